@@ -42,4 +42,30 @@ constexpr int32_t WRITE_FAILED = 0x1F40023;
 constexpr int32_t READ_FAILED = 0x1F40024;
 constexpr int32_t UNKNOWN_FILE_FORMAT = 0x1F40025;
 
+// Device, link and application codes; their user texts come from deviceErrorText.
+constexpr int32_t BAD_DATA_FORMAT = 0x1F40004;
+constexpr int32_t CHECKSUM_ERROR = 0x1F40005;
+constexpr int32_t DEVICE_NOT_FOUND = 0x1F4000F;
+constexpr int32_t ALREADY_CONNECTED = 0x1F40011;
+constexpr int32_t NOT_CONNECTED = 0x1F40012;
+constexpr int32_t DEVICE_BUSY = 0x1F40013;
+constexpr int32_t CHANNEL_ALREADY_OPEN = 0x1F40018;
+constexpr int32_t CHANNEL_CLOSED = 0x1F40019;
+constexpr int32_t REPLY_TIMEOUT = 0x1F4001A;
+constexpr int32_t DATA_TIMEOUT = 0x1F4001B;
+constexpr int32_t NO_CONNECTION = 0x1F4001D;
+constexpr int32_t SEND_FAILED = 0x1F4001F;
+constexpr int32_t RECEIVE_FAILED = 0x1F40020;
+constexpr int32_t STREAM_SYNC_FAILED = 0x1F40021;
+constexpr int32_t COMMAND_TOO_LONG = 0x1F40029;
+constexpr int32_t BAD_CONNECTION_PARAMS = 0x1F4002B;
+constexpr int32_t BAD_COMMAND_PARAMS = 0x1F4002C;
+constexpr int32_t SERIAL_MISMATCH = 0x1F40030;
+constexpr int32_t TYPE_MISMATCH = 0x1F40031;
+constexpr int32_t PROTOCOL_UNSUPPORTED = 0x1F40032;
+constexpr int32_t BAD_REPLY = 0x1F40033;
+constexpr int32_t NO_REPLY = 0x1F40034;
+constexpr int32_t BOOT_LOADER_ACTIVE = 0x1F40035;
+constexpr int32_t ACTION_CANCELLED = 0x1F400CA;
+
 }  // namespace hek_err

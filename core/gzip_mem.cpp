@@ -1,0 +1,164 @@
+#include "core/gzip_mem.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <zlib.h>
+
+#include "core/byte_order.h"
+
+namespace {
+
+constexpr uint8_t kId1 = 0x1F;
+constexpr uint8_t kId2 = 0x8B;
+constexpr uint8_t kCmDeflate = 8;
+constexpr uint8_t kXflMaxCompression = 2;
+
+constexpr uint8_t kFlagHcrc = 0x02;
+constexpr uint8_t kFlagExtra = 0x04;
+constexpr uint8_t kFlagName = 0x08;
+constexpr uint8_t kFlagComment = 0x10;
+
+constexpr size_t kHeaderSize = 10;
+constexpr size_t kTrailerSize = 8;
+
+// Finds the NUL of a zero-terminated header field in [p, end) of at most `max` characters;
+// returns the position after it, or nullptr when the field is too long or runs off the header.
+const uint8_t* skip_zstring(const uint8_t* p, const uint8_t* end, size_t max)
+{
+    const size_t room = size_t(end - p);
+    const size_t scan = room < max + 1 ? room : max + 1;
+    const void* nul = memchr(p, 0, scan);
+    return nul ? static_cast<const uint8_t*>(nul) + 1 : nullptr;
+}
+
+}  // namespace
+
+uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len)
+{
+    if (out_len)
+        *out_len = 0;
+    if (!out_len || !len || !data || len > UINT_MAX)
+        return nullptr;
+
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return nullptr;
+    // Worst case of deflate for incompressible data, plus header and trailer.
+    size_t cap = len + (len >> 12) + (len >> 14) + 11;
+    const size_t bound = deflateBound(&zs, uLong(len));
+    if (bound > cap)
+        cap = bound;
+    cap += kHeaderSize + kTrailerSize;
+
+    auto* buf = static_cast<uint8_t*>(malloc(cap));
+    if (!buf) {
+        deflateEnd(&zs);
+        return nullptr;
+    }
+    const uint8_t header[kHeaderSize] = {kId1, kId2, kCmDeflate, 0, 0, 0, 0, 0,
+                                         kXflMaxCompression, 0};
+    memcpy(buf, header, kHeaderSize);
+
+    zs.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    zs.avail_in = uInt(len);
+    zs.next_out = buf + kHeaderSize;
+    zs.avail_out = uInt(cap - kHeaderSize - kTrailerSize);
+    const int rc = deflate(&zs, Z_FINISH);
+    const size_t stream_len = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END || stream_len == 0) {
+        free(buf);
+        return nullptr;
+    }
+
+    uint8_t* trailer = buf + kHeaderSize + stream_len;
+    put_u32_le(trailer, uint32_t(crc32(0L, static_cast<const Bytef*>(data), uInt(len))));
+    put_u32_le(trailer + 4, uint32_t(len));
+
+    const size_t total = kHeaderSize + stream_len + kTrailerSize;
+    if (void* shrunk = realloc(buf, total))
+        buf = static_cast<uint8_t*>(shrunk);
+    *out_len = total;
+    return buf;
+}
+
+uint8_t* gzip_decompress(const void* member, size_t len, size_t* out_len, char* comment)
+{
+    if (comment)
+        comment[0] = '\0';
+    if (out_len)
+        *out_len = 0;
+    if (!member || !out_len || len <= kHeaderSize + kTrailerSize)
+        return nullptr;
+
+    const auto* m = static_cast<const uint8_t*>(member);
+    const uint32_t isize = get_u32_le(m + len - 4);
+    if (isize < 1 || isize > GZIP_MAX_ISIZE)
+        return nullptr;
+    if (m[0] != kId1 || m[1] != kId2 || m[2] != kCmDeflate)
+        return nullptr;
+
+    // The optional fields must end before the trailer; every step is bounded by that.
+    const uint8_t flags = m[3];
+    const uint8_t* p = m + kHeaderSize;
+    const uint8_t* const data_end = m + len - kTrailerSize;
+    if (flags & kFlagExtra) {
+        if (data_end - p < 2)
+            return nullptr;
+        const size_t xlen = get_u16_le(p);
+        if (xlen > GZIP_MAX_XLEN || size_t(data_end - p) - 2 < xlen)
+            return nullptr;
+        p += 2 + xlen;
+    }
+    if (flags & kFlagName) {
+        p = skip_zstring(p, data_end, GZIP_MAX_NAME);
+        if (!p)
+            return nullptr;
+    }
+    const uint8_t* comment_start = nullptr;
+    size_t comment_len = 0;
+    if (flags & kFlagComment) {
+        comment_start = p;
+        p = skip_zstring(p, data_end, GZIP_MAX_COMMENT);
+        if (!p)
+            return nullptr;
+        comment_len = size_t(p - comment_start);  // with its NUL, at most 2049
+    }
+    if (flags & kFlagHcrc) {
+        if (data_end - p < 2)
+            return nullptr;
+        p += 2;
+    }
+    if (data_end - p <= 0)
+        return nullptr;
+    const size_t in_len = size_t(data_end - p);
+
+    auto* out = static_cast<uint8_t*>(malloc(isize));
+    if (!out)
+        return nullptr;
+    z_stream zs{};
+    if (inflateInit2(&zs, -15) != Z_OK) {
+        free(out);
+        return nullptr;
+    }
+    zs.next_in = const_cast<Bytef*>(p);
+    zs.avail_in = uInt(in_len);  // below 4 GB: larger inputs cannot end in an 8 MB output
+    zs.next_out = out;
+    zs.avail_out = isize;
+    // The output buffer is ISIZE bytes, so a stream that inflates further stops there and fails
+    // the end-of-stream test instead of growing anything.
+    const int rc = in_len > UINT_MAX ? Z_DATA_ERROR : inflate(&zs, Z_FINISH);
+    const uLong produced = zs.total_out;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END || produced != isize
+        || uint32_t(crc32(0L, out, isize)) != get_u32_le(data_end)) {
+        free(out);
+        return nullptr;
+    }
+
+    if (comment && comment_start)
+        memcpy(comment, comment_start, comment_len);
+    *out_len = isize;
+    return out;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Single gzip members (RFC 1952) held in memory. Returned buffers come from malloc; the caller
+// releases them with free().
+
+// Largest uncompressed size an incoming member may declare: caps what a member can make us
+// allocate.
+constexpr uint32_t GZIP_MAX_ISIZE = 8u * 1024 * 1024;
+constexpr size_t GZIP_MAX_XLEN = 4096;
+constexpr size_t GZIP_MAX_NAME = 2047;
+constexpr size_t GZIP_MAX_COMMENT = 2048;
+// Room a comment buffer must have: the longest comment and its NUL.
+constexpr size_t GZIP_COMMENT_BUF_SIZE = GZIP_MAX_COMMENT + 1;
+
+// Packs data into a member (no name, MTIME 0, XFL 2, OS 0). Returns nullptr and *out_len 0 for
+// a length of 0, a missing out pointer or a zlib failure.
+uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len);
+
+// Unpacks a member. A comment, when the member has one and `comment` is given, is copied there
+// with its NUL (GZIP_COMMENT_BUF_SIZE bytes); otherwise `comment` is left empty. Returns nullptr
+// with *out_len 0 for a damaged, truncated, empty or oversized member.
+uint8_t* gzip_decompress(const void* member, size_t len, size_t* out_len, char* comment = nullptr);
