@@ -1,14 +1,20 @@
 # hek_add_library(<name> DEPS <targets...>): the static library hek_<name> from every
-# source below the calling folder.
+# source below the calling folder. A folder without .cpp files yet gives an interface
+# library, so the libraries above it link as usual.
 function(hek_add_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/exe/")
-  if(NOT srcs)
-    return()  # folder not started yet
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(hek_${name} STATIC ${srcs})
+    target_include_directories(hek_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(hek_${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(hek_${name} INTERFACE)
+    target_include_directories(hek_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(hek_${name} INTERFACE ${A_DEPS})
   endif()
-  add_library(hek_${name} STATIC ${srcs})
-  target_include_directories(hek_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(hek_${name} PUBLIC ${A_DEPS})
 endfunction()
