@@ -1,0 +1,259 @@
+#include "gui_base/taction.h"
+#include "gui_base/tcheckbox.h"
+#include "gui_base/tpushbutton.h"
+#include "gui_base/twidget.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QtTest>
+
+class TestButtons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void uniform_heights();
+    void two_line_text_keeps_one_line_height();
+    void restyle_measures_again();
+    void picture_button_is_square();
+
+    void caption_from_action_data();
+    void caption_from_action();
+    void mirrors_action_state();
+    void click_triggers_action();
+    void removing_action_unbinds();
+    void deleting_action_unbinds();
+    void null_action_ignored();
+
+    void wrappers();
+};
+
+void TestButtons::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    gui_base_init_metrics();
+}
+
+void TestButtons::cleanup()
+{
+    if (QApplication::style()->name().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+static QIcon blank_icon()
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::red);
+    return QIcon(p);
+}
+
+void TestButtons::uniform_heights()
+{
+    QPushButton platform_with_icon(blank_icon(), QStringLiteral("X"));
+    QPushButton platform_text(QStringLiteral("X"));
+
+    tpushbutton with_icon(true, blank_icon(), QStringLiteral("Открыть"));
+    tpushbutton icon_height_no_icon(true, QStringLiteral("Закрыть"));
+    tpushbutton text_only(false, QStringLiteral("Применить"));
+
+    QCOMPARE(with_icon.sizeHint().height(), platform_with_icon.sizeHint().height());
+    QCOMPARE(icon_height_no_icon.sizeHint().height(), with_icon.sizeHint().height());
+    QCOMPARE(text_only.sizeHint().height(), platform_text.sizeHint().height());
+    QCOMPARE(button_height_with_icon(QString()), with_icon.sizeHint().height());
+    QCOMPARE(button_height_text_only(QString()), text_only.sizeHint().height());
+
+    // Width stays the platform's.
+    QPushButton platform_wide(QStringLiteral("Применить"));
+    QCOMPARE(text_only.sizeHint().width(), platform_wide.sizeHint().width());
+
+    QVERIFY(text_only.autoDefault());
+    QCOMPARE(text_only.iconSize(), QSize(16, 16));
+    QVERIFY(!text_only.bound_action());
+}
+
+void TestButtons::two_line_text_keeps_one_line_height()
+{
+    const QString two_lines = QStringLiteral("Первая\nВторая");
+    QPushButton platform(two_lines);
+    QPushButton one_line(QStringLiteral("X"));
+    QVERIFY(platform.sizeHint().height() > one_line.sizeHint().height());
+
+    tpushbutton button(false, two_lines);
+    QCOMPARE(button.sizeHint().height(), one_line.sizeHint().height());
+}
+
+void TestButtons::restyle_measures_again()
+{
+    const int fusion_height = button_height_text_only(QString());
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+
+    // The first request under the new style measures with its own text ...
+    const QString two_lines = QStringLiteral("A\nB");
+    QPushButton platform(two_lines);
+    const int measured = button_height_text_only(two_lines);
+    QCOMPARE(measured, platform.sizeHint().height());
+    // ... and later requests reuse that height whatever their text.
+    QCOMPARE(button_height_text_only(QStringLiteral("X")), measured);
+    tpushbutton button(false, QStringLiteral("X"));
+    QCOMPARE(button.sizeHint().height(), measured);
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QCOMPARE(button_height_text_only(QString()), fusion_height);
+}
+
+void TestButtons::picture_button_is_square()
+{
+    QPixmap picture(10, 10);
+    picture.fill(Qt::blue);
+    tpicturebutton icon_kind(picture, true);
+    tpicturebutton text_kind(picture, false);
+    const int side = button_height_with_icon(QString());
+    QCOMPARE(icon_kind.sizeHint(), QSize(side, side));
+    const int text_side = button_height_text_only(QString());
+    QCOMPARE(text_kind.sizeHint(), QSize(text_side, text_side));
+    QVERIFY(!icon_kind.icon().isNull());
+    QVERIFY(!icon_kind.parent());
+}
+
+void TestButtons::caption_from_action_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("with shortcut") << QStringLiteral("Сохранить") << QKeySequence(QStringLiteral("Ctrl+S"))
+                                   << QStringLiteral("Сохранить (Ctrl+S)");
+    QTest::newRow("no shortcut") << QStringLiteral("Сохранить") << QKeySequence() << QStringLiteral("Сохранить");
+    QTest::newRow("two modifiers") << QStringLiteral("Обновить") << QKeySequence(QStringLiteral("Ctrl+Shift+F5"))
+                                   << QStringLiteral("Обновить (Ctrl+Shift+F5)");
+    QTest::newRow("plain key") << QStringLiteral("Удалить") << QKeySequence(Qt::Key_Delete)
+                               << QStringLiteral("Удалить (Del)");
+}
+
+void TestButtons::caption_from_action()
+{
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, caption);
+
+    taction action(text, nullptr);
+    action.setShortcut(shortcut);
+    tpushbutton button(false);
+    button.set_action(&action);
+    QCOMPARE(button.text(), caption);
+    QCOMPARE(button.bound_action(), &action);
+}
+
+void TestButtons::mirrors_action_state()
+{
+    taction action(blank_icon(), QStringLiteral("Читать"), nullptr);
+    action.setToolTip(QStringLiteral("подсказка"));
+    action.setStatusTip(QStringLiteral("строка состояния"));
+    action.setWhatsThis(QStringLiteral("что это"));
+    action.setCheckable(true);
+    action.setChecked(true);
+    action.setEnabled(true);
+
+    tpushbutton button(true);
+    button.set_action(&action);
+    QVERIFY(!button.icon().isNull());
+    QCOMPARE(button.toolTip(), QStringLiteral("подсказка"));
+    QCOMPARE(button.statusTip(), QStringLiteral("строка состояния"));
+    QCOMPARE(button.whatsThis(), QStringLiteral("что это"));
+    QVERIFY(button.isCheckable());
+    QVERIFY(button.isChecked());
+    QVERIFY(button.isEnabled());
+
+    // Later changes of the action reach the button.
+    action.setEnabled(false);
+    QVERIFY(!button.isEnabled());
+    action.setText(QStringLiteral("Записать"));
+    QCOMPARE(button.text(), QStringLiteral("Записать"));
+    action.setShortcut(QKeySequence(QStringLiteral("F2")));
+    QCOMPARE(button.text(), QStringLiteral("Записать (F2)"));
+    action.setChecked(false);
+    QVERIFY(!button.isChecked());
+    action.setEnabled(true);
+    QVERIFY(button.isEnabled());
+
+    // Binding twice does not add the action twice.
+    button.set_action(&action);
+    QCOMPARE(button.actions().size(), 1);
+}
+
+void TestButtons::click_triggers_action()
+{
+    taction action(QStringLiteral("Пуск"), nullptr);
+    action.setCheckable(true);
+    tpushbutton button(false);
+    button.set_action(&action);
+    // Binding twice must not connect twice.
+    button.set_action(&action);
+
+    QSignalSpy triggered(&action, &QAction::triggered);
+    button.click();
+    QCOMPARE(triggered.size(), 1);
+    // The button's checked state travels; the action's own state is not toggled by the click.
+    QCOMPARE(triggered.at(0).at(0).toBool(), button.isChecked());
+    QVERIFY(button.isChecked());
+    QVERIFY(!action.isChecked());
+}
+
+void TestButtons::removing_action_unbinds()
+{
+    taction action(QStringLiteral("Пуск"), nullptr);
+    tpushbutton button(false);
+    button.set_action(&action);
+    button.removeAction(&action);
+    QVERIFY(!button.bound_action());
+
+    QSignalSpy triggered(&action, &QAction::triggered);
+    button.click();
+    QCOMPARE(triggered.size(), 0);
+
+    // No longer bound: changes of the action are not followed.
+    action.setText(QStringLiteral("Стоп"));
+    QCOMPARE(button.text(), QStringLiteral("Пуск"));
+}
+
+void TestButtons::deleting_action_unbinds()
+{
+    tpushbutton button(false);
+    auto* action = new taction(QStringLiteral("Пуск"), nullptr);
+    button.set_action(action);
+    delete action;
+    QVERIFY(!button.bound_action());
+    button.click(); // must not reach the deleted action
+    QVERIFY(button.actions().isEmpty());
+}
+
+void TestButtons::null_action_ignored()
+{
+    tpushbutton button(false, QStringLiteral("Кнопка"));
+    button.set_action(nullptr);
+    QVERIFY(!button.bound_action());
+    QCOMPARE(button.text(), QStringLiteral("Кнопка"));
+}
+
+void TestButtons::wrappers()
+{
+    SeparatorAction separator(nullptr);
+    QVERIFY(separator.isSeparator());
+    taction plain(nullptr);
+    QVERIFY(!plain.isSeparator());
+
+    tbuttongroup group(nullptr);
+    tradiobutton a(QStringLiteral("A"));
+    tcheckbox b(QStringLiteral("B"));
+    group.addButton(&a);
+    group.addButton(&b);
+    QCOMPARE(group.buttons().size(), 2);
+}
+
+QTEST_MAIN(TestButtons)
+#include "test_buttons.moc"

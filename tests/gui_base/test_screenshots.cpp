@@ -1,0 +1,236 @@
+// Renders the dialog frame, the message boxes, the progress dialog and the splash screen with
+// Cyrillic texts and saves them as PNG files under <build>/screenshots/<platform>/, for a
+// reviewer to look at. The offscreen run renders in-process; `under_xvfb` runs this test again
+// inside xvfb-run on the xcb platform, where the whole screen is captured as well.
+#include <QtTest>
+
+#include "gui_base/msgbox.h"
+#include "gui_base/progress_dialog.h"
+#include "gui_base/tdialog.h"
+#include "gui_base/twidget.h"
+#include "gui_base/xsplash_screen.h"
+#include "support/modal_driver.h"
+#include "support/script_thread.h"
+
+#include <QDir>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+using TestSupport::ScriptThread;
+using TestSupport::whenModal;
+
+namespace {
+
+class NetworkDialog : public txdialog
+{
+public:
+    NetworkDialog()
+    {
+        setWindowTitle(QStringLiteral("Сетевые настройки устройства"));
+        m_form = new QFormLayout();
+        m_form->addRow(new tlabel(QStringLiteral("IP-адрес:")), new QLineEdit("192.168.1.20"));
+        m_form->addRow(new tlabel(QStringLiteral("Маска подсети:")), new QLineEdit("255.255.255.0"));
+        m_form->addRow(new tlabel(QStringLiteral("Шлюз:")), new QLineEdit("192.168.1.1"));
+        m_form->addRow(new tlabel(QStringLiteral("MAC-адрес:")), new QLineEdit("00:1A:2B:3C:4D:5E"));
+        m_poll = new QPushButton(QStringLiteral("Опросить"));
+        create_layout();
+    }
+    std_button_set std_buttons() override { return {0x2400400, 0x400, 1}; }
+    QList<ex_button> ex_buttons_left() override { return {{m_poll, 1}}; }
+    QLayout* main_layout() override { return m_form; }
+
+private:
+    QFormLayout* m_form;
+    QPushButton* m_poll;
+};
+
+QString outDir()
+{
+    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") +
+                        QGuiApplication::platformName();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Lets the window system map and paint the window before it is grabbed.
+void settle(QWidget* w)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(100);
+}
+
+void save(QWidget* w, const QString& name)
+{
+    settle(w);
+    const QString path = outDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QPixmap shot = w->grab();
+    QVERIFY(!shot.isNull());
+    QVERIFY2(shot.save(path), qPrintable(path));
+    // Under a real display server the composed screen shows boxes over their parents.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        QVERIFY(screen.save(outDir() + QStringLiteral("/screen_") + name + QStringLiteral(".png")));
+    }
+}
+
+void clickYes(MsgBox* box)
+{
+    box->findChild<QPushButton*>("msgbox_yes")->click();
+}
+
+}  // namespace
+
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shots()
+    {
+        NetworkDialog main;
+        main.resize(460, 220);
+        main.show();
+        save(&main, QStringLiteral("dialog_frame"));
+
+        {
+            auto ran = whenModal<MsgBox>([](MsgBox* box) {
+                save(box, QStringLiteral("msgbox_error_detailed"));
+                box->findChild<QPushButton*>("msgbox_details_button")->click();
+                save(box, QStringLiteral("msgbox_error_detailed_open"));
+                clickYes(box);
+            });
+            MsgBox::errorDetailed(&main, QStringLiteral("Не удалось загрузить настройки в устройство."),
+                                  QStringLiteral("Команда 7: нет ответа от устройства\n"
+                                                 "Адрес 192.168.1.20:31144, попыток 1\n"
+                                                 "<b>разметка из ответа устройства показана как текст</b>"));
+            QVERIFY(*ran);
+        }
+        {
+            auto ran = whenModal<MsgBox>([](MsgBox* box) {
+                save(box, QStringLiteral("msgbox_question_yes_no_cancel"));
+                clickYes(box);
+            });
+            MsgBox::questionYesNoCancel(&main, QStringLiteral("Сохранить изменения конфигурации?"),
+                                        0x4000, true);
+            QVERIFY(*ran);
+        }
+        {
+            auto ran = whenModal<MsgBox>([](MsgBox* box) {
+                save(box, QStringLiteral("msgbox_question_yes_cancel"));
+                clickYes(box);
+            });
+            MsgBox::questionYesCancel(&main, QStringLiteral("Перезагрузить устройство?"), 0x400000,
+                                      false);
+            QVERIFY(*ran);
+        }
+        {
+            auto ran = whenModal<MsgBox>([](MsgBox* box) {
+                save(box, QStringLiteral("msgbox_error_long"));
+                clickYes(box);
+            });
+            MsgBox::error(&main, QStringLiteral("Устройство не поддерживает базовый протокол обмена.\n"
+                                                "Необходима более новая версия компьютерной программы. ")
+                                     + QStringLiteral("Очень длинный текст ошибки из файла. ").repeated(6));
+            QVERIFY(*ran);
+        }
+        {
+            auto ran = whenModal<MsgBox>([](MsgBox* box) {
+                save(box, QStringLiteral("msgbox_message"));
+                clickYes(box);
+            });
+            MsgBox::message(&main, QStringLiteral("Рекомендуется перезапустить программу после смены стиля"));
+            QVERIFY(*ran);
+        }
+
+        {
+            ScriptThread t([](ScriptThread* w) {
+                w->setProgress(40, QStringLiteral("Чтение настроек порта 2 из 5..."));
+                w->setSummaryProgressValue(2);
+                w->setSummaryProgressText(QStringLiteral("Всего: 2 из 5"));
+                // An HTML report, as the device search puts into the information field.
+                w->setInfoText(QStringLiteral(
+                    "<html><body><table border=\"1\" bgcolor=\"#F8FFFF\" width=\"100%\" "
+                    "cellspacing=\"2\" cellpadding=\"3\"><tr><td align=\"center\">№</td>"
+                    "<td align=\"center\">Тип устройства</td><td align=\"center\">Статус опроса</td></tr>"
+                    "<tr><td>1</td><td>Модулятор DVB-S/S2/T (OEM)</td><td>Опрошено</td></tr>"
+                    "<tr><td>2</td><td>Тюнер DVB-S/S2 двухканальный (OEM)</td><td>Ошибка</td></tr>"
+                    "</table></body></html>"));
+                ScriptThread::untilStoppedThenHold(w);
+            });
+            t.description().canCancel = true;
+            t.description().hasSummary = true;
+            t.description().hasInfo = true;
+            t.description().summaryRange = 5;
+            t.description().summaryText = QStringLiteral("Всего");
+            t.proceed.release();
+            ProgressDialog d(&t, QStringLiteral("Чтение конфигурации"), &main);
+            auto ran = whenModal<ProgressDialog>([&](ProgressDialog* dlg) {
+                QTRY_COMPARE(dlg->findChild<QProgressBar*>("progressBar")->value(), 40);
+                QTRY_VERIFY(!dlg->findChild<QTextEdit*>("infoEdit")->toPlainText().isEmpty());
+                save(dlg, QStringLiteral("progress_running"));
+                dlg->findChild<QPushButton*>("cancelButton")->click();
+                save(dlg, QStringLiteral("progress_cancelling"));
+                t.hold.release();
+            });
+            d.exec();
+            QVERIFY(*ran);
+        }
+        {
+            ScriptThread t([](ScriptThread* w) { ScriptThread::untilStoppedThenHold(w); });
+            t.description().progressRange = 0;
+            t.proceed.release();
+            ProgressDialog d(&t, QStringLiteral("Поиск устройств"), &main);
+            auto ran = whenModal<ProgressDialog>([&](ProgressDialog* dlg) {
+                save(dlg, QStringLiteral("progress_busy_no_cancel"));
+                dlg->interrupt();
+                t.hold.release();
+            });
+            d.exec();
+            QVERIFY(*ran);
+        }
+
+        xSplashScreen splash(QPixmap(QStringLiteral(":/branding/splash_image")));
+        splash.show();
+        save(&splash, QStringLiteral("splash"));
+    }
+
+    void under_xvfb()
+    {
+        if (qEnvironmentVariableIsSet("HEK_SCREENSHOT_CHILD"))
+            QSKIP("already the run under xvfb");
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty())
+            QSKIP("xvfb-run is not installed");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HEK_SCREENSHOT_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Leaks are checked in the offscreen run; the X libraries keep caches for the process.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
+                       QStringLiteral("-screen 0 1024x768x24"),
+                       QCoreApplication::applicationFilePath(), QStringLiteral("shots")});
+        QVERIFY(p.waitForStarted());
+        const bool finished = p.waitForFinished(180000);
+        const QByteArray out = p.readAll();
+        if (!finished)
+            p.kill();
+        QVERIFY2(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 out.constData());
+        const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/xcb");
+        for (const char* name : {"dialog_frame", "msgbox_error_detailed_open", "progress_running",
+                                 "progress_cancelling", "splash"})
+            QVERIFY2(QFile::exists(dir + QLatin1Char('/') + QLatin1String(name) + ".png"), name);
+    }
+};
+
+QTEST_MAIN(TestScreenshots)
+#include "test_screenshots.moc"
