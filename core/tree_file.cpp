@@ -1,0 +1,288 @@
+#include "core/tree_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/byte_stream.h"
+#include "core/device_error_text.h"
+#include "core/error_codes.h"
+#include "core/gzip_mem.h"
+#include "core/number_text.h"
+
+namespace {
+
+constexpr uint8_t GZIP_HEAD[3] = {0x1F, 0x8B, 0x08};
+// Longest name or value taken from a string map (a NUL must still fit the reader's buffer).
+constexpr qsizetype MAP_TEXT_MAX = qsizetype(TREE_TEXT_MAX) - 1;
+
+bool valid(const tree_node* n) { return n && n->magic == TREE_NODE_MAGIC; }
+
+QString tr_text(const char* text) { return QCoreApplication::translate(TREE_FILE_TR_CONTEXT, text); }
+
+QString open_error(const QString& path) { return tr_text("Ошибка при открытии файла %1").arg(path); }
+
+QString format_error(const QString& path)
+{
+    return QStringLiteral("%1 %2").arg(deviceErrorText(hek_err::UNKNOWN_FILE_FORMAT), path);
+}
+
+// A per cent sign and two hexadecimal digits stand for that byte; anything else is kept.
+QByteArray percent_decoded(const char* text)
+{
+    QByteArray out;
+    for (const char* p = text; *p; ++p) {
+        int hi = -1;
+        int lo = -1;
+        if (*p == '%' && (hi = hex_digit_value(p[1])) >= 0 && (lo = hex_digit_value(p[2])) >= 0) {
+            out += char(hi << 4 | lo);
+            p += 2;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+int fail(QString& error, int code, const QString& text)
+{
+    error = text;
+    return code;
+}
+
+}  // namespace
+
+uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code)
+{
+    if (length)
+        *length = 0;
+    size_t text_len = 0;
+    char* text = tree_to_text(first, flags & ~TREE_WRITE_NUL, &text_len, code);
+    if (!text)
+        return nullptr;
+    size_t packed_len = 0;
+    uint8_t* packed = gzip_compress(text, text_len, &packed_len);
+    std::free(text);
+    if (!packed || packed_len == 0) {
+        std::free(packed);
+        return nullptr;
+    }
+    if (length)
+        *length = packed_len;
+    return packed;
+}
+
+int tree_from_gzip(const void* data, size_t length, tree_node** first)
+{
+    if (first)
+        *first = nullptr;
+    if (!data || length == 0 || !first)
+        return hek_err::BAD_ARGUMENT;
+    size_t text_len = 0;
+    uint8_t* text = gzip_decompress(data, length, &text_len);
+    if (!text || text_len == 0) {
+        std::free(text);
+        return hek_err::NO_UNPACK;
+    }
+    byte_stream* s = bstream_new_memory(text, uint32_t(text_len), false);
+    if (!s) {
+        std::free(text);
+        return hek_err::BSTREAM_NO_STREAM;
+    }
+    tree_node* tree = nullptr;
+    int rc = tree_read(s, &tree);
+    bstream_free(s);
+    std::free(text);
+    if (rc != hek_err::OK) {
+        tree_free(tree);
+        return rc;
+    }
+    if (!tree)
+        return hek_err::TREE_BAD_ESCAPE;  // no tree in the text
+    *first = tree;
+    return hek_err::OK;
+}
+
+int tree_save_file(const tree_node* first, const QString& path, QString& error)
+{
+    error.clear();
+    if (!valid(first) || path.isEmpty())
+        return fail(error, hek_err::BAD_ARGUMENT, deviceErrorText(hek_err::BAD_ARGUMENT));
+    size_t len = 0;
+    int written_code = hek_err::OK;
+    uint8_t* data = tree_to_gzip(first, TREE_WRITE_CRLF | TREE_WRITE_BOM, &len, &written_code);
+    if (!data)
+        return fail(error, hek_err::NO_COMPRESS, deviceErrorText(hek_err::NO_COMPRESS));
+
+    // A file that could not be opened for writing in place is not replaced either.
+    QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isWritable())) {
+        std::free(data);
+        return fail(error, hek_err::OPEN_FAILED, open_error(path));
+    }
+    // The new content goes to a temporary file beside the old one and is renamed over it only
+    // when complete, so a failed write never leaves a truncated file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::free(data);
+        return fail(error, hek_err::OPEN_FAILED, open_error(path));
+    }
+    qint64 done = file.write(reinterpret_cast<const char*>(data), qint64(len));
+    std::free(data);
+    if (done != qint64(len)) {
+        file.cancelWriting();  // the temporary file is discarded, the old file stays
+        return fail(error, hek_err::WRITE_FAILED, tr_text("Ошибка при записи в файл %1").arg(path));
+    }
+    if (!file.commit())
+        return fail(error, hek_err::WRITE_FAILED, tr_text("Ошибка при записи в файл %1").arg(path));
+    if (written_code == hek_err::TREE_TEXT_CUT)
+        return fail(error, hek_err::TREE_TEXT_CUT,
+                    tr_text("Файл %1 записан, но значение длиннее 4096 байт было обрезано")
+                        .arg(path));
+    return hek_err::OK;
+}
+
+int tree_load_file(const QString& path, tree_node** first, QString& error)
+{
+    error.clear();
+    if (path.isEmpty() || !first)
+        return fail(error, hek_err::BAD_ARGUMENT, deviceErrorText(hek_err::BAD_ARGUMENT));
+    *first = nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, hek_err::OPEN_FAILED, open_error(path));
+    qint64 size = file.size();
+    if (size < TREE_FILE_MIN_SIZE || size > TREE_FILE_MAX_SIZE)
+        return fail(error, hek_err::UNKNOWN_FILE_FORMAT, format_error(path));
+    QByteArray data(size, '\0');  // QByteArray keeps a NUL after its bytes
+    qint64 got = file.read(data.data(), size);
+    file.close();
+    if (got != size)
+        return fail(error, hek_err::READ_FAILED, tr_text("Ошибка при чтении файла %1").arg(path));
+
+    tree_node* tree = nullptr;
+    int rc;
+    if (std::memcmp(data.constData(), GZIP_HEAD, sizeof GZIP_HEAD) == 0)
+        rc = tree_from_gzip(data.constData(), size_t(size), &tree);
+    else
+        rc = tree_parse_text(data.constData(), &tree);
+    if (rc != hek_err::OK || !tree) {
+        tree_free(tree);
+        return fail(error, hek_err::UNKNOWN_FILE_FORMAT, format_error(path));
+    }
+    *first = tree;
+    return hek_err::OK;
+}
+
+tree_node* tree_node_new_qstring(const QString& text, const char* name)
+{
+    return tree_node_new(name, text.trimmed().toUtf8().constData());
+}
+
+tree_node* tree_node_new_int(int32_t value, const char* name)
+{
+    return tree_node_new(name, QByteArray::number(value).constData());
+}
+
+tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
+{
+    if (base < 2 || base > 36)
+        base = 10;
+    QByteArray text = QByteArray::number(value, base);
+    if (base == 16)
+        text.prepend("0x");
+    return tree_node_new(name, text.constData());
+}
+
+tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QString>& map,
+                                    bool trim, bool simplify)
+{
+    if (!name || !*name)
+        return nullptr;
+    tree_node* children = tree_nodes_from_string_map(map, trim, simplify);
+    if (!children)
+        return nullptr;
+    tree_node* node = tree_node_new(name, nullptr);
+    if (!node || tree_node_set_children(node, children) != hek_err::OK) {
+        tree_free(children);
+        tree_free(node);
+        return nullptr;
+    }
+    return node;
+}
+
+tree_node* tree_link_node(tree_node* last, tree_node* parent, tree_node* node)
+{
+    if (valid(last)) {
+        if (!valid(node))
+            return last;
+        if (tree_node_set_next(last, node) != hek_err::OK)
+            return last;
+        return tree_node_last(node);
+    }
+    if (valid(parent) && valid(node)) {
+        if (tree_node_set_children(parent, node) == hek_err::OK)
+            return tree_node_last(node);
+    }
+    tree_free(node);
+    return nullptr;
+}
+
+QString tree_node_qstring(const tree_node* node) { return QString::fromUtf8(tree_node_value(node)); }
+
+tree_node* tree_nodes_from_string_map(const QMap<QString, QString>& map, bool trim, bool simplify)
+{
+    tree_node* first = nullptr;
+    tree_node* last = nullptr;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        QByteArray name = it.key().simplified().toUtf8();
+        QString value = it.value();
+        if (simplify)
+            value = value.simplified();
+        else if (trim)
+            value = value.trimmed();
+        QByteArray text = value.toUtf8();
+        if (name.isEmpty() || text.isEmpty() || name.size() > MAP_TEXT_MAX ||
+            text.size() > MAP_TEXT_MAX)
+            continue;
+        tree_node* node = tree_node_new(name.constData(), text.constData());
+        if (!node)
+            continue;
+        if (last)
+            tree_node_set_next(last, node);
+        else
+            first = node;
+        last = node;
+    }
+    return first;
+}
+
+void tree_node_read_string_map(const tree_node* node, QMap<QString, QString>& map)
+{
+    map.clear();
+    for (tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (*tree_node_name(c))
+            map.insert(QString::fromUtf8(tree_node_name(c)), QString::fromUtf8(tree_node_value(c)));
+    }
+}
+
+void tree_node_read_encoded_map(QMap<QString, QString>& map, const tree_node* node)
+{
+    map.clear();
+    for (tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        QString key = QString::fromUtf8(percent_decoded(tree_node_name(c)));
+        if (!key.isEmpty())
+            map.insert(key, QString::fromUtf8(tree_node_value(c)));
+    }
+}
+
+void tree_node_index_children(const tree_node* node, QMap<QString, tree_node*>& map)
+{
+    for (tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (*tree_node_name(c))
+            map.insert(QString::fromUtf8(tree_node_name(c)), c);
+    }
+}
