@@ -10,6 +10,7 @@ from .server import Simulator
 FAMILIES = {
     'v1': 'devsim.v1',
     'control': 'devsim.control_board',
+    'netcfg': 'devsim.netcfg',
 }
 
 

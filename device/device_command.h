@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+
+// What the sender waits for after a command has been written.
+enum DeviceCommandKind : int {
+    kCmdNoAnswer = 0,       // returns once the packet is written
+    kCmdReply = 1,          // ends on the device's final status
+    kCmdAck = 2,            // a "pending" status already ends the call successfully
+    kCmdAckAndReply = 3,    // "pending" extends the wait; the final status ends it
+};
+
+// One numbered request to a device: its code, what answer it awaits, how its payload is built
+// and how the answer is read into the command's target.
+class DeviceCommand
+{
+public:
+    DeviceCommand(int code, int kind) : code(code), kind(kind) {}
+    virtual ~DeviceCommand() = default;
+    virtual QByteArray request() const = 0;
+    // Reads a non-empty answer payload; throws CodeException when it cannot.
+    virtual void parseReply(const QByteArray& reply) { (void)reply; }
+
+    int code;
+    int kind;
+};
+
+// A command whose answer is parsed; the payload is empty unless a subclass says otherwise.
+class DeviceReadCommand : public DeviceCommand
+{
+public:
+    using DeviceCommand::DeviceCommand;
+    QByteArray request() const override { return {}; }
+
+    // Throws CodeException 0x1F40033 "Недопустимый ответ от устройства".
+    [[noreturn]] static void raiseBadReply();
+};

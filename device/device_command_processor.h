@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class ControlPortConfig;
+class DeviceCommand;
+class DeviceReadCommand;
+struct DeviceInfo;
+
+// Executes numbered commands over one device link. Device kinds, threads and pages talk to a
+// protocol only through this interface.
+class DeviceCommandProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceCommandProcessor(QObject* parent = nullptr);
+    ~DeviceCommandProcessor() override;
+
+    // Sends one command and waits as its kind says. 0, or an error code with error set.
+    virtual int execute(int code, const QByteArray& payload, int kind, QByteArray& reply,
+                        QString& error) = 0;
+    virtual int open(bool requireApplication, QString& error) = 0;
+    virtual void close(bool sendClose) = 0;
+    virtual bool isOpen() const = 0;
+    // A session is open and the device runs its application firmware, not its boot loader.
+    virtual bool isApplicationOpen() const = 0;
+
+    int executeRaw(int code, const void* data, int length, int kind, QByteArray& reply,
+                   QString& error);
+    // These two throw CodeException with the result and text of execute.
+    void executeRead(DeviceReadCommand& command);
+    void executeWrite(DeviceCommand& command);
+    int getShortInfo(DeviceInfo& info, QString& error);
+    int getNetConfig(ControlPortConfig& config, QString& error);
+    void emitConnInfo(const QString& text, int milliseconds);
+
+    // The object whose slot setStatusBarInfo(QString,int) shows connection texts (the main
+    // window). Processors created while one is set connect to it by a queued connection.
+    static void setConnInfoReceiver(QObject* receiver);
+
+signals:
+    void connInfoChanged(QString text, int milliseconds);
+};

@@ -1,0 +1,21 @@
+#include "muxer/tmuxer.h"
+
+#include <QCoreApplication>
+
+tmuxer::tmuxer(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString tmuxer::display_name() { return QCoreApplication::translate("Device", "Мультиплексор 8-ASI"); }
+
+tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+void registerMuxerCreators(DeviceFactory& factory)
+{
+    factory.registerCreator(65, new MuxerCreator, false);
+    factory.registerCreator(66, new MuxerV2Creator, false);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "device/device_creator.h"
+
+namespace Control {
+
+// TCP directly; offers "rs232_brd" on its ports.
+class ControlBoardIoInfo : public DeviceIoInfo
+{
+public:
+    static QSharedPointer<DeviceIoInfo> create() { return QSharedPointer<DeviceIoInfo>(new ControlBoardIoInfo); }
+    TypeSet ioTypes() const override { return {QStringLiteral("tcp")}; }
+    TypeSet masterIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
+};
+
+// The 6-port control board: serial access to the boards behind it.
+class ControlBoard : public DeviceMixinFullT<ControlBoard>
+{
+    Q_OBJECT
+public:
+    static constexpr bool kHasSerialNumber = true;
+    static constexpr bool kCanBeSlave = false;
+    static constexpr bool kIsMaster = true;
+
+    ControlBoard(HardwareType type, quint32 serial, tree_node* settings);
+
+    static const char* classTypeId() { return "control_brd"; }
+    static QString classTypeName();
+    static QSharedPointer<DeviceIoInfo> classIoInfo() { return ControlBoardIoInfo::create(); }
+    int slavePortCount() const override { return 6; }
+};
+
+class ControlBoard16 : public DeviceMixinFullT<ControlBoard16, ControlBoard>
+{
+    Q_OBJECT
+public:
+    ControlBoard16(HardwareType type, quint32 serial, tree_node* settings);
+
+    static const char* classTypeId() { return "control_brd16"; }
+    static QString classTypeName();
+    int slavePortCount() const override { return 16; }
+};
+
+class ControlBoardCreator : public DeviceCreatorT<ControlBoard, 385>
+{
+public:
+    bool canBeMaster() const override { return true; }
+};
+
+class ControlBoard16Creator : public DeviceCreatorT<ControlBoard16, 386>
+{
+public:
+    bool canBeMaster() const override { return true; }
+};
+
+}  // namespace Control

@@ -1,0 +1,128 @@
+#include <QCoreApplication>
+
+#include "device/serial_io.h"
+#include "oem/control_board.h"
+#include "oem/modulator_oem.h"
+#include "oem/oem_creators.h"
+#include "oem/tuner_oem.h"
+
+namespace {
+
+QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
+
+constexpr uint kBoardRate = 115200;
+
+IoParamMap boardSlaveParams(const QString& type, int port)
+{
+    if (type != QLatin1String("rs232_brd"))
+        return {};
+    return Rs232OnboardIo::makeParams(port, SerialIo::Baudrate(kBoardRate));
+}
+
+}  // namespace
+
+namespace Control {
+
+ControlBoard::ControlBoard(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString ControlBoard::classTypeName() { return deviceText("Плата управления 6-портовая"); }
+
+ControlBoard16::ControlBoard16(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString ControlBoard16::classTypeName() { return deviceText("Плата управления 16-портовая"); }
+
+}  // namespace Control
+
+namespace ModulatorOem {
+
+IoParamMap ModulatorIoInfo::defaultSlaveIoParams(const QString& type, int port) const
+{
+    return boardSlaveParams(type, port);
+}
+
+IoParamMap ModulatorDvbS2IoInfo::defaultIoParams(const QString& type) const
+{
+    if (type != QLatin1String("rs232"))
+        return {};
+    IoParamMap map = Rs232Io::makeParams(QString(), SerialIo::Baudrate(kBoardRate),
+                                         SerialIo::DataBits(), SerialIo::Parity(),
+                                         SerialIo::StopBits());
+    // The port name is the user's to choose.
+    map.remove(QLatin1String(IoParamKey::port));
+    return map;
+}
+
+ModulatorDvbSBoardOEM::ModulatorDvbSBoardOEM(HardwareType type, quint32 serial,
+                                             tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString ModulatorDvbSBoardOEM::classTypeName() { return deviceText("Модулятор DVB-S/S2/T (OEM)"); }
+
+ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 serial,
+                                                   tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString ModulatorDvbSModBoardOEM::classTypeName()
+{
+    return deviceText("Модулятор DVB-S/S2 Korvane (OEM)");
+}
+
+ModulatorDvbS2::ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString ModulatorDvbS2::classTypeName() { return deviceText("Модулятор DVB-S/S2/T Qir (OEM)"); }
+
+}  // namespace ModulatorOem
+
+namespace TunerOem {
+
+IoParamMap TunerIoInfo::defaultSlaveIoParams(const QString& type, int port) const
+{
+    return boardSlaveParams(type, port);
+}
+
+TunerS2DualBoardOem::TunerS2DualBoardOem(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString TunerS2DualBoardOem::classTypeName()
+{
+    return deviceText("Тюнер DVB-S/S2 двухканальный (OEM)");
+}
+
+TunerS2SingleBoardOem::TunerS2SingleBoardOem(HardwareType type, quint32 serial,
+                                             tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString TunerS2SingleBoardOem::classTypeName()
+{
+    return deviceText("Тюнер DVB-S/S2 одноканальный (OEM)");
+}
+
+}  // namespace TunerOem
+
+void registerOemCreators(DeviceFactory& factory)
+{
+    factory.registerCreator(385, new Control::ControlBoardCreator, false);
+    factory.registerCreator(386, new Control::ControlBoard16Creator, false);
+    factory.registerCreator(577, new ModulatorOem::ModulatorDvbSBoardCreator, false);
+    factory.registerCreator(769, new ModulatorOem::ModulatorDvbSModBoardCreator, false);
+    factory.registerCreator(897, new ModulatorOem::ModulatorDvbS2Creator, false);
+    factory.registerCreator(641, new TunerOem::TunerS2DualBoardCreator, false);
+    factory.registerCreator(961, new TunerOem::TunerS2SingleBoardCreator, false);
+}

@@ -1,0 +1,100 @@
+#include <QCoreApplication>
+
+#include "device/serial_io.h"
+#include "streamer/ip_input_board.h"
+#include "streamer/ip_output_board.h"
+#include "streamer/streamer10asi.h"
+#include "streamer/streamer_creators.h"
+
+namespace {
+QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
+constexpr uint kBoardRate = 115200;
+}  // namespace
+
+namespace Streaming {
+
+Streamer10Asi::Streamer10Asi(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString Streamer10Asi::classTypeName() { return deviceText("Стример 10-входовый"); }
+
+}  // namespace Streaming
+
+namespace IpInputBoard {
+
+IoParamMap IpInputBoardIoInfo::defaultSlaveIoParams(const QString& type, int port) const
+{
+    if (type != QLatin1String("rs232_brd"))
+        return {};
+    return Rs232OnboardIo::makeParams(port, SerialIo::Baudrate(kBoardRate));
+}
+
+IpInputBoardOem::IpInputBoardOem(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString IpInputBoardOem::classTypeName() { return deviceText("Плата IP входа Slave (OEM)"); }
+
+IpInputBoardModOem::IpInputBoardModOem(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString IpInputBoardModOem::classTypeName()
+{
+    return deviceText("Плата IP входа Master/Slave (OEM)");
+}
+
+IpInputBoardGigaOem::IpInputBoardGigaOem(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString IpInputBoardGigaOem::classTypeName() { return deviceText("Плата IP входа Q40 (OEM)"); }
+
+}  // namespace IpInputBoard
+
+namespace IpOutputBoard {
+
+IoParamMap IpOutputBoardIoInfo::defaultIoParams(const QString& type) const
+{
+    if (type != QLatin1String("rs232"))
+        return {};
+    IoParamMap map = Rs232Io::makeParams(QString(), SerialIo::Baudrate(kBoardRate),
+                                         SerialIo::DataBits(), SerialIo::Parity(),
+                                         SerialIo::StopBits());
+    // The port name is the user's to choose.
+    map.remove(QLatin1String(IoParamKey::port));
+    return map;
+}
+
+IoParamMap IpOutputBoardIoInfo::defaultSlaveIoParams(const QString& type, int port) const
+{
+    if (type != QLatin1String("rs232_brd") || port != 0)
+        return {};
+    IoParamMap map;
+    map.insert(QLatin1String(IoParamKey::ioType), QStringLiteral("rs232_brd"));
+    map.insert(QLatin1String(IoParamKey::rate), QString::number(kBoardRate));
+    return map;
+}
+
+IpOutputBoardOem::IpOutputBoardOem(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString IpOutputBoardOem::classTypeName() { return deviceText("Плата IP выхода (OEM)"); }
+
+}  // namespace IpOutputBoard
+
+void registerStreamerCreators(DeviceFactory& factory)
+{
+    factory.registerCreator(193, new Streaming::Streamer10AsiCreator, false);
+    factory.registerCreator(321, new IpInputBoard::IpInputBoardCreator, false);
+    factory.registerCreator(322, new IpInputBoard::IpInputBoardModCreator, false);
+    factory.registerCreator(1089, new IpInputBoard::IpInputBoardGigaCreator, false);
+    factory.registerCreator(705, new IpOutputBoard::IpOutputBoardCreator, false);
+}

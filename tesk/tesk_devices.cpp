@@ -1,0 +1,45 @@
+#include "tesk/tesk_devices.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
+// The unit's own UDP port.
+constexpr int kUnitUdpPort = 31144;
+}  // namespace
+
+namespace TeskDevices {
+
+IoParamMap UnitControlBoardIoInfo::defaultIoParams(const QString& type) const
+{
+    if (type != QLatin1String("udp"))
+        return {};
+    IoParamMap map;
+    map.insert(QLatin1String(IoParamKey::ioType), QStringLiteral("udp"));
+    map.insert(QLatin1String(IoParamKey::port), QString::number(kUnitUdpPort));
+    return map;
+}
+
+UnitControlBoard::UnitControlBoard(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString UnitControlBoard::classTypeName() { return deviceText("Unit control board"); }
+
+SweepOscillatorV63Board::SweepOscillatorV63Board(HardwareType type, quint32 serial,
+                                                 tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString SweepOscillatorV63Board::classTypeName() { return deviceText("Sweep oscillator V-63"); }
+
+RfOutputBoard::RfOutputBoard(HardwareType type, quint32 serial, tree_node* settings)
+    : DeviceMixinFullT(type, serial, settings)
+{
+}
+
+QString RfOutputBoard::classTypeName() { return deviceText("RF output board V-63"); }
+
+}  // namespace TeskDevices
