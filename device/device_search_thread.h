@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QMap>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+#include <set>
+
+#include "core/progress_thread.h"
+
+class Device;
+class DeviceIo;
+
+// One line of the search report.
+struct FoundDevice
+{
+    quint16 hardwareType = 0;
+    bool applicationRunning = false;
+    quint8 protocolVersion = 0;
+    bool polled = false;
+    QString statusText;
+    QString typeName;
+};
+
+// Finds the devices on every active interface by broadcast (the basic search, then the Tesk
+// family's), lists them in an HTML report and polls those of known types for their network
+// settings. The devices built stay in the thread until taken.
+class DeviceSearchThread : public ProgressThread
+{
+    Q_OBJECT
+public:
+    explicit DeviceSearchThread(QObject* parent = nullptr);
+    ~DeviceSearchThread() override;
+
+    // The caller owns the devices; the thread is left with none.
+    QMap<quint32, Device*> takeFoundDevices();
+
+    // The report for a set of found devices (also the empty one of the dialog's start).
+    static QString reportHtml(const QMap<quint32, FoundDevice>& found);
+
+    // Listening windows of one attempt; tests shorten them.
+    static void setCollectTimes(int basicMs, int familyMs);
+
+signals:
+    void searchFinished(int known);
+
+protected:
+    void run() override;
+
+private:
+    using PollSet = std::set<quint32>;
+
+    bool searchInterface(const QHostAddress& address, bool family);
+    PollSet basicSearch(const QSharedPointer<DeviceIo>& transport);
+    PollSet familySearch(const QSharedPointer<DeviceIo>& transport);
+    bool pollBasic(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
+    bool pollFamily(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
+    void store(quint32 serial, const FoundDevice& device, PollSet& poll);
+    void keep(quint32 serial, Device* device);
+    void showAttempt(int attempt, const PollSet& poll);
+    void pollDone(quint32 serial, const QString& status, int done);
+    int knownWith(const PollSet& poll) const;
+    void discard();
+    void finish(int known);
+
+    QMap<quint32, Device*> m_result;
+    QMap<quint32, FoundDevice> m_found;
+    QSet<quint32> m_known;
+    bool m_finished = false;
+};
