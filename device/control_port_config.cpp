@@ -103,7 +103,8 @@ int ControlPortConfig::check() const
     const uint v = ip.value();
     if ((v >> 24) == 127 || (v & 0xFFFFFF00u) == 0xC0000200u || v >= 0xE0000000u)
         return 2;
-    if ((gw.value() >> 24) == 197 || gw.value() >= 0xE0000000u)
+    // A loopback gateway would cut the device off; 197.x is an ordinary public network.
+    if ((gw.value() >> 24) == 127 || gw.value() >= 0xE0000000u)
         return 3;
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "device/device_command.h"
 #include "device/device_command_processor.h"
 #include "device/device_io.h"
-#include "device/serial_io.h"
 
 namespace {
 
@@ -167,7 +166,6 @@ void Device::setIoParams(const IoParamMap& params)
 
 QString Device::ioDescription() const
 {
-    SerialIo::registerTransports();
     return DeviceIo::describeParams(ioParams());
 }
 

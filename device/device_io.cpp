@@ -1,26 +1,15 @@
 #include "device/device_io.h"
 
-#include <QMutex>
-
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "device/master_proxy_io.h"
 #include "device/net_io.h"
+#include "device/serial_io.h"
 
 namespace {
 
 const char* const kTypeKeys[] = {"tcp", "udp", "rs232", "rs232_brd", "spi", "spi_brd", "noparam_brd"};
-
-struct CreatorTable {
-    QMutex mutex;
-    QMap<int, DeviceIo::Creator> creators;
-};
-
-CreatorTable& creatorTable()
-{
-    static CreatorTable table;
-    return table;
-}
 
 }  // namespace
 
@@ -100,19 +89,25 @@ QSharedPointer<DeviceIo> DeviceIo::create(const IoParamMap& params)
             return QSharedPointer<DeviceIo>(new TcpIo(params));
         if (type == TypeUdp)
             return QSharedPointer<DeviceIo>(new UdpIo(params));
-        if (type == TypeRs232 || type == TypeRs232Board || type == TypeNoParamBoard) {
-            Creator creator;
-            {
-                CreatorTable& table = creatorTable();
-                QMutexLocker lock(&table.mutex);
-                creator = table.creators.value(type);
-            }
-            if (creator)
-                if (DeviceIo* io = creator(params))
-                    return QSharedPointer<DeviceIo>(io);
-        }
+        if (type == TypeRs232)
+            return QSharedPointer<DeviceIo>(new Rs232Io(params));
+        if (type == TypeRs232Board)
+            return QSharedPointer<DeviceIo>(new Rs232OnboardIo(params));
+        if (type == TypeNoParamBoard)
+            return QSharedPointer<DeviceIo>(new OnboardNoParamsIo(params));
     }
     throw CodeException(invalidParamsText(), hek_err::NO_CONNECTION);
+}
+
+QSharedPointer<DeviceIo> DeviceIo::createForDevice(Device* device)
+{
+    return MasterProxyIo::createForDevice(device);
+}
+
+QSharedPointer<DeviceIo> DeviceIo::connectViaMaster(Device* master, int port,
+                                                    const IoParamMap& slaveParams)
+{
+    return MasterProxyIo::connectViaMaster(master, port, slaveParams);
 }
 
 QString DeviceIo::describeParams(const IoParamMap& params)
@@ -127,11 +122,4 @@ QString DeviceIo::describeParams(const IoParamMap& params)
 QString DeviceIo::invalidParamsText()
 {
     return tr("Недопустимые (или не заданы) параметры подключения устройства");
-}
-
-void DeviceIo::setCreator(int type, Creator creator)
-{
-    CreatorTable& table = creatorTable();
-    QMutexLocker lock(&table.mutex);
-    table.creators.insert(type, std::move(creator));
 }

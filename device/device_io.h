@@ -4,9 +4,9 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <functional>
-
 #include "device/io_param_map.h"
+
+class Device;
 
 // A transport: opens a medium, reads and writes bytes, closes it. Users call the non-virtual
 // entry points; subclasses implement the *Impl operations. Not a QObject: no event loop runs
@@ -48,16 +48,18 @@ public:
     static QString typeName(int id);
     static int typeFromName(const QString& key);
     static int typeOf(const IoParamMap& params);
-    // Throws CodeException 0x1F4001D with invalidParamsText for a missing or refused type.
+    // The transport the params name (tcp, udp and the serial ones); not opened. Throws
+    // CodeException 0x1F4001D with invalidParamsText for a missing or unknown type.
     static QSharedPointer<DeviceIo> create(const IoParamMap& params);
+    // MasterProxyIo::createForDevice: the device's own transport, or a proxy through its
+    // master.
+    static QSharedPointer<DeviceIo> createForDevice(Device* device);
+    // MasterProxyIo::connectViaMaster.
+    static QSharedPointer<DeviceIo> connectViaMaster(Device* master, int port,
+                                                     const IoParamMap& slaveParams);
     // create(params)->description(), or "не задано" when create refuses.
     static QString describeParams(const IoParamMap& params);
     static QString invalidParamsText();
-
-    // Transports that live in their own modules (the serial ones) hand their constructor in
-    // here; a type without a creator is refused by create.
-    using Creator = std::function<DeviceIo*(const IoParamMap&)>;
-    static void setCreator(int type, Creator creator);
 
 protected:
     virtual int openImpl(QString& error) = 0;

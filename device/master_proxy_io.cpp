@@ -8,7 +8,6 @@
 #include "device/device.h"
 #include "device/device_protocol.h"
 #include "device/master_port_commands.h"
-#include "device/serial_io.h"
 
 namespace {
 
@@ -159,7 +158,6 @@ QSharedPointer<DeviceIo> MasterProxyIo::createForDevice(Device* device)
 {
     if (!device)
         throwBadParams();
-    SerialIo::registerTransports();
     Device* master = device->master();
     if (!master)
         return DeviceIo::create(device->ioParams());
@@ -213,7 +211,6 @@ std::unique_ptr<DeviceProtocolV1> openDeviceProtocol(Device* device, bool openSe
         error = deviceErrorText(result);
         return nullptr;
     }
-    SerialIo::registerTransports();
     if (!device->master()) {
         return createDeviceProtocolFromParams(0, device->serial(), device->hardwareType(),
                                               openSession, requireApplication,

@@ -1,6 +1,5 @@
 #include "device/serial_io.h"
 
-#include <QMutex>
 #include <QSerialPort>
 #include <QThread>
 
@@ -142,29 +141,7 @@ const QList<int>& modeValues()
     return values;
 }
 
-void registerTransports()
-{
-    static QMutex mutex;
-    static bool done = false;
-    QMutexLocker locker(&mutex);
-    if (done)
-        return;
-    DeviceIo::setCreator(DeviceIo::TypeRs232,
-                         [](const IoParamMap& p) -> DeviceIo* { return new Rs232Io(p); });
-    DeviceIo::setCreator(DeviceIo::TypeRs232Board,
-                         [](const IoParamMap& p) -> DeviceIo* { return new Rs232OnboardIo(p); });
-    DeviceIo::setCreator(DeviceIo::TypeNoParamBoard, [](const IoParamMap& p) -> DeviceIo* {
-        return new OnboardNoParamsIo(p);
-    });
-    done = true;
-}
-
 }  // namespace SerialIo
-
-namespace {
-// Registered whenever this module is linked in; Device and the master proxy call it too.
-[[maybe_unused]] const bool g_serialRegistered = (SerialIo::registerTransports(), true);
-}  // namespace
 
 // --- Rs232IoBase
 

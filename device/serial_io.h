@@ -71,9 +71,6 @@ QString stopBitsName(int value);
 const QList<uint>& standardBaudrates();
 const QList<int>& modeValues();
 
-// Hands the serial transports to DeviceIo::create; idempotent.
-void registerTransports();
-
 }  // namespace SerialIo
 
 // The four line parameters, read from "rate", "bits", "parity" and "stop"; an unusable value

@@ -170,6 +170,8 @@ private slots:
     void faults_data();
     void faults();
     void splitBytesOverTcp();
+    void splitRepliesKeepOrder_data();
+    void splitRepliesKeepOrder();
     void delays();
 };
 
@@ -480,6 +482,64 @@ void TestDevSim::splitBytesOverTcp()
     QVERIFY2(reads > 20, qPrintable(QString::number(reads)));
     link.wait(300, 2);
     QCOMPARE(int(link.got.size()), 1);
+}
+
+void TestDevSim::splitRepliesKeepOrder_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<QString>("kind");
+    for (bool tcp : {false, true}) {
+        const QString link = tcp ? "tcp " : "udp ";
+        for (const char* kind : {"short twice", "script", "duplicate then next", "delayed"})
+            QTest::newRow(qPrintable(link + kind)) << tcp << QString(kind);
+    }
+}
+
+// Replies due at overlapping times leave one after the other, each byte-wise, never with
+// their bytes mixed, and in the order they were made.
+void TestDevSim::splitRepliesKeepOrder()
+{
+    QFETCH(bool, tcp);
+    QFETCH(QString, kind);
+    QVERIFY(sim_.setFault("split_bytes", {{"interval_ms", 0.5}}));
+    Link link(sim_, tcp);
+    QVERIFY(link.ok);
+    std::vector<uint16_t> sequences;  // expected second identifiers, 0 = short answer
+    if (kind == "short twice") {
+        link.sendShort(1234, 0x40);
+        link.sendShort(1234, 0x41);
+        sequences = {0, 0};
+    } else if (kind == "script") {
+        QVERIFY(sim_.setScript(33, QJsonArray{QJsonObject{{"status", "pending"}},
+                                              QJsonObject{{"status", 5}, {"text", "Перегрев"}},
+                                              QJsonObject{{"data", "a1b2"}}}));
+        link.sendCommand(33, {}, 0x1234, 0x0200, 3);
+        sequences = {0x0200, 0x0200, 0x0200};
+    } else {
+        QVERIFY(sim_.setFault(kind == "delayed" ? "delay" : "two_replies",
+                              {{"ms", 30}, {"count", 1}}));
+        link.sendCommand(8, {}, 0x2222, 0x0300);
+        link.sendCommand(8, {}, 0x2222, 0x0301);
+        sequences = kind == "delayed" ? std::vector<uint16_t>{0x0300, 0x0301}
+                                      : std::vector<uint16_t>{0x0300, 0x0300, 0x0301};
+    }
+    link.wait(5000, sequences.size());
+    link.wait(100, 99);  // anything that follows
+    QCOMPARE(int(link.got.size()), int(sequences.size()));
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        const Got& g = link.got[i];
+        QCOMPARE(g.isShort, sequences[i] == 0);
+        if (g.isShort)
+            QCOMPARE(uint8_t(g.data[6]), uint8_t(0x40 + i));
+        else
+            QCOMPARE(g.info.second_id, sequences[i]);
+    }
+    if (kind == "script") {
+        QCOMPARE(u32(link.got[0].data, 4), 0xFFFFFFFFu);
+        QCOMPARE(u32(link.got[1].data, 4), 5u);
+        QCOMPARE(link.got[2].data, QByteArray::fromHex("0000002100000000a1b2"));
+    }
+    QVERIFY(sim_.clearFaults());
 }
 
 void TestDevSim::delays()

@@ -30,18 +30,13 @@ inline TestSupport::DevSim::Options options()
     return o;
 }
 
-// Byte-wise segmentation of every TCP reply; call again after clearFaults.
-//
-// The simulator splits each reply on its own schedule, so two replies due at the same time
-// would have their bytes mixed on the one connection (no device does that). Tests therefore
-// keep replies apart in time, and the first of the two answers to the doubled short query
-// is withheld.
+// Byte-wise segmentation of every TCP reply; call again after clearFaults. Replies due at
+// overlapping times still go out one after the other, as from a real device.
 inline bool segment(TestSupport::DevSim& sim, const QString& link)
 {
     if (link != QLatin1String("tcp"))
         return true;
-    return sim.setFault(QStringLiteral("no_answer"), {{"count", 1}, {"codes", QJsonArray{-1}}})
-           && sim.setFault(QStringLiteral("split_bytes"), {{"interval_ms", 0.3}});
+    return sim.setFault(QStringLiteral("split_bytes"), {{"interval_ms", 0.3}});
 }
 
 inline QSharedPointer<DeviceIo> transport(TestSupport::DevSim& sim, const QString& link)

@@ -30,12 +30,10 @@ QByteArray pythonFrames(const QString& items)
     return ok ? QByteArray::fromHex(hex) : QByteArray();
 }
 
-// The query goes out twice and the simulator would split both answers at once, mixing their
-// bytes; so the first answer is withheld and the second alone travels byte by byte.
-bool oneSplitAnswer(TestSupport::DevSim& sim)
+// The query goes out twice: both answers travel byte by byte, one after the other.
+bool splitAnswers(TestSupport::DevSim& sim)
 {
-    return sim.setFault(QStringLiteral("no_answer"), {{"count", 1}})
-           && sim.setFault(QStringLiteral("split_bytes"), {{"interval_ms", 0.3}});
+    return sim.setFault(QStringLiteral("split_bytes"), {{"interval_ms", 0.3}});
 }
 
 const uint8_t* bytes(const QByteArray& a)
@@ -157,7 +155,7 @@ void TestBasicProtocol::shortInfo()
     QSharedPointer<DeviceIo> io = openTransport(sim, link, false);
     QVERIFY(io);
     if (link == QLatin1String("tcp"))
-        QVERIFY(oneSplitAnswer(sim));
+        QVERIFY(splitAnswers(sim));
 
     DeviceBasicProtocol p(io, 1234);
     ShortInfo info;
@@ -208,7 +206,7 @@ void TestBasicProtocol::droppedAnswers()
     QSharedPointer<DeviceIo> io = openTransport(sim, link, false);
     QVERIFY(io);
     if (link == QLatin1String("tcp") || mode == QLatin1String("split_bytes"))
-        QVERIFY(oneSplitAnswer(sim));
+        QVERIFY(splitAnswers(sim));
     QVERIFY(sim.setFault(mode, {{"then_good", thenGood}}));
 
     DeviceBasicProtocol p(io, 1234);

@@ -176,9 +176,9 @@ private Q_SLOTS:
         QTest::newRow("loopback") << "127.0.0.5" << "255.255.255.0" << "192.168.0.1" << 2;
         QTest::newRow("test net") << "192.0.2.7" << "255.255.255.0" << "192.168.0.1" << 2;
         QTest::newRow("multicast") << "230.1.1.1" << "255.255.255.0" << "192.168.0.1" << 2;
-        QTest::newRow("gateway 197") << "192.168.0.10" << "255.255.255.0" << "197.1.1.1" << 3;
+        QTest::newRow("gateway 197 accepted") << "192.168.0.10" << "255.255.255.0" << "197.1.1.1" << 0;
         QTest::newRow("gateway multicast") << "192.168.0.10" << "255.255.255.0" << "224.0.0.1" << 3;
-        QTest::newRow("gateway loopback passes") << "192.168.0.10" << "255.255.255.0" << "127.0.0.1" << 0;
+        QTest::newRow("gateway loopback refused") << "192.168.0.10" << "255.255.255.0" << "127.0.0.1" << 3;
     }
     void check()
     {

@@ -167,20 +167,27 @@ private Q_SLOTS:
         QVERIFY(!io->isOpen());
     }
 
-    void serialTypesNeedTheirCreator()
+    // Built by create itself, with nothing registered first: a registration from a static
+    // initialiser would be lost when the linker drops its object from the library.
+    void serialTypesBuiltIn_data()
     {
-        const IoParamMap rs = map({{"io_type", "rs232"}, {"port", "ttyS0"}});
-        QVERIFY_THROWS_EXCEPTION(CodeException, DeviceIo::create(rs));
-        IoParamMap seen;
-        DeviceIo::setCreator(DeviceIo::TypeRs232, [&seen](const IoParamMap& p) -> DeviceIo* {
-            seen = p;
-            return new CountingIo;
-        });
-        const DeviceIoPtr io = DeviceIo::create(rs);
-        QCOMPARE(io->description(), QStringLiteral("counting"));
-        QCOMPARE(seen, rs);
-        DeviceIo::setCreator(DeviceIo::TypeRs232, {});
-        QVERIFY_THROWS_EXCEPTION(CodeException, DeviceIo::create(rs));
+        QTest::addColumn<IoParamMap>("params");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("rs232") << map({{"io_type", "rs232"}, {"port", "ttyS0"}})
+                               << QStringLiteral("ttyS0: 9600, 8/none/1");
+        QTest::newRow("rs232_brd") << map({{"io_type", "rs232_brd"}, {"port", "2"}, {"rate", "57600"}})
+                                   << QString::fromUtf8("Порт 3: 57600, 8/none/1");
+        QTest::newRow("noparam_brd") << map({{"io_type", "noparam_brd"}, {"port", "2"}})
+                                     << QString::fromUtf8("Порт 2");
+    }
+    void serialTypesBuiltIn()
+    {
+        QFETCH(IoParamMap, params);
+        QFETCH(QString, description);
+        const DeviceIoPtr io = DeviceIo::create(params);
+        QCOMPARE(io->description(), description);
+        QCOMPARE(DeviceIo::typeOf(io->params()), DeviceIo::typeOf(params));
+        QVERIFY(!io->isOpen());
     }
 
     void guards()

@@ -145,6 +145,11 @@ private Q_SLOTS:
         QCOMPARE(io->description(), QStringLiteral("Device #4321: port 255"));
         QCOMPARE(io->params(), slaveParams(255));
         QVERIFY(!io->isOpen());
+        // The same through DeviceIo.
+        QCOMPARE(DeviceIo::connectViaMaster(master.get(), 255, slaveParams(255))->description(),
+                 io->description());
+        QVERIFY_THROWS_EXCEPTION(CodeException,
+                                 DeviceIo::connectViaMaster(master.get(), 256, slaveParams(0)));
     }
 
     void create_for_device()
@@ -162,6 +167,10 @@ private Q_SLOTS:
         m2.addSlave(0, s);
         QCOMPARE(MasterProxyIo::createForDevice(s)->description(),
                  QStringLiteral("Device #4321: port 0"));
+        QCOMPARE(DeviceIo::createForDevice(s)->description(),
+                 QStringLiteral("Device #4321: port 0"));
+        QCOMPARE(DeviceIo::createForDevice(master.get())->description(), own->description());
+        QVERIFY_THROWS_EXCEPTION(CodeException, DeviceIo::createForDevice(nullptr));
         // A master without a serial number of its own cannot carry a connection.
         Board anonymous(kMasterType, 0, true, false);
         auto* t = new Board(kSlaveType, 8, false);

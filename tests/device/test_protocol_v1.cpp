@@ -565,7 +565,6 @@ void TestProtocolV1::twoRepliesInOneFrame()
     ControlPortConfig c;
     QString error;
     QCOMPARE(s.protocol->getNetConfig(c, error), 0);
-    QTest::qWait(100);  // let the byte-wise second frame finish before the next reply
     // "next": the device already answered the following request in the same datagram and
     // stays silent for it; the answer waits in the queue.
     QCOMPARE(s.protocol->getNetConfig(c, error), 0);
@@ -608,7 +607,6 @@ void TestProtocolV1::deviceErrors()
     QJsonArray script;
     if (step.take("pending").toBool()) {
         script.append(QJsonObject{{"status", "pending"}});
-        step.insert("delay_ms", 50);  // after the pending reply, not mixed with it
     }
     script.append(step);
     QVERIFY(s.sim.setScript(8, script));

@@ -248,7 +248,6 @@ private Q_SLOTS:
 
     void registry_builds_serial_transports()
     {
-        SerialIo::registerTransports();
         QCOMPARE(DeviceIo::create(rs232("/dev/ttyS7"))->description(),
                  QStringLiteral("/dev/ttyS7: 9600, 8/none/1"));
         QCOMPARE(DeviceIo::describeParams({{"io_type", "rs232_brd"}, {"port", "0"}}),
@@ -312,7 +311,6 @@ private Q_SLOTS:
         QString why;
         if (!pty.start(&why))
             QSKIP(qPrintable(why));
-        SerialIo::registerTransports();
         QSharedPointer<DeviceIo> io = DeviceIo::create(rs232(pty.a, {{"rate", "115200"}}));
         QString error;
         QCOMPARE(io->open(error), 0);

@@ -21,6 +21,7 @@ class UdpSink:
         self.sim = sim
         self.peer = peer
         self.name = 'udp'
+        self.busy_until = 0.0     # monotonic time the last reply queued for the peer ends
 
     def send(self, data, alt=False):
         sock = self.sim.udp_alt if alt else self.sim.udp
@@ -36,6 +37,7 @@ class TcpSink:
         self.conn = conn
         self.name = 'tcp'
         self.closed = False
+        self.busy_until = 0.0     # monotonic time the last reply queued on the connection ends
 
     def send(self, data, alt=False):
         if self.closed:
@@ -58,6 +60,7 @@ class Simulator:
         self.stdin_buf = b''
         self.udp = self.udp_alt = self.tcp = None
         self.udp_receivers = {}
+        self.udp_sinks = {}
         bind = args.bind
         if args.udp_port >= 0:
             self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -101,8 +104,12 @@ class Simulator:
 
     # -- timers ----------------------------------------------------------------------
     def at(self, delay_ms, fn):
+        self.at_time(time.monotonic() + delay_ms / 1000.0, fn)
+
+    def at_time(self, when, fn):
+        """Runs fn at monotonic time `when`; timers due at the same time run in call order."""
         self.timer_seq += 1
-        heapq.heappush(self.timers, (time.monotonic() + delay_ms / 1000.0, self.timer_seq, fn))
+        heapq.heappush(self.timers, (when, self.timer_seq, fn))
 
     def run(self):
         d = {'event': 'listening', 'family': self.device.family,
@@ -139,7 +146,11 @@ class Simulator:
         self.logf('udp %s <- %s', peer, data.hex())
         rx = self.udp_receivers.get(peer)
         if rx is None:
-            rx = self.udp_receivers[peer] = self.receiver(UdpSink(self, peer))
+            # The sink outlives a reset: replies still queued for the peer keep their turn.
+            sink = self.udp_sinks.get(peer)
+            if sink is None:
+                sink = self.udp_sinks[peer] = UdpSink(self, peer)
+            rx = self.udp_receivers[peer] = self.receiver(sink)
         rx.feed(data)
 
     def on_accept(self, sock):
@@ -227,18 +238,22 @@ class Simulator:
                 f = faults['delay']
                 f.used()
                 delay += float(f.params.get('ms', 0))
+            # A reply never starts before the previous one to the same sink has ended, so
+            # split or delayed replies due at overlapping times keep their order and their
+            # bytes are not interleaved.
+            t = max(time.monotonic() + delay / 1000.0, sink.busy_until)
             split = faults.get('split_bytes')
             if split:
                 split.used()
-                step = float(split.params.get('interval_ms', 1))
-                t = delay
+                step = float(split.params.get('interval_ms', 1)) / 1000.0
                 for data, a in units:
                     for i in range(len(data)):
-                        self.at(t, lambda b=data[i:i + 1], a=a: sink.send(b, a))
+                        self.at_time(t, lambda b=data[i:i + 1], a=a: sink.send(b, a))
                         t += step
             else:
                 for data, a in units:
-                    self.at(delay, lambda d=data, a=a: self.send(sink, d, a))
+                    self.at_time(t, lambda d=data, a=a: self.send(sink, d, a))
+            sink.busy_until = t
 
     def send(self, sink, data, alt):
         self.logf('%s -> %s%s', sink.name, data.hex(), ' (other source)' if alt else '')

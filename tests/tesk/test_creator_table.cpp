@@ -4,7 +4,6 @@
 
 #include "core/tree_text.h"
 #include "device/device_factory.h"
-#include "device/serial_io.h"
 #include "tesk/device_creator_table.h"
 
 namespace {
@@ -32,7 +31,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         registerDeviceCreators();
-        SerialIo::registerTransports();
     }
 
     void every_kind_registered()
