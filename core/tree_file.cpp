@@ -6,6 +6,9 @@
 #include <QSaveFile>
 #include <cstdlib>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "core/byte_stream.h"
 #include "core/device_error_text.h"
@@ -24,6 +27,18 @@ bool valid(const tree_node* n) { return n && n->magic == TREE_NODE_MAGIC; }
 QString tr_text(const char* text) { return QCoreApplication::translate(TREE_FILE_TR_CONTEXT, text); }
 
 QString open_error(const QString& path) { return tr_text("Ошибка при открытии файла %1").arg(path); }
+
+QString write_error(const QString& path) { return tr_text("Ошибка при записи в файл %1").arg(path); }
+
+bool sync_to_disk(QFileDevice& file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
 
 QString format_error(const QString& path)
 {
@@ -124,20 +139,24 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error)
         return fail(error, hek_err::OPEN_FAILED, open_error(path));
     }
     // The new content goes to a temporary file beside the old one and is renamed over it only
-    // when complete, so a failed write never leaves a truncated file.
+    // when complete, so a failed write never leaves a truncated file. Unbuffered: a buffered
+    // write only reaches the file when commit() flushes it, and commit() does not see a short
+    // flush (full disk, size limit) and would rename the cut file into place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         std::free(data);
         return fail(error, hek_err::OPEN_FAILED, open_error(path));
     }
     qint64 done = file.write(reinterpret_cast<const char*>(data), qint64(len));
     std::free(data);
-    if (done != qint64(len)) {
+    // commit() syncs too but ignores the result; a late write error (delayed allocation,
+    // network file systems) shows only here.
+    if (done != qint64(len) || file.error() != QFileDevice::NoError || !sync_to_disk(file)) {
         file.cancelWriting();  // the temporary file is discarded, the old file stays
-        return fail(error, hek_err::WRITE_FAILED, tr_text("Ошибка при записи в файл %1").arg(path));
+        return fail(error, hek_err::WRITE_FAILED, write_error(path));
     }
     if (!file.commit())
-        return fail(error, hek_err::WRITE_FAILED, tr_text("Ошибка при записи в файл %1").arg(path));
+        return fail(error, hek_err::WRITE_FAILED, write_error(path));
     if (written_code == hek_err::TREE_TEXT_CUT)
         return fail(error, hek_err::TREE_TEXT_CUT,
                     tr_text("Файл %1 записан, но значение длиннее 4096 байт было обрезано")

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <sys/resource.h>
 
 #include "core/device_error_text.h"
@@ -56,6 +57,21 @@ void write_all(const QString& path, const QByteArray& data)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(data), data.size());
+}
+
+// A tree of about `bytes` incompressible value bytes, so the member is about as large.
+tree_node* random_tree(int bytes)
+{
+    tree_node* root = tree_node_new("new", nullptr);
+    QRandomGenerator rng(7);
+    for (int i = 0; bytes > 0; ++i, bytes -= 1000) {
+        QByteArray v(qMin(bytes, 1000), '\0');
+        for (char& c : v)
+            c = char('!' + rng.bounded(90));
+        tree_node_put_value(root, QByteArray("v" + QByteArray::number(i)).constData(),
+                            v.constData());
+    }
+    return root;
 }
 
 QByteArray text_of(const tree_node* tree, int flags)
@@ -224,48 +240,85 @@ private Q_SLOTS:
         QVERIFY(!tree);
     }
 
-    void failed_save_keeps_old_file()
+    // Sizes around Qt's 16 KB write buffer: below it the bytes reach the file only when the
+    // buffer is flushed on commit, above it they are written at once. Limits below the
+    // member's size make write(2) stop short (a count below the length) or fail (EFBIG).
+    void save_under_size_limit_data()
     {
-        QString file = path("keep.gz");
-        tree_node* small = tree_node_new("old", "1");
-        QString error;
-        QCOMPARE(tree_save_file(small, file, error), 0);
-        tree_free(small);
-        const QByteArray before = read_all(file);
-        const QStringList entriesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+        QTest::addColumn<int>("valueBytes");  // incompressible bytes in the tree
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("relative");  // limit counts from the member's size
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("small, 64 B limit") << 200 << qint64(64) << false << true;
+        QTest::newRow("small, 64 B limit, no old file") << 200 << qint64(64) << false << false;
+        QTest::newRow("small, zero limit") << 200 << qint64(0) << false << true;
+        QTest::newRow("buffered, 4 KB limit") << 12000 << qint64(4096) << false << true;
+        QTest::newRow("buffered, one byte short") << 8000 << qint64(-1) << true << true;
+        QTest::newRow("buffered, exact fit") << 8000 << qint64(0) << true << true;
+        QTest::newRow("direct, 4 KB limit") << 64000 << qint64(4096) << false << true;
+        QTest::newRow("direct, limit past the buffer") << 64000 << qint64(20000) << false << true;
+        QTest::newRow("direct, one byte short, no old file") << 64000 << qint64(-1) << true
+                                                             << false;
+        QTest::newRow("direct, exact fit") << 64000 << qint64(0) << true << false;
+    }
 
-        // Incompressible values make a member far larger than the file-size limit below.
-        tree_node* big = tree_node_new("new", nullptr);
-        QRandomGenerator rng(7);
-        for (int i = 0; i < 64; ++i) {
-            QByteArray v(1000, '\0');
-            for (char& c : v)
-                c = char('!' + rng.bounded(90));
-            tree_node_put_value(big, QByteArray("v" + QByteArray::number(i)).constData(),
-                                v.constData());
+    void save_under_size_limit()
+    {
+        QFETCH(int, valueBytes);
+        QFETCH(qint64, limit);
+        QFETCH(bool, relative);
+        QFETCH(bool, oldFile);
+        const QString dir = path(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/keep.gz");
+        QString error;
+        if (oldFile) {
+            tree_node* small = tree_node_new("old", "1");
+            QCOMPARE(tree_save_file(small, file, error), 0);
+            tree_free(small);
         }
+        const QByteArray before = oldFile ? read_all(file) : QByteArray();
+        const QStringList entriesBefore = QDir(dir).entryList(QDir::Files);
+
+        std::unique_ptr<tree_node, decltype(&tree_free)> tree(random_tree(valueBytes), &tree_free);
+        const tree_node* big = tree.get();
+        size_t size = 0;
+        std::free(tree_to_gzip(big, TREE_WRITE_CRLF | TREE_WRITE_BOM, &size));
+        QVERIFY(size > 0);
+        if (relative)
+            limit += qint64(size);
+        const bool fits = limit >= qint64(size);
+
         struct rlimit old {};
         getrlimit(RLIMIT_FSIZE, &old);
         struct rlimit lim = old;
-        lim.rlim_cur = 4096;
+        lim.rlim_cur = rlim_t(limit);
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &lim), 0);
         int rc = tree_save_file(big, file, error);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
-        QCOMPARE(rc, hek_err::WRITE_FAILED);
-        QCOMPARE(error, QStringLiteral("Ошибка при записи в файл ") + file);
-        QCOMPARE(read_all(file), before);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), entriesBefore);  // no leftovers
-
-        // Without the limit the same tree replaces the file whole.
-        QCOMPARE(tree_save_file(big, file, error), 0);
-        tree_node* back = nullptr;
-        QCOMPARE(tree_load_file(file, &back, error), 0);
-        QCOMPARE(dump(back), dump(big));
-        tree_free(back);
-        tree_free(big);
+        if (fits) {
+            QCOMPARE(rc, 0);
+            QVERIFY(error.isEmpty());
+            QCOMPARE(QFileInfo(file).size(), qint64(size));
+            tree_node* back = nullptr;
+            QCOMPARE(tree_load_file(file, &back, error), 0);
+            QCOMPARE(dump(back), dump(big));
+            tree_free(back);
+        } else {
+            QCOMPARE(rc, hek_err::WRITE_FAILED);
+            QCOMPARE(error, QStringLiteral("Ошибка при записи в файл ") + file);
+            QCOMPARE(QFileInfo::exists(file), oldFile);
+            if (oldFile)
+                QCOMPARE(read_all(file), before);
+        }
+        // No temporary file is left beside the target.
+        QStringList entries = entriesBefore;
+        if (!oldFile && fits)
+            entries << QStringLiteral("keep.gz");
+        QCOMPARE(QDir(dir).entryList(QDir::Files), entries);
     }
 
     void read_only_target_refused()
