@@ -1,11 +1,9 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/startup/startup.h"
+#include "tesk/device_creator_table.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("hek"));
-    window.show();
-    return app.exec();
+    StartupHooks hooks;
+    hooks.registerDeviceCreators = [] { registerDeviceCreators(); };
+    return hekMain(argc, argv, hooks);
 }

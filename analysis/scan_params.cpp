@@ -1,0 +1,58 @@
+#include "analysis/scan_params.h"
+
+#include <cstring>
+
+#include "core/tree_text.h"
+#include "core/tree_values.h"
+
+namespace {
+
+const char* const kNodeName = "scan_params";
+
+}  // namespace
+
+void scan_params::set_defaults()
+{
+    scan_cat = 1;
+    scan_nit_actual = 1;
+    scan_nit_other = 0;
+    scan_ex_pids = 1;
+    scan_ex_pids_timeout = default_timeout;
+}
+
+tree_node* scan_params::to_node() const
+{
+    tree_node* node = tree_node_new(kNodeName, nullptr);
+    if (!node)
+        return nullptr;
+    tree_child_appender out{node};
+    out.add_flag("scan_cat", scan_cat);
+    out.add_flag("scan_nit_actual", scan_nit_actual);
+    out.add_flag("scan_nit_other", scan_nit_other);
+    out.add_flag("scan_ex_pids", scan_ex_pids);
+    out.add_int("scan_ex_pids_timeout", scan_ex_pids_timeout);
+    return out.finish();
+}
+
+void scan_params::from_node(const tree_node* node)
+{
+    set_defaults();
+    if (!node || std::strcmp(tree_node_name(node), kNodeName) != 0)
+        return;
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        const char* name = tree_node_name(c);
+        const int32_t v = tree_node_int(c);
+        if (!std::strcmp(name, "scan_cat"))
+            scan_cat = v != 0;
+        else if (!std::strcmp(name, "scan_nit_actual"))
+            scan_nit_actual = v != 0;
+        else if (!std::strcmp(name, "scan_nit_other"))
+            scan_nit_other = v != 0;
+        else if (!std::strcmp(name, "scan_ex_pids"))
+            scan_ex_pids = v != 0;
+        else if (!std::strcmp(name, "scan_ex_pids_timeout"))
+            scan_ex_pids_timeout = v;
+    }
+    if (scan_ex_pids_timeout < min_timeout || scan_ex_pids_timeout > max_timeout)
+        scan_ex_pids_timeout = default_timeout;
+}

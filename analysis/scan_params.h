@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+struct tree_node;
+
+// The PSI/SI scan settings the application settings keep under "scan_params".
+struct scan_params
+{
+    uint8_t scan_cat;
+    uint8_t scan_nit_actual;
+    uint8_t scan_nit_other;
+    uint8_t scan_ex_pids;
+    // Seconds of PID scan for each half of the PID range.
+    int32_t scan_ex_pids_timeout;
+
+    static constexpr int32_t min_timeout = 5;
+    static constexpr int32_t max_timeout = 40;
+    static constexpr int32_t default_timeout = 15;
+
+    scan_params() { set_defaults(); }
+    void set_defaults();
+
+    // A new node "scan_params"; the caller owns it. None when the node cannot be made.
+    tree_node* to_node() const;
+    // Starts from the defaults; a node of another name leaves them.
+    void from_node(const tree_node* node);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/devices/device_page.h"
+
+class ControlPortConfig;
+class ControlPortConfigWidget;
+
+// The page "Сетевые настройки": the control-port network configuration of a device.
+class DeviceNetworkPage : public DevicePage
+{
+    Q_OBJECT
+
+public:
+    // Flag bits.
+    static constexpr int MacReadOnly = 1;
+    static constexpr int DefaultsClear = 2;
+
+    DeviceNetworkPage(Device* device, QWidget* parent = nullptr);
+    DeviceNetworkPage(Device* device, int flags, QWidget* parent = nullptr);
+
+    const char* key() const override { return "net_settings_page"; }
+    QString title() const override;
+    void relang() override;
+    void loadFromModel() override;
+    DeviceAction* createAction(int type, QString* error, QWidget** focus) override;
+    void localAction(int type) override;
+    void actionDone(DeviceAction* action) override;
+
+    int flags() const { return m_flags; }
+    ControlPortConfigWidget* configWidget() const { return m_widget; }
+
+private:
+    void init();
+    // Cancel: null; otherwise whether the connection is to follow the new address.
+    DeviceAction* askSubnetChange(int type, const ControlPortConfig& config);
+
+    int m_flags;
+    ControlPortConfigWidget* m_widget;
+};
+
+// Installs the page, the unsupported-device page and the workers of the network actions into
+// the device core. Called once at start-up, before the first device's pages are built.
+void installDevicePageHooks();

@@ -1,0 +1,171 @@
+#include "app/startup/app_settings.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "analysis/scan_params.h"
+#include "core/tree_text.h"
+#include "dvb/attrs/xdvb_io_params.h"
+#include "epg/tepg_save_options.h"
+#include "epg/tepg_scan_params.h"
+#include "output/net_remap_params.h"
+#include "output/s_remapping_params.h"
+
+namespace {
+
+std::atomic<AppSettings*> g_instance{nullptr};
+
+const char* const kNodeName = "app_settings";
+
+struct child_appender
+{
+    tree_node* parent;
+    tree_node* last = nullptr;
+
+    // A missing node adds nothing.
+    void add(tree_node* n)
+    {
+        if (!n)
+            return;
+        if (last)
+            tree_node_set_next(last, n);
+        else
+            tree_node_set_children(parent, n);
+        last = n;
+    }
+};
+
+// A decimal value, or a hexadecimal one with or without "0x"; ok false for anything else.
+uint tree_number(const tree_node* node, bool* ok)
+{
+    const QByteArray text = QByteArray(tree_node_value(node)).trimmed();
+    uint v = text.toUInt(ok, 10);
+    if (*ok)
+        return v;
+    QByteArray hex = text;
+    if (hex.startsWith("0x") || hex.startsWith("0X"))
+        hex = hex.mid(2);
+    if (hex.isEmpty())
+        return 0;
+    return hex.toUInt(ok, 16);
+}
+
+}  // namespace
+
+AppSettings::AppSettings()
+    : scan(new scan_params),
+      io_params(new xdvb_io_params),
+      remapping(new s_remapping_params),
+      epg_scan(new Epg::tepg_scan_params),
+      epg_save(new Epg::tepg_save_options),
+      net_remap(new Remap::NetRemapParams),
+      m_lock(new QRecursiveMutex)
+{
+    xdvb_io_params_bind(io_params, m_lock);
+    g_instance.store(this);
+    setDefaults();
+}
+
+AppSettings::~AppSettings()
+{
+    AppSettings* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+    if (xdvb_io_params_bound() == io_params)
+        xdvb_io_params_bind(nullptr, nullptr);
+    delete net_remap;
+    delete epg_save;
+    delete epg_scan;
+    delete remapping;
+    delete io_params;
+    delete scan;
+    delete m_lock;
+}
+
+AppSettings* AppSettings::instance()
+{
+    return g_instance.load();
+}
+
+void AppSettings::setDefaults()
+{
+    QMutexLocker locker(m_lock);
+    scan->set_defaults();
+    io_params->reset();
+    *remapping = s_remapping_params();
+    *epg_scan = Epg::tepg_scan_params();
+    epg_save->reset();
+    app_font.clear();
+    style.apply_app_style(default_app_style_name());
+    page_policy = PolicyOnce;
+}
+
+tree_node* AppSettings::toNode()
+{
+    QMutexLocker locker(m_lock);
+    tree_node* node = tree_node_new(kNodeName, nullptr);
+    if (!node)
+        return nullptr;
+    child_appender out{node};
+    // An empty font still gets its child: the node says the default font was chosen.
+    tree_node* font_node = tree_node_new("app_font", app_font.toUtf8().constData());
+    out.add(font_node);
+    out.add(style.app_style_settings_node());
+    if (!app_lang.isEmpty())
+        out.add(tree_node_new("app_lang", app_lang.toUtf8().constData()));
+    out.add(tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
+    out.add(scan->to_node());
+    out.add(io_params->to_node());
+    out.add(remapping->saveNode());
+    out.add(net_remap->saveNode());
+    out.add(epg_scan->toNode());
+    out.add(epg_save->toNode("epg_save_options"));
+    return node;
+}
+
+void AppSettings::fromNode(const tree_node* node)
+{
+    setDefaults();
+    QMutexLocker locker(m_lock);
+    if (!node || std::strcmp(tree_node_name(node), kNodeName) != 0)
+        return;
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        const char* name = tree_node_name(c);
+        if (!std::strcmp(name, xdvb_io_params::node_name))
+            io_params->from_node(c);
+        else if (!std::strcmp(name, s_remapping_params::node_name))
+            remapping->loadNode(c);
+        else if (!std::strcmp(name, "scan_params"))
+            scan->from_node(c);
+        else if (!std::strcmp(name, "epg_scan_params"))
+            epg_scan->fromNode(c);
+        else if (!std::strcmp(name, "epg_save_options"))
+            epg_save->fromNode(c);
+        else if (!std::strcmp(name, Remap::NetRemapParams::nodeName()))
+            net_remap->loadNode(c);
+        else if (!std::strcmp(name, "app_font"))
+            app_font = QString::fromUtf8(tree_node_value(c));
+        else if (!std::strcmp(name, "app_lang"))
+            app_lang = QString::fromUtf8(tree_node_value(c));
+        else if (!std::strcmp(name, "page_policy")) {
+            // A value that is not a number keeps the default rather than reading as 0.
+            bool ok = false;
+            const uint v = tree_number(c, &ok);
+            if (ok && v <= uint(PolicyAlways))
+                page_policy = int(v);
+        } else if (!std::strcmp(name, app_style_key()))
+            style.apply_app_style(QString::fromUtf8(tree_node_value(c)));
+    }
+}
+
+Globals* Globals::instance()
+{
+    // Created on first use, destroyed at process exit.
+    static Globals* const globals = [] {
+        static std::unique_ptr<Globals> owner(new Globals);
+        return owner.get();
+    }();
+    return globals;
+}

@@ -1,0 +1,301 @@
+#include "app/startup/hek_application.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QMutexLocker>
+#include <QTemporaryFile>
+
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "core/device_error_text.h"
+#include "core/error_codes.h"
+#include "core/exception.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
+#include "device/device_manager.h"
+
+#ifndef HEK_VERSION
+#define HEK_VERSION "0"
+#endif
+
+namespace {
+
+const char* const kRootName = "hek_config";
+const char* const kDeviceNodeName = "dev";
+const char* const kHomeFolder = "hek";
+constexpr int kMaxFontText = 256;
+constexpr int kNoTreeError = 12901;
+
+struct TreeDeleter
+{
+    void operator()(tree_node* n) const { tree_free(n); }
+};
+using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
+
+// A name beside `path` that no file has yet: path + suffix, then path + suffix + "2", ...
+QString freeName(const QString& path, const QString& suffix)
+{
+    QString name = path + suffix;
+    for (int i = 2; QFileInfo::exists(name); ++i)
+        name = path + suffix + QString::number(i);
+    return name;
+}
+
+// Moves an existing file to path + ".bak"; a previous ".bak" goes to ".bak2" first and is
+// removed once the move is done. False when the file is still where it was.
+bool rotateBackup(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString bak = path + QLatin1String(HekApplication::backupSuffix);
+    const QString bak2 = bak + QLatin1Char('2');
+    const bool hadBackup = QFileInfo::exists(bak);
+    if (hadBackup) {
+        QFile::remove(bak2);
+        if (!QFile::rename(bak, bak2))
+            return false;
+    }
+    if (!QFile::rename(path, bak)) {
+        if (hadBackup)
+            QFile::rename(bak2, bak);
+        return false;
+    }
+    if (hadBackup)
+        QFile::remove(bak2);
+    return true;
+}
+
+// Pushes the file's data to the disk before it is renamed into place.
+void syncFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+}  // namespace
+
+HekApplication::HekApplication(int& argc, char** argv)
+    : QApplication(argc, argv), deviceManager(nullptr)
+{
+    setOrganizationName(QStringLiteral("hek"));
+    setApplicationName(QStringLiteral("hek"));
+    setApplicationVersion(QStringLiteral(HEK_VERSION));
+    deviceManager = new DeviceManager(nullptr);
+}
+
+HekApplication::~HekApplication()
+{
+    delete deviceManager;
+    deviceManager = nullptr;
+}
+
+HekApplication* HekApplication::instance()
+{
+    return qobject_cast<HekApplication*>(QCoreApplication::instance());
+}
+
+bool HekApplication::applyFont(const QString& fontText)
+{
+    if (fontText.isEmpty() || fontText.size() > kMaxFontText)
+        return false;
+    QFont font;
+    if (!font.fromString(fontText))
+        return false;
+    QApplication::setFont(font);
+    return true;
+}
+
+void HekApplication::installLanguage(const QString& code)
+{
+    const QString lang = code.isEmpty() ? QStringLiteral("ru") : code;
+    reloadTranslator(programTranslator, QStringLiteral(":/tr/hek_%1.qm").arg(lang));
+    reloadTranslator(qtTranslator, QStringLiteral(":/tr/qt_%1.qm").arg(lang));
+}
+
+bool HekApplication::reloadTranslator(QTranslator& translator, const QString& file)
+{
+    QCoreApplication::removeTranslator(&translator);
+    if (!translator.load(file))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+tree_node* HekApplication::settingsTree()
+{
+    tree_node* root = tree_node_new(kRootName, nullptr);
+    if (!root)
+        return nullptr;
+    tree_node* last = tree_link_node(
+        nullptr, root, tree_node_new("hek_version", applicationVersion().toUtf8().constData()));
+    last = tree_link_node(last, root, settings.toNode());
+    if (tree_node* devices = deviceManager->devicesToNode()) {
+        if (last)
+            tree_node_set_next(last, devices);
+        else
+            tree_node_set_children(root, devices);
+    }
+    return root;
+}
+
+int HekApplication::saveSettings(QString& error)
+{
+    TreePtr tree(settingsTree());
+    if (!tree) {
+        error = QObject::tr("Не удаётся получить настройки приложения");
+        return hek_err::UNSPECIFIED;
+    }
+    ensureHomeDataFolder();
+    const QString path = homeDataFilePath(QString::fromLatin1(settingsFileName));
+
+    // The new content goes to a file of its own first, so that a failed write leaves the
+    // current file and its backup as they were.
+    QString tempPath;
+    {
+        QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open()) {
+            error = QObject::tr("Не удаётся сохранить настройки приложения");
+            return hek_err::OPEN_FAILED;
+        }
+        tempPath = temp.fileName();
+    }
+    QString writeError;
+    int rc = tree_save_file(tree.get(), tempPath, writeError);
+    if (rc == 0 || rc == hek_err::TREE_TEXT_CUT) {
+        // Read back before it replaces anything: a short write (full disk, size limit) must
+        // not become the settings file.
+        tree_node* back = nullptr;
+        rc = tree_load_file(tempPath, &back, writeError);
+        if (rc == 0 && !back)
+            rc = hek_err::WRITE_FAILED;
+        tree_free(back);
+    }
+    if (rc != 0) {
+        QFile::remove(tempPath);
+        error = QObject::tr("Не удаётся сохранить настройки приложения");
+        return rc;
+    }
+    // The new file keeps the access rights of the one it replaces.
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(tempPath, QFile::permissions(path));
+    syncFile(tempPath);
+
+    // A file that did not load at start is kept aside instead of becoming the backup.
+    for (const QString& bad : std::as_const(m_unreadable)) {
+        if (QFileInfo::exists(bad))
+            QFile::rename(bad, freeName(bad, QString::fromLatin1(unreadableSuffix)));
+    }
+    m_unreadable.clear();
+
+    if (!rotateBackup(path) || !QFile::rename(tempPath, path)) {
+        QFile::remove(tempPath);
+        error = QObject::tr("Не удаётся сохранить настройки приложения");
+        return hek_err::WRITE_FAILED;
+    }
+    return hek_err::OK;
+}
+
+void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loader)
+{
+    settings.setDefaults();
+    tree_node* first = nullptr;
+    QString readError;
+    const int rc = tree_load_file(path, &first, readError);
+    TreePtr tree(first);
+    if (rc == 0 && !tree)
+        throw CodeException(internalErrorText(kNoTreeError), hek_err::UNSPECIFIED);
+    if (!tree || std::strcmp(tree_node_name(tree.get()), kRootName) != 0)
+        throw CodeException(QObject::tr("Файл %1 не является файлом настроек программы").arg(path),
+                            hek_err::UNKNOWN_FILE_FORMAT);
+    for (const tree_node* c = tree_node_child(tree.get()); c; c = tree_node_next(c)) {
+        const char* name = tree_node_name(c);
+        if (!std::strcmp(name, "app_settings")) {
+            settings.fromNode(c);
+        } else if (!std::strcmp(name, kDeviceNodeName)) {
+            QString error;
+            if (!loader.loadDevice(c, error))
+                qDebug().noquote() << error;
+        }
+    }
+}
+
+int HekApplication::loadSettings(QString& error)
+{
+    m_unreadable.clear();
+    const QString path = homeDataFilePath(QString::fromLatin1(settingsFileName));
+    const QString backup = path + QLatin1String(backupSuffix);
+    for (const QString& file : {path, backup}) {
+        DeviceTreeLoader loader;
+        try {
+            loadSettingsFile(file, loader);
+        } catch (const CodeException& e) {
+            if (QFileInfo::exists(file))
+                m_unreadable.append(file);
+            if (file == backup) {
+                error = e.message();
+                return e.code;
+            }
+            continue;
+        } catch (const Exception& e) {
+            if (QFileInfo::exists(file))
+                m_unreadable.append(file);
+            if (file == backup) {
+                error = e.message();
+                return hek_err::UNSPECIFIED;
+            }
+            continue;
+        }
+        deviceManager->addLoadedDevices(loader);
+        return hek_err::OK;
+    }
+    return hek_err::UNSPECIFIED;
+}
+
+QString HekApplication::unreadableSettingsMessage() const
+{
+    QStringList lines;
+    for (const QString& file : m_unreadable)
+        lines.append(QObject::tr("Не удалось прочитать файл настроек %1. При сохранении настроек "
+                                 "он будет сохранён как %2.")
+                         .arg(QDir::toNativeSeparators(file),
+                              QDir::toNativeSeparators(
+                                  freeName(file, QString::fromLatin1(unreadableSuffix)))));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString discardChangesQuestion()
+{
+    return QObject::tr("Все текущие изменения будут потеряны.\nВсё равно продолжить?");
+}
+
+void ensureHomeDataFolder()
+{
+    QDir home = QDir::home();
+    const QString folder = QLatin1Char('.') + QLatin1String(kHomeFolder);
+    if (!home.exists(folder))
+        home.mkpath(folder);
+}
+
+QString homeDataFilePath(const QString& fileName)
+{
+    return QDir::homePath() + QStringLiteral("/.%1/%2").arg(QLatin1String(kHomeFolder), fileName);
+}
+
+void registerMetaTypes()
+{
+    // The types that cross threads in queued signals (the streaming protocol id and the
+    // bitrate map) are registered here once their subsystems exist.
+}

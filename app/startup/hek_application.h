@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <QTranslator>
+
+#include "app/startup/app_settings.h"
+#include "device/sleep.h"  // sleepMs, shared by the whole program
+
+class DeviceManager;
+class DeviceTreeLoader;
+class MainWindow;
+struct tree_node;
+
+// The program's application object: the device manager, the settings record, the main window
+// and the two translators (the program's and Qt's).
+class HekApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // The settings file in <home>/.hek and its backup suffix.
+    static constexpr const char* settingsFileName = "hek_ini.gz";
+    static constexpr const char* backupSuffix = ".bak";
+    // What a settings file that could not be read is kept as.
+    static constexpr const char* unreadableSuffix = ".bad";
+
+    HekApplication(int& argc, char** argv);
+    ~HekApplication() override;
+
+    static HekApplication* instance();
+
+    // Makes the font the application font when the text (1..256 characters) describes one.
+    bool applyFont(const QString& fontText);
+    // Installs the catalogues of the language ("ru" when empty).
+    void installLanguage(const QString& code);
+    // Loads the file into the translator and installs it only when the load succeeded.
+    bool reloadTranslator(QTranslator& translator, const QString& file);
+
+    // The settings root "hek_config"; the caller owns it. None when it cannot be made.
+    tree_node* settingsTree();
+    int saveSettings(QString& error);
+    // Throws CodeException when the file is not a settings file.
+    void loadSettingsFile(const QString& path, DeviceTreeLoader& loader);
+    // The main file, else its backup; 0 when one of them loaded.
+    int loadSettings(QString& error);
+
+    // Settings files that existed but did not load at start; the next save keeps each of them
+    // under its name with unreadableSuffix instead of rotating it away.
+    QStringList unreadableSettingsFiles() const { return m_unreadable; }
+    // The message that tells the user so, or empty when every file read.
+    QString unreadableSettingsMessage() const;
+
+    DeviceManager* deviceManager;
+    AppSettings settings;
+    MainWindow* mainWindow = nullptr;
+    QTranslator programTranslator;
+    QTranslator qtTranslator;
+
+private:
+    QStringList m_unreadable;
+};
+
+// "Все текущие изменения будут потеряны.\nВсё равно продолжить?"
+QString discardChangesQuestion();
+// Creates <home>/.hek when it is missing.
+void ensureHomeDataFolder();
+// <home>/.hek/<fileName>
+QString homeDataFilePath(const QString& fileName);
+// The types that cross threads in queued signals; once.
+void registerMetaTypes();

@@ -1,0 +1,128 @@
+#include "app/startup/startup.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIcon>
+#include <QMutexLocker>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/mainwindow/main_window.h"
+#include "app/netconfig/device_network_page.h"
+#include "app/startup/hek_application.h"
+#include "app/startup/quit_signals.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/twidget.h"
+#include "gui_base/xsplash_screen.h"
+
+namespace {
+
+constexpr int kSplashPollMs = 10;
+
+// The style sheet up to its first zero byte, as UTF-8.
+void applyStyleSheet(QApplication& app)
+{
+    QFile css(QStringLiteral(":/style.css"));
+    if (!css.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = css.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    app.setStyleSheet(QString::fromUtf8(bytes));
+}
+
+}  // namespace
+
+int hekMain(int argc, char** argv, const StartupHooks& hooks)
+{
+    QElapsedTimer splashTimer;
+    splashTimer.start();
+    // Session ids come from QRandomGenerator::system(); the C generator, for any code that
+    // still uses it, is seeded once from the system's entropy source, never from the clock.
+    std::srand(QRandomGenerator::system()->generate());
+
+    // Qt 6 reads and translates 8-bit texts as UTF-8 already; the resources are linked in.
+    int exitCode = 0;
+    {
+        HekApplication app(argc, argv);
+        QuitSignalWatcher quitWatcher;
+        app.setWindowIcon(QIcon(QStringLiteral(":/branding/hek_main")));
+
+        auto splash =
+            std::make_unique<xSplashScreen>(QPixmap(QStringLiteral(":/branding/splash_image")));
+        splash->show();
+
+        gui_base_init_metrics();
+        registerMetaTypes();
+        ensureHomeDataFolder();
+
+        QCoreApplication::processEvents();
+        // The pages and network workers the device core offers every kind.
+        installDevicePageHooks();
+        if (hooks.registerDeviceCreators)
+            hooks.registerDeviceCreators();
+        if (hooks.registerProtocolParams)
+            hooks.registerProtocolParams();
+        QCoreApplication::processEvents();
+
+        auto window = std::make_unique<MainWindow>();
+        app.mainWindow = window.get();
+
+        QString loadError;
+        app.loadSettings(loadError);
+        window->expandDevicesWithSlaves();
+
+        QCoreApplication::processEvents();
+        while (splashTimer.elapsed() < kSplashMinimumMs) {
+            QCoreApplication::processEvents();
+            sleepMs(kSplashPollMs);
+        }
+
+        applyStyleSheet(app);
+        {
+            QMutexLocker locker(app.settings.mutex());
+            app.settings.font = QApplication::font();
+            if (!app.applyFont(app.settings.app_font))
+                app.settings.app_font.clear();
+            app.installLanguage(app.settings.app_lang);
+        }
+
+        window->syncSettingsActions();
+        window->show();
+        splash->close();
+
+        // A quit request closes what is open the way the user would: modal boxes first, then
+        // the window, which saves.
+        QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, window.get(),
+                         [&window] {
+                             for (int guard = 0; guard < 16; ++guard) {
+                                 QWidget* modal = QApplication::activeModalWidget();
+                                 if (!modal || modal == window.get())
+                                     break;
+                                 modal->close();
+                             }
+                             window->close();
+                         });
+        QTimer::singleShot(0, &quitWatcher, &QuitSignalWatcher::arm);
+
+        // Said once, at the start that found the file unreadable, from inside the event loop
+        // so that a quit request still reaches the program meanwhile.
+        const QString unreadable = app.unreadableSettingsMessage();
+        if (!unreadable.isEmpty())
+            QTimer::singleShot(0, window.get(), [&window, unreadable] {
+                MsgBox::warningMessage(window.get(), unreadable);
+            });
+
+        exitCode = app.exec();
+
+        app.mainWindow = nullptr;
+        window.reset();
+        splash.reset();
+    }
+    return exitCode;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+struct tree_node;
+
+namespace Epg {
+
+// The EPG scan settings the application settings keep under "epg_scan_params"; each scan works
+// on a copy.
+struct tepg_scan_params
+{
+    // Capture time per input, seconds.
+    int32_t epg_wait_time = 40;
+    uint16_t epg_pid = 18;
+    uint16_t sdt_pid = 17;
+    uint8_t scan_others = 0;
+
+    // A new node "epg_scan_params"; the caller owns it. None when it cannot be made.
+    tree_node* toNode() const;
+    // Starts from the defaults; a null node leaves them.
+    void fromNode(const tree_node* node);
+};
+
+}  // namespace Epg

@@ -1,0 +1,576 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <sys/resource.h>
+
+#include "analysis/scan_params.h"
+#include "app/startup/hek_application.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
+#include "device/device_creator.h"
+#include "device/device_factory.h"
+#include "device/device_manager.h"
+#include "dvb/attrs/xdvb_io_params.h"
+#include "epg/tepg_save_options.h"
+#include "epg/tepg_scan_params.h"
+#include "output/net_remap_params.h"
+#include "output/s_remapping_params.h"
+#include "support/pyrun.h"
+
+namespace {
+
+struct TreeDeleter
+{
+    void operator()(tree_node* n) const { tree_free(n); }
+};
+using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
+
+// A device kind of the tests' own, so that the settings file holds real "dev" nodes.
+class TestKind : public Device
+{
+public:
+    using Device::Device;
+    static const char* classTypeId() { return "test-kind"; }
+    static QString classTypeName() { return QStringLiteral("Test kind"); }
+    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
+    const char* typeId() const override { return classTypeId(); }
+    QString typeName() const override { return classTypeName(); }
+};
+constexpr int kTestType = 4001;
+
+QString settingsPath()
+{
+    return homeDataFilePath(QStringLiteral("hek_ini.gz"));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// A settings file in plain tree text.
+QByteArray settingsText(const QByteArray& appSettings, const QByteArray& devices,
+                        const QByteArray& root = "hek_config")
+{
+    return root + "={ hek_version=9 app_settings={ " + appSettings + " } " + devices + " }\n";
+}
+
+QByteArray devNode(int serial, const char* type = "test-kind", const char* alias = nullptr)
+{
+    QByteArray n = "dev={ type=" + QByteArray(type) + " serial=" + QByteArray::number(serial);
+    if (alias)
+        n += " alias='" + QByteArray(alias) + "'";
+    return n + " io_params={ io_type=udp host=127.0.0.1 port=31144 } }";
+}
+
+// Runs Python over a gzip file and returns what it printed.
+QString python(const QString& code, const QString& path, bool* ok)
+{
+    return QString::fromUtf8(TestSupport::runPython(code, QByteArray(), ok, {path}));
+}
+
+}  // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    HekApplication* app() { return HekApplication::instance(); }
+
+    void clearDevices()
+    {
+        DeviceManager* m = app()->deviceManager;
+        for (quint32 serial : m->deviceSerials()) {
+            QString error;
+            m->removeDevice(serial, error);
+        }
+    }
+
+    // Loads the settings as the start does and returns the code.
+    int load(QString* error = nullptr)
+    {
+        clearDevices();
+        QString e;
+        const int rc = app()->loadSettings(e);
+        if (error)
+            *error = e;
+        return rc;
+    }
+
+    QStringList deviceSummary()
+    {
+        QStringList out;
+        DeviceManager* m = app()->deviceManager;
+        QList<quint32> serials = m->deviceSerials().values();
+        std::sort(serials.begin(), serials.end());
+        for (quint32 s : serials) {
+            DeviceLocker lease(m, s);
+            Device* d = lease.device();
+            out << QStringLiteral("%1 %2 %3").arg(s).arg(d->hardwareType()).arg(d->alias());
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(DeviceFactory::instance().registerCreator(
+            kTestType, new DeviceCreatorT<TestKind, kTestType>, false));
+    }
+
+    void init()
+    {
+        clearDevices();
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        qputenv("HOME", m_home->path().toUtf8());
+        app()->settings.setDefaults();
+        app()->settings.app_lang.clear();
+    }
+
+    void cleanup()
+    {
+        clearDevices();
+        m_home.reset();
+    }
+
+    void first_start_runs_on_defaults()
+    {
+        QVERIFY(!QFileInfo::exists(m_home->path() + "/.hek"));
+        ensureHomeDataFolder();
+        QVERIFY(QFileInfo(m_home->path() + "/.hek").isDir());
+        QCOMPARE(settingsPath(), m_home->path() + "/.hek/hek_ini.gz");
+        QString error;
+        QCOMPARE(load(&error), 0x1F40025);
+        QCOMPARE(error, QString::fromUtf8("Файл %1 не является файлом настроек программы")
+                            .arg(settingsPath() + ".bak"));
+        QVERIFY(deviceSummary().isEmpty());
+        AppSettings& s = app()->settings;
+        QCOMPARE(s.page_policy, 1);
+        QVERIFY(s.app_lang.isEmpty());
+        QVERIFY(s.app_font.isEmpty());
+        QCOMPARE(s.io_params->pid_io_format, 16);
+        QCOMPARE(s.style.current_name(), QStringLiteral("cleanlookslight"));
+        // Nothing that did not exist counts as unreadable.
+        QVERIFY(app()->unreadableSettingsFiles().isEmpty());
+        QVERIFY(app()->unreadableSettingsMessage().isEmpty());
+    }
+
+    void save_writes_gzip_tree()
+    {
+        ensureHomeDataFolder();
+        DeviceManager* m = app()->deviceManager;
+        QVERIFY(m->createDevice(kTestType, 17, {{"io_type", "udp"}, {"host", "10.0.0.5"}}));
+        QVERIFY(m->createDevice(kTestType, 5, {}));
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+
+        // Python's gzip reads it: BOM, CR LF, one blank per level.
+        bool ok = false;
+        const QString out = python(QStringLiteral(R"(
+import gzip, sys
+raw = gzip.open(sys.argv[1]).read()
+assert raw.startswith(b'\xef\xbb\xbf'), raw[:8]
+text = raw[3:].decode('utf-8')
+assert '\r\n' in text and '\n' not in text.replace('\r\n', '')
+top, app = [], []
+depth = 0
+for line in text.split('\r\n'):
+    s = line.strip()
+    if not s:
+        continue
+    if s == '}':
+        depth -= 1
+        continue
+    ind = len(line) - len(line.lstrip(' '))
+    assert ind == depth, (line, depth)
+    name = s.split('=', 1)[0]
+    if depth == 1:
+        top.append(name)
+    if depth == 2 and top[-1] == 'app_settings':
+        app.append(name)
+    if s.endswith('{'):
+        depth += 1
+print(' '.join(top))
+print(' '.join(app))
+)"),
+                                   settingsPath(), &ok);
+        QVERIFY2(ok, qPrintable(out));
+        const QStringList lines = out.trimmed().split('\n');
+        QCOMPARE(lines.value(0).trimmed(), QStringLiteral("hek_version app_settings dev dev"));
+        QCOMPARE(lines.value(1).trimmed(),
+                 QStringLiteral("app_font app_style page_policy scan_params xdvb_io_params "
+                                "xmuxer_remapping netRemap epg_scan_params epg_save_options"));
+        QCOMPARE(readFile(settingsPath()).left(3), QByteArray("\x1f\x8b\x08"));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(m_home->path() + "/.hek").entryList(QDir::Files),
+                 QStringList{"hek_ini.gz"});
+    }
+
+    void app_lang_written_only_when_set()
+    {
+        AppSettings& s = app()->settings;
+        s.app_lang = QStringLiteral("en");
+        TreePtr node(s.toNode());
+        QVERIFY(node);
+        const tree_node* c = tree_node_child(node.get());
+        QStringList names;
+        for (; c; c = tree_node_next(c))
+            names << tree_node_name(c);
+        QCOMPARE(names.mid(0, 4),
+                 (QStringList{"app_font", "app_style", "app_lang", "page_policy"}));
+        QCOMPARE(tree_node_child_value(node.get(), "app_lang"), "en");
+        s.app_lang.clear();
+        node.reset(s.toNode());
+        QVERIFY(!tree_node_find_child(node.get(), "app_lang"));
+    }
+
+    void backup_rotation_data()
+    {
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("mainPolicy");
+        QTest::addColumn<int>("bakPolicy");  // -1: no backup
+        QTest::newRow("one save") << 1 << 0 << -1;
+        QTest::newRow("two saves") << 2 << 1 << 0;
+        QTest::newRow("three saves") << 3 << 2 << 1;
+    }
+    void backup_rotation()
+    {
+        QFETCH(int, saves);
+        QFETCH(int, mainPolicy);
+        QFETCH(int, bakPolicy);
+        ensureHomeDataFolder();
+        for (int i = 0; i < saves; ++i) {
+            app()->settings.page_policy = i;
+            QString error;
+            QCOMPARE(app()->saveSettings(error), 0);
+        }
+        auto policyOf = [](const QString& path) {
+            tree_node* root = nullptr;
+            QString error;
+            if (tree_load_file(path, &root, error) != 0)
+                return -1;
+            TreePtr tree(root);
+            const tree_node* s = tree_node_find_child(root, "app_settings");
+            return int(tree_node_int(tree_node_find_child(s, "page_policy")));
+        };
+        QCOMPARE(policyOf(settingsPath()), mainPolicy);
+        QCOMPARE(QFileInfo::exists(settingsPath() + ".bak"), bakPolicy >= 0);
+        if (bakPolicy >= 0)
+            QCOMPARE(policyOf(settingsPath() + ".bak"), bakPolicy);
+        QVERIFY(!QFileInfo::exists(settingsPath() + ".bak2"));
+        QStringList expected{"hek_ini.gz"};
+        if (bakPolicy >= 0)
+            expected << "hek_ini.gz.bak";
+        QCOMPARE(QDir(m_home->path() + "/.hek").entryList(QDir::Files, QDir::Name), expected);
+    }
+
+    void load_table_data()
+    {
+        QTest::addColumn<QByteArray>("main");      // empty: no file
+        QTest::addColumn<bool>("gzipMain");
+        QTest::addColumn<QByteArray>("backup");    // empty: no file
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<QStringList>("devices");  // "serial type alias"
+
+        const QByteArray two = devNode(7, "test-kind", "seven") + " " + devNode(3);
+        QTest::newRow("compressed") << settingsText("page_policy=2", two) << true << QByteArray()
+                                    << 0 << 2 << QStringList{"3 4001 ", "7 4001 seven"};
+        QTest::newRow("plain text") << settingsText("page_policy=0", two) << false
+                                    << QByteArray() << 0 << 0
+                                    << QStringList{"3 4001 ", "7 4001 seven"};
+        QTest::newRow("corrupt main, good backup")
+            << QByteArray("\x1f\x8b\x08 broken", 11) << false
+            << settingsText("page_policy=2", devNode(9, "test-kind", "from bak")) << 0 << 2
+            << QStringList{"9 4001 from bak"};
+        QTest::newRow("wrong root, no backup")
+            << settingsText("page_policy=2", two, "other_config") << true << QByteArray()
+            << 0x1F40025 << 1 << QStringList();
+        QTest::newRow("wrong root, wrong backup")
+            << settingsText("page_policy=2", two, "other_config") << true
+            << QByteArray("not a tree {") << 0x1F40025 << 1 << QStringList();
+        QTest::newRow("duplicate serials")
+            << settingsText("", devNode(4, "test-kind", "first") + " " +
+                                    devNode(4, "test-kind", "second"))
+            << true << QByteArray() << 0 << 1 << QStringList{"4 4001 first"};
+        QTest::newRow("unknown type kept")
+            << settingsText("", devNode(12, "no-such-kind")) << true << QByteArray() << 0 << 1
+            << QStringList{"12 0 "};
+        QTest::newRow("no app_settings")
+            << QByteArray("hek_config={ hek_version=1 " + devNode(2) + " }") << true
+            << QByteArray() << 0 << 1 << QStringList{"2 4001 "};
+        QTest::newRow("policy 3") << settingsText("page_policy=3", "") << true << QByteArray()
+                                  << 0 << 1 << QStringList();
+        QTest::newRow("policy -1") << settingsText("page_policy=-1", "") << true << QByteArray()
+                                   << 0 << 1 << QStringList();
+        QTest::newRow("policy x") << settingsText("page_policy=x", "") << true << QByteArray()
+                                  << 0 << 1 << QStringList();
+        QTest::newRow("policy 0x2") << settingsText("page_policy=0x2", "") << true
+                                    << QByteArray() << 0 << 2 << QStringList();
+    }
+    void load_table()
+    {
+        QFETCH(QByteArray, main);
+        QFETCH(bool, gzipMain);
+        QFETCH(QByteArray, backup);
+        QFETCH(int, code);
+        QFETCH(int, policy);
+        QFETCH(QStringList, devices);
+        ensureHomeDataFolder();
+        if (!main.isEmpty()) {
+            if (gzipMain) {
+                tree_node* root = nullptr;
+                QCOMPARE(tree_parse_text(main.constData(), &root), 0);
+                TreePtr tree(root);
+                QString error;
+                QCOMPARE(tree_save_file(root, settingsPath(), error), 0);
+            } else {
+                writeFile(settingsPath(), main);
+            }
+        }
+        if (!backup.isEmpty())
+            writeFile(settingsPath() + ".bak", backup);
+        app()->settings.page_policy = 0;  // the load resets it
+        QCOMPARE(load(), code);
+        QCOMPARE(app()->settings.page_policy, policy);
+        QCOMPARE(deviceSummary(), devices);
+    }
+
+    void unknown_device_saved_unchanged()
+    {
+        ensureHomeDataFolder();
+        const QByteArray dev =
+            "dev={ type=no-such-kind serial=12 extra={ a=1 b='x y' } io_params={ io_type=tcp "
+            "host=h port=1 } }";
+        writeFile(settingsPath(), settingsText("", dev));
+        QCOMPARE(load(), 0);
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        tree_node* root = nullptr;
+        QCOMPARE(tree_load_file(settingsPath(), &root, error), 0);
+        TreePtr tree(root);
+        tree_node* expected = nullptr;
+        QCOMPARE(tree_parse_text(dev.constData(), &expected), 0);
+        TreePtr exp(expected);
+        // Children in any order: the connection parameters are kept as a map.
+        std::function<QString(const tree_node*)> canon = [&](const tree_node* n) {
+            QStringList kids;
+            for (const tree_node* c = tree_node_child(n); c; c = tree_node_next(c))
+                kids << canon(c);
+            kids.sort();
+            return QString::fromUtf8(tree_node_name(n)) + "=" +
+                   QString::fromUtf8(tree_node_value(n)) + "{" + kids.join(' ') + "}";
+        };
+        QCOMPARE(canon(tree_node_find_child(root, "dev")), canon(expected));
+    }
+
+    void settings_round_trip()
+    {
+        AppSettings& s = app()->settings;
+        s.app_lang = QStringLiteral("uk");
+        s.app_font = QStringLiteral("Sans,11,-1,5,50,0,0,0,0,0");
+        s.page_policy = 2;
+        s.scan->scan_nit_other = 1;
+        s.scan->scan_ex_pids_timeout = 33;
+        s.io_params->common_dvb_io_format = 10;
+        s.io_params->last_desc_type = 0x48;
+        s.remapping->min_pid = 0x100;
+        s.net_remap->destIpAddr = IpAddr(239, 1, 1, 1);
+        s.net_remap->macFromIp = 1;
+        s.epg_scan->epg_pid = 0x20;
+        s.epg_save->file_name = QString::fromUtf8("/tmp/эпг.xml");
+        s.epg_save->hr_hours = -3;
+        s.style.apply_app_style(QStringLiteral("windows"));
+        TreePtr node(s.toNode());
+        char* text = tree_to_text(node.get(), 0, nullptr);
+        const QByteArray first(text);
+        std::free(text);
+
+        s.setDefaults();
+        s.app_lang.clear();
+        QCOMPARE(s.page_policy, 1);
+        s.fromNode(node.get());
+        QCOMPARE(s.app_lang, QStringLiteral("uk"));
+        QCOMPARE(s.page_policy, 2);
+        QCOMPARE(s.scan->scan_ex_pids_timeout, 33);
+        QCOMPARE(s.io_params->common_dvb_io_format, 10);
+        QCOMPARE(s.io_params->last_desc_type, 0x48);
+        QCOMPARE(s.remapping->min_pid, quint16(0x100));
+        QCOMPARE(s.net_remap->destIpAddr.toString(), QStringLiteral("239.1.1.1"));
+        QCOMPARE(s.epg_scan->epg_pid, quint16(0x20));
+        QCOMPARE(s.epg_save->file_name, QString::fromUtf8("/tmp/эпг.xml"));
+        QCOMPARE(s.epg_save->hr_hours, -3);
+        QCOMPARE(s.style.current_name(), QStringLiteral("windows"));
+        TreePtr again(s.toNode());
+        text = tree_to_text(again.get(), 0, nullptr);
+        QCOMPARE(QByteArray(text), first);
+        std::free(text);
+
+        // A node of another name gives the defaults; language and network remapping stay.
+        tree_node* other = tree_node_new("something_else", nullptr);
+        s.fromNode(other);
+        tree_free(other);
+        QCOMPARE(s.page_policy, 1);
+        QCOMPARE(s.io_params->common_dvb_io_format, 16);
+        QCOMPARE(s.app_lang, QStringLiteral("uk"));
+        QCOMPARE(s.net_remap->macFromIp, quint8(1));
+        QCOMPARE(s.style.current_name(), QStringLiteral("cleanlookslight"));
+    }
+
+    void formatters_follow_settings()
+    {
+        // The formatters read the application's record under its lock.
+        AppSettings& s = app()->settings;
+        QCOMPARE(xdvb_io_params_bound(), s.io_params);
+        QCOMPARE(xdvb_io_params_lock(), s.mutex());
+        s.io_params->pid_io_format = 10;
+        QCOMPARE(xdvb_format_pid(256), QStringLiteral("256"));
+        s.io_params->pid_io_format = 16;
+        QCOMPARE(xdvb_format_pid(256), QStringLiteral("0x0100"));
+    }
+
+    void unreadable_file_kept_aside()
+    {
+        // A corrupt main file next to a good backup: loaded from the backup, told once, and
+        // kept as ".bad" over the following saves instead of being rotated away.
+        ensureHomeDataFolder();
+        static const char damaged[] = "\x1f\x8b\x08\x00 damaged settings";
+        const QByteArray corrupt(damaged, sizeof damaged - 1);
+        writeFile(settingsPath(), corrupt);
+        writeFile(settingsPath() + ".bak", settingsText("page_policy=2", devNode(8)));
+        QCOMPARE(load(), 0);
+        QCOMPARE(app()->unreadableSettingsFiles(), QStringList{settingsPath()});
+        QCOMPARE(app()->unreadableSettingsMessage(),
+                 QString::fromUtf8("Не удалось прочитать файл настроек %1. При сохранении "
+                                   "настроек он будет сохранён как %2.")
+                     .arg(settingsPath(), settingsPath() + ".bad"));
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        QCOMPARE(readFile(settingsPath() + ".bad"), corrupt);
+        // The good backup stays the backup.
+        QVERIFY(readFile(settingsPath() + ".bak").contains("page_policy=2"));
+        QVERIFY(app()->unreadableSettingsFiles().isEmpty());
+        // Two more runs: the kept file is still there.
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(load(), 0);
+            QVERIFY(app()->unreadableSettingsMessage().isEmpty());
+            QCOMPARE(app()->saveSettings(error), 0);
+        }
+        QCOMPARE(readFile(settingsPath() + ".bad"), corrupt);
+        QCOMPARE(deviceSummary(), QStringList{"8 4001 "});
+
+        // A second unreadable file finds a name of its own.
+        writeFile(settingsPath(), "junk");
+        QCOMPARE(load(), 0);
+        QCOMPARE(app()->saveSettings(error), 0);
+        QCOMPARE(readFile(settingsPath() + ".bad2"), QByteArray("junk"));
+        QCOMPARE(readFile(settingsPath() + ".bad"), corrupt);
+    }
+
+    void failed_write_keeps_old_files()
+    {
+        // Two saves give a file and its backup; a third save whose write fails (file size
+        // limit) leaves both as they were and no temporary file behind.
+        ensureHomeDataFolder();
+        QString error;
+        app()->settings.page_policy = 0;
+        QCOMPARE(app()->saveSettings(error), 0);
+        app()->settings.page_policy = 2;
+        QCOMPARE(app()->saveSettings(error), 0);
+        const QByteArray main = readFile(settingsPath());
+        const QByteArray bak = readFile(settingsPath() + ".bak");
+        QVERIFY(!main.isEmpty() && !bak.isEmpty());
+
+        struct rlimit old = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        app()->settings.page_policy = 1;
+        const int rc = app()->saveSettings(error);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(rc != 0);
+        QCOMPARE(error, QString::fromUtf8("Не удаётся сохранить настройки приложения"));
+        QCOMPARE(readFile(settingsPath()), main);
+        QCOMPARE(readFile(settingsPath() + ".bak"), bak);
+        QCOMPARE(QDir(m_home->path() + "/.hek").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"hek_ini.gz", "hek_ini.gz.bak"}));
+    }
+
+    void apply_font_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("too long") << QString(257, QLatin1Char('a')) << false;
+        QTest::newRow("not a font") << QStringLiteral(",,,,") << false;
+        QTest::newRow("font") << QStringLiteral("Sans Serif,13,-1,5,400,0,0,0,0,0,0,0,0,0,0,1")
+                              << true;
+    }
+    void apply_font()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, applied);
+        const QFont before = QApplication::font();
+        QCOMPARE(app()->applyFont(text), applied);
+        if (applied)
+            QCOMPARE(QApplication::font().pointSize(), 13);
+        else
+            QCOMPARE(QApplication::font(), before);
+        QApplication::setFont(before);
+    }
+
+    void install_language()
+    {
+        const QString source = QString::fromUtf8("Не удаётся сохранить настройки приложения");
+        app()->installLanguage(QStringLiteral("en"));
+        QCOMPARE(QObject::tr("Не удаётся сохранить настройки приложения"),
+                 QStringLiteral("Cannot save the application settings"));
+        QCOMPARE(app()->qtTranslator.filePath(), QStringLiteral(":/tr/qt_en.qm"));
+        QVERIFY(app()->reloadTranslator(app()->qtTranslator, QStringLiteral(":/tr/qt_uk.qm")));
+        QVERIFY(!app()->qtTranslator.isEmpty());
+        // Russian is the source language: no catalogue, untranslated texts.
+        app()->installLanguage(QString());
+        QCOMPARE(QObject::tr("Не удаётся сохранить настройки приложения"), source);
+        QVERIFY(!app()->reloadTranslator(app()->programTranslator,
+                                         QStringLiteral(":/tr/hek_ru.qm")));
+    }
+
+    void helpers()
+    {
+        QCOMPARE(discardChangesQuestion(),
+                 QString::fromUtf8("Все текущие изменения будут потеряны.\nВсё равно продолжить?"));
+        QCOMPARE(homeDataFilePath(QStringLiteral("x.dat")), m_home->path() + "/.hek/x.dat");
+        QCOMPARE(Globals::instance(), Globals::instance());
+        QCOMPARE(AppSettings::instance(), &app()->settings);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    HekApplication app(argc, argv);
+    TestSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_settings.moc"
