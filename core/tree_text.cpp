@@ -158,6 +158,21 @@ public:
         return r;
     }
 
+    // As take(), with SLACK writable bytes after the record: the plain-node path copies texts
+    // in whole 16-byte words.
+    static constexpr size_t SLACK = 32;
+    void* take_padded(size_t size, node_block** block)
+    {
+        size = (size + 15) & ~size_t(15);
+        if (size_t(m_end - m_p) < size + SLACK && !grow(size + SLACK))
+            return nullptr;
+        void* r = m_p;
+        m_p += size;
+        ++m_taken;
+        *block = m_block;
+        return r;
+    }
+
 private:
     static constexpr size_t HEAD = 16;
     // While the arena fills a block, the block's count holds this much more than its records,
@@ -225,6 +240,25 @@ inline void copy_text(char* dst, const char* src, size_t n)
     } else {
         std::memcpy(dst, src, n);
     }
+}
+
+// Copies n bytes in 16-byte words; dst has NodeArena::SLACK bytes of room beyond n, src may be
+// read up to `end`.
+[[gnu::always_inline]] inline void copy_run(char* dst, const uint8_t* src, size_t n,
+                                            const uint8_t* end)
+{
+#if defined(__SSE2__)
+    if (n <= 32 && end - src >= 32) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), b);
+        return;
+    }
+#else
+    (void)end;
+#endif
+    std::memcpy(dst, src, n);
 }
 
 tree_node* make_node(const char* name, size_t nlen, const char* value, size_t vlen,
@@ -659,6 +693,84 @@ scan_bare(const uint8_t* p, const uint8_t* end)
     return p;
 }
 
+// The plain-node path scans with byte loops: its texts are short, and a loop whose end the CPU
+// predicts lets it run ahead, where a vector scan makes each step wait for the one before.
+// `Guards` marks, per class of stop bytes, the last such byte of a run: a loop that starts no
+// later than there needs no test for the end.
+constexpr uint8_t PS_NAME = 1;    // ends a name: separator or NUL
+constexpr uint8_t PS_BARE = 2;    // ends a bare value: TAB, LF, CR, blank, }, backslash, NUL
+constexpr uint8_t PS_TOKEN = 4;   // not a blank
+constexpr int PS_KINDS = 3;       // the classes above, which have guards
+constexpr uint8_t PS_QUOTE = 8;      // opens a quoted value
+constexpr uint8_t PS_NO_VALUE = 16;  // semicolon or opening brace after the equals sign
+constexpr uint8_t PS_NOT_BARE = 32;  // blank, number sign or NUL: not a bare value's first byte
+constexpr uint8_t PS_AFTER_BAD = 64; // number sign or NUL as the token after a quoted value
+
+constexpr std::array<uint8_t, 256> make_plain_stops()
+{
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (cls[c] & (CLS_SEP | CLS_STOP))
+            t[c] |= PS_NAME;
+        if (cls[c] & (CLS_BARE_END | CLS_STOP))
+            t[c] |= PS_BARE;
+        if (!(cls[c] & CLS_BLANK))
+            t[c] |= PS_TOKEN;
+        if (c == '\'' || c == '"')
+            t[c] |= PS_QUOTE;
+        if (c == ';' || c == '{')
+            t[c] |= PS_NO_VALUE;
+        if ((cls[c] & CLS_BLANK) || c == '#' || c == 0)
+            t[c] |= PS_NOT_BARE;
+        if (c == '#' || c == 0)
+            t[c] |= PS_AFTER_BAD;
+    }
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> pstop = make_plain_stops();
+
+struct Guards {
+    const uint8_t* last[PS_KINDS] = {};  // null: no such byte near the end of the run
+
+    void set(const uint8_t* data, const uint8_t* end)
+    {
+        // Looked for only near the end: a run without such a byte there takes the checked loop.
+        const uint8_t* low = end - data > 4096 ? end - 4096 : data;
+        for (int k = 0; k < PS_KINDS; ++k) {
+            last[k] = nullptr;
+            for (const uint8_t* q = end; q > low;) {
+                if (pstop[*--q] & (1u << k)) {
+                    last[k] = q;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The first byte at or after p of the stop class `kind` (PS_NAME, PS_BARE or PS_TOKEN),
+    // or end.
+    [[gnu::always_inline]] const uint8_t* find(const uint8_t* p, const uint8_t* end,
+                                               uint8_t kind) const
+    {
+        if (uintptr_t(p) <= uintptr_t(last[__builtin_ctz(kind)])) {
+            for (;; p += 4) {
+                if (pstop[p[0]] & kind)
+                    return p;
+                if (pstop[p[1]] & kind)
+                    return p + 1;
+                if (pstop[p[2]] & kind)
+                    return p + 2;
+                if (pstop[p[3]] & kind)
+                    return p + 3;
+            }
+        }
+        while (p < end && !(pstop[*p] & kind))
+            ++p;
+        return p;
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Reader: scans a memory stream in place; other streams are read a byte at a time. What the
 // parse did not use goes back to the stream at the end.
@@ -871,6 +983,116 @@ public:
         return hek_err::OK;
     }
 
+    // Reads nodes of the plain forms straight from a run of the stream's memory: name, equals
+    // sign, then a semicolon, an opening brace, a bare value without escapes or a single
+    // quoted piece with simple escapes, and closing braces between them. At anything else
+    // (comments, hexadecimal escapes, blanks round the equals sign, joined pieces, NUL, the end
+    // of the run, over-long texts) it stops before that node and leaves it to the general way,
+    // which reads it exactly as if this had not run. Returns 0, or the code of a failure that
+    // ends the parse.
+    int read_plain(NodeArena& arena, tree_node*** links, int& depth)
+    {
+        if (!m_from_memory)
+            return hek_err::OK;
+        const uint8_t* p = m_p;
+        const uint8_t* const end = m_end;
+        const Guards guards = m_guards;  // a local copy stays in registers across the stores
+        tree_node** tail = links[depth];
+        int rc = hek_err::OK;
+        for (;;) {
+            p = guards.find(p, end, PS_TOKEN);
+            if (p == end)
+                break;
+            if (*p == '}') {
+                if (depth == 0)
+                    break;
+                links[depth] = tail;
+                tail = links[--depth];
+                ++p;
+                continue;
+            }
+            const uint8_t* name = p;
+            const uint8_t* q = guards.find(p, end, PS_NAME);
+            size_t nlen = size_t(q - name);
+            if (end - q < 2 || *q != '=' || nlen - 1 >= TREE_TEXT_MAX)
+                break;
+            const uint8_t* value = q + 1;
+            const uint8_t* after;  // where the next token is looked for
+            size_t vlen = 0;
+            bool escaped = false;
+            uint8_t c = *value;
+            uint8_t start = pstop[c];
+            if (start & PS_QUOTE) {
+                ++value;
+                // Quoted values are the long ones: scanned sixteen bytes at a time.
+                q = scan_quoted(value, end, c);
+                vlen = size_t(q - value);
+                if (q != end && *q == '\\') {
+                    if (!plain_escapes(q, value, c, vlen))
+                        break;
+                    escaped = true;
+                }
+                if (q == end || *q != c || vlen > TREE_TEXT_MAX)
+                    break;
+                // A second piece, a comment or NUL in front of the next token: general way.
+                after = guards.find(q + 1, end, PS_TOKEN);
+                if (after == end || *after == c || (pstop[*after] & PS_AFTER_BAD))
+                    break;
+            } else if (start & PS_NO_VALUE) {
+                after = value + 1;
+            } else {
+                if (start & PS_NOT_BARE)
+                    break;
+                q = guards.find(value, end, PS_BARE);
+                if (q == end || !(cls[*q] & CLS_BARE_END) || size_t(q - value) > TREE_TEXT_MAX)
+                    break;
+                vlen = size_t(q - value);
+                after = q;
+            }
+            // Name, equals sign (and quote) and value are copied as one run; NULs replace the
+            // equals sign and the byte after the value. Escaped values come from the buffer.
+            size_t run = !vlen ? nlen : escaped ? nlen + 1 + vlen : size_t(value - name) + vlen;
+            node_block* block = nullptr;
+            auto* n = static_cast<tree_node*>(arena.take_padded(sizeof(tree_node) + run + 1, &block));
+            if (!n) {
+                rc = hek_err::OUT_OF_MEMORY;
+                break;
+            }
+            char* text = reinterpret_cast<char*>(n + 1);
+            if (!escaped) {
+                copy_run(text, name, run, end);
+                n->value = vlen ? text + (value - name) : nullptr;
+            } else {
+                copy_run(text, name, nlen, end);
+                n->value = text + nlen + 1;
+                std::memcpy(n->value, m_plain, vlen);
+            }
+            text[nlen] = 0;
+            if (vlen)
+                n->value[vlen] = 0;
+            n->magic = TREE_NODE_MAGIC;
+            n->storage = 0;
+            n->name = text;
+            n->next = nullptr;
+            n->child = nullptr;
+            n->block = block;
+            *tail = n;
+            tail = &n->next;
+            p = after;
+            if (c == '{') {
+                if (depth == TREE_MAX_DEPTH) {
+                    rc = hek_err::TREE_NO_CLOSING_BRACE;
+                    break;
+                }
+                links[depth++] = tail;
+                tail = &n->child;
+            }
+        }
+        links[depth] = tail;
+        m_p = p;
+        return rc;
+    }
+
     // Puts unused bytes back: a memory stream is moved back, push-back bytes are returned.
     void give_back()
     {
@@ -889,6 +1111,40 @@ public:
 
 private:
     enum { ESC_BYTE, ESC_END, ESC_ERROR };
+
+    // A quoted piece with escapes, from the first backslash at q: gathered into m_plain.
+    // False for what only the general way reads (hexadecimal escapes, NUL, the end of the run,
+    // an over-long text); otherwise q is left on the closing quote or a NUL.
+    bool plain_escapes(const uint8_t*& q, const uint8_t* value, uint8_t quote, size_t& vlen)
+    {
+        if (vlen > TREE_TEXT_MAX)
+            return false;
+        std::memcpy(m_plain, value, vlen);
+        while (*q == '\\') {
+            if (m_end - q < 2 || vlen == TREE_TEXT_MAX)
+                return false;
+            uint8_t e = q[1];
+            switch (e) {
+            case 'b': e = 0x08; break;
+            case 'n': e = 0x0A; break;
+            case 'r': e = 0x0D; break;
+            case 't': e = 0x09; break;
+            default:
+                if (e == 0 || hex_value(e) >= 0)
+                    return false;
+                break;
+            }
+            m_plain[vlen++] = e;
+            const uint8_t* r = q + 2;
+            q = scan_quoted(r, m_end, quote);
+            size_t k = size_t(q - r);
+            if (q == m_end || k > TREE_TEXT_MAX - vlen)
+                return false;
+            std::memcpy(m_plain + vlen, r, k);
+            vlen += k;
+        }
+        return true;
+    }
 
     int escape(uint8_t* out)
     {
@@ -952,6 +1208,8 @@ private:
         m_p = data;
         m_end = data + n;
         m_from_memory = memory;
+        if (memory)
+            m_guards.set(m_p, m_end);
         return *m_p++;
     }
 
@@ -959,6 +1217,8 @@ private:
     const uint8_t* m_p = nullptr;
     const uint8_t* m_end = nullptr;
     bool m_from_memory = false;
+    Guards m_guards;
+    uint8_t m_plain[TREE_TEXT_MAX];
     uint8_t m_local[BSTREAM_PUSHBACK_SIZE];
 };
 
@@ -971,6 +1231,8 @@ int read_sequence(Reader& r, NodeArena& arena, tree_node** first)
     links[0] = first;
 
     for (;;) {
+        if (int rc = r.read_plain(arena, links, depth); rc != hek_err::OK)
+            return rc;
         uint8_t c = r.next_token();
         if (depth > 0) {
             if (c == '}') {
@@ -1116,14 +1378,24 @@ void tree_free(tree_node* node)
             }
             next = c;
         }
-        node_block* block = free_texts(node);
-        if (block != pending) {
+        node->magic = 0;
+        if (node->storage) {
+            if (node->storage & OWN_NAME)
+                std::free(node->name);
+            if (node->storage & OWN_VALUE)
+                std::free(node->value);
+        }
+        auto* block = static_cast<node_block*>(node->block);
+        if (!block) {
+            std::free(node);
+        } else if (block == pending) {
+            ++count;
+        } else {
             if (pending)
                 release_block(pending, count);
             pending = block;
-            count = 0;
+            count = 1;
         }
-        count += block ? 1 : 0;
         node = next;
     }
     if (pending)

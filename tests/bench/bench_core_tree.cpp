@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,19 +103,21 @@ void BM_TreeWrite(benchmark::State& state)
     state.counters["text_bytes"] = double(f.text.size());
 }
 
-// Parsing only: the tree is freed outside the timed part (a load keeps its tree).
+// Parsing only: the tree is freed outside the timed part (a load keeps its tree). Timed by hand:
+// pausing the benchmark's own timer costs more than a tenth of the read.
 void BM_TreeRead(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         byte_stream* s = bstream_new_memory(f.text.data(), uint32_t(f.text.size()), false);
         tree_node* t = nullptr;
         if (tree_read(s, &t) != 0)
             state.SkipWithError("tree_read failed");
         bstream_free(s);
-        state.PauseTiming();
+        auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         tree_free(t);
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
 }
@@ -190,7 +193,7 @@ void BM_GzipTreeLoad(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_TreeWrite);
-BENCHMARK(BM_TreeRead);
+BENCHMARK(BM_TreeRead)->UseManualTime();
 BENCHMARK(BM_TreeReadAndFree);
 BENCHMARK(BM_ZlibInflate);
 BENCHMARK(BM_GzipDecompress);
