@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
@@ -14,27 +12,6 @@
 #include "device/interface_udp_io.h"
 #include "device/master_proxy_io.h"
 #include "device/net_io.h"
-
-namespace {
-
-// Where every device listens for broadcasts.
-constexpr char kBroadcastHost[] = "255.255.255.255";
-constexpr ushort kDevicePort = 31144;
-
-// The interface table in address order, so that the attempts come in a stable order.
-QList<QPair<QHostAddress, LocalInterfaceAddress>> sortedInterfaces()
-{
-    const auto table = localInterfaceAddresses();
-    QList<QPair<QHostAddress, LocalInterfaceAddress>> list;
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        list.append({it.key(), it.value()});
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return a.first.toIPv4Address() < b.first.toIPv4Address();
-    });
-    return list;
-}
-
-}  // namespace
 
 // ---- DevProgressThread ----
 
@@ -216,11 +193,9 @@ std::unique_ptr<DeviceProtocolV1> DevProgressThread2::broadcastAttempt(
     quint32 serial, int hardwareType, bool requireApplication, bool openSession, int& result,
     QString& error)
 {
-    const IoParamMap broadcast = {{QLatin1String(IoParamKey::ioType), QStringLiteral("udp")},
-                                  {QLatin1String(IoParamKey::host), QLatin1String(kBroadcastHost)},
-                                  {QLatin1String(IoParamKey::port), QString::number(kDevicePort)}};
+    const IoParamMap broadcast = UdpIo::broadcastParams();
     setProgressText(tr("Подключение по broadcast UDP..."));
-    const auto interfaces = sortedInterfaces();
+    const auto interfaces = sortedLocalInterfaceAddresses();
     if (interfaces.isEmpty()) {
         result = hek_err::NO_CONNECTION;
         error = tr("Активные сетевые интерфейсы не обнаружены");

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <atomic>
 
 #include "core/device_error_text.h"
@@ -17,8 +16,6 @@
 
 namespace {
 
-constexpr char kBroadcastHost[] = "255.255.255.255";
-constexpr ushort kDevicePort = 31144;
 // Reads on the interface transport wait this long, so a search attempt keeps its own pace.
 constexpr int kReadTimeoutMs = 100;
 constexpr int kAttempts = 3;
@@ -38,25 +35,6 @@ QString text(const char* source)
 QString foundText(int total, int known)
 {
     return text("Найдено устройств: всего %1, известных %2").arg(total).arg(known);
-}
-
-IoParamMap broadcastParams()
-{
-    return {{QLatin1String(IoParamKey::ioType), QStringLiteral("udp")},
-            {QLatin1String(IoParamKey::host), QLatin1String(kBroadcastHost)},
-            {QLatin1String(IoParamKey::port), QString::number(kDevicePort)}};
-}
-
-QList<QPair<QHostAddress, LocalInterfaceAddress>> sortedInterfaces()
-{
-    const auto table = localInterfaceAddresses();
-    QList<QPair<QHostAddress, LocalInterfaceAddress>> list;
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        list.append({it.key(), it.value()});
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return a.first.toIPv4Address() < b.first.toIPv4Address();
-    });
-    return list;
 }
 
 }  // namespace
@@ -134,7 +112,7 @@ void DeviceSearchThread::run()
     m_known.clear();
     m_finished = false;
 
-    const auto interfaces = sortedInterfaces();
+    const auto interfaces = sortedLocalInterfaceAddresses();
     setSummaryProgressRange(2 * int(interfaces.size()));
     int done = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -158,7 +136,7 @@ void DeviceSearchThread::run()
 bool DeviceSearchThread::searchInterface(const QHostAddress& address, bool family)
 {
     QSharedPointer<DeviceIo> transport =
-        createInterfaceUdpIo(broadcastParams(), address, kReadTimeoutMs);
+        createInterfaceUdpIo(UdpIo::broadcastParams(), address, kReadTimeoutMs);
     QString error;
     if (transport->open(error) != 0) {
         setError(hek_err::CHANNEL_CLOSED, error);
@@ -325,7 +303,7 @@ bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, c
         if (rc != 0) {
             status = error.isEmpty() ? deviceErrorText(rc) : error;
         } else if (Device* device = DeviceFactory::instance().create(found.hardwareType, serial)) {
-            device->setIoParams(UdpIo::makeParams(QHostAddress(ip), kDevicePort));
+            device->setIoParams(UdpIo::makeParams(QHostAddress(ip), UdpIo::DevicePort));
             status = text("Успешно");
             keep(serial, device);
         } else {

@@ -15,7 +15,6 @@
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
-#include "device/sleep.h"
 
 namespace {
 
@@ -59,33 +58,12 @@ int interfaceIndexOfAddress(const QHostAddress& address)
     return index;
 }
 
-InterfaceUdpIo::InterfaceUdpIo(const IoParamMap& params)
-    : NetIo(params), m_localAddress(QHostAddress::AnyIPv4), m_localPort(UdpIo::defaultLocalPort())
-{
-    m_readTimeout = 5000;
-}
+InterfaceUdpIo::InterfaceUdpIo(const IoParamMap& params) : DatagramIo(params) {}
 
 InterfaceUdpIo::~InterfaceUdpIo()
 {
     if (m_fd >= 0)
         ::close(m_fd);
-}
-
-QString InterfaceUdpIo::description() const
-{
-    return QStringLiteral("UDP %1:%2").arg(m_host.toString()).arg(m_port.value());
-}
-
-void InterfaceUdpIo::setLocalAddress(const QHostAddress& address)
-{
-    if (!isOpen())
-        m_localAddress = address;
-}
-
-void InterfaceUdpIo::setLocalPort(ushort port)
-{
-    if (!isOpen())
-        m_localPort = port;
 }
 
 ushort InterfaceUdpIo::boundPort() const
@@ -105,7 +83,7 @@ int InterfaceUdpIo::openImpl(QString& error)
         error = invalidParamsText();
         return hek_err::NO_CONNECTION;
     }
-    m_pending.clear();
+    dropPending();
     const bool anyAddress = m_localAddress.isEqual(QHostAddress(QHostAddress::AnyIPv4));
     m_ifIndex = anyAddress ? 0 : interfaceIndexOfAddress(m_localAddress);
     // An address no interface holds cannot be bound, as with a socket bound to it; sending
@@ -140,37 +118,19 @@ void InterfaceUdpIo::closeImpl()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_pending.clear();
+    dropPending();
 }
 
-int InterfaceUdpIo::takePending(char* buffer, int maxCount)
+bool InterfaceUdpIo::receiveDatagram(int budgetMs, QByteArray& datagram, int& code,
+                                     QString& error)
 {
-    const int n = qMin(int(m_pending.size()), maxCount);
-    if (n > 0)
-        std::memcpy(buffer, m_pending.constData(), size_t(n));
-    m_pending.remove(0, n);
-    return n;
-}
-
-int InterfaceUdpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
-{
-    if (!buffer || maxCount < 0) {
-        code = hek_err::BAD_ARGUMENT;
-        error = deviceErrorText(code);
-        return -1;
-    }
-    if (!m_pending.isEmpty()) {
-        code = 0;
-        return takePending(buffer, maxCount);
-    }
-    const int budget = DeviceClock::current().waitMs(m_readTimeout);
     QElapsedTimer timer;
     timer.start();
     if (m_datagram.size() != kMaxDatagram)
         m_datagram.resize(kMaxDatagram);
     char* data = m_datagram.data();
     for (;;) {
-        const qint64 left = budget - timer.elapsed();
+        const qint64 left = budgetMs - timer.elapsed();
         pollfd p{m_fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(qMax<qint64>(left, 0)));
         if (ready < 0 && errno == EINTR)
@@ -178,12 +138,12 @@ int InterfaceUdpIo::readImpl(char* buffer, int maxCount, int& code, QString& err
         if (ready == 0) {
             code = hek_err::REPLY_TIMEOUT;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         if (ready < 0 || !(p.revents & POLLIN)) {
             code = hek_err::RECEIVE_FAILED;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         sockaddr_in from{};
         iovec iov{data, size_t(kMaxDatagram)};
@@ -201,7 +161,7 @@ int InterfaceUdpIo::readImpl(char* buffer, int maxCount, int& code, QString& err
                 continue;
             code = hek_err::RECEIVE_FAILED;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         int arrival = 0;
         for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
@@ -215,9 +175,8 @@ int InterfaceUdpIo::readImpl(char* buffer, int maxCount, int& code, QString& err
         if (m_ifIndex != 0 && arrival != m_ifIndex)
             continue;
         m_lastSender = QHostAddress(ntohl(from.sin_addr.s_addr));
-        m_pending = QByteArray(data, int(n));
-        code = 0;
-        return takePending(buffer, maxCount);
+        datagram = QByteArray(data, int(n));
+        return true;
     }
 }
 

@@ -13,41 +13,28 @@
 // those of its own interface, and sends out of that interface with the interface's address
 // as source. One such transport can be open at a time per answer port, as the answer port
 // itself is not shared: a port held by anyone else is reported busy.
-class InterfaceUdpIo : public NetIo
+//
+// The local address (setLocalAddress) names the interface: the one holding that address.
+class InterfaceUdpIo : public DatagramIo
 {
 public:
     explicit InterfaceUdpIo(const IoParamMap& params);
     ~InterfaceUdpIo() override;
 
-    QString description() const override;
-
-    // The interface is the one holding this address; ignored while open.
-    void setLocalAddress(const QHostAddress& address);
-    QHostAddress localAddress() const { return m_localAddress; }
-    // Local port to bind (UdpIo::defaultLocalPort() unless set); ignored while open.
-    void setLocalPort(ushort port);
     ushort boundPort() const;
     // The kernel's index of the interface, 0 when the address belongs to none.
     int interfaceIndex() const { return m_ifIndex; }
 
-    QHostAddress lastSender() const { return m_lastSender; }
-
 protected:
     int openImpl(QString& error) override;
     void closeImpl() override;
-    int readImpl(char* buffer, int maxCount, int& code, QString& error) override;
+    bool receiveDatagram(int budgetMs, QByteArray& datagram, int& code, QString& error) override;
     int writeImpl(const char* data, int count, int& code, QString& error) override;
 
 private:
-    int takePending(char* buffer, int maxCount);
-
     int m_fd = -1;
-    QHostAddress m_localAddress;
-    ushort m_localPort;
     int m_ifIndex = 0;
-    QByteArray m_pending;
     QByteArray m_datagram;  // receive buffer, one datagram long
-    QHostAddress m_lastSender;
 };
 
 // The kernel's index of the interface that holds this IPv4 address, 0 for none.

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -66,37 +67,66 @@ NetIo::NetIo(const IoParamMap& params) : m_params(params)
         m_port.fromString(port.value());
 }
 
-// ---- UdpIo ----
+// ---- DatagramIo ----
 
-UdpIo::UdpIo(const IoParamMap& params)
+DatagramIo::DatagramIo(const IoParamMap& params)
     : NetIo(params),
-      m_socket(detachedSocket<QUdpSocket>()),
       m_localAddress(QHostAddress::AnyIPv4),
       m_localPort(ushort(g_defaultLocalPort.load()))
 {
     m_readTimeout = 5000;
 }
 
-UdpIo::~UdpIo()
-{
-    m_socket->close();
-}
-
-QString UdpIo::description() const
+QString DatagramIo::description() const
 {
     return QStringLiteral("UDP %1:%2").arg(m_host.toString()).arg(m_port.value());
 }
 
-void UdpIo::setLocalAddress(const QHostAddress& address)
+void DatagramIo::setLocalAddress(const QHostAddress& address)
 {
     if (!isOpen())
         m_localAddress = address;
 }
 
-void UdpIo::setLocalPort(ushort port)
+void DatagramIo::setLocalPort(ushort port)
 {
     if (!isOpen())
         m_localPort = port;
+}
+
+int DatagramIo::takePending(char* buffer, int maxCount)
+{
+    const int n = qMin(int(m_pending.size()), maxCount);
+    if (n > 0)
+        std::memcpy(buffer, m_pending.constData(), size_t(n));
+    m_pending.remove(0, n);
+    return n;
+}
+
+int DatagramIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
+{
+    if (!buffer || maxCount < 0) {
+        code = hek_err::BAD_ARGUMENT;
+        error = deviceErrorText(code);
+        return -1;
+    }
+    if (m_pending.isEmpty()
+        && !receiveDatagram(DeviceClock::current().waitMs(m_readTimeout), m_pending, code, error))
+        return -1;
+    code = 0;
+    return takePending(buffer, maxCount);
+}
+
+// ---- UdpIo ----
+
+UdpIo::UdpIo(const IoParamMap& params)
+    : DatagramIo(params), m_socket(detachedSocket<QUdpSocket>())
+{
+}
+
+UdpIo::~UdpIo()
+{
+    m_socket->close();
 }
 
 ushort UdpIo::boundPort() const
@@ -163,6 +193,11 @@ IoParamMap UdpIo::makeParams(const QHostAddress& address, ushort port)
             {QLatin1String(IoParamKey::port), QString::number(port)}};
 }
 
+IoParamMap UdpIo::broadcastParams()
+{
+    return makeParams(QHostAddress(QHostAddress::Broadcast), DevicePort);
+}
+
 UdpIo* UdpIo::createForAddress(const QHostAddress& address, ushort port)
 {
     return new UdpIo(makeParams(address, port));
@@ -174,7 +209,7 @@ int UdpIo::openImpl(QString& error)
         error = invalidParamsText();
         return hek_err::NO_CONNECTION;
     }
-    m_pending.clear();
+    dropPending();
     if (!m_socket->bind(m_localAddress, m_localPort, m_bindMode)) {
         error = ioText("UDP-порт %1 занят").arg(m_localPort);
         return PortBusyCode;
@@ -187,53 +222,34 @@ int UdpIo::openImpl(QString& error)
 void UdpIo::closeImpl()
 {
     m_socket->close();
-    m_pending.clear();
+    dropPending();
     m_anySource = false;
 }
 
-int UdpIo::takePending(char* buffer, int maxCount)
+bool UdpIo::receiveDatagram(int budgetMs, QByteArray& data, int& code, QString& error)
 {
-    const int n = qMin(int(m_pending.size()), maxCount);
-    if (n > 0)
-        std::memcpy(buffer, m_pending.constData(), size_t(n));
-    m_pending.remove(0, n);
-    return n;
-}
-
-int UdpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
-{
-    if (!buffer || maxCount < 0) {
-        code = hek_err::BAD_ARGUMENT;
-        error = deviceErrorText(code);
-        return -1;
-    }
-    if (!m_pending.isEmpty()) {
-        code = 0;
-        return takePending(buffer, maxCount);
-    }
     const bool check = !m_anySource
                        && (m_sourceCheck < 0 ? g_sourceCheckDefault.load() : m_sourceCheck == 1);
-    const int budget = DeviceClock::current().waitMs(m_readTimeout);
     QElapsedTimer timer;
     timer.start();
     for (;;) {
         if (!m_socket->hasPendingDatagrams()
-            && !m_socket->waitForReadyRead(remainingMs(timer, budget))) {
+            && !m_socket->waitForReadyRead(remainingMs(timer, budgetMs))) {
             code = hek_err::REPLY_TIMEOUT;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         if (!m_socket->hasPendingDatagrams()) {
             code = hek_err::RECEIVE_FAILED;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         // The whole datagram, however long: a cut frame would only fail its CRC later.
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         if (!datagram.isValid()) {
             code = hek_err::RECEIVE_FAILED;
             error = deviceErrorText(code);
-            return -1;
+            return false;
         }
         if (check
             && !datagram.senderAddress().isEqual(m_host, QHostAddress::ConvertV4MappedToIPv4))
@@ -241,9 +257,8 @@ int UdpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
         m_lastSender = datagram.senderAddress();
         m_lastSenderPort = ushort(datagram.senderPort());
         m_lastDestination = datagram.destinationAddress();
-        m_pending = datagram.data();
-        code = 0;
-        return takePending(buffer, maxCount);
+        data = datagram.data();
+        return true;
     }
 }
 
@@ -390,6 +405,18 @@ NetInterfaceLister setNetInterfaceLister(NetInterfaceLister lister)
 QHash<QHostAddress, LocalInterfaceAddress> localInterfaceAddresses()
 {
     return localInterfaceAddresses(netInterfaces());
+}
+
+QList<QPair<QHostAddress, LocalInterfaceAddress>> sortedLocalInterfaceAddresses()
+{
+    const auto table = localInterfaceAddresses();
+    QList<QPair<QHostAddress, LocalInterfaceAddress>> list;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        list.append({it.key(), it.value()});
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a.first.toIPv4Address() < b.first.toIPv4Address();
+    });
+    return list;
 }
 
 QHash<QHostAddress, LocalInterfaceAddress> localInterfaceAddresses(const QList<NetInterfaceInfo>& interfaces)

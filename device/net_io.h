@@ -43,34 +43,65 @@ protected:
     int m_writeTimeout = 3000;
 };
 
+// The common part of the UDP transports: the local end and the reading of whole datagrams.
+// A datagram longer than the caller's buffer is kept whole: the rest is returned by the
+// following reads without waiting.
+class DatagramIo : public NetIo
+{
+public:
+    QString description() const override;
+
+    // Local address to bind (any IPv4 address by default); ignored while open.
+    void setLocalAddress(const QHostAddress& address);
+    QHostAddress localAddress() const { return m_localAddress; }
+    // Local port to bind (UdpIo::defaultLocalPort() unless set, 0 for any free port); ignored
+    // while open.
+    void setLocalPort(ushort port);
+    ushort localPort() const { return m_localPort; }
+
+    // Sender of the last datagram taken.
+    QHostAddress lastSender() const { return m_lastSender; }
+
+protected:
+    explicit DatagramIo(const IoParamMap& params);
+
+    int readImpl(char* buffer, int maxCount, int& code, QString& error) final;
+    // Waits up to budgetMs for the next datagram this transport takes, sets m_lastSender and
+    // returns true with the datagram whole; false with code and error set.
+    virtual bool receiveDatagram(int budgetMs, QByteArray& datagram, int& code,
+                                 QString& error) = 0;
+    // Forgets the rest of a datagram, at opening and closing.
+    void dropPending() { m_pending.clear(); }
+
+    QHostAddress m_localAddress;
+    ushort m_localPort;
+    QHostAddress m_lastSender;
+
+private:
+    int takePending(char* buffer, int maxCount);
+
+    QByteArray m_pending;
+};
+
 // UDP: every datagram to host:port; answers are read on the local port 31143.
 //
 // A unicast connection takes datagrams only from its host (others are dropped), unless the
 // check is switched off for it or for the whole process. Broadcast connections (host
 // 255.255.255.255 or the broadcast address of a local interface) take any sender; their
 // callers match the answers by serial number.
-//
-// A datagram longer than the caller's buffer is kept whole: the rest is returned by the
-// following reads without waiting.
-class UdpIo : public NetIo
+class UdpIo : public DatagramIo
 {
 public:
     // The port to which devices send their answers.
     static constexpr ushort LocalPort = 31143;
+    // The port on which every device takes requests, broadcast or its own.
+    static constexpr ushort DevicePort = 31144;
     // The local port cannot be bound.
     static constexpr int PortBusyCode = 0x1F40026;
 
     explicit UdpIo(const IoParamMap& params);
     ~UdpIo() override;
 
-    QString description() const override;
-
-    // Local address to bind (any IPv4 address by default); ignored while open.
-    void setLocalAddress(const QHostAddress& address);
-    QHostAddress localAddress() const { return m_localAddress; }
-    // Local port to bind; 0 takes any free port. Ignored while open.
-    void setLocalPort(ushort port);
-    ushort localPort() const { return m_localPort; }
     // The port actually bound while open.
     ushort boundPort() const;
     // How the local port is shared with other sockets; by default it is not, so a port that
@@ -87,14 +118,15 @@ public:
     static void setDefaultLocalPort(ushort port);
     static ushort defaultLocalPort();
 
-    // Sender and destination of the last datagram taken.
-    QHostAddress lastSender() const { return m_lastSender; }
+    // Sender port and destination of the last datagram taken.
     ushort lastSenderPort() const { return m_lastSenderPort; }
     QHostAddress lastDestination() const { return m_lastDestination; }
 
     bool isBroadcast() const;
 
     static IoParamMap makeParams(const QHostAddress& address, ushort port);
+    // To 255.255.255.255 on DevicePort.
+    static IoParamMap broadcastParams();
     // The caller owns the new transport.
     static UdpIo* createForAddress(const QHostAddress& address, ushort port);
 
@@ -104,20 +136,14 @@ public:
 protected:
     int openImpl(QString& error) override;
     void closeImpl() override;
-    int readImpl(char* buffer, int maxCount, int& code, QString& error) override;
+    bool receiveDatagram(int budgetMs, QByteArray& datagram, int& code, QString& error) override;
     int writeImpl(const char* data, int count, int& code, QString& error) override;
 
 private:
-    int takePending(char* buffer, int maxCount);
-
     std::unique_ptr<QUdpSocket> m_socket;
-    QHostAddress m_localAddress;
-    ushort m_localPort;
     QAbstractSocket::BindMode m_bindMode = QAbstractSocket::DontShareAddress;
     int m_sourceCheck = -1;  // -1: process-wide setting
     bool m_anySource = false;
-    QByteArray m_pending;
-    QHostAddress m_lastSender;
     ushort m_lastSenderPort = 0;
     QHostAddress m_lastDestination;
 };
@@ -176,3 +202,6 @@ NetInterfaceLister setNetInterfaceLister(NetInterfaceLister lister);
 // IPv4 address to its entry, over the interfaces that are up, without 127.0.0.1.
 QHash<QHostAddress, LocalInterfaceAddress> localInterfaceAddresses();
 QHash<QHostAddress, LocalInterfaceAddress> localInterfaceAddresses(const QList<NetInterfaceInfo>& interfaces);
+// localInterfaceAddresses() in address order, so that attempts over the interfaces come in a
+// stable order.
+QList<QPair<QHostAddress, LocalInterfaceAddress>> sortedLocalInterfaceAddresses();

@@ -425,3 +425,22 @@ int OnboardNoParamsIo::writeImpl(const char*, int, int& code, QString& error)
 {
     return notSupported(code, error);
 }
+
+IoParamMap boardSlaveSerialParams(const QString& type, int port)
+{
+    if (type != QLatin1String("rs232_brd"))
+        return {};
+    return Rs232OnboardIo::makeParams(port, SerialIo::Baudrate(BoardSerialRate));
+}
+
+IoParamMap boardLocalSerialParams(const QString& type)
+{
+    if (type != QLatin1String("rs232"))
+        return {};
+    IoParamMap map = Rs232Io::makeParams(QString(), SerialIo::Baudrate(BoardSerialRate),
+                                         SerialIo::DataBits(), SerialIo::Parity(),
+                                         SerialIo::StopBits());
+    // The port name is the user's to choose.
+    map.remove(kPort);
+    return map;
+}

@@ -177,3 +177,12 @@ protected:
 private:
     int m_port = -1;
 };
+
+// The serial lines of the head-end's boards run at this rate.
+constexpr uint BoardSerialRate = 115200;
+// Preset of a board behind a control board's serial port: for "rs232_brd", that port at the
+// board rate; none for another type.
+IoParamMap boardSlaveSerialParams(const QString& type, int port);
+// Preset of a board on a local serial line: for "rs232", the board rate with the port name
+// left to the user; none for another type.
+IoParamMap boardLocalSerialParams(const QString& type);

@@ -87,11 +87,17 @@ bool all_digits(const QString& s, int base)
     return true;
 }
 
+const QString kIpMask = QStringLiteral("000.000.000.000");
+// Each field keeps three positions; a short one fills the rest with the blank. A space there
+// would read "192.168.0  .100", so the blank is a zero-width space: the address looks as typed,
+// and the edit's text leaves blanks out either way.
+constexpr char16_t kIpBlank = 0x200B;
+
 } // namespace
 
 tip_edit::tip_edit(QWidget* parent, int width_class) : tline_edit(width_class, parent)
 {
-    setInputMask(QStringLiteral("000.000.000.000"));
+    setInputMask(kIpMask + u';' + QChar(kIpBlank));
 }
 
 void tip_edit::set_address(quint32 a)

@@ -10,15 +10,6 @@ namespace {
 
 QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
 
-constexpr uint kBoardRate = 115200;
-
-IoParamMap boardSlaveParams(const QString& type, int port)
-{
-    if (type != QLatin1String("rs232_brd"))
-        return {};
-    return Rs232OnboardIo::makeParams(port, SerialIo::Baudrate(kBoardRate));
-}
-
 }  // namespace
 
 namespace Control {
@@ -43,19 +34,12 @@ namespace ModulatorOem {
 
 IoParamMap ModulatorIoInfo::defaultSlaveIoParams(const QString& type, int port) const
 {
-    return boardSlaveParams(type, port);
+    return boardSlaveSerialParams(type, port);
 }
 
 IoParamMap ModulatorDvbS2IoInfo::defaultIoParams(const QString& type) const
 {
-    if (type != QLatin1String("rs232"))
-        return {};
-    IoParamMap map = Rs232Io::makeParams(QString(), SerialIo::Baudrate(kBoardRate),
-                                         SerialIo::DataBits(), SerialIo::Parity(),
-                                         SerialIo::StopBits());
-    // The port name is the user's to choose.
-    map.remove(QLatin1String(IoParamKey::port));
-    return map;
+    return boardLocalSerialParams(type);
 }
 
 ModulatorDvbSBoardOEM::ModulatorDvbSBoardOEM(HardwareType type, quint32 serial,
@@ -90,7 +74,7 @@ namespace TunerOem {
 
 IoParamMap TunerIoInfo::defaultSlaveIoParams(const QString& type, int port) const
 {
-    return boardSlaveParams(type, port);
+    return boardSlaveSerialParams(type, port);
 }
 
 TunerS2DualBoardOem::TunerS2DualBoardOem(HardwareType type, quint32 serial, tree_node* settings)

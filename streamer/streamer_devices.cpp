@@ -8,7 +8,6 @@
 
 namespace {
 QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
-constexpr uint kBoardRate = 115200;
 }  // namespace
 
 namespace Streaming {
@@ -26,9 +25,7 @@ namespace IpInputBoard {
 
 IoParamMap IpInputBoardIoInfo::defaultSlaveIoParams(const QString& type, int port) const
 {
-    if (type != QLatin1String("rs232_brd"))
-        return {};
-    return Rs232OnboardIo::makeParams(port, SerialIo::Baudrate(kBoardRate));
+    return boardSlaveSerialParams(type, port);
 }
 
 IpInputBoardOem::IpInputBoardOem(HardwareType type, quint32 serial, tree_node* settings)
@@ -61,14 +58,7 @@ namespace IpOutputBoard {
 
 IoParamMap IpOutputBoardIoInfo::defaultIoParams(const QString& type) const
 {
-    if (type != QLatin1String("rs232"))
-        return {};
-    IoParamMap map = Rs232Io::makeParams(QString(), SerialIo::Baudrate(kBoardRate),
-                                         SerialIo::DataBits(), SerialIo::Parity(),
-                                         SerialIo::StopBits());
-    // The port name is the user's to choose.
-    map.remove(QLatin1String(IoParamKey::port));
-    return map;
+    return boardLocalSerialParams(type);
 }
 
 IoParamMap IpOutputBoardIoInfo::defaultSlaveIoParams(const QString& type, int port) const
@@ -77,7 +67,7 @@ IoParamMap IpOutputBoardIoInfo::defaultSlaveIoParams(const QString& type, int po
         return {};
     IoParamMap map;
     map.insert(QLatin1String(IoParamKey::ioType), QStringLiteral("rs232_brd"));
-    map.insert(QLatin1String(IoParamKey::rate), QString::number(kBoardRate));
+    map.insert(QLatin1String(IoParamKey::rate), QString::number(BoardSerialRate));
     return map;
 }
 

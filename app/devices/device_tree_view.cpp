@@ -274,11 +274,15 @@ void DeviceTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, 
 {
     const QModelIndex selected = singleSelected();
     auto* deviceModel = qobject_cast<DeviceModel*>(model());
-    if (deviceModel && deviceModel->isMovingRows()) {
+    const bool moving = deviceModel && deviceModel->isMovingRows();
+    if (moving) {
         for (QModelIndex up = selected; up.isValid(); up = up.parent())
             if (up.parent() == parent && up.row() >= start && up.row() <= end)
                 m_reselect = deviceOfIndex(up);
-    } else if (selected.isValid()) {
+    } else {
+        dropRemovedDevices(parent, start, end);
+    }
+    if (!moving && selected.isValid()) {
         DeviceTreeItem* selectedItem = DeviceTreeItem::fromIndex(selected);
         Device* selectedDevice = nullptr;
         if (selectedItem) {
@@ -314,6 +318,27 @@ void DeviceTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, 
         }
     }
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void DeviceTreeView::dropRemovedDevices(const QModelIndex& parent, int start, int end)
+{
+    if (!m_view || !model())
+        return;
+    // Devices of the rows and of everything below them go with the rows; the view must let
+    // them go even when its pages refuse to be left.
+    QList<QModelIndex> pending;
+    for (int row = start; row <= end; ++row)
+        pending << model()->index(row, 0, parent);
+    while (!pending.isEmpty()) {
+        const QModelIndex index = pending.takeLast();
+        DeviceTreeItem* item = DeviceTreeItem::fromIndex(index);
+        if (!item)
+            continue;
+        if (item->type() == DeviceTreeType::Device || item->type() == DeviceTreeType::SlaveDevice)
+            m_view->dropDevice(static_cast<DeviceItemBase*>(item)->device());
+        for (int row = 0; row < model()->rowCount(index); ++row)
+            pending << model()->index(row, 0, index);
+    }
 }
 
 void DeviceTreeView::rowsInserted(const QModelIndex& parent, int start, int end)

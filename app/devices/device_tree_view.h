@@ -60,6 +60,7 @@ protected:
 
 private:
     QModelIndex singleSelected() const;
+    void dropRemovedDevices(const QModelIndex& parent, int start, int end);
 
     DeviceViewBase* m_view = nullptr;
     // A selected slave whose row moves; selected again at its new place.

@@ -64,6 +64,18 @@ bool DeviceView::setDevice(Device* device)
         return true;
     if (m_device && m_propWidget && !m_propWidget->canLeave())
         return false;
+    replaceDevice(device);
+    return true;
+}
+
+void DeviceView::dropDevice(const Device* device)
+{
+    if (device && device == m_device)
+        replaceDevice(nullptr);
+}
+
+void DeviceView::replaceDevice(Device* device)
+{
     if (m_propWidget) {
         m_layout->removeWidget(m_propWidget);
         delete m_propWidget;
@@ -78,5 +90,4 @@ bool DeviceView::setDevice(Device* device)
         m_layout->setCurrentWidget(m_noDev);
     }
     emit deviceChanged(device);
-    return true;
 }

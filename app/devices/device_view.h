@@ -15,6 +15,9 @@ public:
     // True when the view now shows that device (nothing for null).
     virtual bool setDevice(Device* device) = 0;
     virtual bool canLeave() = 0;
+    // The device is about to be destroyed: when it is the one shown, the view lets it go at
+    // once, without asking its pages (their changes cannot be kept anyway).
+    virtual void dropDevice(const Device* device) = 0;
 };
 
 // Shown while no device is selected.
@@ -42,6 +45,7 @@ public:
 
     bool setDevice(Device* device) override;
     bool canLeave() override;
+    void dropDevice(const Device* device) override;
     void relang();
 
     QSize sizeHint() const override;
@@ -54,6 +58,8 @@ signals:
     void deviceChanged(Device* device);
 
 private:
+    void replaceDevice(Device* device);
+
     Device* m_device = nullptr;
     DevicePropWidget* m_propWidget = nullptr;
     QStackedLayout* m_layout;

@@ -86,6 +86,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_view->setObjectName(QStringLiteral("deviceView"));
     m_tree->setDeviceView(m_view);
     connect(m_view, &DeviceView::deviceChanged, this, &MainWindow::currentDeviceChange);
+    // The tree lets the view know when rows go; this also covers a device that has no row.
+    if (DeviceManager* manager = m_model->manager()) {
+        connect(manager, &DeviceManagerBase::deviceDeleted, m_view, &DeviceView::dropDevice);
+        connect(manager, &DeviceManagerBase::slaveDeviceDeleted, m_view, &DeviceView::dropDevice);
+    }
 
     m_splitter = new tsplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("mainSplitter"));

@@ -1,20 +1,11 @@
 #include <QtTest>
 
-#include <cstdlib>
-#include <memory>
-
 #include "analysis/scan_params.h"
 #include "core/tree_text.h"
+#include "support/tree_support.h"
 
-namespace {
-
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
-
-}  // namespace
+using TestSupport::treeLine;
+using TestSupport::TreePtr;
 
 class TestScanParams : public QObject
 {
@@ -25,11 +16,9 @@ private Q_SLOTS:
     {
         scan_params p;
         TreePtr n(p.to_node());
-        char* t = tree_to_text(n.get(), TREE_WRITE_NO_INDENT, nullptr);
-        QCOMPARE(QByteArray(t).simplified(),
+        QCOMPARE(treeLine(n.get()),
                  QByteArray("scan_params={ scan_cat=1 scan_nit_actual=1 scan_nit_other=0 "
                             "scan_ex_pids=1 scan_ex_pids_timeout=15 }"));
-        std::free(t);
     }
 
     void from_node_data()

@@ -8,8 +8,10 @@
 
 #include <functional>
 
+#include "app/devices/device_model.h"
 #include "app/devices/device_page.h"
 #include "app/devices/device_prop_widget.h"
+#include "app/devices/device_tree_view.h"
 #include "app/devices/device_view.h"
 #include "app/netconfig/control_port_config_widget.h"
 #include "app/netconfig/device_network_page.h"
@@ -17,6 +19,7 @@
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"
 #include "device/device.h"
+#include "device/device_manager.h"
 #include "device/unsupported_device.h"
 #include "support/box_script.h"
 
@@ -66,6 +69,14 @@ public:
         tree_free(node);
         return value;
     }
+};
+
+class FakeMaster : public FakeDevice
+{
+public:
+    using FakeDevice::FakeDevice;
+    bool isMaster() const override { return true; }
+    int slavePortCount() const override { return 4; }
 };
 
 // How the scripted page answers createAction.
@@ -713,6 +724,98 @@ private slots:
         QVERIFY(view.canLeave());
         QVERIFY(view.setDevice(&b));
         QCOMPARE(spy.last().at(0).value<Device*>(), &b);
+    }
+
+    // A page that refuses to be left while its device is destroyed: the view lets the device
+    // go without a question, before it is deleted.
+    void removedDeviceLeavesRefusingView_data()
+    {
+        QTest::addColumn<bool>("slave");
+        QTest::addColumn<bool>("selectConnection");
+        QTest::newRow("device") << false << false;
+        QTest::newRow("device, its connection selected") << false << true;
+        QTest::newRow("slave") << true << false;
+        QTest::newRow("slave, its connection selected") << true << true;
+    }
+
+    void removedDeviceLeavesRefusingView()
+    {
+        QFETCH(bool, slave);
+        QFETCH(bool, selectConnection);
+        DeviceManager manager;
+        auto* master = new FakeMaster(321, 601);
+        QVERIFY(manager.addDevice(master));
+        FakeDevice* shown = master;
+        if (slave) {
+            shown = new FakeDevice(322, 602);
+            QVERIFY(manager.addSlave(shown, master, 1));
+        }
+        QPointer<ScriptPage> page;
+        shown->makePages = [&](QWidget* parent) {
+            page = new ScriptPage(shown, "a", parent);
+            return QList<DevicePage*>{page.data()};
+        };
+        DeviceModel model(&manager);
+        DeviceTreeView tree;
+        DeviceView view;
+        tree.setModel(&model);
+        tree.setDeviceView(&view);
+        QStandardItem* item = model.itemOf(shown);
+        QVERIFY(item);
+        QModelIndex target = item->index();
+        for (int i = 0; selectConnection && i < item->rowCount(); ++i)
+            if (item->child(i)->type() == DeviceTreeType::Io
+                || item->child(i)->type() == DeviceTreeType::SlaveIo)
+                target = item->child(i)->index();
+        QVERIFY(target != item->index() || !selectConnection);
+        tree.setCurrentIndex(target);
+        QCOMPARE(view.device(), shown);
+        QVERIFY(page);
+        page->setChanged(true);
+        {
+            TestSupport::BoxScript boxes({"cancel", "cancel"});
+            QVERIFY(!view.canLeave());
+        }
+
+        QSignalSpy spy(&view, &DeviceView::deviceChanged);
+        // Any question would be cancelled, so only a forced clear gets the view off the device.
+        TestSupport::BoxScript boxes({"cancel", "cancel", "cancel", "cancel"});
+        QString error;
+        if (slave)
+            QVERIFY(manager.removeSlave(shown, master));
+        else
+            QVERIFY(manager.removeDevice(601, error));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('|')));
+        QVERIFY(page.isNull());
+        QVERIFY(!spy.isEmpty());
+        QCOMPARE(spy.first().at(0).value<Device*>(), nullptr);
+        QCOMPARE(model.itemOf(shown), nullptr);
+        if (slave && !selectConnection) {
+            // The tree moves its current item up to the slave list, which stands for the master.
+            QCOMPARE(view.device(), static_cast<Device*>(master));
+            return;
+        }
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(view.device(), nullptr);
+        QVERIFY(!view.propWidget());
+        QVERIFY(view.canLeave());
+        view.relang();
+        QCOMPARE(view.noDevWidget()->label()->text(), QStringLiteral("Ничего не выделено"));
+    }
+
+    // Another device going away leaves the shown one and its question alone.
+    void removedOtherDeviceKeepsView()
+    {
+        FakeDevice shown(321, 611);
+        FakeDevice other(321, 612);
+        DeviceView view;
+        QVERIFY(view.setDevice(&shown));
+        view.dropDevice(&other);
+        view.dropDevice(nullptr);
+        QCOMPARE(view.device(), &shown);
+        QVERIFY(view.propWidget());
+        view.dropDevice(&shown);
+        QCOMPARE(view.device(), nullptr);
     }
 };
 

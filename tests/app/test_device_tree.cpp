@@ -77,8 +77,18 @@ public:
         return true;
     }
     bool canLeave() override { return !locked; }
+    void dropDevice(const Device* device) override
+    {
+        drops << device;
+        if (device && device == shown) {
+            if (model)
+                rowsWhenCleared = model->rowCount();
+            shown = nullptr;
+        }
+    }
 
     QList<Device*> calls;
+    QList<const Device*> drops;
     Device* shown = nullptr;
     bool locked = false;
     QStandardItemModel* model = nullptr;
@@ -406,6 +416,41 @@ private slots:
             model->deleteDevice(12345);
             QVERIFY(boxes.texts().isEmpty());
         }
+    }
+
+    // A view whose page refuses to be left still lets go of every device whose rows go, and
+    // only of those; a group line that goes only asks.
+    void lockedViewDropsRemovedDevices()
+    {
+        Device* master = add(kMaster, 75);
+        Device* other = add(kPlain, 76);
+        Device* slave = addSlave(master, 77, 2, 1, 0);
+        Device* second = addSlave(master, 78, 0, 0, 1);
+        DeviceTreeView tree;
+        FakeView view;
+        view.model = model.get();
+        tree.setModel(model.get());
+        tree.setDeviceView(&view);
+        tree.setCurrentIndex(model->itemOf(slave)->index());
+        QCOMPARE(view.shown, slave);
+        view.locked = true;
+
+        slave->setGroupItem(0, 0);  // its group line goes
+        QVERIFY(view.drops.isEmpty());
+        QCOMPARE(view.shown, slave);
+
+        QVERIFY(manager->removeSlave(second, master));
+        QCOMPARE(view.drops, (QList<const Device*>{second}));
+        QCOMPARE(view.shown, slave);
+
+        view.drops.clear();
+        QString error;
+        QVERIFY(manager->removeDevice(75, error));
+        QVERIFY(view.drops.contains(slave));
+        QVERIFY(view.drops.contains(master));
+        QVERIFY(!view.drops.contains(other));
+        QCOMPARE(view.shown, nullptr);
+        QCOMPARE(model->rowCount(), 1);
     }
 
     void removedSlaveWithItsLineSelected()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/devices/device_model.h"
+#include "app/devices/device_page.h"
 #include "app/devices/device_tree_view.h"
 #include "app/devices/device_view.h"
 #include "app/mainwindow/main_window.h"
@@ -44,6 +45,19 @@ public:
     static const char* classTypeId() { return "t-mw"; }
     static QString classTypeName() { return QStringLiteral("Kind"); }
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return QSharedPointer<NetInfo>::create(); }
+};
+
+// Its one page holds changes, so leaving it asks (and a cancelled question refuses).
+class ChangedKind : public TestKind
+{
+public:
+    using TestKind::TestKind;
+    QList<DevicePage*> createPages(QWidget* parent) override
+    {
+        page = new DevicePage(this, parent);
+        return {page.data()};
+    }
+    QPointer<DevicePage> page;
 };
 
 QStringList actionTexts(const QMenu* menu)
@@ -445,6 +459,30 @@ private slots:
         QString error;
         QVERIFY(app()->deviceManager->removeDevice(41, error));
         QCOMPARE(w.deviceView()->device(), nullptr);
+        QCOMPARE(w.deviceModel()->rowCount(), 0);
+    }
+
+    // The shown page refuses to be left; its device goes all the same, and the view with it.
+    void deletingRefusingDeviceClearsView()
+    {
+        MainWindow w;
+        auto* device = new ChangedKind(kKind, 43);
+        QVERIFY(app()->deviceManager->addDevice(device));
+        w.deviceTree()->setCurrentIndex(w.deviceModel()->itemOf(device)->index());
+        QCOMPARE(w.deviceView()->device(), static_cast<Device*>(device));
+        QVERIFY(device->page);
+        device->page->setChanged(true);
+        QPointer<DevicePage> page = device->page;
+        BoxScript boxes({"cancel", "cancel", "cancel"});
+        QVERIFY(!w.deviceView()->canLeave());
+        const int asked = boxes.texts().size();
+        QVERIFY(asked >= 1);
+        QString error;
+        QVERIFY(app()->deviceManager->removeDevice(43, error));
+        QCOMPARE(boxes.texts().size(), asked);
+        QCOMPARE(w.deviceView()->device(), nullptr);
+        QVERIFY(!w.deviceView()->propWidget());
+        QVERIFY(page.isNull());
         QCOMPARE(w.deviceModel()->rowCount(), 0);
     }
 };

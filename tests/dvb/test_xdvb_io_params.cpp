@@ -3,37 +3,14 @@
 #include <QRecursiveMutex>
 #include <QThread>
 
-#include <cstdlib>
 #include <memory>
 
-#include "core/tree_text.h"
 #include "dvb/attrs/xdvb_io_params.h"
+#include "support/tree_support.h"
 
-namespace {
-
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
-
-QByteArray text(const tree_node* n)
-{
-    char* t = tree_to_text(n, TREE_WRITE_NO_INDENT, nullptr);
-    QByteArray out(t ? t : "");
-    std::free(t);
-    return out.simplified();
-}
-
-TreePtr parse(const char* s)
-{
-    tree_node* n = nullptr;
-    if (tree_parse_text(s, &n) != 0)
-        return {};
-    return TreePtr(n);
-}
-
-}  // namespace
+using TestSupport::parseTree;
+using TestSupport::treeLine;
+using TestSupport::TreePtr;
 
 class TestXdvbIoParams : public QObject
 {
@@ -148,7 +125,7 @@ private Q_SLOTS:
     void default_node()
     {
         TreePtr n(m_params.to_node());
-        QCOMPARE(text(n.get()),
+        QCOMPARE(treeLine(n.get()),
                  QByteArray("xdvb_io_params={ pid_io_format=16 prg_num_io_format=16 "
                             "service_type_io_format=16 stream_type_io_format=16 "
                             "desc_type_io_format=16 ca_id_format=16 common_dvb_io_format=16 "
@@ -206,7 +183,7 @@ private Q_SLOTS:
         p.last_lang_code = 7;
         p.last_desc_type = 9;
         p.last_country_code = 11;
-        TreePtr n = parse(node.constData());
+        TreePtr n = parseTree(node.constData());
         QVERIFY(n);
         p.from_node(n.get());
         QCOMPARE(p.pid_io_format, pid);

@@ -1,37 +1,12 @@
 #include <QtTest>
 
-#include <cstdlib>
-#include <memory>
-
-#include "core/tree_text.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
+#include "support/tree_support.h"
 
-namespace {
-
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
-
-QByteArray text(const tree_node* n)
-{
-    char* t = tree_to_text(n, TREE_WRITE_NO_INDENT, nullptr);
-    QByteArray out(t ? t : "");
-    std::free(t);
-    return out.simplified();
-}
-
-TreePtr parse(const QByteArray& s)
-{
-    tree_node* n = nullptr;
-    if (tree_parse_text(s.constData(), &n) != 0)
-        return {};
-    return TreePtr(n);
-}
-
-}  // namespace
+using TestSupport::parseTree;
+using TestSupport::treeLine;
+using TestSupport::TreePtr;
 
 class TestEpgParams : public QObject
 {
@@ -41,8 +16,8 @@ private Q_SLOTS:
     void scan_default_node()
     {
         TreePtr n(Epg::tepg_scan_params().toNode());
-        QCOMPARE(text(n.get()), QByteArray("epg_scan_params={ epg_wait_time=40 epg_pid=18 "
-                                           "sdt_pid=17 scan_others=0 }"));
+        QCOMPARE(treeLine(n.get()), QByteArray("epg_scan_params={ epg_wait_time=40 epg_pid=18 "
+                                               "sdt_pid=17 scan_others=0 }"));
     }
 
     void scan_load_data()
@@ -64,7 +39,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, node);
         QFETCH(QString, expected);
-        TreePtr n = parse(node);
+        TreePtr n = parseTree(node);
         QVERIFY(n);
         Epg::tepg_scan_params p;
         p.epg_pid = 100;
@@ -104,7 +79,7 @@ private Q_SLOTS:
         o.file_name = fileName;
         o.hr_hours = 3;
         TreePtr n(o.toNode(name.isEmpty() ? nullptr : name.constData()));
-        QCOMPARE(text(n.get()), expected);
+        QCOMPARE(treeLine(n.get()), expected);
     }
 
     void save_options_load_data()
@@ -121,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, node);
         QFETCH(QString, fileName);
         QFETCH(int, hours);
-        TreePtr n = parse(node);
+        TreePtr n = parseTree(node);
         QVERIFY(n);
         Epg::tepg_save_options o;
         o.indent = 5;

@@ -151,14 +151,31 @@ private Q_SLOTS:
         QVERIFY(b.autoDefault());
     }
 
-    void ok_caption_translates_to_yes()
+    void captions_translate_data()
     {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("Ok says Yes") << 0x400 << "Yes";
+        QTest::newRow("Yes") << 0x4000 << "Yes";
+        QTest::newRow("No") << 0x10000 << "No";
+        QTest::newRow("Cancel") << 0x400000 << "Cancel";
+        QTest::newRow("Save") << 0x800 << "Save";
+        QTest::newRow("Close") << 0x200000 << "Close";
+        QTest::newRow("RestoreDefaults") << 0x8000000 << "Restore Defaults";
+    }
+
+    void captions_translate()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, english);
         QTranslator tr;
         QVERIFY(tr.load(QStringLiteral(":/tr/hek_en.qm")));
         QCoreApplication::installTranslator(&tr);
-        const QString ok = tstandardbutton::standard_text(0x400);
+        const QString text = tstandardbutton::standard_text(value);
+        const QString shown = tstandardbutton(value).text();
         QCoreApplication::removeTranslator(&tr);
-        QCOMPARE(ok, QStringLiteral("Yes"));
+        QCOMPARE(text, english);
+        QCOMPARE(shown, english);
     }
 
     void no_context_help_button()

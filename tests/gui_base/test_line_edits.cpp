@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <QDir>
 #include <QtTest>
 
 #include <functional>
@@ -31,6 +33,8 @@ private slots:
     void ip_edit_round_trip_data();
     void ip_edit_round_trip();
     void ip_edit_messages();
+    void ip_edit_shows_fields_evenly_data();
+    void ip_edit_shows_fields_evenly();
 
     void parse_mac_data();
     void parse_mac();
@@ -176,7 +180,8 @@ void TestLineEdits::ip_edit_round_trip()
 
     tip_edit edit(nullptr, 3);
     QCOMPARE(edit.width_class(), 3);
-    QCOMPARE(edit.inputMask(), QStringLiteral("000.000.000.000"));
+    // The blank is a zero-width space, so short fields show no gaps.
+    QCOMPARE(edit.inputMask(), QStringLiteral("000.000.000.000;\u200B"));
     QSignalSpy changed(&edit, &QLineEdit::textChanged);
     edit.set_address(address);
     QCOMPARE(edit.text(), text);
@@ -206,6 +211,69 @@ void TestLineEdits::ip_edit_messages()
 
     edit.clear();
     QCOMPARE(edit.invalid_address_text(), QStringLiteral("Недопустимый IP-адрес: \"...\""));
+}
+
+void TestLineEdits::ip_edit_shows_fields_evenly_data()
+{
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short third field") << 0xC0A80064u << "192.168.0.100";
+    QTest::newRow("all short") << 0x0A000001u << "10.0.0.1";
+    QTest::newRow("all full") << 0xFFFFFF00u << "255.255.255.0";
+}
+
+// The mask's unfilled positions take no room: an address looks as it does in a plain edit.
+void TestLineEdits::ip_edit_shows_fields_evenly()
+{
+    QFETCH(quint32, address);
+    QFETCH(QString, text);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* ip = new tip_edit(&host, 2);
+    auto* plain = new QLineEdit(text, &host);
+    layout->addWidget(ip);
+    layout->addWidget(plain);
+    ip->set_address(address);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(ip), plain}) {
+        edit->setFixedWidth(220);
+        edit->setFocusPolicy(Qt::NoFocus);  // no cursor in the pictures
+    }
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(ip->text(), text);
+    QCOMPARE(ip->inputMask(), QStringLiteral("000.000.000.000;\u200B"));
+
+    const QImage shown = ip->grab().toImage();
+    const QImage wanted = plain->grab().toImage();
+    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
+    QDir().mkpath(dir);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    shown.save(dir + QStringLiteral("/tip_edit_") + tag + QStringLiteral(".png"));
+    QCOMPARE(shown.size(), wanted.size());
+    QVERIFY(shown == wanted);
+
+    // A new font size keeps the blanks out of sight.
+    QFont bigger = ip->font();
+    bigger.setPointSize(bigger.pointSize() + 6);
+    ip->setFont(bigger);
+    plain->setFont(bigger);
+    QVERIFY(ip->grab().toImage() == plain->grab().toImage());
+    // So does one the edit inherits; the inherited size still reaches it afterwards.
+    ip->setFont(QFont());
+    plain->setFont(QFont());
+    QFont smaller = host.font();
+    for (int size : {smaller.pointSize() + 3, smaller.pointSize() + 1}) {
+        smaller.setPointSize(size);
+        host.setFont(smaller);
+        QCOMPARE(ip->font().pointSize(), size);
+        QVERIFY(ip->grab().toImage() == plain->grab().toImage());
+    }
+    // Typed in field by field, the dots jumping over the unfilled positions.
+    ip->clear();
+    ip->setCursorPosition(0);
+    QTest::keyClicks(ip, text);
+    QCOMPARE(ip->text(), text);
+    QVERIFY(ip->grab().toImage() == plain->grab().toImage());
 }
 
 void TestLineEdits::parse_mac_data()

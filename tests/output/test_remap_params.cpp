@@ -1,37 +1,12 @@
 #include <QtTest>
 
-#include <cstdlib>
-#include <memory>
-
-#include "core/tree_text.h"
 #include "output/net_remap_params.h"
 #include "output/s_remapping_params.h"
+#include "support/tree_support.h"
 
-namespace {
-
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
-
-QByteArray text(const tree_node* n)
-{
-    char* t = tree_to_text(n, TREE_WRITE_NO_INDENT, nullptr);
-    QByteArray out(t ? t : "");
-    std::free(t);
-    return out.simplified();
-}
-
-TreePtr parse(const QByteArray& s)
-{
-    tree_node* n = nullptr;
-    if (tree_parse_text(s.constData(), &n) != 0)
-        return {};
-    return TreePtr(n);
-}
-
-}  // namespace
+using TestSupport::parseTree;
+using TestSupport::treeLine;
+using TestSupport::TreePtr;
 
 class TestRemapParams : public QObject
 {
@@ -41,7 +16,7 @@ private Q_SLOTS:
     void remapping_default_node()
     {
         TreePtr n(s_remapping_params().saveNode());
-        QCOMPARE(text(n.get()),
+        QCOMPARE(treeLine(n.get()),
                  QByteArray("xmuxer_remapping={ is_pid_remapping=1 pid_use_hash=0 "
                             "pid_use_source=1 pid_run_for_all=0 is_pn_remapping=1 "
                             "pn_use_hash=0 pn_use_source=1 pn_run_for_all=0 min_pid=0x20 "
@@ -72,7 +47,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, node);
         QFETCH(QString, expected);
-        TreePtr n = parse(node);
+        TreePtr n = parseTree(node);
         QVERIFY(n);
         s_remapping_params p;
         p.min_pn = 77;
@@ -95,7 +70,7 @@ private Q_SLOTS:
         Remap::NetRemapParams p;
         QCOMPARE(QByteArray(Remap::NetRemapParams::nodeName()), QByteArray("netRemap"));
         TreePtr n(p.saveNode());
-        QCOMPARE(text(n.get()),
+        QCOMPARE(treeLine(n.get()),
                  QByteArray("netRemap={ destMacAddr='00:00:00:00:00:00' destIpAddr='0.0.0.0' "
                             "destPort=0 sourcePort=0 dstStep=0 srcStep=0 ipStep=0 uf=0x1f }"));
     }
@@ -114,11 +89,11 @@ private Q_SLOTS:
         p.macFromIp = 1;
         p.allStreams = 0;
         TreePtr n(p.saveNode());
-        QVERIFY(text(n.get()).contains("ipStep=-1 uf=0x13e"));
+        QVERIFY(treeLine(n.get()).contains("ipStep=-1 uf=0x13e"));
         Remap::NetRemapParams back;
         back.loadNode(n.get());
         TreePtr again(back.saveNode());
-        QCOMPARE(text(again.get()), text(n.get()));
+        QCOMPARE(treeLine(again.get()), treeLine(n.get()));
         QCOMPARE(back.ipStep, qint8(-1));
         QCOMPARE(back.destPort.value(), quint16(1234));
     }
@@ -140,7 +115,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, node);
         QFETCH(QString, uf);
         QFETCH(int, port);
-        TreePtr n = parse(node);
+        TreePtr n = parseTree(node);
         QVERIFY(n);
         Remap::NetRemapParams p;
         p.destPort = NetPort(9);
