@@ -1,4 +1,1108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Поддержка устройств</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>По вопросам техподдержки пишите по адресу:</source>
+        <translation>For technical support write to:</translation>
+    </message>
+</context>
+<context>
+    <name>ControlPortConfigWidget</name>
+    <message>
+        <source>IP-адрес устройства</source>
+        <translation>IP-address of device</translation>
+    </message>
+    <message>
+        <source>TCP-порт</source>
+        <translation>TCP-port</translation>
+    </message>
+    <message>
+        <source>Маска подсети</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>Основной шлюз</source>
+        <translation>Main gateway</translation>
+    </message>
+    <message>
+        <source>MAC-адрес устройства</source>
+        <translation>MAC-address of the device</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети</source>
+        <translation>Inadmissible subnet mask</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес</source>
+        <translation>Inadmissible IP-address</translation>
+    </message>
+    <message>
+        <source>Недопустимый адрес шлюза</source>
+        <translation>Inadmissible gateway address</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер порта!</source>
+        <translation>Inadmissible port number!</translation>
+    </message>
+</context>
+<context>
+    <name>DevProgressThread2</name>
+    <message>
+        <source>Недопустимые (или не заданы) параметры подключения</source>
+        <translation>Invalid (or missing) connection parameters</translation>
+    </message>
+    <message>
+        <source>Подключение по broadcast UDP...</source>
+        <translation>Connecting by UDP broadcast...</translation>
+    </message>
+    <message>
+        <source>Подключение по broadcast UDP (%1)...</source>
+        <translation>Connecting by UDP broadcast (%1)...</translation>
+    </message>
+    <message>
+        <source>Активные сетевые интерфейсы не обнаружены</source>
+        <translation>No active network interfaces found</translation>
+    </message>
+    <message>
+        <source>Подключение к %1...</source>
+        <translation>Connecting to %1...</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <source>Подключение: %1</source>
+        <translation>Connection: %1</translation>
+    </message>
+    <message>
+        <source>Группа: %1, номер в группе: %2</source>
+        <translation>Group: %1, number in group: %2</translation>
+    </message>
+    <message>
+        <source>Управляемые устройства</source>
+        <translation>Managed devices</translation>
+    </message>
+    <message>
+        <source>Устройства в системе</source>
+        <translation>Devices in the system</translation>
+    </message>
+    <message>
+        <source>Свойства подключения</source>
+        <translation>Connection properties</translation>
+    </message>
+    <message>
+        <source>Задать имя устройства</source>
+        <translation>Set device name</translation>
+    </message>
+    <message>
+        <source>Удалить устройство</source>
+        <translation>Delete device</translation>
+    </message>
+    <message>
+        <source>Добавление устройства</source>
+        <translation>Add device</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка при добавлении устройства.</source>
+        <translation>Unknown error while adding the device.</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+Все текущие настройки будут потеряны!</source>
+        <translation>Do you really want to delete the device &quot;%1&quot;?
+All its current settings will be lost!</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Interrupt</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Тип (Аппаратная платформа)</source>
+        <translation>Type (hardware platform)</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Введите серийный номер устройства.</source>
+        <translation>Enter the serial number of the device.</translation>
+    </message>
+    <message>
+        <source>Недопустимый серийный номер устройства!</source>
+        <translation>Invalid serial number of the device!</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 уже существует!</source>
+        <translation>A device with serial number %1 already exists!</translation>
+    </message>
+    <message>
+        <source>Выберите тип устройства.</source>
+        <translation>Choose the device type.</translation>
+    </message>
+    <message>
+        <source>Недопустимый тип устройства!</source>
+        <translation>Invalid device type!</translation>
+    </message>
+    <message>
+        <source>Тип подключения не поддерживается!</source>
+        <translation>The connection type is not supported!</translation>
+    </message>
+    <message>
+        <source>Изменение пользовательского имени устройства</source>
+        <translation>Change the user name of the device</translation>
+    </message>
+    <message>
+        <source>Реальное имя устройства</source>
+        <translation>Real name of the device</translation>
+    </message>
+    <message>
+        <source>Пользовательское имя устройства</source>
+        <translation>User name of the device</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 не найдено</source>
+        <translation>Device with serial number %1 not found</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 уже существует</source>
+        <translation>Device with serial number %1 already exists</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading settings</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить настройки устройства</source>
+        <translation>Unable to change device settings</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>тип</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Проверка сохранённых настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ожидание перезагрузки сетевого модуля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Получение сетевых настроек устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изменение сетевых настроек устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Мультиплексор 8-ASI</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFactory</name>
+    <message>
+        <source>Неизвестный тип устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Незарегистрированный тип: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Неизвестный тип устройства: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Узел не является описанием устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сведения о типе устройства не обнаружены</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Недопустимый серийный номер: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сведения о серийном номере устройства не обнаружены</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfo</name>
+    <message>
+        <source>Недопустимый формат пакета</source>
+        <translation>Inadmissible packet format</translation>
+    </message>
+    <message>
+        <source>НЕСОВМЕСТИМОСТЬ ВЕРСИЙ ПО</source>
+        <translation>FIRMWARE VERSION MISMATCH</translation>
+    </message>
+    <message>
+        <source>%1№%2; платформа %3.%4; версия программы устройства</source>
+        <translation>%1No. %2; platform %3.%4; device firmware version</translation>
+    </message>
+    <message>
+        <source>№%1; версия загрузчика устройства %2</source>
+        <translation>No. %1; device boot loader version %2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceIo</name>
+    <message>
+        <source>Невозможно создать подключение к устройству, не имеющему серийного номера.</source>
+        <translation>A connection cannot be made to a device without a serial number.</translation>
+    </message>
+    <message>
+        <source>Недопустимые (или не заданы) параметры подключения устройства</source>
+        <translation>Inadmissible (or not set) device connection settings</translation>
+    </message>
+    <message>
+        <source>не задано</source>
+        <translation>not set</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceNetworkPage</name>
+    <message>
+        <source>Сетевые настройки</source>
+        <translation>Network settings</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePage</name>
+    <message>
+        <source>Настройки устройства были изменены.
+Попытаться сохранить настройки?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить настройки в устройство.
+Сохранить настройки в памяти программы?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevicePageAction</name>
+    <message>
+        <source>По умолчанию</source>
+        <translation type="unfinished">Default</translation>
+    </message>
+    <message>
+        <source>Опросить устройство</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить в устройство</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Перепрошить</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceProtocol</name>
+    <message>
+        <source>Ошибка устройства: %1</source>
+        <translation>Device error: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка несоответствия типов устройств:
+фактический тип - %1,
+ожидаемый тип - %2</source>
+        <translation>Device type mismatch:
+actual type - %1,
+expected type - %2</translation>
+    </message>
+    <message>
+        <source>Команда не может быть выполнена загрузчиком</source>
+        <translation>The command cannot be executed by the boot loader</translation>
+    </message>
+    <message>
+        <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
+        <translation>Exchange protocol %1 is not supported. A newer version of the computer program is required.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSearchThread</name>
+    <message>
+        <source>Найдено устройств: всего %1, известных %2</source>
+        <translation>Devices found: total %1, known %2</translation>
+    </message>
+    <message>
+        <source>Поиск в сети: %1</source>
+        <translation>Searching the network: %1</translation>
+    </message>
+    <message>
+        <source>Опрос устройств</source>
+        <translation>Polling devices</translation>
+    </message>
+    <message>
+        <source>Успешно</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>Устройство не опрошено</source>
+        <translation>Device not polled</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>Статус опроса</source>
+        <translation>Poll status</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdater</name>
+    <message>
+        <source>Прошивка данного устройства не поддерживается</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IoParamStr</name>
+    <message>
+        <source>Не поддерживается</source>
+        <translation>Not supported</translation>
+    </message>
+    <message>
+        <source>Встроенный</source>
+        <translation>Built-in</translation>
+    </message>
+    <message>
+        <source>Порт %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>Порт %1: %2, %3/%4/%5</source>
+        <translation>Port %1: %2, %3/%4/%5</translation>
+    </message>
+    <message>
+        <source>Невозможно открыть порт %1.</source>
+        <translation>Cannot open port %1.</translation>
+    </message>
+    <message>
+        <source>Истёкло время ожидания данных из %1</source>
+        <translation>Timed out waiting for data from %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении данных из %1</source>
+        <translation>Error reading data from %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт %1.
+</source>
+        <translation>Invalid port %1.
+</translation>
+    </message>
+    <message>
+        <source>Не задан порт.</source>
+        <translation>The port is not set.</translation>
+    </message>
+    <message>
+        <source>Неверное значение скорости порта.</source>
+        <translation>Invalid port speed.</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Нет параметров</source>
+        <translation>No parameters</translation>
+    </message>
+    <message>
+        <source>Недопустимый тип подключения!</source>
+        <translation>Invalid connection type!</translation>
+    </message>
+    <message>
+        <source>Тип подключения не поддерживается</source>
+        <translation>The connection type is not supported</translation>
+    </message>
+    <message>
+        <source>Не выбран тип подключения</source>
+        <translation>No connection type chosen</translation>
+    </message>
+    <message>
+        <source>Выбор типа и параметров подключения</source>
+        <translation>Connection type and parameters</translation>
+    </message>
+    <message>
+        <source>IP-адрес</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Маска подсети</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>Шлюз по умолчанию</source>
+        <translation>Default gateway</translation>
+    </message>
+    <message>
+        <source>TCP-порт</source>
+        <translation>TCP port</translation>
+    </message>
+    <message>
+        <source>UDP-порт</source>
+        <translation>UDP port</translation>
+    </message>
+    <message>
+        <source>MAC-адрес</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>Отвечать на ICMP эхо-запрос (PING)</source>
+        <translation>Reply to ICMP echo request (PING)</translation>
+    </message>
+    <message>
+        <source>Скорость и дуплекс</source>
+        <translation>Speed and duplex</translation>
+    </message>
+    <message>
+        <source>Состояние подключения</source>
+        <translation>Link state</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер порта</source>
+        <translation>Inadmissible port number</translation>
+    </message>
+    <message>
+        <source>Неизвестный параметр</source>
+        <translation>Unknown parameter</translation>
+    </message>
+    <message>
+        <source>Неизвестное значение</source>
+        <translation>Unknown value</translation>
+    </message>
+    <message>
+        <source>IP-адрес %1 не является multicast-адресом!</source>
+        <translation>IP address %1 is not a multicast address!</translation>
+    </message>
+    <message>
+        <source>Не подключен</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>10Mb half duplex</source>
+        <translation>10Mb half duplex</translation>
+    </message>
+    <message>
+        <source>10Mb full duplex</source>
+        <translation>10Mb full duplex</translation>
+    </message>
+    <message>
+        <source>100Mb half duplex</source>
+        <translation>100Mb half duplex</translation>
+    </message>
+    <message>
+        <source>100Mb full duplex</source>
+        <translation>100Mb full duplex</translation>
+    </message>
+    <message>
+        <source>1 Gbit full duplex</source>
+        <translation>1 Gbit full duplex</translation>
+    </message>
+    <message>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>UDP-порт %1 занят</source>
+        <translation>UDP port %1 busy</translation>
+    </message>
+    <message>
+        <source>Ошибка при передаче данных: %1</source>
+        <translation>Data transfer error: %1</translation>
+    </message>
+    <message>
+        <source>Невозможно соединиться с %1:%2</source>
+        <translation>Cannot connect to %1:%2</translation>
+    </message>
+    <message>
+        <source>Истёкло время ожидания данных от %1:%2</source>
+        <translation>Timed out waiting for data from %1:%2</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении данных из %1:%2</source>
+        <translation>Error reading data from %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Поиск устройств</source>
+        <translation>Search devices</translation>
+    </message>
+    <message>
+        <source>Добавить устройство</source>
+        <translation>Add device</translation>
+    </message>
+    <message>
+        <source>Формат представления чисел</source>
+        <translation>Number formats</translation>
+    </message>
+    <message>
+        <source>Выбор шрифта...</source>
+        <translation>Choose font...</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Вручную</source>
+        <translation>Manually</translation>
+    </message>
+    <message>
+        <source>Однократно</source>
+        <translation>Once</translation>
+    </message>
+    <message>
+        <source>Всегда</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Стиль</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Обновлять страницы</source>
+        <translation>Refresh pages</translation>
+    </message>
+    <message>
+        <source>Операции</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Поиск не дал результатов</source>
+        <translation>The search found nothing</translation>
+    </message>
+    <message>
+        <source>Рекомендуется перезапустить программу после смены шрифта</source>
+        <translation>It is recommended to restart the program after changing the font</translation>
+    </message>
+    <message>
+        <source>Рекомендуется перезапустить программу после смены стиля</source>
+        <translation>It is recommended to restart the program after changing the style</translation>
+    </message>
+</context>
+<context>
+    <name>NetConfigDialogRunner</name>
+    <message>
+        <source>Получение сетевых настроек устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изменение сетевых настроек устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NoDevWidget</name>
+    <message>
+        <source>Ничего не выделено</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Завершение процесса, ждите...</source>
+        <translation>Cancelling, please wait ...</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressThread</name>
+    <message>
+        <source>Подключение...</source>
+        <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Не удаётся получить настройки приложения</source>
+        <translation>Cannot get the application settings</translation>
+    </message>
+    <message>
+        <source>Не удаётся сохранить настройки приложения</source>
+        <translation>Cannot save the application settings</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является файлом настроек программы</source>
+        <translation>File %1 is not a settings file of the program</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл настроек %1. При сохранении настроек он будет сохранён как %2.</source>
+        <translation>The settings file %1 could not be read. When the settings are saved it will be kept as %2.</translation>
+    </message>
+    <message>
+        <source>Все текущие изменения будут потеряны.
+Всё равно продолжить?</source>
+        <translation>All current changes will be lost.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Ошибка при сжатии данных</source>
+        <translation>Error of compressing data</translation>
+    </message>
+    <message>
+        <source>Неверные параметры функции</source>
+        <translation>Invalid function parameters</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат данных</source>
+        <translation>Inadmissible data format</translation>
+    </message>
+    <message>
+        <source>Ошибка контрольной суммы</source>
+        <translation>Checksum error</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено</source>
+        <translation>Device not found</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством уже установлено</source>
+        <translation>Connection with device already installed</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством не установлено</source>
+        <translation>Connection to the device is not set</translation>
+    </message>
+    <message>
+        <source>Устройство занято</source>
+        <translation>Device busy</translation>
+    </message>
+    <message>
+        <source>Канал связи уже открыт</source>
+        <translation>Connection channel is already opened</translation>
+    </message>
+    <message>
+        <source>Канал связи закрыт</source>
+        <translation>Connection channel is closed</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания ответа от устройства</source>
+        <translation>Timed out waiting for device responce</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания данных</source>
+        <translation>Timed out waiting for data</translation>
+    </message>
+    <message>
+        <source>Отменено пользователем</source>
+        <translation>Cancelled by user</translation>
+    </message>
+    <message>
+        <source>Ошибка передачи данных</source>
+        <translation>Error transferring data</translation>
+    </message>
+    <message>
+        <source>Ошибка приёма данных</source>
+        <translation>Error receiving data</translation>
+    </message>
+    <message>
+        <source>Ошибка синхронизации потоков</source>
+        <translation>Error synchronizing streams</translation>
+    </message>
+    <message>
+        <source>Неизвестный формат файла</source>
+        <translation>Unknown file format</translation>
+    </message>
+    <message>
+        <source>Длина данных команды превышает допустимый размер</source>
+        <translation>Length of command data exceeds the allowable size</translation>
+    </message>
+    <message>
+        <source>Недопустимые (или не заданы) параметры подключения</source>
+        <translation>Inadmissible (or not set) connection settings</translation>
+    </message>
+    <message>
+        <source>Недопустимые параметры команды</source>
+        <translation>Inadmissible command parameters</translation>
+    </message>
+    <message>
+        <source>Несовпадение серийных номеров устройства.</source>
+        <translation>The discrepancy between the serial numbers.</translation>
+    </message>
+    <message>
+        <source>Несовпадение типов устройства.</source>
+        <translation>Type mismatch device.</translation>
+    </message>
+    <message>
+        <source>Устройство не поддерживает базовый протокол обмена.
+Необходима более новая версия компьютерной программы</source>
+        <translation>The device does not support the base protocol.
+Need a newer version of the computer program</translation>
+    </message>
+    <message>
+        <source>Недопустимый ответ от устройства</source>
+        <translation>Inadmissible response from device</translation>
+    </message>
+    <message>
+        <source>Нет ответа от устройства</source>
+        <translation>No reply from device</translation>
+    </message>
+    <message>
+        <source>В данный момент активен загрузчик устройства.</source>
+        <translation>There are currently active device loader.</translation>
+    </message>
+    <message>
+        <source>Действие отменено</source>
+        <translation>Action canceled</translation>
+    </message>
+    <message>
+        <source>Программа управления %1 версия %2</source>
+        <translation>%1 control program version %2</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания пакета</source>
+        <translation>Timed out waiting for packet</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 (hex %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Внутренняя ошибка программы %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подробности</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectionDialog</name>
+    <message>
+        <source>Ничего не выделено</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>taction</name>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить всё</source>
+        <translation>Save All</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Да и для всех</source>
+        <translation>Yes to All</translation>
+    </message>
+    <message>
+        <source>Нет и для всех</source>
+        <translation>No to All</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Повтор</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Игнорировать</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Отказаться</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Восстановить по умолчанию</source>
+        <translation>Restore Defaults</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>tfilename_edit</name>
+    <message>
+        <source>Выбор файла</source>
+        <translation>Select file</translation>
+    </message>
+    <message>
+        <source>Выбор каталога</source>
+        <translation>Select folder</translation>
+    </message>
+</context>
+<context>
+    <name>tfilename_edit_cfg</name>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+</context>
+<context>
+    <name>tip_edit</name>
+    <message>
+        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
+        <translation>Invalid IP address: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
+        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>tmac_edit</name>
+    <message>
+        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
+        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>tree_file</name>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Error opening file %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в файл %1</source>
+        <translation>Error writing to file %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении файла %1</source>
+        <translation>Error reading file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
+        <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_io_digformat_dlg</name>
+    <message>
+        <source>Выбор форматов представления данных</source>
+        <translation>Choice of data display formats</translation>
+    </message>
+    <message>
+        <source>Установить всё в</source>
+        <translation>Set all to</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричный формат</source>
+        <translation>Hexadecimal format</translation>
+    </message>
+    <message>
+        <source>Десятичный формат</source>
+        <translation>Decimal format</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_io_digformat_widget</name>
+    <message>
+        <source>Форматы представления данных</source>
+        <translation>Data display formats</translation>
+    </message>
+    <message>
+        <source>Десятичный</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричный</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>PID-ы</source>
+        <translation>PIDs</translation>
+    </message>
+    <message>
+        <source>Номера программ</source>
+        <translation>Programme numbers</translation>
+    </message>
+    <message>
+        <source>Типы сервисов</source>
+        <translation>Service types</translation>
+    </message>
+    <message>
+        <source>Типы потоков</source>
+        <translation>Stream types</translation>
+    </message>
+    <message>
+        <source>Типы дескрипторов</source>
+        <translation>Descriptor types</translation>
+    </message>
+    <message>
+        <source>CA_ID</source>
+        <translation>CA_ID</translation>
+    </message>
+    <message>
+        <source>Остальные параметры</source>
+        <translation>Other parameters</translation>
+    </message>
+    <message>
+        <source>Выберите формат представления</source>
+        <translation>Choose the display format of</translation>
+    </message>
+    <message>
+        <source>PID-ов</source>
+        <translation>PIDs</translation>
+    </message>
+    <message>
+        <source>номеров программ</source>
+        <translation>programme numbers</translation>
+    </message>
+    <message>
+        <source>типов сервисов</source>
+        <translation>service types</translation>
+    </message>
+    <message>
+        <source>типов потоков</source>
+        <translation>stream types</translation>
+    </message>
+    <message>
+        <source>типов дескрипторов</source>
+        <translation>descriptor types</translation>
+    </message>
+    <message>
+        <source>остальных параметров</source>
+        <translation>other parameters</translation>
+    </message>
+</context>
+<context>
+    <name>txuser_io</name>
+    <message>
+        <source>Подтвердите ещё раз</source>
+        <translation>Confirm once more</translation>
+    </message>
+</context>
 </TS>

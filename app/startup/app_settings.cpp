@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/scan_params.h"
+#include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "dvb/attrs/xdvb_io_params.h"
 #include "epg/tepg_save_options.h"
@@ -19,24 +20,6 @@ namespace {
 std::atomic<AppSettings*> g_instance{nullptr};
 
 const char* const kNodeName = "app_settings";
-
-struct child_appender
-{
-    tree_node* parent;
-    tree_node* last = nullptr;
-
-    // A missing node adds nothing.
-    void add(tree_node* n)
-    {
-        if (!n)
-            return;
-        if (last)
-            tree_node_set_next(last, n);
-        else
-            tree_node_set_children(parent, n);
-        last = n;
-    }
-};
 
 // A decimal value, or a hexadecimal one with or without "0x"; ok false for anything else.
 uint tree_number(const tree_node* node, bool* ok)
@@ -108,20 +91,20 @@ tree_node* AppSettings::toNode()
     tree_node* node = tree_node_new(kNodeName, nullptr);
     if (!node)
         return nullptr;
-    child_appender out{node};
+    tree_node* last = nullptr;
     // An empty font still gets its child: the node says the default font was chosen.
     tree_node* font_node = tree_node_new("app_font", app_font.toUtf8().constData());
-    out.add(font_node);
-    out.add(style.app_style_settings_node());
+    last = tree_link_node(last, node, font_node);
+    last = tree_link_node(last, node, style.app_style_settings_node());
     if (!app_lang.isEmpty())
-        out.add(tree_node_new("app_lang", app_lang.toUtf8().constData()));
-    out.add(tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
-    out.add(scan->to_node());
-    out.add(io_params->to_node());
-    out.add(remapping->saveNode());
-    out.add(net_remap->saveNode());
-    out.add(epg_scan->toNode());
-    out.add(epg_save->toNode("epg_save_options"));
+        last = tree_link_node(last, node, tree_node_new("app_lang", app_lang.toUtf8().constData()));
+    last = tree_link_node(last, node, tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
+    last = tree_link_node(last, node, scan->to_node());
+    last = tree_link_node(last, node, io_params->to_node());
+    last = tree_link_node(last, node, remapping->saveNode());
+    last = tree_link_node(last, node, net_remap->saveNode());
+    last = tree_link_node(last, node, epg_scan->toNode());
+    last = tree_link_node(last, node, epg_save->toNode("epg_save_options"));
     return node;
 }
 

@@ -582,37 +582,6 @@ private slots:
         QVERIFY(dev.activePage().isEmpty());
     }
 
-    void gatewayCheck_data()
-    {
-        QTest::addColumn<QString>("ip");
-        QTest::addColumn<QString>("mask");
-        QTest::addColumn<QString>("gw");
-        QTest::addColumn<int>("result");
-        QTest::newRow("valid") << "192.168.0.134" << "255.255.255.0" << "192.168.0.1" << 0;
-        QTest::newRow("mask .254") << "192.168.0.134" << "255.255.255.254" << "192.168.0.1" << 1;
-        QTest::newRow("mask all ones") << "192.168.0.134" << "255.255.255.255" << "192.168.0.1" << 1;
-        QTest::newRow("network address") << "192.168.0.0" << "255.255.255.0" << "192.168.0.1" << 2;
-        QTest::newRow("broadcast address") << "192.168.0.255" << "255.255.255.0" << "192.168.0.1" << 2;
-        QTest::newRow("loopback ip") << "127.0.0.5" << "255.255.255.0" << "192.168.0.1" << 2;
-        QTest::newRow("documentation ip") << "192.0.2.7" << "255.255.255.0" << "192.0.2.1" << 2;
-        QTest::newRow("multicast ip") << "230.1.1.1" << "255.255.255.0" << "192.168.0.1" << 2;
-        QTest::newRow("gateway 197.x is a gateway") << "197.1.1.10" << "255.255.255.0" << "197.1.1.1" << 0;
-        QTest::newRow("loopback gateway") << "192.168.0.134" << "255.255.255.0" << "127.0.0.1" << 3;
-        QTest::newRow("multicast gateway") << "192.168.0.134" << "255.255.255.0" << "224.0.0.1" << 3;
-        QTest::newRow("gateway above multicast") << "192.168.0.134" << "255.255.255.0" << "255.255.255.255" << 3;
-    }
-
-    void gatewayCheck()
-    {
-        QFETCH(QString, ip);
-        QFETCH(QString, mask);
-        QFETCH(QString, gw);
-        QFETCH(int, result);
-        ControlPortConfig c;
-        QVERIFY(c.ip.fromString(ip) && c.mask.fromString(mask) && c.gw.fromString(gw));
-        QCOMPARE(c.check(), result);
-    }
-
     void networkPageDefaults_data()
     {
         QTest::addColumn<int>("flags");

@@ -179,6 +179,8 @@ private Q_SLOTS:
         QTest::newRow("gateway 197 accepted") << "192.168.0.10" << "255.255.255.0" << "197.1.1.1" << 0;
         QTest::newRow("gateway multicast") << "192.168.0.10" << "255.255.255.0" << "224.0.0.1" << 3;
         QTest::newRow("gateway loopback refused") << "192.168.0.10" << "255.255.255.0" << "127.0.0.1" << 3;
+        QTest::newRow("gateway in 197.x net") << "197.1.1.10" << "255.255.255.0" << "197.1.1.1" << 0;
+        QTest::newRow("gateway above multicast") << "192.168.0.10" << "255.255.255.0" << "255.255.255.255" << 3;
     }
     void check()
     {
