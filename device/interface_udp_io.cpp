@@ -129,8 +129,14 @@ bool InterfaceUdpIo::receiveDatagram(int budgetMs, QByteArray& datagram, int& co
     if (m_datagram.size() != kMaxDatagram)
         m_datagram.resize(kMaxDatagram);
     char* data = m_datagram.data();
-    for (;;) {
+    for (bool first = true;; first = false) {
         const qint64 left = budgetMs - timer.elapsed();
+        // Datagrams that keep coming from elsewhere must not hold the read past its time-out.
+        if (!first && left <= 0) {
+            code = hek_err::REPLY_TIMEOUT;
+            error = deviceErrorText(code);
+            return false;
+        }
         pollfd p{m_fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(qMax<qint64>(left, 0)));
         if (ready < 0 && errno == EINTR)

@@ -252,8 +252,16 @@ bool UdpIo::receiveDatagram(int budgetMs, QByteArray& data, int& code, QString& 
             return false;
         }
         if (check
-            && !datagram.senderAddress().isEqual(m_host, QHostAddress::ConvertV4MappedToIPv4))
-            continue;  // not from the device: dropped, the wait goes on
+            && !datagram.senderAddress().isEqual(m_host, QHostAddress::ConvertV4MappedToIPv4)) {
+            // Not from the device: dropped, the wait goes on, but a sender that never stops
+            // must not hold the read past its time-out.
+            if (timer.elapsed() >= budgetMs) {
+                code = hek_err::REPLY_TIMEOUT;
+                error = deviceErrorText(code);
+                return false;
+            }
+            continue;
+        }
         m_lastSender = datagram.senderAddress();
         m_lastSenderPort = ushort(datagram.senderPort());
         m_lastDestination = datagram.destinationAddress();

@@ -1,6 +1,9 @@
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
+#include "core/error_codes.h"
 #include "device/interface_udp_io.h"
 #include "device/net_io.h"
 #include "support/netlab.h"
@@ -103,6 +106,52 @@ private slots:
         QCOMPARE(first, QByteArray("via-d1"));
         QCOMPARE(sender, QStringLiteral("10.77.1.2"));
         QVERIFY(second.isEmpty());
+    }
+
+    // Another interface's broadcasts that never pause: the read still ends at its time-out.
+    void otherInterfaceFloodEndsAtTheTimeOut()
+    {
+        TestSupport::NetLab lab;
+        if (!lab.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
+        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
+        QVERIFY2(lab.addLink(2, "10.77.2.1/24", "10.77.2.2/24"), qPrintable(lab.lastError()));
+        const QString flood = QStringLiteral(
+            "import os, socket, struct, time\n"
+            "for _ in range(4):\n"
+            "    os.fork()\n"
+            "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+            "s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)\n"
+            "info = [(socket.IPPROTO_IP, 8, struct.pack('=I4s4s', socket.if_nametoindex('d2'),"
+            " bytes(4), bytes(4)))]\n"
+            "end = time.time() + 4\n"
+            "while time.time() < end:\n"
+            "    for _ in range(100):\n"
+            "        s.sendmsg([b'x'], info, 0, ('255.255.255.255', 31143))\n");
+        int n = 0;
+        int code = 0;
+        qint64 elapsed = -1;
+        QVERIFY(lab.host().runInside([&] {
+            auto io = createInterfaceUdpIo(broadcastParams(), QHostAddress("10.77.1.1"), 200);
+            QString error;
+            if (io->open(error) != 0)
+                return;
+            QProcess sender;
+            sender.start(QStringLiteral("ip"), QStringList{"netns", "exec", lab.dev().name(),
+                                                           "/usr/bin/python3", "-c", flood});
+            if (!sender.waitForStarted())
+                return;
+            QThread::msleep(300);
+            char buffer[256];
+            QElapsedTimer t;
+            t.start();
+            n = io->read(buffer, sizeof buffer, code, error);
+            elapsed = t.elapsed();
+            sender.waitForFinished(10000);
+        }));
+        QCOMPARE(n, -1);
+        QCOMPARE(code, hek_err::REPLY_TIMEOUT);
+        QVERIFY2(elapsed >= 0 && elapsed < 1500, qPrintable(QString::number(elapsed)));
     }
 
     // A broadcast leaves by the transport's interface only, from the interface's address.

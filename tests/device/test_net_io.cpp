@@ -7,7 +7,15 @@
 #include <QTranslator>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "core/error_codes.h"
 #include "device/net_io.h"
@@ -372,6 +380,49 @@ private Q_SLOTS:
         QCOMPARE(p.io->read(buf, sizeof buf, code, error), -1);
         QCOMPARE(code, hek_err::REPLY_TIMEOUT);
         QVERIFY(t.elapsed() < 2000);
+    }
+
+    void udpForeignFloodEndsAtTheTimeOut()
+    {
+        // A foreign sender that never pauses: the read still ends at its time-out.
+        UdpPair p;
+        QVERIFY(p.open());
+        p.io->setReadTimeout(200);
+        std::atomic<bool> stop{false};
+        const ushort port = p.io->boundPort();
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 3; ++i) {
+            senders.emplace_back([&stop, port] {
+                const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+                sockaddr_in from{};
+                from.sin_family = AF_INET;
+                from.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2
+                ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+                sockaddr_in to{};
+                to.sin_family = AF_INET;
+                to.sin_port = htons(port);
+                to.sin_addr.s_addr = htonl(0x7F000001);
+                QElapsedTimer t;
+                t.start();
+                while (!stop && t.elapsed() < 4000)
+                    ::sendto(fd, "noise", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                ::close(fd);
+            });
+        }
+        QTest::qWait(100);  // the queue is full before the read starts
+        char buf[16];
+        int code = 0;
+        QString error;
+        QElapsedTimer t;
+        t.start();
+        const int n = p.io->read(buf, sizeof buf, code, error);
+        const qint64 elapsed = t.elapsed();
+        stop = true;
+        for (std::thread& s : senders)
+            s.join();
+        QCOMPARE(n, -1);
+        QCOMPARE(code, hek_err::REPLY_TIMEOUT);
+        QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
     }
 
     void udpLocalAddressFixedWhileOpen()
