@@ -34,8 +34,31 @@ constexpr int32_t LIST_OVERRUN = 0x1940001;
 constexpr int32_t LIST_EMPTY_ITEM = 0x1940003;
 constexpr int32_t LIST_NOT_FOUND = 0x1940004;
 
+// Service model: records, tree form, sections and packets.
+constexpr int32_t SVC_DESC_TOO_LONG = 0x1950004;       // a descriptor or descriptor loop too long
+constexpr int32_t SVC_BAD_BODY = 0x1950005;            // a section body not as its lengths say
+constexpr int32_t SVC_LOOP_TOO_LONG = 0x1950008;       // a read descriptor loop above 1021 bytes
+constexpr int32_t SVC_PMT_DESCS_EMPTY = 0x1950009;     // a PMT descriptor list yields no bytes
+constexpr int32_t SVC_PMT_DESCS_SHORT = 0x195000B;     // PMT descriptors wrote less than measured
+constexpr int32_t SVC_PMT_STREAMS_SHORT = 0x195000C;   // PMT streams wrote less than measured
+constexpr int32_t SVC_INCOMPLETE = 0x195000D;          // a section collection is not complete
+constexpr int32_t SVC_WRONG_TABLE = 0x195000E;         // a section of another table_id
+constexpr int32_t SVC_SECTION_SHORT = 0x195000F;       // a section shorter than its header
+constexpr int32_t SVC_BAD_CRC = 0x1950010;             // a section's CRC-32 does not check
+constexpr int32_t SVC_NO_SERVICE = 0x1950011;          // a list item without a service
+constexpr int32_t SVC_SDT_ENTRY_TOO_LONG = 0x1950012;  // one SDT entry above 1009 bytes
+constexpr int32_t SVC_PAT_TOO_MANY = 0x1950013;        // a PAT of more than 256 sections
+constexpr int32_t SVC_PMT_TOO_LONG = 0x1950014;        // a PMT section above 1024 bytes
+constexpr int32_t SVC_SDT_TOO_MANY = 0x1950015;        // an SDT of more than 256 sections
+constexpr int32_t SVC_CAT_TOO_MANY = 0x1950016;        // a CAT of 256 sections or more
+constexpr int32_t SVC_NO_SERVS = 0x1950019;            // no "servs" node; a foreign record
+constexpr int32_t SVC_NOT_MADE = 0x195001E;            // a result could not be produced
+
 constexpr int32_t BAD_ARGUMENT = 0x1F40001;
 constexpr int32_t UNSPECIFIED = 0x1F40002;
+constexpr int32_t DATA_TOO_LONG = 0x1F4000B;
+constexpr int32_t INVALID_CONTENT = 0x1F4000C;
+constexpr int32_t WRONG_NODE_NAME = 0x1F4000D;
 constexpr int32_t CANCELLED = 0x1F4001C;
 constexpr int32_t OPEN_FAILED = 0x1F40022;
 constexpr int32_t WRITE_FAILED = 0x1F40023;
