@@ -1,6 +1,6 @@
 #include "gui_base/tline_edit.h"
 
-#include "dvb/tcolor_delg.h"
+#include "gui_base/row_colors.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -63,7 +63,7 @@ void tline_edit::setValidation(QValidator::State state)
     switch (state) {
     case QValidator::Invalid:
     case QValidator::Intermediate:
-        pal.setBrush(QPalette::All, QPalette::Base, QBrush(tcolor_delg::bg_light_red()));
+        pal.setBrush(QPalette::All, QPalette::Base, QBrush(RowColors::lightRed()));
         break;
     case QValidator::Acceptable:
         pal.setBrush(QPalette::All, QPalette::Base, QBrush(QApplication::palette().color(QPalette::Base)));

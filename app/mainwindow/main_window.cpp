@@ -20,7 +20,7 @@
 #include "app/startup/hek_application.h"
 #include "device/device.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "device/device_command_processor.h"
 #include "device/device_manager.h"
 #include "device/device_search_thread.h"

@@ -9,7 +9,7 @@
 #include "analysis/scan_params.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
 #include "output/net_remap_params.h"

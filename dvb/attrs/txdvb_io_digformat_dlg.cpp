@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 

@@ -17,7 +17,7 @@
 #include "device/device_manager.h"
 #include "device/net_io.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "gui_base/tstatusbar.h"
 #include "gui_base/twidget.h"
 #include "support/box_script.h"

@@ -17,7 +17,7 @@
 #include "device/device_creator.h"
 #include "device/device_factory.h"
 #include "device/device_manager.h"
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
 #include "output/net_remap_params.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "support/modal_driver.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "support/tree_support.h"
 
 using TestSupport::parseTree;

@@ -1,4 +1,4 @@
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 
 #include <QRecursiveMutex>
 
