@@ -1,11 +1,16 @@
 # hek_add_library(<name> DEPS <targets...>): the static library hek_<name> from every
-# source below the calling folder. A folder without .cpp files yet gives an interface
-# library, so the libraries above it link as usual.
+# source below the calling folder, except in subfolders with a CMakeLists.txt of their own
+# (a separate target such as device/widgets, or app/exe). A folder without .cpp files yet
+# gives an interface library, so the libraries above it link as usual.
 function(hek_add_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/exe/")
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   set(cpps ${srcs})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)

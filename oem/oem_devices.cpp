@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "device/serial_io.h"
+#include "device/io/serial_io.h"
 #include "oem/control_board.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/device_creator.h"
+#include "device/model/device_creator.h"
 
 namespace IpOutputBoard {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/device_creator.h"
-#include "device/device_factory.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
 
 namespace Streaming {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/device_factory.h"
+#include "device/model/device_factory.h"
 
 // Registers the streamer and IP board kinds (193, 321, 322, 1089, 705).
 void registerStreamerCreators(DeviceFactory& factory = DeviceFactory::instance());

@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "device/serial_io.h"
+#include "device/io/serial_io.h"
 #include "streamer/ip_input_board.h"
 #include "streamer/ip_output_board.h"
 #include "streamer/streamer10asi.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/device_factory.h"
+#include "device/model/device_factory.h"
 
 // Registers the creators of every device kind the program knows, one per hardware type:
 // 65, 66, 193, 321, 322, 1089, 385, 386, 577, 769, 897, 705, 641, 961, 1345, 1409, 1473.

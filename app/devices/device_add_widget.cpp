@@ -7,9 +7,9 @@
 
 #include "app/devices/device_io_params_widget.h"
 #include "core/exception.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/device_manager.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/model/device_manager.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/twidget.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "device/io_param_map.h"
+#include "device/io/io_param_map.h"
 #include "gui_base/tdialog.h"
 
 class DeviceIoParamsWidget;

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QString>
 
-#include "device/connection_editors.h"
-#include "device/io_param_map.h"
+#include "device/widgets/connection_editors.h"
+#include "device/io/io_param_map.h"
 #include "gui_base/tdialog.h"
 #include "gui_base/ttabwidget.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/devices/device_add_widget.h"
 #include "app/devices/device_io_params_widget.h"
-#include "device/device.h"
-#include "device/device_io_info.h"
-#include "device/device_manager.h"
+#include "device/model/device.h"
+#include "device/io/device_io_info.h"
+#include "device/model/device_manager.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/ticon_store.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/devices/device_model.h"
 #include "app/devices/device_view.h"
-#include "device/device.h"
+#include "device/model/device.h"
 #include "gui_base/taction.h"
 
 namespace {

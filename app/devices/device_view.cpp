@@ -3,7 +3,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/devices/device_prop_widget.h"
+#include "device/widgets/device_prop_widget.h"
 #include "gui_base/twidget.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/device_core_commands.h"
-#include "device/device_io.h"
-#include "device/device_protocol.h"
-#include "device/io_param_map.h"
-#include "device/sleep.h"
+#include "device/commands/device_core_commands.h"
+#include "device/io/device_io.h"
+#include "device/protocol/device_protocol.h"
+#include "device/io/io_param_map.h"
+#include "device/io/sleep.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "device/control_port_config.h"
-#include "device/dev_progress_thread.h"
+#include "device/commands/control_port_config.h"
+#include "device/model/dev_progress_thread.h"
 
 // The device kept another configuration than the one written.
 constexpr int kSettingsNotChangedCode = 0x1F40014;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "device/control_port_config.h"
+#include "device/commands/control_port_config.h"
 
 class QLabel;
 class tip_edit;

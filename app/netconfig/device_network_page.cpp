@@ -9,10 +9,10 @@
 #include "app/netconfig/net_config_runner.h"
 #include "core/device_error_text.h"
 #include "core/tree_text.h"
-#include "device/control_port_config_action.h"
-#include "device/device.h"
-#include "device/device_io.h"
-#include "device/unsupported_device.h"
+#include "device/commands/control_port_config_action.h"
+#include "device/model/device.h"
+#include "device/io/device_io.h"
+#include "device/model/unsupported_device.h"
 
 namespace {
 

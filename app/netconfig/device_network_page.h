@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/devices/device_page.h"
+#include "device/widgets/device_page.h"
 
 class ControlPortConfig;
 class ControlPortConfigWidget;

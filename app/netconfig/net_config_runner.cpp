@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "app/devices/device_page.h"
+#include "device/widgets/device_page.h"
 #include "app/netconfig/control_port_config_threads.h"
 #include "core/error_codes.h"
-#include "device/control_port_config_action.h"
+#include "device/commands/control_port_config_action.h"
 #include "gui_base/progress_dialog.h"
 
 namespace {

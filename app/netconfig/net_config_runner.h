@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "device/device.h"
+#include "device/model/device.h"
 
 class ControlPortConfigWriteThread;
 

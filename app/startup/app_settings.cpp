@@ -49,6 +49,7 @@ AppSettings::AppSettings()
 {
     xdvb_io_params_bind(io_params, m_lock);
     g_instance.store(this);
+    DevicePagePolicy::setSource(this);
     setDefaults();
 }
 
@@ -56,6 +57,7 @@ AppSettings::~AppSettings()
 {
     AppSettings* self = this;
     g_instance.compare_exchange_strong(self, nullptr);
+    DevicePagePolicy::clearSource(this);
     if (xdvb_io_params_bound() == io_params)
         xdvb_io_params_bind(nullptr, nullptr);
     delete net_remap;
@@ -70,6 +72,12 @@ AppSettings::~AppSettings()
 AppSettings* AppSettings::instance()
 {
     return g_instance.load();
+}
+
+int AppSettings::pagePolicy() const
+{
+    QMutexLocker locker(m_lock);
+    return page_policy;
 }
 
 void AppSettings::setDefaults()

@@ -6,6 +6,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+#include "device/widgets/device_page.h"
 #include "gui_base/app_style.h"
 
 struct scan_params;
@@ -23,14 +24,18 @@ class NetRemapParams;
 // The application-wide settings. Every read and write of any member, from any thread, happens
 // under lock()/unlock() (or a QMutexLocker on mutex()); the lock is recursive. The pointed-to
 // records belong to this record; use a pointer only while holding the lock.
-class AppSettings
+class AppSettings : public DevicePagePolicy
 {
 public:
-    // Page refresh policies.
-    enum PagePolicy { PolicyManual = 0, PolicyOnce = 1, PolicyAlways = 2 };
+    // Page refresh policies; the latest settings alive are the pages' source.
+    enum PagePolicy {
+        PolicyManual = DevicePagePolicy::Manual,
+        PolicyOnce = DevicePagePolicy::Once,
+        PolicyAlways = DevicePagePolicy::Always
+    };
 
     AppSettings();
-    ~AppSettings();
+    ~AppSettings() override;
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
 
@@ -40,6 +45,8 @@ public:
     void lock() { m_lock->lock(); }
     void unlock() { m_lock->unlock(); }
     QRecursiveMutex* mutex() const { return m_lock; }
+
+    int pagePolicy() const override;
 
     // Resets everything but the language, the network remapping and `font`.
     void setDefaults();

@@ -20,7 +20,7 @@
 #include "core/exception.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
-#include "device/device_manager.h"
+#include "device/model/device_manager.h"
 
 #ifndef HEK_VERSION
 #define HEK_VERSION "0"
@@ -274,11 +274,6 @@ QString HekApplication::unreadableSettingsMessage() const
                               QDir::toNativeSeparators(
                                   freeName(file, QString::fromLatin1(unreadableSuffix)))));
     return lines.join(QLatin1Char('\n'));
-}
-
-QString discardChangesQuestion()
-{
-    return QObject::tr("Все текущие изменения будут потеряны.\nВсё равно продолжить?");
 }
 
 void ensureHomeDataFolder()

@@ -5,11 +5,10 @@
 #include <QTranslator>
 
 #include "app/startup/app_settings.h"
-#include "device/sleep.h"  // sleepMs, shared by the whole program
+#include "device/io/sleep.h"  // sleepMs, shared by the whole program
 
 class DeviceManager;
 class DeviceTreeLoader;
-class MainWindow;
 struct tree_node;
 
 // The program's application object: the device manager, the settings record, the main window
@@ -53,7 +52,6 @@ public:
 
     DeviceManager* deviceManager;
     AppSettings settings;
-    MainWindow* mainWindow = nullptr;
     QTranslator programTranslator;
     QTranslator qtTranslator;
 
@@ -61,8 +59,6 @@ private:
     QStringList m_unreadable;
 };
 
-// "Все текущие изменения будут потеряны.\nВсё равно продолжить?"
-QString discardChangesQuestion();
 // Creates <home>/.hek when it is missing.
 void ensureHomeDataFolder();
 // <home>/.hek/<fileName>

@@ -15,6 +15,7 @@
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
 #include "gui_base/xsplash_screen.h"
@@ -71,7 +72,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks)
         QCoreApplication::processEvents();
 
         auto window = std::make_unique<MainWindow>();
-        app.mainWindow = window.get();
+        AppWindow::set(window.get());
 
         QString loadError;
         app.loadSettings(loadError);
@@ -120,7 +121,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks)
 
         exitCode = app.exec();
 
-        app.mainWindow = nullptr;
+        AppWindow::set(nullptr);
         window.reset();
         splash.reset();
     }

@@ -4,7 +4,7 @@
 
 #include "app/devices/device_io_params_widget.h"
 #include "core/exception.h"
-#include "device/connection_editors.h"
+#include "device/widgets/connection_editors.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/twidget.h"

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "app/devices/device_model.h"
-#include "app/devices/device_page.h"
-#include "app/devices/device_prop_widget.h"
+#include "device/widgets/device_page.h"
+#include "device/widgets/device_prop_widget.h"
 #include "app/devices/device_tree_view.h"
 #include "app/devices/device_view.h"
 #include "app/netconfig/control_port_config_widget.h"
@@ -18,9 +18,9 @@
 #include "gui_base/tline_edit.h"
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"
-#include "device/device.h"
-#include "device/device_manager.h"
-#include "device/unsupported_device.h"
+#include "device/model/device.h"
+#include "device/model/device_manager.h"
+#include "device/model/unsupported_device.h"
 #include "support/box_script.h"
 
 namespace {

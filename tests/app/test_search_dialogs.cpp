@@ -3,13 +3,13 @@
 
 #include <atomic>
 
-#include "app/devices/device_search_dialog.h"
+#include "device/widgets/device_search_dialog.h"
 #include "core/progress_controller.h"
-#include "device/device.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/device_search_thread.h"
-#include "device/net_io.h"
+#include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/search/device_search_thread.h"
+#include "device/io/net_io.h"
 #include "gui_base/tpushbutton.h"
 #include "support/netlab.h"
 #include "support/netns_scope.h"

@@ -5,10 +5,10 @@
 // sends one byte per segment.
 
 #include "support/devsim.h"
-#include "device/device_io.h"
-#include "device/io_param_map.h"
-#include "device/net_io.h"
-#include "device/sleep.h"
+#include "device/io/device_io.h"
+#include "device/io/io_param_map.h"
+#include "device/io/net_io.h"
+#include "device/io/sleep.h"
 
 #include <QJsonArray>
 #include <QSharedPointer>

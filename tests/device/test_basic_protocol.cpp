@@ -2,7 +2,7 @@
 // against frames built by the simulator's own codec and against the simulator itself.
 
 #include "core/error_codes.h"
-#include "device/device_basic_protocol.h"
+#include "device/protocol/device_basic_protocol.h"
 #include "devsim_link.h"
 #include "support/pyrun.h"
 

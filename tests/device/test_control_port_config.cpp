@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/tree_text.h"
-#include "device/control_port_config.h"
+#include "device/commands/control_port_config.h"
 #include "support/pyrun.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
-#include "device/control_port_config_action.h"
-#include "device/device.h"
-#include "device/device_command_processor.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/firmware_updater.h"
-#include "device/unsupported_device.h"
+#include "device/commands/control_port_config_action.h"
+#include "device/model/device.h"
+#include "device/commands/device_command_processor.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/commands/firmware_updater.h"
+#include "device/model/unsupported_device.h"
 
 namespace {
 

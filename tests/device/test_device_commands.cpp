@@ -3,10 +3,10 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/control_port_config.h"
-#include "device/device_command_processor.h"
-#include "device/device_core_commands.h"
-#include "device/device_info.h"
+#include "device/commands/control_port_config.h"
+#include "device/commands/device_command_processor.h"
+#include "device/commands/device_core_commands.h"
+#include "device/protocol/device_info.h"
 #include "support/pyrun.h"
 
 #include <QSignalSpy>

@@ -5,8 +5,8 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/device_io.h"
-#include "device/net_io.h"
+#include "device/io/device_io.h"
+#include "device/io/net_io.h"
 
 namespace {
 

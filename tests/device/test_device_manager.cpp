@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "core/tree_text.h"
-#include "device/device.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/device_manager.h"
-#include "device/device_protocol.h"
+#include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/model/device_manager.h"
+#include "device/protocol/device_protocol.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <atomic>
 
 #include "core/error_codes.h"
-#include "device/device.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/device_search_thread.h"
-#include "device/net_io.h"
-#include "device/tesk_search_port.h"
+#include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/search/device_search_thread.h"
+#include "device/io/net_io.h"
+#include "device/search/tesk_search_port.h"
 #include "support/netlab.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "core/error_codes.h"
-#include "device/interface_udp_io.h"
-#include "device/net_io.h"
+#include "device/io/interface_udp_io.h"
+#include "device/io/net_io.h"
 #include "support/netlab.h"
 
 namespace {

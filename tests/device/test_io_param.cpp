@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "device/io_param.h"
+#include "device/io/io_param.h"
 
 namespace {
 

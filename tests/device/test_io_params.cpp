@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/tree_text.h"
-#include "device/io_params.h"
+#include "device/io/io_params.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/device_command_processor.h"
-#include "device/master_port_commands.h"
+#include "device/commands/device_command_processor.h"
+#include "device/commands/master_port_commands.h"
 
 namespace {
 

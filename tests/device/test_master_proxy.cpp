@@ -7,12 +7,12 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/control_port_config.h"
-#include "device/device.h"
-#include "device/device_protocol.h"
-#include "device/master_port_commands.h"
-#include "device/master_proxy_io.h"
-#include "device/sleep.h"
+#include "device/commands/control_port_config.h"
+#include "device/model/device.h"
+#include "device/protocol/device_protocol.h"
+#include "device/commands/master_port_commands.h"
+#include "device/io/master_proxy_io.h"
+#include "device/io/sleep.h"
 #include "support/devsim.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "core/error_codes.h"
-#include "device/net_io.h"
-#include "device/sleep.h"
+#include "device/io/net_io.h"
+#include "device/io/sleep.h"
 #include "support/netns.h"
 #include "support/pyrun.h"
 

@@ -3,11 +3,11 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/control_port_config.h"
-#include "device/device_core_commands.h"
-#include "device/device_factory.h"
-#include "device/device_info_marker.h"
-#include "device/device_protocol.h"
+#include "device/commands/control_port_config.h"
+#include "device/commands/device_core_commands.h"
+#include "device/model/device_factory.h"
+#include "device/protocol/device_info_marker.h"
+#include "device/protocol/device_protocol.h"
 #include "devsim_link.h"
 #include "support/pyrun.h"
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "core/error_codes.h"
-#include "device/device_io.h"
-#include "device/serial_io.h"
-#include "device/sleep.h"
+#include "device/io/device_io.h"
+#include "device/io/serial_io.h"
+#include "device/io/sleep.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-#include "device/sleep.h"
+#include "device/io/sleep.h"
 
 class TestSleep : public QObject
 {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/tree_text.h"
-#include "device/device.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/device_manager.h"
+#include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/model/device_manager.h"
 
 namespace {
 

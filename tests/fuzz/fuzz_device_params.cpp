@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "core/tree_text.h"
-#include "device/control_port_config.h"
-#include "device/io_params.h"
+#include "device/commands/control_port_config.h"
+#include "device/io/io_params.h"
 
 namespace {
 

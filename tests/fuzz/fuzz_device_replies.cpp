@@ -3,12 +3,12 @@
 // (framing, matching, status words, error texts) and the information and network parsers.
 // Seeds: tests/fuzz/make_corpus_device_replies.py.
 
-#include "device/control_port_config.h"
-#include "device/device_basic_protocol.h"
-#include "device/device_info.h"
-#include "device/device_io.h"
-#include "device/device_protocol.h"
-#include "device/sleep.h"
+#include "device/commands/control_port_config.h"
+#include "device/protocol/device_basic_protocol.h"
+#include "device/protocol/device_info.h"
+#include "device/io/device_io.h"
+#include "device/protocol/device_protocol.h"
+#include "device/io/sleep.h"
 
 #include <QByteArray>
 

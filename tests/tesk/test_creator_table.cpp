@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/tree_text.h"
-#include "device/device_factory.h"
+#include "device/model/device_factory.h"
 #include "tesk/device_creator_table.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "device/device_creator.h"
-#include "device/device_factory.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
 #include "tesk/device_creator_table.h"
 
 namespace {

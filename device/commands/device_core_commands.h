@@ -1,0 +1,44 @@
+#pragma once
+
+#include "device/commands/device_command.h"
+
+class ControlPortConfig;
+struct DeviceInfo;
+
+// Command 2: the device information reply of a V1 session, into a DeviceInfo.
+class GetShortInfoCmd : public DeviceReadCommand
+{
+public:
+    static constexpr int kCode = 2;
+    explicit GetShortInfoCmd(DeviceInfo& info);
+    void parseReply(const QByteArray& reply) override;
+
+private:
+    DeviceInfo& m_info;
+};
+
+// Command 8: reads the control-port network settings.
+class GetNetConfigCmd : public DeviceReadCommand
+{
+public:
+    static constexpr int kCode = 8;
+    explicit GetNetConfigCmd(ControlPortConfig& config);
+    // The 20-byte block of ControlPortConfig; fewer bytes give 0x1F40033, extra ones are
+    // ignored.
+    void parseReply(const QByteArray& reply) override;
+
+private:
+    ControlPortConfig& m_config;
+};
+
+// Command 7: writes the control-port network settings.
+class SetNetConfigCmd : public DeviceCommand
+{
+public:
+    static constexpr int kCode = 7;
+    explicit SetNetConfigCmd(const ControlPortConfig& config);
+    QByteArray request() const override { return m_block; }
+
+private:
+    QByteArray m_block;
+};

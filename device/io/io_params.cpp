@@ -1,0 +1,168 @@
+#include "device/io/io_params.h"
+
+#include <QCoreApplication>
+
+#include "core/tree_text.h"
+
+namespace {
+
+// The value of a boolean parameter of either default.
+bool boolValue(const IoParam* p, bool fallback)
+{
+    if (const auto* f = dynamic_cast<const IoParamT<bool, false>*>(p))
+        return f->value();
+    if (const auto* t = dynamic_cast<const IoParamT<bool, true>*>(p))
+        return t->value();
+    return fallback;
+}
+
+}  // namespace
+
+IoParams::~IoParams()
+{
+    qDeleteAll(m_params);
+}
+
+QString IoParams::typeIdString() const
+{
+    return QString::fromLatin1(typeId());
+}
+
+bool IoParams::isValid(QString* error, int* id) const
+{
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        if (it.value()->isValid())
+            continue;
+        if (error)
+            *error = QCoreApplication::translate("IoParamStr", "Неверное значение параметра \"%1\".")
+                         .arg(QString::fromUtf8(m_keys.value(it.key())));
+        if (id)
+            *id = it.key();
+        return false;
+    }
+    return true;
+}
+
+tree_node* IoParams::toNode() const
+{
+    tree_node* node = tree_node_new(typeId(), nullptr);
+    if (!node)
+        return nullptr;
+    writeValues(node);
+    return node;
+}
+
+bool IoParams::addParam(int id, const char* key, IoParam* param)
+{
+    if (!key || !*key || !param || m_params.contains(id)) {
+        delete param;
+        return false;
+    }
+    m_params.insert(id, param);
+    m_keys.insert(id, QByteArray(key));
+    return true;
+}
+
+IoParam* IoParams::param(int id)
+{
+    return m_params.value(id, nullptr);
+}
+
+const IoParam* IoParams::constParam(int id) const
+{
+    return m_params.value(id, nullptr);
+}
+
+QByteArray IoParams::paramKey(int id) const
+{
+    return m_keys.value(id);
+}
+
+QString IoParams::unknownParameterText()
+{
+    return IoParamStr::unknownParameter();
+}
+
+tree_node* IoParams::writeValues(tree_node* node) const
+{
+    if (!node) {
+        node = tree_node_new("values", nullptr);
+        if (!node)
+            return nullptr;
+    }
+    tree_node* last = tree_node_last_child(node);
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        const QByteArray value = it.value()->toString().toUtf8();
+        const QByteArray& key = m_keys[it.key()];
+        tree_node* leaf = last ? tree_node_new_next(last, key.constData(), value.constData())
+                               : tree_node_new_child(node, key.constData(), value.constData());
+        if (leaf)
+            last = leaf;
+    }
+    return node;
+}
+
+void IoParams::readValues(const tree_node* node)
+{
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        const char* name = tree_node_name(c);
+        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+            if (it.value() == name) {
+                m_params[it.key()]->fromString(QString::fromUtf8(tree_node_value(c)));
+                break;
+            }
+        }
+    }
+}
+
+void IoParams::fromNode(const tree_node* node)
+{
+    if (node && qstrcmp(tree_node_name(node), typeId()) == 0)
+        readValues(node);
+}
+
+bool IoParams::equals(const IoParams& other) const
+{
+    if (m_params.size() != other.m_params.size())
+        return false;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        const IoParam* o = other.m_params.value(it.key(), nullptr);
+        if (!o || !it.value()->equals(*o))
+            return false;
+    }
+    return true;
+}
+
+IpAddr* IoParams::newIpAddr(int id) const
+{
+    const auto* p = dynamic_cast<const IoParamT<uint, 0>*>(constParam(id));
+    return new IpAddr(p ? p->value() : 0u);
+}
+
+NetPort* IoParams::newNetPort(int id) const
+{
+    const auto* p = dynamic_cast<const IoParamR<ushort, 0, 65535, 0>*>(constParam(id));
+    return new NetPort(p ? p->value() : ushort(0));
+}
+
+MacAddr* IoParams::newMacAddr(int id) const
+{
+    const auto* p = dynamic_cast<const IoParamT<qulonglong, 0>*>(constParam(id));
+    return new MacAddr(p ? p->value() : Q_UINT64_C(0));
+}
+
+LinkMode* IoParams::newLinkMode(int id) const
+{
+    const auto* p = dynamic_cast<const IoParamT<int, 0>*>(constParam(id));
+    return new LinkMode(p ? p->value() : 0);
+}
+
+IoParamT<bool, false>* IoParams::copyBoolParam(int id) const
+{
+    return new IoParamT<bool, false>(boolValue(constParam(id), false));
+}
+
+IoParamT<bool, true>* IoParams::copyBoolParamDefTrue(int id) const
+{
+    return new IoParamT<bool, true>(boolValue(constParam(id), true));
+}

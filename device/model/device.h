@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+#include "device/model/device_action.h"
+#include "device/io/device_io_info.h"
+#include "device/io/io_param_map.h"
+
+struct tree_node;
+class DeviceCommandProcessor;
+class DevicePage;
+class FirmwareUpdater;
+class QWidget;
+
+// Codes of the action protocol between pages and devices.
+namespace DeviceActionResult {
+constexpr int NotHandled = 0x1F400C9;  // no class in the chain handles the action
+constexpr int Cancelled = 0x1F400CA;   // the progress dialog ended without success
+}  // namespace DeviceActionResult
+
+// One physical unit: identity, connection, settings subtree, place behind a master.
+class Device : public QObject
+{
+    Q_OBJECT
+public:
+    // platform * 64 + variant
+    using HardwareType = int;
+    using SlaveMap = QMap<int, Device*>;
+
+    // Makes the page the base offers (the control-port network page). Installed by the
+    // application shell; without one the base offers no page.
+    using PageMaker = DevicePage* (*)(Device* device, QWidget* parent);
+    static void setNetworkPageMaker(PageMaker maker);
+
+    // Runs the control-port configuration workers for the base actions. Installed by the
+    // application shell, which owns the workers and their progress dialogs.
+    class NetConfigRunner
+    {
+    public:
+        virtual ~NetConfigRunner() = default;
+        // Both answer the worker's code, or DeviceActionResult::Cancelled.
+        virtual int read(Device* device, DeviceAction* action) = 0;
+        virtual int write(Device* device, DeviceAction* action) = 0;
+    };
+    static void setNetConfigRunner(NetConfigRunner* runner);
+
+    // `settings` is owned from here on; none gives a new empty "dev" node.
+    Device(HardwareType type, quint32 serial, tree_node* settings = nullptr);
+    ~Device() override;
+
+    virtual bool hasSerialNumber() const { return true; }
+    virtual bool canBeSlave() const { return false; }
+    virtual bool isMaster() const { return false; }
+    virtual QSharedPointer<DeviceIoInfo> createIoInfo() const { return {}; }
+    virtual QSharedPointer<FirmwareUpdater> createFirmwareUpdater();
+    virtual int maxAliasLength() const { return 127; }
+    virtual const char* typeId() const { return nullptr; }
+    virtual QString typeName() const { return {}; }
+    virtual QList<DevicePage*> createPages(QWidget* parent);
+    virtual int runAction(DeviceAction* action);
+    virtual bool actionFinished(DeviceAction* action, bool executed);
+    virtual int applyNetworkChange(DeviceCommandProcessor* processor, bool applicationMode,
+                                   QString& error);
+    virtual int slavePortCount() const { return 0; }
+    virtual bool loadFromNode(QString& error);
+    // Where a kind reads its own data after the base load.
+    virtual bool loadExtra(QString& error);
+
+    // The same questions under the names other subsystems ask them.
+    bool isConnectable() const { return hasSerialNumber(); }
+    bool isSlaveKind() const { return canBeSlave(); }
+    bool canBeMaster() const { return isMaster(); }
+
+    HardwareType hardwareType() const { return m_hardwareType; }
+    quint32 serial() const { return m_serial; }
+    Device* master() const { return m_master; }
+    quint8 group() const { return m_group; }
+    quint8 item() const { return m_item; }
+    void setGroupItem(quint8 group, quint8 item);
+
+    void lock() const { m_mutex.lock(); }
+    void unlock() const { m_mutex.unlock(); }
+
+    QString alias() const;
+    void setAlias(const QString& alias);
+    QString displayName(bool preferAlias) const;
+
+    IoParamMap ioParams() const;
+    void setIoParams(const IoParamMap& params);
+    QString ioDescription() const;
+
+    // Settings subtree. Nodes handed in belong to the settings afterwards (also on failure,
+    // where they are freed); nodes handed out belong to the caller.
+    tree_node* copySettingsNode(const char* name) const;
+    int putSettingsNode(tree_node* node);
+    int setSettingsValue(const char* key, const char* value);
+    void removeSettingsNode(const char* name);
+    QString activePage() const;
+    void setActivePage(const QString& pageKey);
+    tree_node* toNode() const;
+
+    // Slaves are owned by their master.
+    void addSlave(int port, Device* slave);
+    void removeSlave(Device* slave);
+    SlaveMap slaves() const { return m_slaves; }
+    int storeSlaves();
+
+Q_SIGNALS:
+    void needRefresh(Device* device);
+    void needRefreshDisplayName(Device* device);
+    void needRefreshIo(Device* device);
+    void needRefreshGroup(Device* device);
+
+protected:
+    // The settings node, for kinds reading their own data in loadExtra (hold the lock).
+    tree_node* settingsNode() const { return m_settings; }
+
+private:
+    tree_node* slavesNode() const;
+
+    const HardwareType m_hardwareType;
+    const quint32 m_serial;
+    QString m_alias;
+    IoParamMap m_ioParams;
+    tree_node* m_settings = nullptr;
+    Device* m_master = nullptr;
+    SlaveMap m_slaves;
+    quint8 m_group = 0;
+    quint8 m_item = 0;
+    mutable QRecursiveMutex m_mutex;
+};

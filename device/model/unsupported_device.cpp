@@ -1,0 +1,41 @@
+#include "device/model/unsupported_device.h"
+
+#include "device/model/device_factory.h"
+#include "device/commands/firmware_updater.h"
+
+namespace {
+Device::PageMaker g_pageMaker = nullptr;
+}
+
+UnsupportedDevice::UnsupportedDevice(const QByteArray& typeKey, quint32 serial,
+                                     tree_node* settings)
+    : Device(0, serial, settings), m_typeKey(typeKey)
+{
+}
+
+void UnsupportedDevice::setPageMaker(PageMaker maker) { g_pageMaker = maker; }
+
+QSharedPointer<DeviceIoInfo> UnsupportedDevice::createIoInfo() const
+{
+    return QSharedPointer<DeviceIoInfo>(new UnknownDeviceIoInfo(ioDescription()));
+}
+
+QSharedPointer<FirmwareUpdater> UnsupportedDevice::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
+}
+
+QString UnsupportedDevice::typeName() const
+{
+    return DeviceFactory::instance().typeNameForKey(QString::fromUtf8(m_typeKey));
+}
+
+QList<DevicePage*> UnsupportedDevice::createPages(QWidget* parent)
+{
+    QList<DevicePage*> pages;
+    if (g_pageMaker) {
+        if (DevicePage* page = g_pageMaker(this, parent))
+            pages.append(page);
+    }
+    return pages;
+}

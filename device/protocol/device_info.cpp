@@ -1,0 +1,111 @@
+#include "device/protocol/device_info.h"
+
+#include "core/byte_order.h"
+#include "core/error_codes.h"
+#include "core/number_text.h"
+#include "device/protocol/device_info_marker.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct FirmwareRange
+{
+    uint16_t type;
+    uint32_t low;
+    uint32_t high;
+};
+
+// Firmware versions each hardware type was tested with (inclusive ranges).
+constexpr FirmwareRange kCompatible[] = {
+    {65, 0x20416, 0x20428},   {66, 0x20416, 0x20428},   {129, 0x2050E, 0x2051E},
+    {193, 0x2050E, 0x2051E},  {257, 0x20500, 0x2050A},  {321, 0x10100, 0x10107},
+    {322, 0x10004, 0x1000A},  {705, 0x10003, 0x10005},  {897, 0x10006, 0x1000C},
+    {1025, 0x10000, 0x10005}, {1089, 0x10000, 0x10005},
+};
+
+// These two types were released with a handful of single builds, not a range.
+constexpr uint32_t kDiscreteVersions[] = {0x10200, 0x10201, 0x10300, 0x10302};
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DeviceInfo", text);
+}
+
+}  // namespace
+
+int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error)
+{
+    if (reply.size() < kDeviceInfoMinLength) {
+        error = tr("Недопустимый формат пакета");
+        return 0x1F40004;
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(reply.constData());
+    DeviceInfo r;
+    r.serial = get_u32_be(p + 0);
+    r.hardwareType = get_u16_be(p + 4);
+    r.firmwareVersion = get_u32_be(p + 6);
+    r.reserved10 = p[10];
+    r.reserved11 = p[11];
+    r.reserved12 = get_u16_be(p + 12);
+    r.reserved14 = get_u32_le(p + 14);
+    r.reserved18 = get_u16_le(p + 18);
+    r.reserved20 = get_u32_be(p + 20);
+    r.reserved24 = get_u32_be(p + 24);
+    r.reserved28 = get_u32_be(p + 28);
+    r.reserved32 = get_u16_be(p + 32);
+    r.capabilities = p[34];
+    r.reserved36 = get_u16_be(p + 36);
+    r.maxPacketSize = get_u16_be(p + 38);
+    r.applicationRunning = p[40] != 0;
+    if (get_u32_be(p + kDeviceInfoMarkerOffset) == kDeviceInfoMarker)
+        r.hardwareVersion = get_u32_be(p + kDeviceInfoHardwareVersionOffset);
+    info = r;
+    return hek_err::OK;
+}
+
+bool isFirmwareCompatible(const DeviceInfo& info)
+{
+    const uint32_t v = info.firmwareVersion;
+    if (info.hardwareType == 385 || info.hardwareType == 386) {
+        for (uint32_t d : kDiscreteVersions)
+            if (v == d)
+                return true;
+        return false;
+    }
+    for (const FirmwareRange& r : kCompatible)
+        if (r.type == info.hardwareType)
+            return v >= r.low && v <= r.high;
+    return false;
+}
+
+QString firmwareVersionText(uint32_t version)
+{
+    char buf[NUMBER_TEXT_SIZE];
+    return QString::fromLatin1(fmt_dotted(version, buf, '.'));
+}
+
+QString deviceInfoText(const DeviceInfo& info)
+{
+    const QString firmware = firmwareVersionText(info.firmwareVersion);
+    if (!info.applicationRunning)
+        return tr("№%1; версия загрузчика устройства %2")
+            .arg(QString::number(info.serial), firmware);
+
+    QString version = firmware;
+    if (info.hardwareVersion != 0)
+        version = QStringLiteral("%1 (hw %2)")
+                      .arg(firmware, QStringLiteral("%1")
+                                         .arg(info.hardwareVersion, 8, 16, QLatin1Char('0'))
+                                         .toUpper());
+    QString prefix;
+    if (!isFirmwareCompatible(info))
+        prefix = QStringLiteral("<font color=\"red\"><b>%1</b></font>"
+                                "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; ")
+                     .arg(tr("НЕСОВМЕСТИМОСТЬ ВЕРСИЙ ПО"));
+    const QString head = tr("%1№%2; платформа %3.%4; версия программы устройства")
+                             .arg(prefix, QString::number(info.serial),
+                                  QString::number(info.hardwareType >> 6),
+                                  QString::number(info.hardwareType & 0x3F));
+    return QStringLiteral("%1 %2").arg(head, version);
+}
