@@ -518,6 +518,7 @@ int svc_descs_parse(const uint8_t* data, uint32_t avail, uint32_t length, clist_
         return hek_err::BAD_ARGUMENT;
     *out = nullptr;
     clist_item* first = nullptr;
+    clist_item* last = nullptr;
     uint32_t pos = 0;
     while (pos < length) {
         int rc = hek_err::OK;
@@ -526,13 +527,22 @@ int svc_descs_parse(const uint8_t* data, uint32_t avail, uint32_t length, clist_
         else if (pos + 2u + data[pos + 1] > length)
             rc = hek_err::LIST_OVERRUN;
         svc_desc* d = nullptr;
+        clist_item* item = nullptr;
         if (rc == hek_err::OK)
             rc = svc_desc_new(data[pos], data[pos + 1], &d);
         if (rc == hek_err::OK) {
             std::memcpy(d->data, data + pos + 2, d->length);
-            rc = svc_list_append(&first, d);
-            if (rc != hek_err::OK)
+            rc = clist_item_new(&item, 0);
+            if (rc != hek_err::OK) {
                 svc_desc_free(d);
+            } else {
+                item->data = d;
+                if (last)
+                    clist_insert_after(last, item);
+                else
+                    first = item;
+                last = item;
+            }
         }
         if (rc != hek_err::OK) {
             svc_descs_free(first);

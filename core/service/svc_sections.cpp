@@ -615,7 +615,57 @@ int svc_tables_build(const svc_list* list, svc_tables** out)
 
 // ---- Readers ----
 
+namespace {
+
+// While a whole table set is read, services are found by number through an index instead of a
+// walk of the list, which would make reading a large stream quadratic.
+struct service_index {
+    svc_service* by_pn[65536];
+};
+
+int get_service(svc_list* list, uint16_t pn, service_index* index, svc_service** out)
+{
+    if (!index)
+        return svc_get_service(&list->services, pn, out);
+    if ((*out = index->by_pn[pn]))
+        return hek_err::OK;
+    // Not in the index, so not in the list: made and put first, as svc_get_service does.
+    clist_item* none = nullptr;
+    int rc = svc_get_service(&none, pn, out);
+    if (rc != hek_err::OK)
+        return rc;
+    none->next = list->services;
+    if (list->services)
+        list->services->prev = none;
+    list->services = none;
+    index->by_pn[pn] = *out;
+    return hek_err::OK;
+}
+
+int pat_read(svc_list* list, const uint8_t* section, size_t size, service_index* index);
+int sdt_read(svc_list* list, const uint8_t* section, size_t size, service_index* index);
+int pmt_read(svc_list* list, const uint8_t* section, size_t size, service_index* index);
+
+}  // namespace
+
 int svc_pat_read(svc_list* list, const uint8_t* section, size_t size)
+{
+    return pat_read(list, section, size, nullptr);
+}
+
+int svc_sdt_read(svc_list* list, const uint8_t* section, size_t size)
+{
+    return sdt_read(list, section, size, nullptr);
+}
+
+int svc_pmt_read(svc_list* list, const uint8_t* section, size_t size)
+{
+    return pmt_read(list, section, size, nullptr);
+}
+
+namespace {
+
+int pat_read(svc_list* list, const uint8_t* section, size_t size, service_index* index)
 {
     if (!valid_list(list))
         return hek_err::BAD_ARGUMENT;
@@ -633,7 +683,7 @@ int svc_pat_read(svc_list* list, const uint8_t* section, size_t size)
         if (pn == 0)
             continue;
         svc_service* s = nullptr;
-        rc = svc_get_service(&list->services, pn, &s);
+        rc = get_service(list, pn, index, &s);
         if (rc != hek_err::OK)
             return rc;
         s->pmt_p = get_u16_be(section + p + 2) & 0x1FFF;
@@ -641,7 +691,7 @@ int svc_pat_read(svc_list* list, const uint8_t* section, size_t size)
     return hek_err::OK;
 }
 
-int svc_sdt_read(svc_list* list, const uint8_t* section, size_t size)
+int sdt_read(svc_list* list, const uint8_t* section, size_t size, service_index* index)
 {
     if (!valid_list(list))
         return hek_err::BAD_ARGUMENT;
@@ -685,7 +735,7 @@ int svc_sdt_read(svc_list* list, const uint8_t* section, size_t size)
     for (size_t k = 0; k < entries.size(); ++k) {
         entry& e = entries[k];
         svc_service* s = nullptr;
-        rc = svc_get_service(&list->services, e.sid, &s);
+        rc = get_service(list, e.sid, index, &s);
         if (rc != hek_err::OK)
             return drop(rc);  // entries taken so far hold no descriptors any more
         s->ts_id = ts_id;
@@ -701,7 +751,7 @@ int svc_sdt_read(svc_list* list, const uint8_t* section, size_t size)
     return hek_err::OK;
 }
 
-int svc_pmt_read(svc_list* list, const uint8_t* section, size_t size)
+int pmt_read(svc_list* list, const uint8_t* section, size_t size, service_index* index)
 {
     if (!valid_list(list))
         return hek_err::BAD_ARGUMENT;
@@ -740,7 +790,7 @@ int svc_pmt_read(svc_list* list, const uint8_t* section, size_t size)
         c.take(es);
     }
     svc_service* s = nullptr;
-    rc = svc_get_service(&list->services, pn, &s);
+    rc = get_service(list, pn, index, &s);
     if (rc != hek_err::OK)
         return fail(rc);
     s->pcr_p = pcr;
@@ -768,6 +818,8 @@ int svc_pmt_read(svc_list* list, const uint8_t* section, size_t size)
     }
     return hek_err::OK;
 }
+
+}  // namespace
 
 int svc_cat_from_sections(const svc_sections* c, svc_cat** out)
 {
@@ -901,23 +953,29 @@ int svc_list_from_tables(const svc_tables* t, svc_list** out)
     svc_list* list = svc_list_new(0, 0, nullptr);
     if (!list)
         return hek_err::SVC_NOT_MADE;
-    auto fail = [list](int rc) {
+    auto* index = static_cast<service_index*>(std::calloc(1, sizeof(service_index)));
+    if (!index) {
         svc_list_free(list);
+        return hek_err::OUT_OF_MEMORY;
+    }
+    auto fail = [list, index](int rc) {
+        svc_list_free(list);
+        std::free(index);
         return rc;
     };
     if (svc_sections_complete(t->pat)) {
         for (unsigned i = 0; i < t->pat->expected; ++i) {
             if (!t->pat->sections[i])
                 return fail(hek_err::SVC_INCOMPLETE);
-            svc_pat_read(list, t->pat->sections[i], t->pat->lengths[i]);
+            pat_read(list, t->pat->sections[i], t->pat->lengths[i], index);
         }
     }
     if (svc_sections_complete(t->sdt)) {
         for (unsigned i = 0; i < t->sdt->expected; ++i)
-            svc_sdt_read(list, t->sdt->sections[i], t->sdt->lengths[i]);
+            sdt_read(list, t->sdt->sections[i], t->sdt->lengths[i], index);
     }
     for (uint32_t i = 0; i < t->pmt_count; ++i) {
-        int rc = svc_pmt_read(list, t->pmts[i], t->pmt_lengths[i]);
+        int rc = pmt_read(list, t->pmts[i], t->pmt_lengths[i], index);
         if (rc != hek_err::OK)
             return fail(rc);
     }
@@ -927,6 +985,7 @@ int svc_list_from_tables(const svc_tables* t, svc_list** out)
         svc_nit_from_sections(t->nit_other, &list->nit_other);
     if (svc_sections_complete(t->cat))
         svc_cat_from_sections(t->cat, &list->cat);
+    std::free(index);
     *out = list;
     return hek_err::OK;
 }
