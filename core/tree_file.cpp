@@ -24,11 +24,21 @@ constexpr qsizetype MAP_TEXT_MAX = qsizetype(TREE_TEXT_MAX) - 1;
 
 bool valid(const tree_node* n) { return n && n->magic == TREE_NODE_MAGIC; }
 
-QString tr_text(const char* text) { return QCoreApplication::translate(TREE_FILE_TR_CONTEXT, text); }
+// The translation context of this file's messages (TREE_FILE_TR_CONTEXT).
+struct tree_file_text
+{
+    Q_DECLARE_TR_FUNCTIONS(tree_file)
+};
 
-QString open_error(const QString& path) { return tr_text("Ошибка при открытии файла %1").arg(path); }
+QString open_error(const QString& path)
+{
+    return tree_file_text::tr("Ошибка при открытии файла %1").arg(path);
+}
 
-QString write_error(const QString& path) { return tr_text("Ошибка при записи в файл %1").arg(path); }
+QString write_error(const QString& path)
+{
+    return tree_file_text::tr("Ошибка при записи в файл %1").arg(path);
+}
 
 bool sync_to_disk(QFileDevice& file)
 {
@@ -159,7 +169,8 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error)
         return fail(error, hek_err::WRITE_FAILED, write_error(path));
     if (written_code == hek_err::TREE_TEXT_CUT)
         return fail(error, hek_err::TREE_TEXT_CUT,
-                    tr_text("Файл %1 записан, но значение длиннее 4096 байт было обрезано")
+                    tree_file_text::tr(
+                        "Файл %1 записан, но значение длиннее 4096 байт было обрезано")
                         .arg(path));
     return hek_err::OK;
 }
@@ -180,7 +191,8 @@ int tree_load_file(const QString& path, tree_node** first, QString& error)
     qint64 got = file.read(data.data(), size);
     file.close();
     if (got != size)
-        return fail(error, hek_err::READ_FAILED, tr_text("Ошибка при чтении файла %1").arg(path));
+        return fail(error, hek_err::READ_FAILED,
+                    tree_file_text::tr("Ошибка при чтении файла %1").arg(path));
 
     tree_node* tree = nullptr;
     int rc;

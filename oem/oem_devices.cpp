@@ -8,7 +8,6 @@
 
 namespace {
 
-QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
 
 }  // namespace
 
@@ -19,14 +18,14 @@ ControlBoard::ControlBoard(HardwareType type, quint32 serial, tree_node* setting
 {
 }
 
-QString ControlBoard::classTypeName() { return deviceText("Плата управления 6-портовая"); }
+QString ControlBoard::classTypeName() { return Device::tr("Плата управления 6-портовая"); }
 
 ControlBoard16::ControlBoard16(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
 }
 
-QString ControlBoard16::classTypeName() { return deviceText("Плата управления 16-портовая"); }
+QString ControlBoard16::classTypeName() { return Device::tr("Плата управления 16-портовая"); }
 
 }  // namespace Control
 
@@ -48,7 +47,7 @@ ModulatorDvbSBoardOEM::ModulatorDvbSBoardOEM(HardwareType type, quint32 serial,
 {
 }
 
-QString ModulatorDvbSBoardOEM::classTypeName() { return deviceText("Модулятор DVB-S/S2/T (OEM)"); }
+QString ModulatorDvbSBoardOEM::classTypeName() { return Device::tr("Модулятор DVB-S/S2/T (OEM)"); }
 
 ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 serial,
                                                    tree_node* settings)
@@ -58,7 +57,7 @@ ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 se
 
 QString ModulatorDvbSModBoardOEM::classTypeName()
 {
-    return deviceText("Модулятор DVB-S/S2 Korvane (OEM)");
+    return Device::tr("Модулятор DVB-S/S2 Korvane (OEM)");
 }
 
 ModulatorDvbS2::ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* settings)
@@ -66,7 +65,7 @@ ModulatorDvbS2::ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* set
 {
 }
 
-QString ModulatorDvbS2::classTypeName() { return deviceText("Модулятор DVB-S/S2/T Qir (OEM)"); }
+QString ModulatorDvbS2::classTypeName() { return Device::tr("Модулятор DVB-S/S2/T Qir (OEM)"); }
 
 }  // namespace ModulatorOem
 
@@ -84,7 +83,7 @@ TunerS2DualBoardOem::TunerS2DualBoardOem(HardwareType type, quint32 serial, tree
 
 QString TunerS2DualBoardOem::classTypeName()
 {
-    return deviceText("Тюнер DVB-S/S2 двухканальный (OEM)");
+    return Device::tr("Тюнер DVB-S/S2 двухканальный (OEM)");
 }
 
 TunerS2SingleBoardOem::TunerS2SingleBoardOem(HardwareType type, quint32 serial,
@@ -95,7 +94,7 @@ TunerS2SingleBoardOem::TunerS2SingleBoardOem(HardwareType type, quint32 serial,
 
 QString TunerS2SingleBoardOem::classTypeName()
 {
-    return deviceText("Тюнер DVB-S/S2 одноканальный (OEM)");
+    return Device::tr("Тюнер DVB-S/S2 одноканальный (OEM)");
 }
 
 }  // namespace TunerOem

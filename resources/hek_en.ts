@@ -200,66 +200,123 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Device</translation>
     </message>
     <message>
         <source>тип</source>
-        <translation type="unfinished"></translation>
+        <translation>type</translation>
     </message>
     <message>
         <source>Проверка сохранённых настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking the saved settings</translation>
     </message>
     <message>
         <source>Сохранение настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving settings</translation>
     </message>
     <message>
         <source>Ожидание перезагрузки сетевого модуля</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting for the network module to restart</translation>
     </message>
     <message>
         <source>Получение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Read network settings</translation>
     </message>
     <message>
         <source>Изменение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Change network settings</translation>
     </message>
     <message>
         <source>Мультиплексор 8-ASI</source>
-        <translation type="unfinished"></translation>
+        <translation>Multiplexer 8-ASI</translation>
     </message>
-</context>
-<context>
-    <name>DeviceFactory</name>
     <message>
         <source>Неизвестный тип устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown device type</translation>
     </message>
     <message>
         <source>Незарегистрированный тип: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Unregistered type: %1</translation>
     </message>
     <message>
         <source>Неизвестный тип устройства: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown device type: %1</translation>
     </message>
     <message>
         <source>Узел не является описанием устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>The node is not a device description</translation>
     </message>
     <message>
         <source>Сведения о типе устройства не обнаружены</source>
-        <translation type="unfinished"></translation>
+        <translation>No device type information found</translation>
     </message>
     <message>
         <source>Недопустимый серийный номер: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid serial number: %1</translation>
     </message>
     <message>
         <source>Сведения о серийном номере устройства не обнаружены</source>
-        <translation type="unfinished"></translation>
+        <translation>No device serial number information found</translation>
+    </message>
+    <message>
+        <source>Стример 10-входовый</source>
+        <translation>Streamer, 10 inputs</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Slave (OEM)</source>
+        <translation>IP input board Slave (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Master/Slave (OEM)</source>
+        <translation>IP input board Master/Slave (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Q40 (OEM)</source>
+        <translation>IP input board Q40 (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP выхода (OEM)</source>
+        <translation>IP output board (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата управления 6-портовая</source>
+        <translation>Control board, 6 ports</translation>
+    </message>
+    <message>
+        <source>Плата управления 16-портовая</source>
+        <translation>Control board, 16 ports</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2/T (OEM)</source>
+        <translation>Modulator DVB-S/S2/T (OEM)</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2 Korvane (OEM)</source>
+        <translation>Modulator DVB-S/S2 Korvane (OEM)</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2/T Qir (OEM)</source>
+        <translation>Modulator DVB-S/S2/T Qir (OEM)</translation>
+    </message>
+    <message>
+        <source>Тюнер DVB-S/S2 двухканальный (OEM)</source>
+        <translation>Tuner DVB-S/S2 dual channel (OEM)</translation>
+    </message>
+    <message>
+        <source>Тюнер DVB-S/S2 одноканальный (OEM)</source>
+        <translation>Tuner DVB-S/S2 single channel (OEM)</translation>
+    </message>
+    <message>
+        <source>Unit control board</source>
+        <translation>Unit control board</translation>
+    </message>
+    <message>
+        <source>Sweep oscillator V-63</source>
+        <translation>Sweep oscillator V-63</translation>
+    </message>
+    <message>
+        <source>RF output board V-63</source>
+        <translation>RF output board V-63</translation>
     </message>
 </context>
 <context>
@@ -308,35 +365,37 @@ All its current settings will be lost!</translation>
     <message>
         <source>Настройки устройства были изменены.
 Попытаться сохранить настройки?</source>
-        <translation type="unfinished"></translation>
+        <translation>The device settings have been changed.
+Try to save the settings?</translation>
     </message>
     <message>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings could not be loaded into the device.
+Keep the settings in the program&apos;s memory?</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
 </context>
 <context>
     <name>DevicePageAction</name>
     <message>
         <source>По умолчанию</source>
-        <translation type="unfinished">Default</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>Опросить устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Query device</translation>
     </message>
     <message>
         <source>Загрузить в устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Load into device</translation>
     </message>
     <message>
         <source>Перепрошить</source>
-        <translation type="unfinished"></translation>
+        <translation>Reflash</translation>
     </message>
 </context>
 <context>
@@ -401,7 +460,7 @@ expected type - %2</translation>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
-        <translation type="unfinished"></translation>
+        <translation>Flashing this device is not supported</translation>
     </message>
 </context>
 <context>
@@ -663,23 +722,16 @@ expected type - %2</translation>
         <source>Рекомендуется перезапустить программу после смены стиля</source>
         <translation>It is recommended to restart the program after changing the style</translation>
     </message>
-</context>
-<context>
-    <name>NetConfigDialogRunner</name>
     <message>
-        <source>Получение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Изменение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <source>Язык/Language</source>
+        <translation>Language</translation>
     </message>
 </context>
 <context>
     <name>NoDevWidget</name>
     <message>
         <source>Ничего не выделено</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing selected</translation>
     </message>
 </context>
 <context>
@@ -848,38 +900,52 @@ Need a newer version of the computer program</translation>
     </message>
     <message>
         <source>Ошибка %1 (hex %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Error %1 (hex %2)</translation>
     </message>
     <message>
         <source>Внутренняя ошибка программы %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Internal error %1 of programm</translation>
     </message>
     <message>
         <source>Сообщение</source>
-        <translation type="unfinished"></translation>
+        <translation>Message</translation>
     </message>
     <message>
         <source>Предупреждение</source>
-        <translation type="unfinished"></translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>Ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Подтверждение</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm</translation>
     </message>
     <message>
         <source>Подробности</source>
-        <translation type="unfinished"></translation>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
+Вы можете потерять связь с устройством.</source>
+        <translation>It seems that the new IP address of the device and the IP address of the connection are not in the same (sub)network.
+You may lose the connection with the device.</translation>
+    </message>
+    <message>
+        <source>Изменить настройки устройства и параметры подключения?</source>
+        <translation>Change the device settings and the connection parameters?</translation>
+    </message>
+    <message>
+        <source>Только настройки устройства</source>
+        <translation>Device settings only</translation>
     </message>
 </context>
 <context>
     <name>SelectionDialog</name>
     <message>
         <source>Ничего не выделено</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing selected</translation>
     </message>
 </context>
 <context>

@@ -2,161 +2,362 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uk_UA" sourcelanguage="ru_RU">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе</source>
+        <translation>Про програму</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Поддержка устройств</source>
+        <translation>Підтримувані пристрої</translation>
+    </message>
+    <message>
+        <source>По вопросам техподдержки пишите по адресу:</source>
+        <translation>З питань технічної підтримки пишіть на адресу:</translation>
+    </message>
+</context>
+<context>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>IP-адреса пристрою</translation>
     </message>
     <message>
         <source>TCP-порт</source>
-        <translation type="unfinished"></translation>
+        <translation>TCP-порт</translation>
     </message>
     <message>
         <source>Маска подсети</source>
-        <translation type="unfinished"></translation>
+        <translation>Маска підмережі</translation>
     </message>
     <message>
         <source>Основной шлюз</source>
-        <translation type="unfinished"></translation>
+        <translation>Основний шлюз</translation>
     </message>
     <message>
         <source>MAC-адрес устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-адреса пристрою</translation>
     </message>
     <message>
         <source>Недопустимая маска подсети</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима маска підмережі</translation>
     </message>
     <message>
         <source>Недопустимый IP-адрес</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима IP-адреса</translation>
     </message>
     <message>
         <source>Недопустимый адрес шлюза</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима адреса шлюзу</translation>
     </message>
     <message>
         <source>Недопустимый номер порта!</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимий номер порту!</translation>
     </message>
 </context>
 <context>
     <name>DevProgressThread2</name>
     <message>
         <source>Недопустимые (или не заданы) параметры подключения</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимі (або не задані) параметри підключення</translation>
     </message>
     <message>
         <source>Подключение к %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення до %1...</translation>
     </message>
     <message>
         <source>Подключение по broadcast UDP...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення через broadcast UDP...</translation>
     </message>
     <message>
         <source>Активные сетевые интерфейсы не обнаружены</source>
-        <translation type="unfinished"></translation>
+        <translation>Активних мережевих інтерфейсів не виявлено</translation>
     </message>
     <message>
         <source>Подключение по broadcast UDP (%1)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення через broadcast UDP (%1)...</translation>
     </message>
 </context>
 <context>
     <name>Device</name>
     <message>
         <source>Устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Пристрій</translation>
     </message>
     <message>
         <source>тип</source>
-        <translation type="unfinished"></translation>
+        <translation>тип</translation>
     </message>
     <message>
         <source>Проверка сохранённых настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевірка збережених налаштувань</translation>
     </message>
     <message>
         <source>Чтение настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Читання налаштувань</translation>
     </message>
     <message>
         <source>Сохранение настроек</source>
-        <translation type="unfinished"></translation>
+        <translation>Збереження налаштувань</translation>
     </message>
     <message>
         <source>Ожидание перезагрузки сетевого модуля</source>
-        <translation type="unfinished"></translation>
+        <translation>Очікування перезавантаження мережевого модуля</translation>
     </message>
     <message>
         <source>Не удалось изменить настройки устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося змінити налаштування пристрою</translation>
     </message>
     <message>
         <source>Получение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Отримання мережевих налаштувань пристрою</translation>
     </message>
     <message>
         <source>Изменение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Зміна мережевих налаштувань пристрою</translation>
     </message>
     <message>
         <source>Мультиплексор 8-ASI</source>
-        <translation type="unfinished"></translation>
+        <translation>Мультиплексор 8-ASI</translation>
     </message>
-</context>
-<context>
-    <name>DeviceFactory</name>
     <message>
         <source>Неизвестный тип устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідомий тип пристрою</translation>
     </message>
     <message>
         <source>Незарегистрированный тип: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Незареєстрований тип: %1</translation>
     </message>
     <message>
         <source>Неизвестный тип устройства: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідомий тип пристрою: %1</translation>
     </message>
     <message>
         <source>Узел не является описанием устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Вузол не є описом пристрою</translation>
     </message>
     <message>
         <source>Сведения о типе устройства не обнаружены</source>
-        <translation type="unfinished"></translation>
+        <translation>Відомості про тип пристрою не знайдено</translation>
     </message>
     <message>
         <source>Недопустимый серийный номер: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимий серійний номер: %1</translation>
     </message>
     <message>
         <source>Сведения о серийном номере устройства не обнаружены</source>
-        <translation type="unfinished"></translation>
+        <translation>Відомості про серійний номер пристрою не знайдено</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 не найдено</source>
+        <translation>Пристрій із серійним номером %1 не знайдено</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 уже существует</source>
+        <translation>Пристрій із серійним номером %1 уже існує</translation>
+    </message>
+    <message>
+        <source>Введите серийный номер устройства.</source>
+        <translation>Введіть серійний номер пристрою.</translation>
+    </message>
+    <message>
+        <source>Недопустимый серийный номер устройства!</source>
+        <translation>Неприпустимий серійний номер пристрою!</translation>
+    </message>
+    <message>
+        <source>Устройство с серийным номером %1 уже существует!</source>
+        <translation>Пристрій із серійним номером %1 уже існує!</translation>
+    </message>
+    <message>
+        <source>Выберите тип устройства.</source>
+        <translation>Виберіть тип пристрою.</translation>
+    </message>
+    <message>
+        <source>Недопустимый тип устройства!</source>
+        <translation>Неприпустимий тип пристрою!</translation>
+    </message>
+    <message>
+        <source>Тип подключения не поддерживается!</source>
+        <translation>Тип підключення не підтримується!</translation>
+    </message>
+    <message>
+        <source>Тип (Аппаратная платформа)</source>
+        <translation>Тип (апаратна платформа)</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Серійний номер</translation>
+    </message>
+    <message>
+        <source>Изменение пользовательского имени устройства</source>
+        <translation>Зміна користувацької назви пристрою</translation>
+    </message>
+    <message>
+        <source>Реальное имя устройства</source>
+        <translation>Справжня назва пристрою</translation>
+    </message>
+    <message>
+        <source>Пользовательское имя устройства</source>
+        <translation>Користувацька назва пристрою</translation>
+    </message>
+    <message>
+        <source>Подключение: %1</source>
+        <translation>Підключення: %1</translation>
+    </message>
+    <message>
+        <source>Группа: %1, номер в группе: %2</source>
+        <translation>Група: %1, номер у групі: %2</translation>
+    </message>
+    <message>
+        <source>Управляемые устройства</source>
+        <translation>Керовані пристрої</translation>
+    </message>
+    <message>
+        <source>Устройства в системе</source>
+        <translation>Пристрої в системі</translation>
+    </message>
+    <message>
+        <source>Добавление устройства</source>
+        <translation>Додавання пристрою</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка при добавлении устройства.</source>
+        <translation>Невідома помилка під час додавання пристрою.</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+Все текущие настройки будут потеряны!</source>
+        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+Усі поточні налаштування буде втрачено!</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Додати</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Перервати</translation>
+    </message>
+    <message>
+        <source>Свойства подключения</source>
+        <translation>Властивості підключення</translation>
+    </message>
+    <message>
+        <source>Задать имя устройства</source>
+        <translation>Задати назву пристрою</translation>
+    </message>
+    <message>
+        <source>Удалить устройство</source>
+        <translation>Видалити пристрій</translation>
+    </message>
+    <message>
+        <source>Стример 10-входовый</source>
+        <translation>Стример на 10 входів</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Slave (OEM)</source>
+        <translation>Плата IP-входу Slave (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Master/Slave (OEM)</source>
+        <translation>Плата IP-входу Master/Slave (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP входа Q40 (OEM)</source>
+        <translation>Плата IP-входу Q40 (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата IP выхода (OEM)</source>
+        <translation>Плата IP-виходу (OEM)</translation>
+    </message>
+    <message>
+        <source>Плата управления 6-портовая</source>
+        <translation>Плата керування на 6 портів</translation>
+    </message>
+    <message>
+        <source>Плата управления 16-портовая</source>
+        <translation>Плата керування на 16 портів</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2/T (OEM)</source>
+        <translation>Модулятор DVB-S/S2/T (OEM)</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2 Korvane (OEM)</source>
+        <translation>Модулятор DVB-S/S2 Korvane (OEM)</translation>
+    </message>
+    <message>
+        <source>Модулятор DVB-S/S2/T Qir (OEM)</source>
+        <translation>Модулятор DVB-S/S2/T Qir (OEM)</translation>
+    </message>
+    <message>
+        <source>Тюнер DVB-S/S2 двухканальный (OEM)</source>
+        <translation>Тюнер DVB-S/S2 двоканальний (OEM)</translation>
+    </message>
+    <message>
+        <source>Тюнер DVB-S/S2 одноканальный (OEM)</source>
+        <translation>Тюнер DVB-S/S2 одноканальний (OEM)</translation>
+    </message>
+    <message>
+        <source>Unit control board</source>
+        <translation>Плата керування блоком</translation>
+    </message>
+    <message>
+        <source>Sweep oscillator V-63</source>
+        <translation>Генератор хитної частоти V-63</translation>
+    </message>
+    <message>
+        <source>RF output board V-63</source>
+        <translation>Плата РЧ-виходу V-63</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfo</name>
+    <message>
+        <source>Недопустимый формат пакета</source>
+        <translation>Неприпустимий формат пакета</translation>
+    </message>
+    <message>
+        <source>№%1; версия загрузчика устройства %2</source>
+        <translation>№%1; версія завантажувача пристрою %2</translation>
+    </message>
+    <message>
+        <source>НЕСОВМЕСТИМОСТЬ ВЕРСИЙ ПО</source>
+        <translation>НЕСУМІСНІСТЬ ВЕРСІЙ ПЗ</translation>
+    </message>
+    <message>
+        <source>%1№%2; платформа %3.%4; версия программы устройства</source>
+        <translation>%1№%2; платформа %3.%4; версія програми пристрою</translation>
     </message>
 </context>
 <context>
     <name>DeviceIo</name>
     <message>
         <source>не задано</source>
-        <translation type="unfinished"></translation>
+        <translation>не задано</translation>
     </message>
     <message>
         <source>Недопустимые (или не заданы) параметры подключения устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимі (або не задані) параметри підключення пристрою</translation>
     </message>
     <message>
         <source>Невозможно создать подключение к устройству, не имеющему серийного номера.</source>
-        <translation type="unfinished"></translation>
+        <translation>Неможливо створити підключення до пристрою, який не має серійного номера.</translation>
     </message>
 </context>
 <context>
     <name>DeviceNetworkPage</name>
     <message>
         <source>Сетевые настройки</source>
-        <translation type="unfinished"></translation>
+        <translation>Мережеві налаштування</translation>
     </message>
 </context>
 <context>
@@ -164,628 +365,810 @@
     <message>
         <source>Настройки устройства были изменены.
 Попытаться сохранить настройки?</source>
-        <translation type="unfinished"></translation>
+        <translation>Налаштування пристрою змінено.
+Спробувати зберегти налаштування?</translation>
     </message>
     <message>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося завантажити налаштування в пристрій.
+Зберегти налаштування в пам&apos;яті програми?</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
 </context>
 <context>
     <name>DevicePageAction</name>
     <message>
         <source>По умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>За замовчуванням</translation>
     </message>
     <message>
         <source>Опросить устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Опитати пристрій</translation>
     </message>
     <message>
         <source>Загрузить в устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Завантажити в пристрій</translation>
     </message>
     <message>
         <source>Перепрошить</source>
-        <translation type="unfinished"></translation>
+        <translation>Перепрошити</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceProtocol</name>
+    <message>
+        <source>Ошибка устройства: %1</source>
+        <translation>Помилка пристрою: %1</translation>
+    </message>
+    <message>
+        <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
+    </message>
+    <message>
+        <source>Ошибка несоответствия типов устройств:
+фактический тип - %1,
+ожидаемый тип - %2</source>
+        <translation>Помилка невідповідності типів пристроїв:
+фактичний тип - %1,
+очікуваний тип - %2</translation>
+    </message>
+    <message>
+        <source>Команда не может быть выполнена загрузчиком</source>
+        <translation>Команду не може бути виконано завантажувачем</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSearchThread</name>
+    <message>
+        <source>Найдено устройств: всего %1, известных %2</source>
+        <translation>Знайдено пристроїв: усього %1, відомих %2</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Тип пристрою</translation>
+    </message>
+    <message>
+        <source>Статус опроса</source>
+        <translation>Стан опитування</translation>
+    </message>
+    <message>
+        <source>Устройство не опрошено</source>
+        <translation>Пристрій не опитано</translation>
+    </message>
+    <message>
+        <source>Поиск в сети: %1</source>
+        <translation>Пошук у мережі: %1</translation>
+    </message>
+    <message>
+        <source>Опрос устройств</source>
+        <translation>Опитування пристроїв</translation>
+    </message>
+    <message>
+        <source>Успешно</source>
+        <translation>Успішно</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
-        <translation type="unfinished"></translation>
+        <translation>Прошивання цього пристрою не підтримується</translation>
     </message>
 </context>
 <context>
     <name>IoParamStr</name>
     <message>
         <source>IP-адрес</source>
-        <translation type="unfinished"></translation>
+        <translation>IP-адреса</translation>
     </message>
     <message>
         <source>Маска подсети</source>
-        <translation type="unfinished"></translation>
+        <translation>Маска підмережі</translation>
     </message>
     <message>
         <source>Шлюз по умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>Шлюз за замовчуванням</translation>
     </message>
     <message>
         <source>TCP-порт</source>
-        <translation type="unfinished"></translation>
+        <translation>TCP-порт</translation>
     </message>
     <message>
         <source>UDP-порт</source>
-        <translation type="unfinished"></translation>
+        <translation>UDP-порт</translation>
     </message>
     <message>
         <source>MAC-адрес</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-адреса</translation>
     </message>
     <message>
         <source>Отвечать на ICMP эхо-запрос (PING)</source>
-        <translation type="unfinished"></translation>
+        <translation>Відповідати на ICMP-ехозапит (PING)</translation>
     </message>
     <message>
         <source>Скорость и дуплекс</source>
-        <translation type="unfinished"></translation>
+        <translation>Швидкість і дуплекс</translation>
     </message>
     <message>
         <source>Состояние подключения</source>
-        <translation type="unfinished"></translation>
+        <translation>Стан підключення</translation>
     </message>
     <message>
         <source>Недопустимый номер порта</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимий номер порту</translation>
     </message>
     <message>
         <source>Неизвестный параметр</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідомий параметр</translation>
     </message>
     <message>
         <source>Неизвестное значение</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідоме значення</translation>
     </message>
     <message>
         <source>IP-адрес %1 не является multicast-адресом!</source>
-        <translation type="unfinished"></translation>
+        <translation>IP-адреса %1 не є multicast-адресою!</translation>
     </message>
     <message>
         <source>Не подключен</source>
-        <translation type="unfinished"></translation>
+        <translation>Не підключено</translation>
     </message>
     <message>
         <source>10Mb half duplex</source>
-        <translation type="unfinished"></translation>
+        <translation>10 Мбіт напівдуплекс</translation>
     </message>
     <message>
         <source>10Mb full duplex</source>
-        <translation type="unfinished"></translation>
+        <translation>10 Мбіт повний дуплекс</translation>
     </message>
     <message>
         <source>100Mb half duplex</source>
-        <translation type="unfinished"></translation>
+        <translation>100 Мбіт напівдуплекс</translation>
     </message>
     <message>
         <source>100Mb full duplex</source>
-        <translation type="unfinished"></translation>
+        <translation>100 Мбіт повний дуплекс</translation>
     </message>
     <message>
         <source>1 Gbit full duplex</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
         <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Неверное значение скорости порта.</source>
+        <translation>Неправильне значення швидкості порту.</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт %1.
+</source>
+        <translation>Неприпустимий порт %1.
+</translation>
+    </message>
+    <message>
+        <source>Не задан порт.</source>
+        <translation>Порт не задано.</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Швидкість</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Режим</translation>
+    </message>
+    <message>
+        <source>Нет параметров</source>
+        <translation>Немає параметрів</translation>
+    </message>
+    <message>
+        <source>UDP-порт %1 занят</source>
+        <translation>UDP-порт %1 зайнятий</translation>
+    </message>
+    <message>
+        <source>Ошибка при передаче данных: %1</source>
+        <translation>Помилка під час передавання даних: %1</translation>
+    </message>
+    <message>
+        <source>Невозможно соединиться с %1:%2</source>
+        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении данных из %1:%2</source>
+        <translation>Помилка під час читання даних з %1:%2</translation>
+    </message>
+    <message>
+        <source>Истёкло время ожидания данных от %1:%2</source>
+        <translation>Минув час очікування даних від %1:%2</translation>
+    </message>
+    <message>
+        <source>Не поддерживается</source>
+        <translation>Не підтримується</translation>
+    </message>
+    <message>
+        <source>Невозможно открыть порт %1.</source>
+        <translation>Неможливо відкрити порт %1.</translation>
+    </message>
+    <message>
+        <source>Истёкло время ожидания данных из %1</source>
+        <translation>Минув час очікування даних з %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении данных из %1</source>
+        <translation>Помилка під час читання даних з %1</translation>
+    </message>
+    <message>
+        <source>Порт %1: %2, %3/%4/%5</source>
+        <translation>Порт %1: %2, %3/%4/%5</translation>
+    </message>
+    <message>
+        <source>Встроенный</source>
+        <translation>Вбудований</translation>
+    </message>
+    <message>
+        <source>Порт %1</source>
+        <translation>Порт %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый тип подключения!</source>
+        <translation>Неприпустимий тип підключення!</translation>
+    </message>
+    <message>
+        <source>Тип подключения не поддерживается</source>
+        <translation>Тип підключення не підтримується</translation>
+    </message>
+    <message>
+        <source>Не выбран тип подключения</source>
+        <translation>Не вибрано тип підключення</translation>
+    </message>
+    <message>
+        <source>Выбор типа и параметров подключения</source>
+        <translation>Вибір типу та параметрів підключення</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Поиск устройств</source>
-        <translation type="unfinished"></translation>
+        <translation>Пошук пристроїв</translation>
     </message>
     <message>
         <source>Добавить устройство</source>
-        <translation type="unfinished"></translation>
+        <translation>Додати пристрій</translation>
     </message>
     <message>
         <source>Выбор шрифта...</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибір шрифту...</translation>
     </message>
     <message>
         <source>Формат представления чисел</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат подання чисел</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>За замовчуванням</translation>
     </message>
     <message>
         <source>Выход</source>
-        <translation type="unfinished"></translation>
+        <translation>Вихід</translation>
     </message>
     <message>
         <source>О программе...</source>
-        <translation type="unfinished"></translation>
+        <translation>Про програму...</translation>
     </message>
     <message>
         <source>Вручную</source>
-        <translation type="unfinished"></translation>
+        <translation>Вручну</translation>
     </message>
     <message>
         <source>Однократно</source>
-        <translation type="unfinished"></translation>
+        <translation>Одноразово</translation>
     </message>
     <message>
         <source>Всегда</source>
-        <translation type="unfinished"></translation>
+        <translation>Завжди</translation>
     </message>
     <message>
         <source>Файл</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл</translation>
     </message>
     <message>
         <source>Настройки</source>
-        <translation type="unfinished"></translation>
+        <translation>Налаштування</translation>
     </message>
     <message>
         <source>Шрифт</source>
-        <translation type="unfinished"></translation>
+        <translation>Шрифт</translation>
     </message>
     <message>
         <source>Стиль</source>
-        <translation type="unfinished"></translation>
+        <translation>Стиль</translation>
     </message>
     <message>
         <source>Обновлять страницы</source>
-        <translation type="unfinished"></translation>
+        <translation>Оновлювати сторінки</translation>
     </message>
     <message>
         <source>Операции</source>
-        <translation type="unfinished"></translation>
+        <translation>Операції</translation>
     </message>
     <message>
         <source>Помощь</source>
-        <translation type="unfinished"></translation>
+        <translation>Довідка</translation>
     </message>
     <message>
         <source>Поиск не дал результатов</source>
-        <translation type="unfinished"></translation>
+        <translation>Пошук не дав результатів</translation>
     </message>
     <message>
         <source>Рекомендуется перезапустить программу после смены шрифта</source>
-        <translation type="unfinished"></translation>
+        <translation>Після зміни шрифту рекомендується перезапустити програму</translation>
     </message>
     <message>
         <source>Рекомендуется перезапустить программу после смены стиля</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NetConfigDialogRunner</name>
-    <message>
-        <source>Получение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Після зміни стилю рекомендується перезапустити програму</translation>
     </message>
     <message>
-        <source>Изменение сетевых настроек устройства</source>
-        <translation type="unfinished"></translation>
+        <source>Язык/Language</source>
+        <translation>Мова/Language</translation>
     </message>
 </context>
 <context>
     <name>NoDevWidget</name>
     <message>
         <source>Ничего не выделено</source>
-        <translation type="unfinished"></translation>
+        <translation>Нічого не виділено</translation>
     </message>
 </context>
 <context>
     <name>ProgressDialog</name>
     <message>
         <source>Завершение процесса, ждите...</source>
-        <translation type="unfinished"></translation>
+        <translation>Завершення процесу, зачекайте...</translation>
     </message>
 </context>
 <context>
     <name>ProgressThread</name>
     <message>
         <source>Подключение...</source>
-        <translation type="unfinished"></translation>
+        <translation>Підключення...</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Ошибка при сжатии данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка під час стиснення даних</translation>
     </message>
     <message>
         <source>Неверные параметры функции</source>
-        <translation type="unfinished"></translation>
+        <translation>Неправильні параметри функції</translation>
     </message>
     <message>
         <source>Неизвестная ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідома помилка</translation>
     </message>
     <message>
         <source>Недопустимый формат данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимий формат даних</translation>
     </message>
     <message>
         <source>Ошибка контрольной суммы</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка контрольної суми</translation>
     </message>
     <message>
         <source>Устройство не найдено</source>
-        <translation type="unfinished"></translation>
+        <translation>Пристрій не знайдено</translation>
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation type="unfinished"></translation>
+        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation type="unfinished"></translation>
+        <translation>З&apos;єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
-        <translation type="unfinished"></translation>
+        <translation>Пристрій зайнятий</translation>
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал зв&apos;язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал зв&apos;язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевищено час очікування відповіді від пристрою</translation>
     </message>
     <message>
         <source>Превышено время ожидания данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевищено час очікування даних</translation>
     </message>
     <message>
         <source>Отменено пользователем</source>
-        <translation type="unfinished"></translation>
+        <translation>Скасовано користувачем</translation>
     </message>
     <message>
         <source>Ошибка передачи данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка передавання даних</translation>
     </message>
     <message>
         <source>Ошибка приёма данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка приймання даних</translation>
     </message>
     <message>
         <source>Ошибка синхронизации потоков</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка синхронізації потоків</translation>
     </message>
     <message>
         <source>Неизвестный формат файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідомий формат файлу</translation>
     </message>
     <message>
         <source>Длина данных команды превышает допустимый размер</source>
-        <translation type="unfinished"></translation>
+        <translation>Довжина даних команди перевищує допустимий розмір</translation>
     </message>
     <message>
         <source>Недопустимые (или не заданы) параметры подключения</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимі (або не задані) параметри підключення</translation>
     </message>
     <message>
         <source>Недопустимые параметры команды</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустимі параметри команди</translation>
     </message>
     <message>
         <source>Несовпадение серийных номеров устройства.</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідповідність серійних номерів пристрою.</translation>
     </message>
     <message>
         <source>Несовпадение типов устройства.</source>
-        <translation type="unfinished"></translation>
+        <translation>Невідповідність типів пристрою.</translation>
     </message>
     <message>
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
-        <translation type="unfinished"></translation>
+        <translation>Пристрій не підтримує базовий протокол обміну.
+Потрібна новіша версія комп&apos;ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима відповідь від пристрою</translation>
     </message>
     <message>
         <source>Нет ответа от устройства</source>
-        <translation type="unfinished"></translation>
+        <translation>Немає відповіді від пристрою</translation>
     </message>
     <message>
         <source>В данный момент активен загрузчик устройства.</source>
-        <translation type="unfinished"></translation>
+        <translation>Зараз активний завантажувач пристрою.</translation>
     </message>
     <message>
         <source>Действие отменено</source>
-        <translation type="unfinished"></translation>
+        <translation>Дію скасовано</translation>
     </message>
     <message>
         <source>Ошибка %1 (hex %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка %1 (hex %2)</translation>
     </message>
     <message>
         <source>Внутренняя ошибка программы %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Внутрішня помилка програми %1</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>За замовчуванням</translation>
     </message>
     <message>
         <source>Сообщение</source>
-        <translation type="unfinished"></translation>
+        <translation>Повідомлення</translation>
     </message>
     <message>
         <source>Предупреждение</source>
-        <translation type="unfinished"></translation>
+        <translation>Попередження</translation>
     </message>
     <message>
         <source>Ошибка</source>
-        <translation type="unfinished"></translation>
+        <translation>Помилка</translation>
     </message>
     <message>
         <source>Подтверждение</source>
-        <translation type="unfinished"></translation>
+        <translation>Підтвердження</translation>
     </message>
     <message>
         <source>Подробности</source>
-        <translation type="unfinished"></translation>
+        <translation>Докладніше</translation>
     </message>
     <message>
         <source>Превышено время ожидания пакета</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевищено час очікування пакета</translation>
     </message>
     <message>
         <source>Программа управления %1 версия %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Програма керування %1, версія %2</translation>
     </message>
     <message>
         <source>Не удаётся получить настройки приложения</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдається отримати налаштування програми</translation>
     </message>
     <message>
         <source>Не удаётся сохранить настройки приложения</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдається зберегти налаштування програми</translation>
     </message>
     <message>
         <source>Файл %1 не является файлом настроек программы</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл %1 не є файлом налаштувань програми</translation>
     </message>
     <message>
         <source>Не удалось прочитать файл настроек %1. При сохранении настроек он будет сохранён как %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не вдалося прочитати файл налаштувань %1. Під час збереження налаштувань його буде збережено як %2.</translation>
     </message>
     <message>
         <source>Все текущие изменения будут потеряны.
 Всё равно продолжить?</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі поточні зміни буде втрачено.
+Усе одно продовжити?</translation>
+    </message>
+    <message>
+        <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
+Вы можете потерять связь с устройством.</source>
+        <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
+Ви можете втратити зв&apos;язок із пристроєм.</translation>
+    </message>
+    <message>
+        <source>Изменить настройки устройства и параметры подключения?</source>
+        <translation>Змінити налаштування пристрою та параметри підключення?</translation>
+    </message>
+    <message>
+        <source>Только настройки устройства</source>
+        <translation>Лише налаштування пристрою</translation>
     </message>
 </context>
 <context>
     <name>SelectionDialog</name>
     <message>
         <source>Ничего не выделено</source>
-        <translation type="unfinished"></translation>
+        <translation>Нічого не виділено</translation>
     </message>
 </context>
 <context>
     <name>taction</name>
     <message>
         <source>Нет</source>
-        <translation type="unfinished"></translation>
+        <translation>Ні</translation>
     </message>
     <message>
         <source>Да</source>
-        <translation type="unfinished"></translation>
+        <translation>Так</translation>
     </message>
     <message>
         <source>Сохранить</source>
-        <translation type="unfinished"></translation>
+        <translation>Зберегти</translation>
     </message>
     <message>
         <source>Сохранить всё</source>
-        <translation type="unfinished"></translation>
+        <translation>Зберегти все</translation>
     </message>
     <message>
         <source>Открыть</source>
-        <translation type="unfinished"></translation>
+        <translation>Відкрити</translation>
     </message>
     <message>
         <source>Да и для всех</source>
-        <translation type="unfinished"></translation>
+        <translation>Так для всіх</translation>
     </message>
     <message>
         <source>Нет и для всех</source>
-        <translation type="unfinished"></translation>
+        <translation>Ні для всіх</translation>
     </message>
     <message>
         <source>Прервать</source>
-        <translation type="unfinished"></translation>
+        <translation>Перервати</translation>
     </message>
     <message>
         <source>Повтор</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторити</translation>
     </message>
     <message>
         <source>Игнорировать</source>
-        <translation type="unfinished"></translation>
+        <translation>Ігнорувати</translation>
     </message>
     <message>
         <source>Закрыть</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрити</translation>
     </message>
     <message>
         <source>Отмена</source>
-        <translation type="unfinished"></translation>
+        <translation>Скасувати</translation>
     </message>
     <message>
         <source>Отказаться</source>
-        <translation type="unfinished"></translation>
+        <translation>Відхилити</translation>
     </message>
     <message>
         <source>Помощь</source>
-        <translation type="unfinished"></translation>
+        <translation>Довідка</translation>
     </message>
     <message>
         <source>Применить</source>
-        <translation type="unfinished"></translation>
+        <translation>Застосувати</translation>
     </message>
     <message>
         <source>Сброс</source>
-        <translation type="unfinished"></translation>
+        <translation>Скинути</translation>
     </message>
     <message>
         <source>Восстановить по умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>Відновити типові</translation>
     </message>
 </context>
 <context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибір файлу</translation>
     </message>
     <message>
         <source>Выбор каталога</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибір каталогу</translation>
     </message>
 </context>
 <context>
     <name>tfilename_edit_cfg</name>
     <message>
         <source>Все файлы (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Усі файли (*.*)</translation>
     </message>
 </context>
 <context>
     <name>tip_edit</name>
     <message>
         <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
     <name>tmac_edit</name>
     <message>
         <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>tree_file</name>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Помилка під час відкриття файлу %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в файл %1</source>
+        <translation>Помилка під час запису у файл %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
+        <translation>Файл %1 записано, але значення, довше за 4096 байт, було обрізано</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении файла %1</source>
+        <translation>Помилка під час читання файлу %1</translation>
     </message>
 </context>
 <context>
     <name>txdvb_io_digformat_dlg</name>
     <message>
         <source>Выбор форматов представления данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Вибір форматів подання даних</translation>
     </message>
     <message>
         <source>Установить всё в</source>
-        <translation type="unfinished"></translation>
+        <translation>Встановити все в</translation>
     </message>
     <message>
         <source>Шестнадцатиричный формат</source>
-        <translation type="unfinished"></translation>
+        <translation>Шістнадцятковий формат</translation>
     </message>
     <message>
         <source>Десятичный формат</source>
-        <translation type="unfinished"></translation>
+        <translation>Десятковий формат</translation>
     </message>
 </context>
 <context>
     <name>txdvb_io_digformat_widget</name>
     <message>
         <source>PID-ы</source>
-        <translation type="unfinished"></translation>
+        <translation>PID-и</translation>
     </message>
     <message>
         <source>Номера программ</source>
-        <translation type="unfinished"></translation>
+        <translation>Номери програм</translation>
     </message>
     <message>
         <source>Типы сервисов</source>
-        <translation type="unfinished"></translation>
+        <translation>Типи сервісів</translation>
     </message>
     <message>
         <source>Типы потоков</source>
-        <translation type="unfinished"></translation>
+        <translation>Типи потоків</translation>
     </message>
     <message>
         <source>Типы дескрипторов</source>
-        <translation type="unfinished"></translation>
+        <translation>Типи дескрипторів</translation>
     </message>
     <message>
         <source>CA_ID</source>
-        <translation type="unfinished"></translation>
+        <translation>CA_ID</translation>
     </message>
     <message>
         <source>Остальные параметры</source>
-        <translation type="unfinished"></translation>
+        <translation>Інші параметри</translation>
     </message>
     <message>
         <source>PID-ов</source>
-        <translation type="unfinished"></translation>
+        <translation>PID-ів</translation>
     </message>
     <message>
         <source>номеров программ</source>
-        <translation type="unfinished"></translation>
+        <translation>номерів програм</translation>
     </message>
     <message>
         <source>типов сервисов</source>
-        <translation type="unfinished"></translation>
+        <translation>типів сервісів</translation>
     </message>
     <message>
         <source>типов потоков</source>
-        <translation type="unfinished"></translation>
+        <translation>типів потоків</translation>
     </message>
     <message>
         <source>типов дескрипторов</source>
-        <translation type="unfinished"></translation>
+        <translation>типів дескрипторів</translation>
     </message>
     <message>
         <source>остальных параметров</source>
-        <translation type="unfinished"></translation>
+        <translation>інших параметрів</translation>
     </message>
     <message>
         <source>Форматы представления данных</source>
-        <translation type="unfinished"></translation>
+        <translation>Формати подання даних</translation>
     </message>
     <message>
         <source>Десятичный</source>
-        <translation type="unfinished"></translation>
+        <translation>Десятковий</translation>
     </message>
     <message>
         <source>Шестнадцатиричный</source>
-        <translation type="unfinished"></translation>
+        <translation>Шістнадцятковий</translation>
     </message>
     <message>
         <source>Выберите формат представления</source>
-        <translation type="unfinished"></translation>
+        <translation>Виберіть формат подання</translation>
     </message>
 </context>
 <context>
     <name>txuser_io</name>
     <message>
         <source>Подтвердите ещё раз</source>
-        <translation type="unfinished"></translation>
+        <translation>Підтвердьте ще раз</translation>
     </message>
 </context>
 </TS>

@@ -6,10 +6,6 @@
 #include "streamer/streamer10asi.h"
 #include "streamer/streamer_creators.h"
 
-namespace {
-QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
-}  // namespace
-
 namespace Streaming {
 
 Streamer10Asi::Streamer10Asi(HardwareType type, quint32 serial, tree_node* settings)
@@ -17,7 +13,7 @@ Streamer10Asi::Streamer10Asi(HardwareType type, quint32 serial, tree_node* setti
 {
 }
 
-QString Streamer10Asi::classTypeName() { return deviceText("Стример 10-входовый"); }
+QString Streamer10Asi::classTypeName() { return Device::tr("Стример 10-входовый"); }
 
 }  // namespace Streaming
 
@@ -33,7 +29,7 @@ IpInputBoardOem::IpInputBoardOem(HardwareType type, quint32 serial, tree_node* s
 {
 }
 
-QString IpInputBoardOem::classTypeName() { return deviceText("Плата IP входа Slave (OEM)"); }
+QString IpInputBoardOem::classTypeName() { return Device::tr("Плата IP входа Slave (OEM)"); }
 
 IpInputBoardModOem::IpInputBoardModOem(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
@@ -42,7 +38,7 @@ IpInputBoardModOem::IpInputBoardModOem(HardwareType type, quint32 serial, tree_n
 
 QString IpInputBoardModOem::classTypeName()
 {
-    return deviceText("Плата IP входа Master/Slave (OEM)");
+    return Device::tr("Плата IP входа Master/Slave (OEM)");
 }
 
 IpInputBoardGigaOem::IpInputBoardGigaOem(HardwareType type, quint32 serial, tree_node* settings)
@@ -50,7 +46,7 @@ IpInputBoardGigaOem::IpInputBoardGigaOem(HardwareType type, quint32 serial, tree
 {
 }
 
-QString IpInputBoardGigaOem::classTypeName() { return deviceText("Плата IP входа Q40 (OEM)"); }
+QString IpInputBoardGigaOem::classTypeName() { return Device::tr("Плата IP входа Q40 (OEM)"); }
 
 }  // namespace IpInputBoard
 
@@ -76,7 +72,7 @@ IpOutputBoardOem::IpOutputBoardOem(HardwareType type, quint32 serial, tree_node*
 {
 }
 
-QString IpOutputBoardOem::classTypeName() { return deviceText("Плата IP выхода (OEM)"); }
+QString IpOutputBoardOem::classTypeName() { return Device::tr("Плата IP выхода (OEM)"); }
 
 }  // namespace IpOutputBoard
 

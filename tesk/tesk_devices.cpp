@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 namespace {
-QString deviceText(const char* text) { return QCoreApplication::translate("Device", text); }
 // The unit's own UDP port.
 constexpr int kUnitUdpPort = 31144;
 }  // namespace
@@ -25,7 +24,7 @@ UnitControlBoard::UnitControlBoard(HardwareType type, quint32 serial, tree_node*
 {
 }
 
-QString UnitControlBoard::classTypeName() { return deviceText("Unit control board"); }
+QString UnitControlBoard::classTypeName() { return Device::tr("Unit control board"); }
 
 SweepOscillatorV63Board::SweepOscillatorV63Board(HardwareType type, quint32 serial,
                                                  tree_node* settings)
@@ -33,13 +32,13 @@ SweepOscillatorV63Board::SweepOscillatorV63Board(HardwareType type, quint32 seri
 {
 }
 
-QString SweepOscillatorV63Board::classTypeName() { return deviceText("Sweep oscillator V-63"); }
+QString SweepOscillatorV63Board::classTypeName() { return Device::tr("Sweep oscillator V-63"); }
 
 RfOutputBoard::RfOutputBoard(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
 }
 
-QString RfOutputBoard::classTypeName() { return deviceText("RF output board V-63"); }
+QString RfOutputBoard::classTypeName() { return Device::tr("RF output board V-63"); }
 
 }  // namespace TeskDevices

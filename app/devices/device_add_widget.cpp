@@ -21,11 +21,6 @@ constexpr int kAddDialogMinWidth = 300;
 constexpr int kAliasDialogMinWidth = 400;
 constexpr int kAliasSpacing = 7;
 
-QString devStr(const char* text)
-{
-    return QCoreApplication::translate("Device", text);
-}
-
 }  // namespace
 
 // ---- DeviceCombo
@@ -177,25 +172,25 @@ void DeviceAddWidget::check()
     const bool serialGiven = m_serialEdit->isEnabled();
     if (serialGiven) {
         if (m_serialEdit->is_blank())
-            throw GuiException(devStr("Введите серийный номер устройства."), m_serialEdit);
+            throw GuiException(Device::tr("Введите серийный номер устройства."), m_serialEdit);
         bool ok = false;
         serial = m_serialEdit->text().trimmed().toUInt(&ok, 10);
         if (!ok || serial == 0)
-            throw GuiException(devStr("Недопустимый серийный номер устройства!"), m_serialEdit);
+            throw GuiException(Device::tr("Недопустимый серийный номер устройства!"), m_serialEdit);
         if (DeviceManager* manager = DeviceManager::instance();
             manager && manager->deviceSerials().contains(serial))
             throw GuiException(
-                devStr("Устройство с серийным номером %1 уже существует!").arg(serial),
+                Device::tr("Устройство с серийным номером %1 уже существует!").arg(serial),
                 m_serialEdit);
     }
     const int type = m_combo->currentType();
     if (type == 0)
-        throw GuiException(devStr("Выберите тип устройства."), m_combo);
+        throw GuiException(Device::tr("Выберите тип устройства."), m_combo);
     if (!DeviceFactory::instance().isRegistered(type))
-        throw GuiException(devStr("Недопустимый тип устройства!"), m_combo);
+        throw GuiException(Device::tr("Недопустимый тип устройства!"), m_combo);
     const IoParamMap params = m_io->params();
     if (!m_io->isTypeSupported(params.value(QString::fromLatin1(IoParamKey::ioType))))
-        throw GuiException(devStr("Тип подключения не поддерживается!"), m_combo);
+        throw GuiException(Device::tr("Тип подключения не поддерживается!"), m_combo);
     m_serial = serial;
     m_serialGiven = serialGiven;
     m_type = quint32(type);
@@ -241,8 +236,8 @@ void DeviceAddWidget::clear()
 
 void DeviceAddWidget::relang()
 {
-    m_typeLabel->setText(devStr("Тип (Аппаратная платформа)"));
-    m_serialLabel->setText(devStr("Серийный номер"));
+    m_typeLabel->setText(Device::tr("Тип (Аппаратная платформа)"));
+    m_serialLabel->setText(Device::tr("Серийный номер"));
     m_io->relang();
 }
 
@@ -288,15 +283,15 @@ DeviceAliasDialog::DeviceAliasDialog(int maxLength, bool readOnly, QWidget* pare
     : txdialog(parent), m_maxLength(maxLength), m_readOnly(readOnly), m_layout(new QVBoxLayout())
 {
     setMinimumWidth(kAliasDialogMinWidth);
-    setWindowTitle(devStr("Изменение пользовательского имени устройства"));
-    m_layout->addWidget(new tlabel(devStr("Реальное имя устройства"), this));
+    setWindowTitle(Device::tr("Изменение пользовательского имени устройства"));
+    m_layout->addWidget(new tlabel(Device::tr("Реальное имя устройства"), this));
     m_nameEdit = new tline_edit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     m_nameEdit->setEnabled(false);
     m_nameEdit->setProperty("invalidValue", true);
     m_layout->addWidget(m_nameEdit);
     m_layout->addSpacing(kAliasSpacing);
-    m_layout->addWidget(new tlabel(devStr("Пользовательское имя устройства"), this));
+    m_layout->addWidget(new tlabel(Device::tr("Пользовательское имя устройства"), this));
     m_aliasEdit = new tline_edit(this);
     m_aliasEdit->setObjectName(QStringLiteral("aliasEdit"));
     m_validator = new StringLengthValidator(m_maxLength, true, m_aliasEdit);

@@ -4,17 +4,13 @@
 #include <QVBoxLayout>
 
 #include "core/exception.h"
+#include "device/io/io_param.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
 
 namespace {
 
 constexpr int kDialogMinWidth = 400;
-
-QString str(const char* text)
-{
-    return QCoreApplication::translate("IoParamStr", text);
-}
 
 }  // namespace
 
@@ -28,12 +24,12 @@ UnknownIoEditWidget::UnknownIoEditWidget(QWidget* parent) : DeviceIoEditWidget(p
 
 IoParamMap UnknownIoEditWidget::params()
 {
-    throw GuiException(str("Недопустимый тип подключения!"), nullptr);
+    throw GuiException(IoParamStr::tr("Недопустимый тип подключения!"), nullptr);
 }
 
 void UnknownIoEditWidget::relang()
 {
-    m_label->setText(str("Тип подключения не поддерживается"));
+    m_label->setText(IoParamStr::tr("Тип подключения не поддерживается"));
 }
 
 DeviceIoParamsWidget::DeviceIoParamsWidget(QWidget* parent) : ttabwidget(parent)
@@ -140,7 +136,7 @@ IoParamMap DeviceIoParamsWidget::params()
 {
     DeviceIoEditWidget* editor = currentIndex() < 0 ? nullptr : editorAt(currentIndex());
     if (!editor)
-        throw GuiException(str("Не выбран тип подключения"), currentWidget());
+        throw GuiException(IoParamStr::tr("Не выбран тип подключения"), currentWidget());
     if (!editor->isEnabled() || !isTabEnabled(currentIndex()))
         return {};
     return editor->params();
@@ -167,7 +163,7 @@ DeviceIoParamsDialog::DeviceIoParamsDialog(const DeviceIoParamsWidget::TypeSet& 
     : txdialog(parent), m_types(types), m_params(params),
       m_widget(new DeviceIoParamsWidget(types, this))
 {
-    setWindowTitle(str("Выбор типа и параметров подключения"));
+    setWindowTitle(IoParamStr::tr("Выбор типа и параметров подключения"));
     setMinimumWidth(kDialogMinWidth);
     m_widget->relang();
     m_widget->setParams(m_params);

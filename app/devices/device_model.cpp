@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kMaxIconGroup = 8;
 
-QString devStr(const char* text)
-{
-    return QCoreApplication::translate("Device", text);
-}
-
 // A Yes/No question with the warning icon (Yes the default), then "Подтвердите ещё раз" with
 // No the default; true only for two Yes.
 bool confirmTwice(QWidget* parent, const QString& text)
@@ -90,18 +85,18 @@ void DeviceItem::refresh()
 void IoItem::refresh()
 {
     if (m_owner && m_owner->device())
-        setText(devStr("Подключение: %1").arg(m_owner->device()->ioDescription()));
+        setText(Device::tr("Подключение: %1").arg(m_owner->device()->ioDescription()));
 }
 
 void DeviceGroupItem::refresh()
 {
     if (m_group != 0)
-        setText(devStr("Группа: %1, номер в группе: %2").arg(m_group).arg(m_item));
+        setText(Device::tr("Группа: %1, номер в группе: %2").arg(m_group).arg(m_item));
 }
 
 void SlaveRootItem::refresh()
 {
-    setText(devStr("Управляемые устройства"));
+    setText(Device::tr("Управляемые устройства"));
 }
 
 SlaveDeviceItem::SlaveDeviceItem(Device* slave, Device* master, quint32 port)
@@ -167,7 +162,7 @@ DeviceModel::DeviceModel(DeviceManager* manager, QObject* parent)
     : QStandardItemModel(parent), m_manager(manager)
 {
     setColumnCount(1);
-    setHeaderData(0, Qt::Horizontal, devStr("Устройства в системе"), Qt::DisplayRole);
+    setHeaderData(0, Qt::Horizontal, Device::tr("Устройства в системе"), Qt::DisplayRole);
     setHeaderData(0, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     if (!manager)
         return;
@@ -205,7 +200,7 @@ QWidget* DeviceModel::dialogParent() const
 
 void DeviceModel::retranslateItems()
 {
-    setHeaderData(0, Qt::Horizontal, devStr("Устройства в системе"), Qt::DisplayRole);
+    setHeaderData(0, Qt::Horizontal, Device::tr("Устройства в системе"), Qt::DisplayRole);
     for (DeviceItemBase* item : std::as_const(m_items))
         refreshTree(item, true);
 }
@@ -358,12 +353,12 @@ void DeviceModel::deleteSlaveDeviceItem(const Device* device)
 
 void DeviceModel::addNewDevice()
 {
-    DeviceAddDialog dialog(devStr("Добавление устройства"), dialogParent());
+    DeviceAddDialog dialog(Device::tr("Добавление устройства"), dialogParent());
     if (dialog.exec() != QDialog::Accepted || !m_manager)
         return;
     if (!m_manager->createDevice(int(dialog.hardwareType()), dialog.serial(),
                                  dialog.addWidget()->ioParams()))
-        MsgBox::error(dialogParent(), devStr("Неизвестная ошибка при добавлении устройства."));
+        MsgBox::error(dialogParent(), Device::tr("Неизвестная ошибка при добавлении устройства."));
 }
 
 void DeviceModel::addSlaveDevice(quint32)
@@ -421,7 +416,7 @@ void DeviceModel::deleteDevice(quint32 serial)
         name = lease.device()->displayName(true);
     }
     if (!confirmTwice(dialogParent(),
-                      devStr("Вы действительно хотите удалить устройство \"%1\"?\nВсе текущие "
+                      Device::tr("Вы действительно хотите удалить устройство \"%1\"?\nВсе текущие "
                              "настройки будут потеряны!")
                           .arg(name)))
         return;

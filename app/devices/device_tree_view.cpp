@@ -13,11 +13,6 @@
 
 namespace {
 
-QString devStr(const char* text)
-{
-    return QCoreApplication::translate("Device", text);
-}
-
 bool registeredKind(const Device* device)
 {
     return device && device->hardwareType() != 0;
@@ -87,9 +82,9 @@ DeviceTreeView::DeviceTreeView(QWidget* parent) : QTreeView(parent)
 
 void DeviceTreeView::retranslate()
 {
-    m_connAction->setText(devStr("Свойства подключения"));
-    m_renameAction->setText(devStr("Задать имя устройства"));
-    m_deleteAction->setText(devStr("Удалить устройство"));
+    m_connAction->setText(Device::tr("Свойства подключения"));
+    m_renameAction->setText(Device::tr("Задать имя устройства"));
+    m_deleteAction->setText(Device::tr("Удалить устройство"));
 }
 
 QSize DeviceTreeView::sizeHint() const

@@ -15,11 +15,6 @@ constexpr int kHeight = 300;
 // Where support questions go; a setting of the build.
 constexpr const char* kSupportAddress = "support@hek.invalid";
 
-QString aboutStr(const char* text)
-{
-    return QCoreApplication::translate("AboutDialog", text);
-}
-
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
@@ -63,13 +58,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_supportList, 2, 1, 3, 1);
     grid->addWidget(m_ok, 5, 0, 1, 2, Qt::AlignRight);
 
-    setWindowTitle(aboutStr("О программе"));
-    m_ok->setText(aboutStr("OK"));
+    setWindowTitle(AboutDialog::tr("О программе"));
+    m_ok->setText(AboutDialog::tr("OK"));
     m_version->setText(QCoreApplication::translate("QObject", "Программа управления %1 версия %2")
                            .arg(QStringLiteral("hek"), QCoreApplication::applicationVersion()));
-    m_supportLabel->setText(aboutStr("Поддержка устройств"));
+    m_supportLabel->setText(AboutDialog::tr("Поддержка устройств"));
     m_about->setText(QStringLiteral("%1 <a href=\"mailto:%2\">%2</a>")
-                         .arg(aboutStr("По вопросам техподдержки пишите по адресу:"),
+                         .arg(AboutDialog::tr("По вопросам техподдержки пишите по адресу:"),
                               QString::fromLatin1(kSupportAddress)));
     m_supportLabel->hide();
     m_supportList->hide();

@@ -274,7 +274,7 @@ void MainWindow::retranslate()
     m_operationsMenu->setTitle(tr("Операции"));
     m_helpMenu->setTitle(tr("Помощь"));
     if (m_langMenu)
-        m_langMenu->setTitle(QStringLiteral("Язык/Language"));
+        m_langMenu->setTitle(tr("Язык/Language"));
     m_model->retranslateItems();
     m_tree->retranslate();
     m_view->relang();

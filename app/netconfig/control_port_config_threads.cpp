@@ -9,20 +9,16 @@
 #include "core/exception.h"
 #include "device/commands/device_core_commands.h"
 #include "device/io/device_io.h"
-#include "device/protocol/device_protocol.h"
 #include "device/io/io_param_map.h"
 #include "device/io/sleep.h"
+#include "device/model/device.h"
+#include "device/protocol/device_protocol.h"
 
 namespace {
 
-QString deviceText(const char* text)
-{
-    return QCoreApplication::translate("Device", text);
-}
-
 QString checkText()
 {
-    return deviceText(QT_TRANSLATE_NOOP("Device", "Проверка сохранённых настроек"));
+    return Device::tr("Проверка сохранённых настроек");
 }
 
 constexpr int kReadSteps = 1;
@@ -57,7 +53,7 @@ void ControlPortConfigReadThread::work(DeviceCommandProcessor* processor, bool)
 {
     if (isStopRequested())
         return;
-    setProgressText(deviceText(QT_TRANSLATE_NOOP("Device", "Чтение настроек")));
+    setProgressText(Device::tr("Чтение настроек"));
     ControlPortConfig config;
     GetNetConfigCmd command(config);
     processor->executeRead(command);
@@ -120,7 +116,7 @@ void ControlPortConfigWriteThread::work(DeviceCommandProcessor* processor, bool)
     if (isStopRequested())
         return cancelled();
 
-    setProgressText(deviceText(QT_TRANSLATE_NOOP("Device", "Сохранение настроек")));
+    setProgressText(Device::tr("Сохранение настроек"));
     SetNetConfigCmd command(*m_config);
     processor->executeWrite(command);
     m_commandSent = true;
@@ -142,7 +138,7 @@ void ControlPortConfigWriteThread::afterWrite(DeviceCommandProcessor* processor)
     sleepMs(d);
 
     setProgressText(
-        deviceText(QT_TRANSLATE_NOOP("Device", "Ожидание перезагрузки сетевого модуля")));
+        Device::tr("Ожидание перезагрузки сетевого модуля"));
     sleepMs(d);
     setProgressValue(s + 2);
     if (isStopRequested())
@@ -212,6 +208,6 @@ void ControlPortConfigWriteThread::afterWrite(DeviceCommandProcessor* processor)
     m_readBack = readBack;
     if (readBack != *m_config)
         throw CodeException(
-            deviceText(QT_TRANSLATE_NOOP("Device", "Не удалось изменить настройки устройства")),
+            Device::tr("Не удалось изменить настройки устройства"),
             kSettingsNotChangedCode);
 }

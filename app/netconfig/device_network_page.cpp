@@ -26,11 +26,6 @@ constexpr int kUnknownTypeError = 5691;
 constexpr int kIoTypeTcp = 1;
 constexpr int kIoTypeUdp = 2;
 
-QString qobjectText(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 DeviceAction* writeAction(int type, const ControlPortConfig& config, bool connIoChanges)
 {
     auto* action = new ControlPortConfigAction(type, config);
@@ -126,16 +121,16 @@ void DeviceNetworkPage::actionDone(DeviceAction* action)
 
 DeviceAction* DeviceNetworkPage::askSubnetChange(int type, const ControlPortConfig& config)
 {
-    QMessageBox box(QMessageBox::Question, qobjectText("Подтверждение"),
-                    qobjectText("Похоже, что новый IP адрес устройства и IP адрес подключения не "
+    QMessageBox box(QMessageBox::Question, QObject::tr("Подтверждение"),
+                    QObject::tr("Похоже, что новый IP адрес устройства и IP адрес подключения не "
                                 "принадлежат к одной (под)сети.\nВы можете потерять связь с "
                                 "устройством."),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("subnet_question"));
-    box.setInformativeText(qobjectText("Изменить настройки устройства и параметры подключения?"));
+    box.setInformativeText(QObject::tr("Изменить настройки устройства и параметры подключения?"));
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* deviceOnly =
-        box.addButton(qobjectText("Только настройки устройства"), QMessageBox::NoRole);
+        box.addButton(QObject::tr("Только настройки устройства"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);

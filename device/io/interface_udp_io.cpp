@@ -21,11 +21,6 @@ namespace {
 // Largest UDP payload.
 constexpr int kMaxDatagram = 65536;
 
-QString ioText(const char* text)
-{
-    return QCoreApplication::translate("IoParamStr", text);
-}
-
 in_addr toInAddr(const QHostAddress& address)
 {
     in_addr a{};
@@ -89,12 +84,12 @@ int InterfaceUdpIo::openImpl(QString& error)
     // An address no interface holds cannot be bound, as with a socket bound to it; sending
     // anyway would let the broadcast out by the default route.
     if (!anyAddress && m_ifIndex == 0) {
-        error = ioText("UDP-порт %1 занят").arg(m_localPort);
+        error = IoParamStr::tr("UDP-порт %1 занят").arg(m_localPort);
         return UdpIo::PortBusyCode;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        error = ioText("UDP-порт %1 занят").arg(m_localPort);
+        error = IoParamStr::tr("UDP-порт %1 занят").arg(m_localPort);
         return UdpIo::PortBusyCode;
     }
     const int on = 1;
@@ -106,7 +101,7 @@ int InterfaceUdpIo::openImpl(QString& error)
     sin.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0) {
         ::close(fd);
-        error = ioText("UDP-порт %1 занят").arg(m_localPort);
+        error = IoParamStr::tr("UDP-порт %1 занят").arg(m_localPort);
         return UdpIo::PortBusyCode;
     }
     m_fd = fd;
@@ -218,7 +213,7 @@ int InterfaceUdpIo::writeImpl(const char* data, int count, int& code, QString& e
         return count;
     }
     code = hek_err::SEND_FAILED;
-    error = ioText("Ошибка при передаче данных: %1")
+    error = IoParamStr::tr("Ошибка при передаче данных: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(sent < 0 ? errno : EMSGSIZE)));
     return -1;
 }

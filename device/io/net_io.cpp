@@ -17,11 +17,6 @@
 
 namespace {
 
-QString ioText(const char* text)
-{
-    return QCoreApplication::translate("IoParamStr", text);
-}
-
 std::atomic<bool> g_sourceCheckDefault{true};
 std::atomic<int> g_defaultLocalPort{UdpIo::LocalPort};
 
@@ -211,7 +206,7 @@ int UdpIo::openImpl(QString& error)
     }
     dropPending();
     if (!m_socket->bind(m_localAddress, m_localPort, m_bindMode)) {
-        error = ioText("UDP-порт %1 занят").arg(m_localPort);
+        error = IoParamStr::tr("UDP-порт %1 занят").arg(m_localPort);
         return PortBusyCode;
     }
     // Decided once per opening: the interface table is not read on every datagram.
@@ -278,7 +273,7 @@ int UdpIo::writeImpl(const char* data, int count, int& code, QString& error)
         return count;
     }
     code = hek_err::SEND_FAILED;
-    error = ioText("Ошибка при передаче данных: %1").arg(m_socket->errorString());
+    error = IoParamStr::tr("Ошибка при передаче данных: %1").arg(m_socket->errorString());
     return -1;
 }
 
@@ -311,7 +306,9 @@ int TcpIo::openImpl(QString& error)
     if (m_socket->waitForConnected(DeviceClock::current().waitMs(ConnectTimeoutMs)))
         return 0;
     m_socket->abort();
-    error = ioText("Невозможно соединиться с %1:%2").arg(m_host.toString()).arg(m_port.value());
+    error = IoParamStr::tr("Невозможно соединиться с %1:%2")
+                .arg(m_host.toString())
+                .arg(m_port.value());
     return hek_err::NO_CONNECTION;
 }
 
@@ -337,13 +334,13 @@ int TcpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
             if (m_socket->state() != QAbstractSocket::ConnectedState) {
                 // The peer is gone: no later read can succeed, so no time-out to poll on.
                 code = hek_err::RECEIVE_FAILED;
-                error = ioText("Ошибка при чтении данных из %1:%2")
+                error = IoParamStr::tr("Ошибка при чтении данных из %1:%2")
                             .arg(m_host.toString())
                             .arg(m_port.value());
                 return -1;
             }
             code = hek_err::REPLY_TIMEOUT;
-            error = ioText("Истёкло время ожидания данных от %1:%2")
+            error = IoParamStr::tr("Истёкло время ожидания данных от %1:%2")
                         .arg(m_host.toString())
                         .arg(m_port.value());
             return -1;
@@ -359,7 +356,9 @@ int TcpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
         return n;
     }
     code = hek_err::RECEIVE_FAILED;
-    error = ioText("Ошибка при чтении данных из %1:%2").arg(m_host.toString()).arg(m_port.value());
+    error = IoParamStr::tr("Ошибка при чтении данных из %1:%2")
+                .arg(m_host.toString())
+                .arg(m_port.value());
     return -1;
 }
 

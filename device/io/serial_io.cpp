@@ -13,9 +13,7 @@
 
 namespace {
 
-QString ioText(const char* text) { return QCoreApplication::translate("IoParamStr", text); }
-
-QString notSupportedText() { return ioText("Не поддерживается"); }
+QString notSupportedText() { return IoParamStr::tr("Не поддерживается"); }
 
 int notSupported(int& code, QString& error)
 {
@@ -216,7 +214,7 @@ int Rs232Io::openImpl(QString& error)
         error = DeviceIo::invalidParamsText();
         return hek_err::NO_CONNECTION;
     }
-    const QString cannotOpen = ioText("Невозможно открыть порт %1.").arg(m_portName);
+    const QString cannotOpen = IoParamStr::tr("Невозможно открыть порт %1.").arg(m_portName);
     QSerialPort::DataBits bits;
     QSerialPort::Parity parity;
     QSerialPort::StopBits stop;
@@ -295,7 +293,7 @@ int Rs232Io::readImpl(char* buffer, int maxCount, int& code, QString& error)
         if (m_port->bytesAvailable() <= 0 &&
             !m_port->waitForReadyRead(DeviceClock::current().waitMs(ReadTimeoutMs))) {
             code = hek_err::REPLY_TIMEOUT;
-            error = ioText("Истёкло время ожидания данных из %1").arg(m_portName);
+            error = IoParamStr::tr("Истёкло время ожидания данных из %1").arg(m_portName);
             return -1;
         }
         m_buffer.append(m_port->readAll());
@@ -308,7 +306,7 @@ int Rs232Io::readImpl(char* buffer, int maxCount, int& code, QString& error)
         return n;
     }
     code = hek_err::RECEIVE_FAILED;
-    error = ioText("Ошибка при чтении данных из %1").arg(m_portName);
+    error = IoParamStr::tr("Ошибка при чтении данных из %1").arg(m_portName);
     return -1;
 }
 
@@ -344,7 +342,7 @@ Rs232OnboardIo::Rs232OnboardIo(const IoParamMap& params) : Rs232IoBase(params)
 
 QString Rs232OnboardIo::description() const
 {
-    return ioText("Порт %1: %2, %3/%4/%5")
+    return IoParamStr::tr("Порт %1: %2, %3/%4/%5")
         .arg(QString::number(qulonglong(m_port) + 1), m_rate.toString(), m_bits.toString(),
              m_parity.toString(), m_stop.toString());
 }
@@ -397,8 +395,8 @@ OnboardNoParamsIo::OnboardNoParamsIo(const IoParamMap& params)
 QString OnboardNoParamsIo::description() const
 {
     if (m_port < 0)
-        return ioText("Встроенный");
-    return ioText("Порт %1").arg(m_port);
+        return IoParamStr::tr("Встроенный");
+    return IoParamStr::tr("Порт %1").arg(m_port);
 }
 
 IoParamMap OnboardNoParamsIo::makeParams(int port)

@@ -22,12 +22,6 @@ constexpr int kNodeBuildFailed = 5097;
 constexpr int kMaxGroup = 8;
 constexpr int kMaxItem = 255;
 
-// The device texts share the context of the device classes.
-QString deviceText(const char* source)
-{
-    return QCoreApplication::translate("Device", source);
-}
-
 }  // namespace
 
 // ---- DeviceManager ----
@@ -162,7 +156,7 @@ tree_node* DeviceManager::deviceToNode(quint32 serial, QString& error)
 {
     DeviceEntry* entry = lockDevice(serial);
     if (!entry) {
-        error = deviceText("Устройство с серийным номером %1 не найдено").arg(serial);
+        error = Device::tr("Устройство с серийным номером %1 не найдено").arg(serial);
         return nullptr;
     }
     Device* device = entry->device;
@@ -323,7 +317,7 @@ bool DeviceTreeLoader::loadDevice(const tree_node* node, QString& error)
     if (!device)
         return false;
     if (m_devices.contains(device->serial())) {
-        error = deviceText("Устройство с серийным номером %1 уже существует").arg(device->serial());
+        error = Device::tr("Устройство с серийным номером %1 уже существует").arg(device->serial());
         delete device;
         return false;
     }

@@ -27,17 +27,17 @@ constexpr FirmwareRange kCompatible[] = {
 // These two types were released with a handful of single builds, not a range.
 constexpr uint32_t kDiscreteVersions[] = {0x10200, 0x10201, 0x10300, 0x10302};
 
-QString tr(const char* text)
+struct DeviceInfoText
 {
-    return QCoreApplication::translate("DeviceInfo", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DeviceInfo)
+};
 
 }  // namespace
 
 int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error)
 {
     if (reply.size() < kDeviceInfoMinLength) {
-        error = tr("Недопустимый формат пакета");
+        error = DeviceInfoText::tr("Недопустимый формат пакета");
         return 0x1F40004;
     }
     const auto* p = reinterpret_cast<const uint8_t*>(reply.constData());
@@ -89,7 +89,7 @@ QString deviceInfoText(const DeviceInfo& info)
 {
     const QString firmware = firmwareVersionText(info.firmwareVersion);
     if (!info.applicationRunning)
-        return tr("№%1; версия загрузчика устройства %2")
+        return DeviceInfoText::tr("№%1; версия загрузчика устройства %2")
             .arg(QString::number(info.serial), firmware);
 
     QString version = firmware;
@@ -102,8 +102,8 @@ QString deviceInfoText(const DeviceInfo& info)
     if (!isFirmwareCompatible(info))
         prefix = QStringLiteral("<font color=\"red\"><b>%1</b></font>"
                                 "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; ")
-                     .arg(tr("НЕСОВМЕСТИМОСТЬ ВЕРСИЙ ПО"));
-    const QString head = tr("%1№%2; платформа %3.%4; версия программы устройства")
+                     .arg(DeviceInfoText::tr("НЕСОВМЕСТИМОСТЬ ВЕРСИЙ ПО"));
+    const QString head = DeviceInfoText::tr("%1№%2; платформа %3.%4; версия программы устройства")
                              .arg(prefix, QString::number(info.serial),
                                   QString::number(info.hardwareType >> 6),
                                   QString::number(info.hardwareType & 0x3F));

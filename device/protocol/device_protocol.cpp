@@ -27,10 +27,10 @@ constexpr uint32_t kIdRange = 32768;
 constexpr int kFactoryTypeMismatch = 0x1F40016;
 constexpr int kFactoryBootLoader = 0x1F40036;
 
-QString tr(const char* text)
+struct DeviceProtocolText
 {
-    return QCoreApplication::translate("DeviceProtocol", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DeviceProtocol)
+};
 
 int fail(int code, QString& error)
 {
@@ -45,13 +45,13 @@ qint64 now()
 
 QString deviceErrorMessage(const QString& text)
 {
-    return tr("Ошибка устройства: %1").arg(text);
+    return DeviceProtocolText::tr("Ошибка устройства: %1").arg(text);
 }
 
 std::unique_ptr<DeviceProtocolV1> unsupportedVersion(int version, int& result, QString& error)
 {
-    error = tr("Протокол обмена %1 не поддерживается. "
-               "Требуется более новая версия компьютерной программы.")
+    error = DeviceProtocolText::tr("Протокол обмена %1 не поддерживается. "
+                                   "Требуется более новая версия компьютерной программы.")
                 .arg(version);
     result = hek_err::PROTOCOL_UNSUPPORTED;
     return nullptr;
@@ -394,15 +394,15 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocol(int version, uint32_t ser
             return nullptr;
         if (info.hardwareType != hardwareType) {
             const DeviceFactory& factory = DeviceFactory::instance();
-            error = tr("Ошибка несоответствия типов устройств:\nфактический тип - %1,\n"
-                       "ожидаемый тип - %2")
+            error = DeviceProtocolText::tr("Ошибка несоответствия типов устройств:\n"
+                                           "фактический тип - %1,\nожидаемый тип - %2")
                         .arg(factory.typeDisplayName(info.hardwareType),
                              factory.typeDisplayName(hardwareType));
             result = kFactoryTypeMismatch;
             return nullptr;
         }
         if (requireApplication && !info.applicationRunning) {
-            error = tr("Команда не может быть выполнена загрузчиком");
+            error = DeviceProtocolText::tr("Команда не может быть выполнена загрузчиком");
             result = kFactoryBootLoader;
             return nullptr;
         }

@@ -27,14 +27,11 @@ constexpr quint32 kFirstInvalidSerial = 0x80000000u;
 std::atomic<int> g_basicCollectMs{640};
 std::atomic<int> g_familyCollectMs{1000};
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("DeviceSearchThread", source);
-}
-
 QString foundText(int total, int known)
 {
-    return text("Найдено устройств: всего %1, известных %2").arg(total).arg(known);
+    return DeviceSearchThread::tr("Найдено устройств: всего %1, известных %2")
+        .arg(total)
+        .arg(known);
 }
 
 }  // namespace
@@ -77,11 +74,11 @@ QString DeviceSearchThread::reportHtml(const QMap<quint32, FoundDevice>& found)
             "width=\"100%\" cellspacing=\"2\" cellpadding=\"3\"><tr><td  width= \"15%\" "
             "align=\"center\">%1</td><td align=\"center\">%2</td><td "
             "align=\"center\">%3</td></tr>")
-            .arg(text("№"), text("Тип устройства"), text("Статус опроса"));
+            .arg(tr("№"), tr("Тип устройства"), tr("Статус опроса"));
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
         const FoundDevice& d = it.value();
         // Names and error texts may come from the device.
-        const QString status = d.polled ? d.statusText : text("Устройство не опрошено");
+        const QString status = d.polled ? d.statusText : tr("Устройство не опрошено");
         html += QStringLiteral("<tr><td align=\"right\">%1</td><td align=\"left\"> %2</td>"
                                "<td>%3</td></tr>")
                     .arg(QString::number(it.key()), d.typeName.toHtmlEscaped(),
@@ -120,7 +117,7 @@ void DeviceSearchThread::run()
         for (const auto& entry : interfaces) {
             setProgressRange(kAttempts);
             setProgressValue(0);
-            setSummaryProgressText(text("Поиск в сети: %1").arg(entry.second.name));
+            setSummaryProgressText(tr("Поиск в сети: %1").arg(entry.second.name));
             if (!searchInterface(entry.first, family)) {
                 discard();
                 finish(0);
@@ -251,7 +248,7 @@ void DeviceSearchThread::pollDone(quint32 serial, const QString& status, int don
 bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, const PollSet& serials)
 {
     setProgressRange(int(serials.size()));
-    setProgress(0, text("Опрос устройств"));
+    setProgress(0, tr("Опрос устройств"));
     int done = 0;
     for (quint32 serial : serials) {
         const int type = m_found.value(serial).hardwareType;
@@ -268,7 +265,7 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
             const int rc = device->applyNetworkChange(protocol.get(), protocol->isApplicationOpen(),
                                                       error);
             if (rc == 0) {
-                status = text("Успешно");
+                status = tr("Успешно");
                 keep(serial, device);
             } else {
                 status = error.isEmpty() ? deviceErrorText(rc) : error;
@@ -288,7 +285,7 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
 bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, const PollSet& serials)
 {
     setProgressRange(int(serials.size()));
-    setProgress(0, text("Опрос устройств"));
+    setProgress(0, tr("Опрос устройств"));
     TeskSearch::Port* port = TeskSearch::port();
     int done = 0;
     for (quint32 serial : serials) {
@@ -304,7 +301,7 @@ bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, c
             status = error.isEmpty() ? deviceErrorText(rc) : error;
         } else if (Device* device = DeviceFactory::instance().create(found.hardwareType, serial)) {
             device->setIoParams(UdpIo::makeParams(QHostAddress(ip), UdpIo::DevicePort));
-            status = text("Успешно");
+            status = tr("Успешно");
             keep(serial, device);
         } else {
             status = deviceErrorText(hek_err::UNSPECIFIED);

@@ -16,14 +16,9 @@
 
 namespace {
 
-QString str(const char* text)
-{
-    return QCoreApplication::translate("IoParamStr", text);
-}
-
 QString badRateText()
 {
-    return str("Неверное значение скорости порта.");
+    return IoParamStr::tr("Неверное значение скорости порта.");
 }
 
 QString normalisedType(const IoParamMap& params)
@@ -131,7 +126,7 @@ IoParamMap BasicNetIoEditWidget::params()
     m_port->interpretText();
     const NetPort port(m_port->text().trimmed().isEmpty() ? ushort(0) : ushort(m_port->value()));
     if (!port.isValid())
-        throw GuiException(str("Недопустимый порт %1.\n").arg(port.value()), m_port);
+        throw GuiException(IoParamStr::tr("Недопустимый порт %1.\n").arg(port.value()), m_port);
     IoParamMap map;
     map.insert(QString::fromLatin1(IoParamKey::ioType), ioType());
     map.insert(QString::fromLatin1(IoParamKey::host), IpAddr(address).toString());
@@ -147,18 +142,18 @@ void BasicNetIoEditWidget::clear()
 
 void BasicNetIoEditWidget::relang()
 {
-    m_addressLabel->setText(str("IP-адрес"));
+    m_addressLabel->setText(IoParamStr::tr("IP-адрес"));
     m_portLabel->setText(portCaption());
 }
 
 QString TcpIoEditWidget::portCaption() const
 {
-    return str("TCP-порт");
+    return IoParamStr::tr("TCP-порт");
 }
 
 QString UdpIoEditWidget::portCaption() const
 {
-    return str("UDP-порт");
+    return IoParamStr::tr("UDP-порт");
 }
 
 // ---- local serial port
@@ -236,7 +231,7 @@ IoParamMap Rs232IoEditWidget::params()
 {
     const QString port = m_portEdit->text().trimmed();
     if (port.isEmpty())
-        throw GuiException(str("Не задан порт."), m_portEdit);
+        throw GuiException(IoParamStr::tr("Не задан порт."), m_portEdit);
     const SerialIo::Baudrate rate = readRate(m_rate);
     m_bits->interpretText();
     int bits = m_bits->text().trimmed().isEmpty() ? 8 : m_bits->value();
@@ -259,9 +254,9 @@ void Rs232IoEditWidget::clear()
 
 void Rs232IoEditWidget::relang()
 {
-    m_portLabel->setText(str("Порт"));
-    m_rateLabel->setText(str("Скорость"));
-    m_modeLabel->setText(str("Режим"));
+    m_portLabel->setText(IoParamStr::tr("Порт"));
+    m_rateLabel->setText(IoParamStr::tr("Скорость"));
+    m_modeLabel->setText(IoParamStr::tr("Режим"));
 }
 
 // ---- board serial port
@@ -311,7 +306,7 @@ void Rs232OnboardIoEditWidget::clear()
 
 void Rs232OnboardIoEditWidget::relang()
 {
-    m_rateLabel->setText(str("Скорость"));
+    m_rateLabel->setText(IoParamStr::tr("Скорость"));
 }
 
 // ---- board port without parameters
@@ -344,5 +339,5 @@ IoParamMap OnboardNoParamsIoEditWidget::params()
 
 void OnboardNoParamsIoEditWidget::relang()
 {
-    m_label->setText(str("Нет параметров"));
+    m_label->setText(IoParamStr::tr("Нет параметров"));
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "core/progress_controller.h"
+#include "device/model/device.h"
 #include "gui_base/ticon_store.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
@@ -13,11 +14,6 @@ namespace {
 constexpr int kAddIcon = 8;
 constexpr int kInterruptIcon = 9;
 
-QString devStr(const char* text)
-{
-    return QCoreApplication::translate("Device", text);
-}
-
 }  // namespace
 
 DeviceSearchDialog::DeviceSearchDialog(ProgressThread* thread, const QString& title,
@@ -25,7 +21,7 @@ DeviceSearchDialog::DeviceSearchDialog(ProgressThread* thread, const QString& ti
     : ProgressDialog(thread, title, parent)
 {
     m_addButton = new tpushbutton(true, ticon_store::instance().std_icon(kAddIcon),
-                                  devStr("Добавить"), this);
+                                  Device::tr("Добавить"), this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setEnabled(false);
     connect(m_addButton, &QAbstractButton::clicked, this, &DeviceSearchDialog::addButtonPress);
@@ -35,12 +31,12 @@ DeviceSearchDialog::DeviceSearchDialog(ProgressThread* thread, const QString& ti
 
 void DeviceSearchDialog::relang()
 {
-    m_addButton->setText(devStr("Добавить"));
+    m_addButton->setText(Device::tr("Добавить"));
 }
 
 void DeviceSearchDialog::onEndSearch(int found)
 {
-    setProgressText(devStr("Готово"));
+    setProgressText(Device::tr("Готово"));
     // "Готово" beside an empty bar would read as nothing done.
     if (progressBar)
         progressBar->setValue(progressBar->maximum());
@@ -78,7 +74,7 @@ SlaveDeviceSearchDialog::SlaveDeviceSearchDialog(ProgressThread* thread, const Q
     : DeviceSearchDialog(thread, title, parent)
 {
     m_interruptButton = new tpushbutton(true, ticon_store::instance().std_icon(kInterruptIcon),
-                                        devStr("Прервать"), this);
+                                        Device::tr("Прервать"), this);
     m_interruptButton->setObjectName(QStringLiteral("interruptButton"));
     connect(m_interruptButton, &QAbstractButton::clicked, this, &ProgressDialog::interrupt);
     addWidget(m_interruptButton);

@@ -325,10 +325,11 @@ private slots:
         }
         english->trigger();
         QCoreApplication::processEvents();
-        QCOMPARE(menuTitles(w), (QStringList{"File", "Settings", "Operations", "Help", "Язык/Language"}));
+        QCOMPARE(menuTitles(w),
+                 (QStringList{"File", "Settings", "Operations", "Help", "Language"}));
         QVERIFY2(io->text().startsWith(QStringLiteral("Connection: ")), qPrintable(io->text()));
         QCOMPARE(w.deviceTree()->deleteAction()->text(), QStringLiteral("Delete device"));
-        QCOMPARE(label->text(), QCoreApplication::translate("NoDevWidget", "Ничего не выделено"));
+        QCOMPARE(label->text(), QStringLiteral("Nothing selected"));
         {
             QMutexLocker locker(app()->settings.mutex());
             QCOMPARE(app()->settings.app_lang, QStringLiteral("en"));
@@ -336,6 +337,7 @@ private slots:
         russian->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(menuTitles(w).first(), QStringLiteral("Файл"));
+        QCOMPARE(menuTitles(w).last(), QStringLiteral("Язык/Language"));
         QCOMPARE(label->text(), labelBefore);
         QVERIFY(io->text().startsWith(QStringLiteral("Подключение: ")));
         QString error;
