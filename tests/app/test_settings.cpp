@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -554,6 +556,27 @@ print(' '.join(app))
         QCOMPARE(QObject::tr("Не удаётся сохранить настройки приложения"), source);
         QVERIFY(!app()->reloadTranslator(app()->programTranslator,
                                          QStringLiteral(":/tr/hek_ru.qm")));
+    }
+
+    // Qt's own texts (standard buttons) follow the chosen language too, Russian included.
+    void qt_catalogues_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("ru") << "ru" << QString::fromUtf8("Отмена");
+        QTest::newRow("en") << "en" << "Cancel";
+        QTest::newRow("uk") << "uk" << QString::fromUtf8("Скасувати");
+    }
+    void qt_catalogues()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        app()->installLanguage(language);
+        QCOMPARE(app()->qtTranslator.filePath(), QStringLiteral(":/tr/qt_%1.qm").arg(language));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
+        app()->installLanguage(QString());
     }
 
     void helpers()
