@@ -1,6 +1,8 @@
 #include "gui_base/ticon_store.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 
 ticon_store& ticon_store::instance()
@@ -39,6 +41,40 @@ ticon_store::ticon_store()
         key.remove(prefix);
         m_pixmaps.insert(key, pixmap);
     }
+
+    // Scrambled services: the service icon with the key beside it.
+    const QPixmap key = m_pixmaps.value(QStringLiteral("key"));
+    if (!key.isNull()) {
+        for (const char* service : {"tv_service", "radio_service", "unknown_service"}) {
+            const QString name = QString::fromLatin1(service);
+            auto it = m_icons.constFind(name);
+            if (it == m_icons.constEnd())
+                continue;
+            const QPixmap picture = it->pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off);
+            if (picture.isNull())
+                continue;
+            QPixmap canvas(36, 16);
+            canvas.fill(QColor(255, 255, 255, 0));
+            QPainter painter(&canvas);
+            painter.setBackgroundMode(Qt::TransparentMode);
+            painter.drawPixmap(0, 0, picture);
+            painter.drawPixmap(20, 0, key);
+            painter.end();
+            m_icons.insert(QStringLiteral("%1%2").arg(name, QStringLiteral("_scrambled")),
+                           QIcon(canvas));
+        }
+    }
+
+    // The fallback icon: every image of a multi-image resource, when one is built in.
+    QImageReader reader(QStringLiteral(":/elephant"));
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        if (!pixmap.isNull())
+            m_fallback.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    } while (reader.jumpToNextImage());
 }
 
 QIcon ticon_store::icon(const QString& name) const
