@@ -1,7 +1,6 @@
 #include "device/widgets/device_page.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutexLocker>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "device/widgets/device_prop_widget.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
+#include "gui_base/ticon_store.h"
 
 namespace {
 
@@ -98,30 +98,25 @@ QString DevicePageAction::textForType(int type)
 
 QIcon DevicePageAction::iconForType(int type)
 {
-    // The program's standard icons, where the build carries them.
-    const char* name = nullptr;
+    // Numbers of the store's standard icons.
+    int id = -1;
     switch (type) {
     case Defaults:
-        name = "default";
+        id = 2;
         break;
     case Info:
-        name = "info_action";
+        id = 7;
         break;
     case Poll:
-        name = "query_device_yellow";
+        id = 3;
         break;
     case Write:
-        name = "load_device_yellow";
+        id = 4;
         break;
     default:
         return {};
     }
-    for (const int size : {16, 24, 32}) {
-        const QString path = QStringLiteral(":/icon_%1-%2").arg(QLatin1String(name)).arg(size);
-        if (QFile::exists(path))
-            return QIcon(path);
-    }
-    return {};
+    return ticon_store::instance().std_icon(id);
 }
 
 // ---- DevicePage ----

@@ -15,6 +15,7 @@
 #include "app/devices/device_view.h"
 #include "app/netconfig/control_port_config_widget.h"
 #include "app/netconfig/device_network_page.h"
+#include "gui_base/ticon_store.h"
 #include "gui_base/tline_edit.h"
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"
@@ -164,31 +165,35 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("defaults") << 5 << "По умолчанию";
-        QTest::newRow("info") << 6 << "";
-        QTest::newRow("file") << 7 << "";
-        QTest::newRow("poll") << 64 << "Опросить устройство";
-        QTest::newRow("slaves") << 65 << "";
-        QTest::newRow("write") << 128 << "Загрузить в устройство";
-        QTest::newRow("write on leave") << 129 << "";
-        QTest::newRow("reflash") << 131 << "Перепрошить";
+        QTest::addColumn<int>("icon");  // the store's standard icon, -1 for none
+        QTest::newRow("defaults") << 5 << "По умолчанию" << 2;
+        QTest::newRow("info") << 6 << "" << 7;
+        QTest::newRow("file") << 7 << "" << -1;
+        QTest::newRow("poll") << 64 << "Опросить устройство" << 3;
+        QTest::newRow("slaves") << 65 << "" << -1;
+        QTest::newRow("write") << 128 << "Загрузить в устройство" << 4;
+        QTest::newRow("write on leave") << 129 << "" << -1;
+        QTest::newRow("reflash") << 131 << "Перепрошить" << -1;
     }
 
     void buttonTexts()
     {
         QFETCH(int, type);
         QFETCH(QString, text);
+        QFETCH(int, icon);
         QCOMPARE(DevicePageAction::textForType(type), text);
         DevicePageAction action(type, false, false);
         QCOMPARE(action.text(), text);
         action.setText(QStringLiteral("другое"));
         action.relang();
         QCOMPARE(action.text(), text);
-        // The build carries the defaults icon; the others come with the icon set.
-        if (type == 5)
-            QVERIFY(!action.icon().isNull());
-        if (type == 131 || type == 7)
+        if (icon < 0) {
             QVERIFY(action.icon().isNull());
+        } else {
+            const QIcon expected = ticon_store::instance().std_icon(icon);
+            QVERIFY(!expected.isNull());
+            QCOMPARE(action.icon().pixmap(16, 16).toImage(), expected.pixmap(16, 16).toImage());
+        }
     }
 
     // Left actions before the stretch, the others after it, each in list order.
