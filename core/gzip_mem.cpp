@@ -34,6 +34,14 @@ const uint8_t* skip_zstring(const uint8_t* p, const uint8_t* end, size_t max)
 
 }  // namespace
 
+bool gzip_has_member_header(const void* member, size_t len)
+{
+    if (!member || len < kHeaderSize + kTrailerSize)
+        return false;
+    const auto* p = static_cast<const uint8_t*>(member);
+    return p[0] == kId1 && p[1] == kId2 && p[2] == kCmDeflate && (p[3] & 0xE0) == 0;
+}
+
 uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len)
 {
     if (out_len)

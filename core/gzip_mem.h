@@ -19,6 +19,10 @@ constexpr size_t GZIP_COMMENT_BUF_SIZE = GZIP_MAX_COMMENT + 1;
 // a length of 0, a missing out pointer or a zlib failure.
 uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len);
 
+// Whether the bytes begin like a member this module unpacks (ID1 ID2, deflate, no reserved
+// flag) and are long enough for a header and a trailer. Says nothing of the rest.
+bool gzip_has_member_header(const void* member, size_t len);
+
 // Unpacks a member. A comment, when the member has one and `comment` is given, is copied there
 // with its NUL (GZIP_COMMENT_BUF_SIZE bytes); otherwise `comment` is left empty. Returns nullptr
 // with *out_len 0 for a damaged, truncated, empty or oversized member.

@@ -265,9 +265,14 @@ int packet_unpack_long(const uint8_t* packet, uint32_t length, uint32_t max_leng
         }
 
         if (compression == 1) {
+            // Bytes that are no member at all fail as such, before their "size" is believed.
+            if (!gzip_has_member_header(src, src_len)) {
+                std::free(plain);
+                return hek_err::NO_UNPACK;
+            }
             // ISIZE says what the member would make us allocate: refuse more than the caller
             // takes before inflating anything.
-            if (src_len >= 4 && get_u32_le(src + src_len - 4) > max_length) {
+            if (get_u32_le(src + src_len - 4) > max_length) {
                 std::free(plain);
                 return hek_err::PACKET_BAD_LENGTH;
             }
@@ -297,6 +302,11 @@ int packet_unpack_long(const uint8_t* packet, uint32_t length, uint32_t max_leng
                 std::memcpy(payload, src, src_len);
             }
             payload_len = src_len;
+            // An empty payload (a deciphered n of 0) is delivered as none.
+            if (payload_len == 0) {
+                std::free(payload);
+                payload = nullptr;
+            }
         } else {
             std::free(plain);
             return hek_err::PACKET_BAD_COMPRESSION;

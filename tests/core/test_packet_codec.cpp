@@ -783,8 +783,13 @@ void TestPacketCodec::unpackErrors_data()
     const QByteArray small = QByteArray::fromHex("0102030404000000");  // ISIZE 4
     QTest::newRow("gzip not a member") << rawLong(dev, 0x10, 8, small) << false << 65535u
                                        << hek_err::NO_UNPACK;
-    QTest::newRow("gzip ISIZE over maximum") << rawLong(dev, 0x10, 8, p8) << false << 65535u
-                                             << hek_err::PACKET_BAD_LENGTH;
+    // Not a member, though its last four bytes read as a huge size: the format fails first.
+    QTest::newRow("gzip not a member, huge ISIZE") << rawLong(dev, 0x10, 8, p8) << false
+                                                   << 65535u << hek_err::NO_UNPACK;
+    QByteArray huge = member;
+    put_u32_le(reinterpret_cast<uint8_t*>(huge.data()) + huge.size() - 4, 0x08070605u);
+    QTest::newRow("gzip ISIZE over maximum") << rawLong(dev, 0x10, uint16_t(huge.size()), huge)
+                                             << false << 65535u << hek_err::PACKET_BAD_LENGTH;
     QTest::newRow("gzip over maximum") << rawLong(dev, 0x10, uint16_t(member.size()), member)
                                        << false << uint32_t(referenceText().size() - 1)
                                        << hek_err::PACKET_BAD_LENGTH;
@@ -828,6 +833,21 @@ void TestPacketCodec::unpackEmptyAndLimits()
     QVERIFY(!data);
     QCOMPARE(info->length, uint16_t(0));
     packet_free(info);
+
+    // Enciphered with n = 0: one block holding the CRC of nothing; no payload comes out.
+    QByteArray block(16, 0);
+    put_u32_be(reinterpret_cast<uint8_t*>(block.data()), crc32_mpeg2_of(QByteArray()));
+    aes128_encrypt_ecb(block.data(), kKey, 1);
+    const QByteArray enc = rawLong(0x84, 0x01, 0, block);
+    info = nullptr;
+    QCOMPARE(packet_unpack_long(reinterpret_cast<const uint8_t*>(enc.constData()),
+                                uint32_t(enc.size()), 65535, kKey, &data, &info),
+             0);
+    QVERIFY(!data);
+    QVERIFY(info);
+    QCOMPARE(info->length, uint16_t(0));
+    packet_free(info);
+
     QCOMPARE(packet_unpack_long(nullptr, 16, 65535, nullptr, &data, &info),
              hek_err::BAD_ARGUMENT);
     QCOMPARE(packet_unpack_long(reinterpret_cast<const uint8_t*>(empty.constData()), 16, 65535,
