@@ -29,6 +29,8 @@ constexpr int32_t TREE_NO_EQUALS = 0x1930001;
 constexpr int32_t TREE_END_AFTER_EQUALS = 0x1930002;
 constexpr int32_t TREE_NO_CLOSING_BRACE = 0x1930003;
 constexpr int32_t TREE_BAD_ESCAPE = 0x1930004;
+// A tree nests deeper than TREE_MAX_DEPTH brace levels: the reader would refuse its text.
+constexpr int32_t TREE_TOO_DEEP = 0x1930006;
 constexpr int32_t LIST_BROKEN_ITEM = 0x1940000;
 constexpr int32_t LIST_OVERRUN = 0x1940001;
 constexpr int32_t LIST_EMPTY_ITEM = 0x1940003;

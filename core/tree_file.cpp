@@ -139,6 +139,12 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error)
     size_t len = 0;
     int written_code = hek_err::OK;
     uint8_t* data = tree_to_gzip(first, TREE_WRITE_CRLF | TREE_WRITE_BOM, &len, &written_code);
+    if (!data && written_code == hek_err::TREE_TOO_DEEP)
+        return fail(error, written_code,
+                    QCoreApplication::translate(
+                        "tree_file", "Файл %1 не записан: вложенность узлов превышает %2 уровней")
+                        .arg(path)
+                        .arg(TREE_MAX_DEPTH));
     if (!data)
         return fail(error, hek_err::NO_COMPRESS, deviceErrorText(hek_err::NO_COMPRESS));
 

@@ -578,6 +578,9 @@ int write_tree(const tree_node* first, Writer& w, int flags)
             if (!w.put(name, keep) || !w.put('='))
                 return w.rc;
             if (node->child) {
+                // Text the reader would refuse is not written at all.
+                if (resume.size() >= size_t(TREE_MAX_DEPTH))
+                    return hek_err::TREE_TOO_DEEP;
                 if (!w.put('{') || !w.put(eol, eol_len))
                     return w.rc;
                 resume.push_back(node->next);

@@ -1058,6 +1058,10 @@ You may lose the connection with the device.</translation>
 <context>
     <name>tree_file</name>
     <message>
+        <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
+        <translation>File %1 was not written: nodes are nested deeper than %2 levels</translation>
+    </message>
+    <message>
         <source>Ошибка при открытии файла %1</source>
         <translation>Error opening file %1</translation>
     </message>

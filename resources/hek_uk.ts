@@ -1171,4 +1171,11 @@
         <translation>Підтвердьте ще раз</translation>
     </message>
 </context>
+<context>
+    <name>tree_file</name>
+    <message>
+        <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
+        <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
+    </message>
+</context>
 </TS>

@@ -349,6 +349,24 @@ private Q_SLOTS:
         tree_free(t);
     }
 
+    void too_deep_tree_keeps_old_file()
+    {
+        QString file = path("deep.gz");
+        write_all(file, "a=1");
+        tree_node* t = tree_node_new("n", nullptr);
+        tree_node* p = t;
+        for (int i = 0; i <= TREE_MAX_DEPTH; ++i)
+            p = tree_node_new_child(p, "n", i == TREE_MAX_DEPTH ? "leaf" : nullptr);
+        QString error;
+        QCOMPARE(tree_save_file(t, file, error), hek_err::TREE_TOO_DEEP);
+        QVERIFY2(error.contains(file) && error.contains(QString::number(TREE_MAX_DEPTH)),
+                 qPrintable(error));
+        QCOMPARE(read_all(file), QByteArray("a=1"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QStringList{"deep.gz*"}, QDir::Files),
+                 QStringList{"deep.gz"});
+        tree_free(t);
+    }
+
     void english_texts()
     {
         QTranslator tr;

@@ -593,14 +593,42 @@ private Q_SLOTS:
             p = tree_node_new_child(p, "n", i + 1 == depth ? "leaf" : nullptr);
         tree_node* copy = tree_copy(root);
         QVERIFY(copy);
+        // Deeper than the reader follows: not written, so no file is made that cannot load.
         int code = -1;
-        QByteArray text = write_text(copy, TREE_WRITE_NO_INDENT, &code);
-        QCOMPARE(code, 0);
-        QCOMPARE(text.size(), qsizetype(depth - 1) * 4 + 7 + qsizetype(depth - 1) * 2);
-        tree_node* back = reinterpret_cast<tree_node*>(1);
-        QCOMPARE(tree_parse_text(text.constData(), &back), hek_err::TREE_NO_CLOSING_BRACE);
-        QVERIFY(!back);
+        QVERIFY(write_text(copy, TREE_WRITE_NO_INDENT, &code).isEmpty());
+        QCOMPARE(code, hek_err::TREE_TOO_DEEP);
         tree_free(copy);
+        tree_free(root);
+    }
+
+    void writer_depth_matches_reader_data()
+    {
+        QTest::addColumn<int>("braces");
+        QTest::addColumn<int>("code");
+        QTest::newRow("255 levels") << 255 << 0;
+        QTest::newRow("256 levels") << TREE_MAX_DEPTH << 0;
+        QTest::newRow("257 levels") << TREE_MAX_DEPTH + 1 << hek_err::TREE_TOO_DEEP;
+    }
+    void writer_depth_matches_reader()
+    {
+        QFETCH(int, braces);
+        QFETCH(int, code);
+        // A chain of braces + 1 nodes, each the child of the one before, as nested() reads.
+        tree_node* root = tree_node_new("a", nullptr);
+        tree_node* p = root;
+        for (int i = 0; i < braces; ++i)
+            p = tree_node_new_child(p, i + 1 == braces ? "c" : "b", i + 1 == braces ? "1" : nullptr);
+        int written = -1;
+        const QByteArray text = write_text(root, TREE_WRITE_NO_INDENT, &written);
+        QCOMPARE(written, code);
+        if (code == 0) {
+            tree_node* back = nullptr;
+            QCOMPARE(tree_parse_text(text.constData(), &back), 0);
+            QCOMPARE(dump(back), dump(root));
+            tree_free(back);
+        } else {
+            QVERIFY(text.isEmpty());
+        }
         tree_free(root);
     }
 };
