@@ -323,19 +323,19 @@ int DeviceProtocolV1::takeReply(DeviceReply& reply, int timeoutMs, QString& erro
         int code = 0;
         QString readError;
         const int n = m_transport->read(buffer, kReadChunk, code, readError);
-        if (n > 0)
-            packet_receiver_feed(m_receiver, reinterpret_cast<const uint8_t*>(buffer), uint32_t(n));
-        if (!m_replies.isEmpty()) {
-            reply = m_replies.takeFirst();
-            return hek_err::OK;
-        }
         if (code == hek_err::OK) {
             if (n <= 0)
                 return fail(hek_err::UNSPECIFIED, error);
+            packet_receiver_feed(m_receiver, reinterpret_cast<const uint8_t*>(buffer), uint32_t(n));
+            if (!m_replies.isEmpty()) {
+                reply = m_replies.takeFirst();
+                return hek_err::OK;
+            }
         } else if (code == hek_err::REPLY_TIMEOUT || code == hek_err::DATA_TIMEOUT) {
             if (n > 0)
                 return fail(code, error);  // a time-out that still brought bytes
         } else {
+            // Bytes that came with a failure (a control board's port error) are not an answer.
             return fail(code, error);
         }
     } while (now() - start < timeoutMs);

@@ -363,6 +363,35 @@ private Q_SLOTS:
         QCOMPARE(sim.session().value("open").toBool(), false);
     }
 
+    // The board's answer arrives together with a port error of the control board: the
+    // command fails with that error instead of taking the answer.
+    void port_error_fails_the_slave_command()
+    {
+        QVERIFY(sim.commandOk({{"cmd", "port"},
+                               {"port", 2},
+                               {"board", QJsonObject{{"serial", int(kSlaveSerial)},
+                                                     {"hardware_type", kSlaveType},
+                                                     {"firmware", 0x10006}}}}));
+        auto* slave = new Board(kSlaveType, kSlaveSerial, false);
+        slave->setIoParams(slaveParams(2));
+        master->addSlave(2, slave);
+        int rc = 0;
+        QString error;
+        std::unique_ptr<DeviceProtocolV1> protocol = openDeviceProtocol(slave, true, true, rc, error);
+        QVERIFY2(protocol, qPrintable(error));
+        QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 2}, {"status", 1}}));
+        ControlPortConfig config;
+        QCOMPARE(protocol->getNetConfig(config, error), 0x1F40008);
+        QCOMPARE(error, deviceErrorText(0x1F40008));
+        QVERIFY(config.ip.isNull());
+        // The board did answer: its reply came with the error.
+        const QJsonObject boardCounts =
+            sim.command({{"cmd", "board"}, {"port", 2}, {"request", QJsonObject{{"cmd", "counts"}}}})
+                .value("counts").toObject();
+        QCOMPARE(boardCounts.value("8").toInt(), 1);
+        QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 2}, {"status", 0}}));
+    }
+
     void silent_port_times_out()
     {
         // No board behind port 4: the slave's query is answered by nobody.
