@@ -336,10 +336,7 @@ bool DevicePage::autoPoll()
     DeviceAction* action = createAction(Poll, &error, &focus);
     if (!action)
         return true;
-    if (action->type() == None) {
-        delete action;
-        return true;
-    }
+    // A do-nothing action goes to the device too, which does not handle it: the poll failed.
     // The same path as the poll button, so the device model takes the result too.
     const int code = runAndFinish(action, Poll);
     delete action;

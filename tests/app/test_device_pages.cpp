@@ -54,6 +54,9 @@ public:
     int runAction(DeviceAction* action) override
     {
         runs << action->type();
+        // The base answers what a device answers for an action nobody handles.
+        if (action->type() == 0)
+            return Device::runAction(action);
         return codes.isEmpty() ? 0 : codes.takeFirst();
     }
     bool actionFinished(DeviceAction* action, bool executed) override
@@ -501,6 +504,28 @@ private slots:
         // The pages stay usable.
         static_cast<ScriptPage*>(widget.pageAt(2))->handleAction(64);
         QCOMPARE(dev.runs.size(), 3);
+    }
+
+    // A poll that has nothing to run is no poll: the device does not handle it, and the
+    // later pages wait for their button.
+    void doNothingPollStopsLaterPages()
+    {
+        setPolicy(2);
+        FakeDevice dev;
+        ScriptPage* second = nullptr;
+        dev.makePages = [&](QWidget* parent) {
+            second = new ScriptPage(&dev, "b", parent);
+            second->mode = MakeNone;
+            return QList<DevicePage*>{new ScriptPage(&dev, "a", parent), second,
+                                      new ScriptPage(&dev, "c", parent)};
+        };
+        DevicePropWidget widget(&dev, true);
+        QCOMPARE(dev.runs, (QList<int>{64, 0}));
+        QVERIFY(!dev.lastUpdate("a").isEmpty());
+        QVERIFY(dev.lastUpdate("b").isEmpty());
+        QVERIFY(dev.lastUpdate("c").isEmpty());
+        QCOMPARE(second->events, (QStringList{"load", "create:64"}));
+        QCOMPARE(dev.finished, (QList<QPair<int, bool>>{{64, true}}));
     }
 
     void activePageRestored()
