@@ -195,12 +195,9 @@ std::unique_ptr<DeviceProtocolV1> DevProgressThread2::broadcastAttempt(
 {
     const IoParamMap broadcast = UdpIo::broadcastParams();
     setProgressText(tr("Подключение по broadcast UDP..."));
+    // With no interface but the loopback nothing can be broadcast; the table stays empty and
+    // the attempt ends as a time-out, so the configured connection is still tried.
     const auto interfaces = sortedLocalInterfaceAddresses();
-    if (interfaces.isEmpty()) {
-        result = hek_err::NO_CONNECTION;
-        error = tr("Активные сетевые интерфейсы не обнаружены");
-        return nullptr;
-    }
     for (const auto& entry : interfaces) {
         // A stop ends the attempt as a time-out would; the caller then returns without work.
         if (isStopRequested())

@@ -19,6 +19,7 @@
 #include "device/io/sleep.h"
 #include "support/devsim.h"
 #include "support/netlab.h"
+#include "support/netns.h"
 
 namespace {
 
@@ -269,18 +270,75 @@ private slots:
         QCOMPARE(missing.calls.load(), 0);
     }
 
-    void noActiveInterface()
+    // Nothing to broadcast on: the configured connection is tried, and its failure is the
+    // thread's error.
+    void noActiveInterfaceTriesDirect()
     {
         DeviceManager manager;
         QVERIFY(manager.createDevice(kSimType, kSimSerial, udp("127.0.0.1", 9)));
         auto previous = setNetInterfaceLister([] { return QList<NetInterfaceInfo>{}; });
+        ScaledDeviceClock fast(50);
+        ScopedDeviceClock clock(&fast);
         Worker2 w(kSimSerial, false, true);
         w.setDeviceManager(&manager);
+        QStringList progress;
+        QObject::connect(&w, &ProgressThread::progressTextChanged, &w,
+                         [&](const QString& t) { progress << t; }, Qt::DirectConnection);
         runToEnd(w);
         setNetInterfaceLister(previous);
         QCOMPARE(w.errorCode(), 0x1F4001D);
-        QCOMPARE(w.errorText(), QStringLiteral("Активные сетевые интерфейсы не обнаружены"));
+        QVERIFY2(!w.errorText().contains(QStringLiteral("интерфейсы")), qPrintable(w.errorText()));
+        QCOMPARE(progress, (QStringList{"Подключение по broadcast UDP...",
+                                        "Подключение к UDP 127.0.0.1:9..."}));
         QCOMPARE(w.calls.load(), 0);
+    }
+
+    // A machine with only the loopback up (a namespace of the test's own): the device at its
+    // configured address 127.0.0.1:31144 is reached directly.
+    void loopbackOnlyReachedDirectly()
+    {
+        TestSupport::TestNetNs ns;
+        if (!ns.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + ns.lastError()));
+        LabPort labPort;
+        bool started = false;
+        QString simError;
+        int rc = -1;
+        int calls = 0;
+        int code = -1;
+        QString text;
+        QStringList progress;
+        QList<int> codes;
+        QVERIFY(ns.runInside([&] {
+            TestSupport::DevSim sim;
+            TestSupport::DevSim::Options o;
+            o.udpPort = UdpIo::DevicePort;
+            o.tcpPort = 31145;
+            started = sim.start(o);
+            simError = sim.lastError();
+            if (!started)
+                return;
+            DeviceManager manager;
+            manager.createDevice(kSimType, kSimSerial, udp("127.0.0.1", UdpIo::DevicePort));
+            Worker2 w(kSimSerial, true, true);
+            w.setDeviceManager(&manager);
+            QObject::connect(&w, &ProgressThread::progressTextChanged, &w,
+                             [&](const QString& t) { progress << t; }, Qt::DirectConnection);
+            w.job = [&](DeviceCommandProcessor* p) { rc = execute(p, 8); };
+            w.start();
+            w.wait();
+            calls = w.calls;
+            code = w.errorCode();
+            text = w.errorText();
+            codes = longCodes(sim.requests());
+        }));
+        QVERIFY2(started, qPrintable(simError));
+        QVERIFY2(calls == 1, qPrintable(text));
+        QCOMPARE(code, 0);
+        QCOMPARE(rc, 0);
+        QCOMPARE(progress, (QStringList{"Подключение по broadcast UDP...",
+                                        "Подключение к UDP 127.0.0.1:31144..."}));
+        QCOMPARE(codes, (QList<int>{2, 10, 8, 11}));
     }
 
     // ---- broadcast fallback in a lab of two namespaces ----
@@ -323,6 +381,43 @@ private slots:
         QCOMPARE(progress.value(0), QStringLiteral("Подключение по broadcast UDP..."));
         QCOMPARE(progress.value(1), QStringLiteral("Подключение по broadcast UDP (h1)..."));
         QCOMPARE(progress.size(), 2);  // no direct attempt
+        const QList<int> codes = longCodes(sim.command({{"cmd", "requests"}}).value("requests").toArray());
+        QCOMPARE(codes, (QList<int>{2, 10, 8, 11}));
+    }
+
+    // The device sits on the interface's own subnet but not at the stored address: the
+    // broadcast finds it and the stale address is never tried.
+    void fallbackFindsStaleAddressByBroadcast()
+    {
+        TestSupport::NetLab lab;
+        if (!lab.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
+        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
+        TestSupport::MultiSim sim;
+        QVERIFY2(sim.start(lab, {"--device", R"({"serial": 1234, "hardware_type": 321})"}),
+                 qPrintable(sim.lastError()));
+        LabPort labPort;
+        int rc = -1;
+        int calls = 0;
+        QString text;
+        QStringList progress;
+        QVERIFY(lab.host().runInside([&] {
+            DeviceManager manager;
+            manager.createDevice(kSimType, kSimSerial, udp("10.77.1.99", 31144));
+            Worker2 w(kSimSerial, false, true);
+            w.setDeviceManager(&manager);
+            QObject::connect(&w, &ProgressThread::progressTextChanged, &w,
+                             [&](const QString& t) { progress << t; }, Qt::DirectConnection);
+            w.job = [&](DeviceCommandProcessor* p) { rc = execute(p, 8); };
+            w.start();
+            w.wait();
+            calls = w.calls;
+            text = w.errorText();
+        }));
+        QVERIFY2(calls == 1, qPrintable(text));
+        QCOMPARE(rc, 0);
+        QCOMPARE(progress, (QStringList{"Подключение по broadcast UDP...",
+                                        "Подключение по broadcast UDP (h1)..."}));
         const QList<int> codes = longCodes(sim.command({{"cmd", "requests"}}).value("requests").toArray());
         QCOMPARE(codes, (QList<int>{2, 10, 8, 11}));
     }
