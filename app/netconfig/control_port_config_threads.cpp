@@ -160,12 +160,11 @@ void ControlPortConfigWriteThread::afterWrite(DeviceCommandProcessor* processor)
         if (auto* protocol = qobject_cast<DeviceProtocol*>(processor))
             if (QSharedPointer<DeviceIo> transport = protocol->transport())
                 transport->close();
+        // The connection the device takes after the write, by the same rule as the device's
+        // own (a UDP connection keeps its UDP port: the listen port is for TCP).
         IoParamMap params;
-        if (m_connIoChanges) {
-            params = deviceIoParams();
-            params.insert(QLatin1String(IoParamKey::host), m_config->ip.toString());
-            params.insert(QLatin1String(IoParamKey::port), QString::number(m_config->port.value()));
-        }
+        if (m_connIoChanges)
+            params = connectionAfterChange(m_config->ip, m_config->port.value());
         for (int attempt = 1; attempt <= kConnectAttempts; ++attempt) {
             setProgressText(checkText() + QStringLiteral(" (%1)").arg(attempt));
             try {

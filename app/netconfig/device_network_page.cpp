@@ -33,6 +33,18 @@ DeviceAction* writeAction(int type, const ControlPortConfig& config, bool connIo
     return action;
 }
 
+// Whether the configuration names the IP address and port of the device's stored settings.
+bool keepsAddress(const Device* device, const ControlPortConfig& config)
+{
+    tree_node* node = device->copySettingsNode(ControlPortConfig::nodeKey());
+    if (!node)
+        return false;
+    ControlPortConfig stored;
+    stored.fromNode(node);
+    tree_free(node);
+    return stored.ip == config.ip && stored.port.value() == config.port.value();
+}
+
 DevicePage* makeNetworkPage(Device* device, QWidget* parent)
 {
     return new DeviceNetworkPage(device, parent);
@@ -183,6 +195,10 @@ DeviceAction* DeviceNetworkPage::createAction(int type, QString* error, QWidget*
     const bool dotted = host.fromString(params.value(QLatin1String(IoParamKey::host)));
     if (dotted && host.isSameSubnet(config.ip, config.mask))
         return writeAction(type, config, true);
+    // The device keeps the address and port it has: the connection it is reached by (another
+    // address, a forwarded port) has nothing to follow, and no question is needed.
+    if (keepsAddress(dev, config))
+        return writeAction(type, config, false);
     return askSubnetChange(type, config);
 }
 

@@ -12,6 +12,7 @@
 #include "device/io/interface_udp_io.h"
 #include "device/io/master_proxy_io.h"
 #include "device/io/net_io.h"
+#include "device/model/network_change.h"
 
 // ---- DevProgressThread ----
 
@@ -107,6 +108,23 @@ IoParamMap DevProgressThread2::deviceIoParams() const
     if (!lease)
         throw Exception(deviceErrorText(hek_err::DEVICE_NOT_FOUND));
     return lease.device()->ioParams();
+}
+
+IoParamMap DevProgressThread2::connectionAfterChange(const IpAddr& address, quint16 tcpPort,
+                                                    quint16 udpPort) const
+{
+    if (viaMaster())
+        return {};
+    const quint32 serial = m_device ? m_device->serial() : m_serial;
+    if (serial == 0)
+        return {};
+    DeviceLocker lease(manager(), serial);
+    if (!lease)
+        throw Exception(deviceErrorText(hek_err::DEVICE_NOT_FOUND));
+    const Device* device = lease.device();
+    const IoParamMap stored = device->ioParams();
+    return connectionAfterNetworkChange(device->directIoTypes(), stored, address, tcpPort, udpPort)
+        .value_or(stored);
 }
 
 void DevProgressThread2::run()

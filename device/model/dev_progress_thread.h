@@ -10,6 +10,7 @@
 #include "device/io/io_param_map.h"
 
 class Device;
+class IpAddr;
 class DeviceCommandProcessor;
 class DeviceManager;
 class DeviceProtocolV1;
@@ -62,6 +63,11 @@ public:
     bool viaMaster() const;
     // Empty through a master or without a serial; throws Exception for an unmanaged serial.
     IoParamMap deviceIoParams() const;
+    // The connection that follows a change of the device's settings to address and ports
+    // (connectionAfterNetworkChange over its kind and its stored connection); the stored one
+    // when the kind is reached neither by TCP nor by UDP. Empty as deviceIoParams is.
+    IoParamMap connectionAfterChange(const IpAddr& address, quint16 tcpPort,
+                                     quint16 udpPort = 0) const;
 
 protected:
     void run() override;

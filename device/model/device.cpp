@@ -8,6 +8,7 @@
 #include "device/commands/device_command.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/device_io.h"
+#include "device/model/network_change.h"
 
 namespace {
 
@@ -162,6 +163,12 @@ void Device::setIoParams(const IoParamMap& params)
         m_ioParams = params;
     }
     Q_EMIT needRefreshIo(this);
+}
+
+DeviceIoInfo::TypeSet Device::directIoTypes() const
+{
+    const QSharedPointer<DeviceIoInfo> info = createIoInfo();
+    return info ? info->ioTypes() : DeviceIoInfo::TypeSet();
 }
 
 QString Device::ioDescription() const
@@ -368,23 +375,11 @@ bool Device::actionFinished(DeviceAction* action, bool)
     auto* netAction = static_cast<ControlPortConfigAction*>(action);
     const ControlPortConfig& config = netAction->config();
     if (type != DeviceAction::Poll && netAction->connIoChanges()) {
-        const QSharedPointer<DeviceIoInfo> info = createIoInfo();
-        const DeviceIoInfo::TypeSet types = info ? info->ioTypes() : DeviceIoInfo::TypeSet();
-        QString ioType;
-        if (types.contains(QStringLiteral("tcp")))
-            ioType = QStringLiteral("tcp");
-        else if (types.contains(QStringLiteral("udp")))
-            ioType = QStringLiteral("udp");
-        else
+        const std::optional<IoParamMap> next = connectionAfterNetworkChange(
+            directIoTypes(), ioParams(), config.ip, config.port.value());
+        if (!next)
             return true;
-        {
-            QMutexLocker locker(&m_mutex);
-            m_ioParams.clear();
-            m_ioParams.insert(QStringLiteral("io_type"), ioType);
-            m_ioParams.insert(QStringLiteral("host"), config.ip.toString());
-            m_ioParams.insert(QStringLiteral("port"), config.port.toString());
-        }
-        Q_EMIT needRefreshIo(this);
+        setIoParams(*next);
     }
     if (tree_node* node = config.toNode()) {
         if (putSettingsNode(node) != 0)
@@ -401,13 +396,13 @@ int Device::applyNetworkChange(DeviceCommandProcessor* processor, bool, QString&
     const int rc = processor->getNetConfig(config, error);
     if (rc != 0)
         return rc;
-    IoParamMap params;
-    params.insert(QStringLiteral("io_type"), QStringLiteral("tcp"));
-    params.insert(QStringLiteral("host"), config.ip.toString());
-    params.insert(QStringLiteral("port"), config.port.toString());
-    {
+    // A kind reached neither by TCP nor by UDP keeps its connection; the settings are kept all
+    // the same.
+    const std::optional<IoParamMap> next =
+        connectionAfterNetworkChange(directIoTypes(), ioParams(), config.ip, config.port.value());
+    if (next) {
         QMutexLocker locker(&m_mutex);
-        m_ioParams = params;
+        m_ioParams = *next;
     }
     if (tree_node* node = config.toNode()) {
         if (putSettingsNode(node) != 0)

@@ -95,6 +95,8 @@ public:
     IoParamMap ioParams() const;
     void setIoParams(const IoParamMap& params);
     QString ioDescription() const;
+    // The connection types by which the kind is reached directly (createIoInfo).
+    DeviceIoInfo::TypeSet directIoTypes() const;
 
     // Settings subtree. Nodes handed in belong to the settings afterwards (also on failure,
     // where they are freed); nodes handed out belong to the caller.

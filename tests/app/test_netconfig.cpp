@@ -63,6 +63,26 @@ public:
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return QSharedPointer<NetIoInfo>::create(); }
 };
 
+class UdpIoInfo : public DeviceIoInfo
+{
+public:
+    TypeSet ioTypes() const override { return {QStringLiteral("udp")}; }
+};
+
+// A kind reached only by UDP, as the simulator's type is.
+class UdpSimDevice : public DeviceMixinFullT<UdpSimDevice>
+{
+public:
+    static constexpr bool kHasSerialNumber = true;
+    static constexpr bool kCanBeSlave = false;
+    static constexpr bool kIsMaster = false;
+    using DeviceMixinFullT<UdpSimDevice>::DeviceMixinFullT;
+    static const char* classTypeId() { return "test-netcfg-udp"; }
+    static QString classTypeName() { return QStringLiteral("UdpSim"); }
+    static QSharedPointer<DeviceIoInfo> classIoInfo() { return QSharedPointer<UdpIoInfo>::create(); }
+};
+constexpr int kUdpType = 322;
+
 // Real sleeps, shortened as asked, and a record of every sleep.
 class RecordingClock : public ScaledDeviceClock
 {
@@ -195,6 +215,8 @@ private slots:
         installDevicePageHooks();
         DeviceFactory::instance().registerCreator(kType, new DeviceCreatorFullT<NetSimDevice, kType>,
                                                   false);
+        DeviceFactory::instance().registerCreator(
+            kUdpType, new DeviceCreatorFullT<UdpSimDevice, kUdpType>, false);
         if (!ns.create()) {
             skipReason = QStringLiteral("needs root for a network namespace: ") + ns.lastError();
             return;
@@ -370,6 +392,72 @@ private slots:
         QVERIFY(!dev->copySettingsNode("last_update"));
     }
 
+    // A UDP-only kind on the device's own UDP port: the write moves the connection to the
+    // new address but keeps the UDP port (the listen port in the settings is for TCP), so the
+    // read-back reaches the device and the write succeeds.
+    void udpWriteKeepsDevicePort()
+    {
+        sim->stop();
+        sim = std::make_unique<TestSupport::DevSim>();
+        TestSupport::DevSim::Options o;
+        o.family = QStringLiteral("netcfg");
+        o.hardwareType = kUdpType;
+        o.bindAddress = QStringLiteral("0.0.0.0");
+        o.udpPort = UdpIo::DevicePort;
+        o.tcpPort = -1;
+        QVERIFY2(sim->start(o), qPrintable(sim->lastError()));
+        QString error;
+        manager()->removeDevice(kSerial, error);
+        QVERIFY(manager()->createDevice(kUdpType, kSerial, connection("udp", kHostA, 31144)));
+        {
+            DeviceLocker lease(manager(), kSerial);
+            dev = lease.device();
+        }
+        NetConfigRunner::setWriteSetup([](ControlPortConfigWriteThread& t) { t.setStepDelay(10); });
+        DevicePropWidget w(dev, true);
+        DeviceNetworkPage* page = pageOf(w);
+        const ControlPortConfig wanted = configOf(kHostA, "10.77.3.254", 31145);
+        enterConfig(page, wanted);
+        TestSupport::BoxScript boxes;
+        QElapsedTimer timer;
+        timer.start();
+        page->handleAction(128);
+        QCOMPARE(boxes.texts(), QStringList{});
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!page->isChanged());
+        QCOMPARE(longCodes(sim->requests()), (QList<int>{7, 8}));
+        QVERIFY(deviceNetConfig(dev) == wanted);
+        QCOMPARE(dev->ioParams(), connection("udp", kHostA, 31144));
+    }
+
+    // The device is reached at another address than its own (a forwarded port): writing the
+    // page back unchanged asks nothing and leaves the connection alone.
+    void unchangedRewriteAsksNothing()
+    {
+        makeDevice(connection("tcp", kHostB, sim->tcpPort()));
+        const ControlPortConfig own = configOf(kHostA, "10.77.3.254", 31145);
+        QCOMPARE(dev->putSettingsNode(own.toNode()), 0);
+        QVERIFY(sim->setNetConfig(own.toByteArray()));
+        NetConfigRunner::setWriteSetup([](ControlPortConfigWriteThread& t) { t.setStepDelay(10); });
+        DevicePropWidget w(dev, true);
+        DeviceNetworkPage* page = pageOf(w);
+        {
+            TestSupport::BoxScript boxes;
+            page->handleAction(128);
+            QCOMPARE(boxes.texts(), QStringList{});
+        }
+        QCOMPARE(longCodes(sim->requests()), (QList<int>{7, 8}));
+        QCOMPARE(dev->ioParams(), connection("tcp", kHostB, sim->tcpPort()));
+        QVERIFY(deviceNetConfig(dev) == own);
+
+        // Another port in the settings is a change the connection may have to follow: asked.
+        enterConfig(page, configOf(kHostA, "10.77.3.254", 31146));
+        TestSupport::BoxScript cancel({"cancel"});
+        page->handleAction(128);
+        QCOMPARE(cancel.texts().size(), 1);
+        QCOMPARE(sim->requestCount(7), 1);
+    }
+
     void storesAnotherValue()
     {
         QVERIFY(sim->commandOk({{"cmd", "after_write"}, {"store", QJsonObject{{"gw", "10.77.3.253"}}}}));
@@ -412,7 +500,8 @@ private slots:
         });
         DevicePropWidget w(dev, true);
         DeviceNetworkPage* page = pageOf(w);
-        const ControlPortConfig wanted = configOf(kHostA, "10.77.3.254", sim->udpPort());
+        // The kind offers TCP: the check reconnects by TCP to the listen port written.
+        const ControlPortConfig wanted = configOf(kHostA, "10.77.3.254", sim->tcpPort());
         enterConfig(page, wanted);
         TestSupport::BoxScript boxes;
         page->handleAction(128);

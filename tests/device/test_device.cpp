@@ -14,6 +14,7 @@
 #include "device/model/device_factory.h"
 #include "device/commands/firmware_updater.h"
 #include "device/model/unsupported_device.h"
+#include "device/model/network_change.h"
 
 namespace {
 
@@ -534,42 +535,78 @@ private Q_SLOTS:
         QVERIFY(!Tree(dev.copySettingsNode("netconfig")));
     }
 
-    void write_action_follows_address_data()
+    // One rule moves the connection after a network change: a table of kinds against the
+    // stored connection. The new settings say 192.168.1.10 with listen port 31145.
+    void connection_after_network_change_data()
     {
         QTest::addColumn<QStringList>("types");
-        QTest::addColumn<QString>("ioType");
-        QTest::newRow("tcp") << QStringList{"udp", "tcp"} << "tcp";
-        QTest::newRow("udp") << QStringList{"udp"} << "udp";
-        QTest::newRow("rs232 only") << QStringList{"rs232"} << "";
+        QTest::addColumn<IoParamMap>("stored");
+        QTest::addColumn<IoParamMap>("expected");  // empty: the connection stays
+        const IoParamMap udp31144{{"io_type", "udp"}, {"host", "10.0.0.5"}, {"port", "31144"}};
+        const IoParamMap udp40000{{"io_type", "udp"}, {"host", "10.0.0.5"}, {"port", "40000"}};
+        const IoParamMap tcp{{"io_type", "tcp"}, {"host", "10.0.0.5"}, {"port", "5000"}};
+        const QList<QPair<const char*, IoParamMap>> stored{
+            {"udp :31144", udp31144}, {"udp :40000", udp40000}, {"tcp", tcp}, {"none", {}}};
+        auto moved = [](const char* type, const char* port) {
+            return IoParamMap{{"io_type", type}, {"host", "192.168.1.10"}, {"port", port}};
+        };
+        for (const auto& [name, params] : stored) {
+            QTest::addRow("tcp and udp, %s", name)
+                << QStringList{"udp", "tcp"} << params << moved("tcp", "31145");
+            const char* udpPort = params == udp40000 ? "40000" : "31144";
+            QTest::addRow("udp, %s", name) << QStringList{"udp"} << params << moved("udp", udpPort);
+            QTest::addRow("rs232, %s", name) << QStringList{"rs232"} << params << IoParamMap();
+        }
     }
-    void write_action_follows_address()
+    void connection_after_network_change()
     {
         QFETCH(QStringList, types);
-        QFETCH(QString, ioType);
-        g_kind.ioTypes = DeviceIoInfo::TypeSet(types.begin(), types.end());
-        TestDevice dev(65, 1, nullptr);
-        const IoParamMap before{{"io_type", "rs232"}, {"port", "/dev/ttyS0"}};
-        dev.setIoParams(before);
+        QFETCH(IoParamMap, stored);
+        QFETCH(IoParamMap, expected);
+        const DeviceIoInfo::TypeSet set(types.begin(), types.end());
         ControlPortConfig config;
         config.ip.fromString(QStringLiteral("192.168.1.10"));
-        config.port = NetPort(5000);
+        config.port = NetPort(31145);
+        const std::optional<IoParamMap> next =
+            connectionAfterNetworkChange(set, stored, config.ip, config.port.value());
+        QCOMPARE(next.has_value(), !expected.isEmpty());
+        if (next)
+            QCOMPARE(*next, expected);
+
+        // A write that moves the connection, and the settings a search reads, follow it.
+        g_kind.ioTypes = set;
+        TestDevice dev(65, 1, nullptr);
+        dev.setIoParams(stored);
         ControlPortConfigAction action(DeviceAction::Write, config);
         QSignalSpy io(&dev, &Device::needRefreshIo);
         QVERIFY(dev.actionFinished(&action, true));
-        Tree stored(dev.copySettingsNode("netconfig"));
-        if (ioType.isEmpty()) {
-            QCOMPARE(dev.ioParams(), before);
-            QCOMPARE(io.count(), 0);
-            QVERIFY(!stored);
-        } else {
-            const IoParamMap expected{{"io_type", ioType}, {"host", "192.168.1.10"},
-                                      {"port", "5000"}};
-            QCOMPARE(dev.ioParams(), expected);
-            QCOMPARE(io.count(), 1);
-            QVERIFY(stored);
-            QCOMPARE(QByteArray(tree_node_child_value(stored.get(), "ip")),
-                     QByteArray("192.168.1.10"));
-        }
+        Tree written(dev.copySettingsNode("netconfig"));
+        QCOMPARE(dev.ioParams(), expected.isEmpty() ? stored : expected);
+        QCOMPARE(io.count(), expected.isEmpty() ? 0 : 1);
+        // A kind reached neither by TCP nor by UDP stores nothing of the write.
+        QCOMPARE(bool(written), !expected.isEmpty());
+
+        class NetConfigProcessor : public DeviceCommandProcessor
+        {
+        public:
+            int execute(int, const QByteArray&, int, QByteArray& reply, QString&) override
+            {
+                // MAC, IP 192.168.1.10 (last octet first), mask, gateway, port 31145.
+                reply = QByteArray::fromHex("0011223344550A01A8C000FFFFFF0101A8C079A9");
+                return 0;
+            }
+            int open(bool, QString&) override { return 0; }
+            void close(bool) override {}
+            bool isOpen() const override { return true; }
+            bool isApplicationOpen() const override { return false; }
+        } processor;
+        TestDevice found(65, 2, nullptr);
+        found.setIoParams(stored);
+        QString error;
+        QCOMPARE(found.applyNetworkChange(&processor, false, error), 0);
+        QCOMPARE(found.ioParams(), expected.isEmpty() ? stored : expected);
+        Tree read(found.copySettingsNode("netconfig"));
+        QCOMPARE(QByteArray(tree_node_child_value(read.get(), "ip")), QByteArray("192.168.1.10"));
     }
 
     void apply_network_change()

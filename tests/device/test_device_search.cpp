@@ -20,22 +20,36 @@ namespace {
 constexpr int kSimType = 321;
 constexpr int kOddNameType = 7003;
 
+class TypesIoInfo : public DeviceIoInfo
+{
+public:
+    explicit TypesIoInfo(TypeSet types) : m_types(std::move(types)) {}
+    TypeSet ioTypes() const override { return m_types; }
+
+private:
+    TypeSet m_types;
+};
+
 template <int N>
 struct Names;
+// Reached by UDP only, as the simulator's own type.
 template <>
 struct Names<kSimType> {
     static const char* key() { return "test-sim"; }
     static QString name() { return QStringLiteral("Sim"); }
+    static DeviceIoInfo::TypeSet types() { return {QStringLiteral("udp")}; }
 };
 template <>
 struct Names<kOddNameType> {
     static const char* key() { return "test-odd"; }
     static QString name() { return QStringLiteral("Board <A&B>"); }
+    static DeviceIoInfo::TypeSet types() { return {QStringLiteral("udp"), QStringLiteral("tcp")}; }
 };
 template <>
 struct Names<TeskSearch::kUnitControlBoard> {
     static const char* key() { return "test-unit"; }
     static QString name() { return QStringLiteral("Unit"); }
+    static DeviceIoInfo::TypeSet types() { return {QStringLiteral("udp")}; }
 };
 
 template <int N>
@@ -48,7 +62,10 @@ public:
     using DeviceMixinFullT<TestKind<N>>::DeviceMixinFullT;
     static const char* classTypeId() { return Names<N>::key(); }
     static QString classTypeName() { return Names<N>::name(); }
-    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
+    static QSharedPointer<DeviceIoInfo> classIoInfo()
+    {
+        return QSharedPointer<DeviceIoInfo>(new TypesIoInfo(Names<N>::types()));
+    }
 };
 
 // The second family's side of the search, in process.
@@ -255,8 +272,12 @@ private slots:
         QCOMPARE(port.queries.load(), 6);
         QCOMPARE(port.polls.load(), 2);
         QCOMPARE(out.params.keys(), (QList<quint32>{1001, 1005, 5001}));
+        // A UDP-only kind gets a UDP connection to the device port; the listen port of its
+        // settings is a TCP port. A kind with TCP gets TCP to the listen port.
         QCOMPARE(out.params.value(1001),
-                 (IoParamMap{{"io_type", "tcp"}, {"host", "192.168.0.101"}, {"port", "31145"}}));
+                 (IoParamMap{{"io_type", "udp"}, {"host", "192.168.0.101"}, {"port", "31144"}}));
+        QCOMPARE(out.params.value(1005),
+                 (IoParamMap{{"io_type", "tcp"}, {"host", "192.168.0.105"}, {"port", "31145"}}));
         QCOMPARE(out.params.value(5001),
                  (IoParamMap{{"io_type", "udp"}, {"host", "10.77.1.50"}, {"port", "31144"}}));
         QVERIFY(out.ownThread);

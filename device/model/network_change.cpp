@@ -1,0 +1,34 @@
+#include "device/model/network_change.h"
+
+#include "device/io/io_param.h"
+#include "device/io/net_io.h"
+
+std::optional<IoParamMap> connectionAfterNetworkChange(const DeviceIoInfo::TypeSet& directTypes,
+                                                       const IoParamMap& stored,
+                                                       const IpAddr& address, quint16 tcpPort,
+                                                       quint16 udpPort)
+{
+    const QString tcp = QStringLiteral("tcp");
+    const QString udp = QStringLiteral("udp");
+    quint16 port = 0;
+    QString type;
+    if (directTypes.contains(tcp)) {
+        type = tcp;
+        port = tcpPort;
+    } else if (directTypes.contains(udp)) {
+        type = udp;
+        port = udpPort;
+        if (port == 0 && stored.value(QLatin1String(IoParamKey::ioType)) == udp) {
+            NetPort storedPort;
+            if (storedPort.fromString(stored.value(QLatin1String(IoParamKey::port))))
+                port = storedPort.value();
+        }
+        if (port == 0)
+            port = UdpIo::DevicePort;
+    } else {
+        return std::nullopt;
+    }
+    return IoParamMap{{QLatin1String(IoParamKey::ioType), type},
+                      {QLatin1String(IoParamKey::host), address.toString()},
+                      {QLatin1String(IoParamKey::port), QString::number(port)}};
+}
