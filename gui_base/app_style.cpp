@@ -157,9 +157,15 @@ app_style_menu::app_style_menu() : m_group(new QActionGroup(nullptr))
     }
     QAction* separator = new QAction(m_group);
     separator->setSeparator(true);
-    m_default = new QAction(QObject::tr("По умолчанию"), m_group);
+    m_default = new QAction(m_group);
     m_default->setCheckable(false);
     m_default->setData(QString::fromLatin1(kDefaultKey));
+    relang();
+}
+
+void app_style_menu::relang()
+{
+    m_default->setText(QObject::tr("По умолчанию"));
 }
 
 app_style_menu::~app_style_menu()

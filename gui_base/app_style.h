@@ -51,6 +51,8 @@ public:
     QString current_name() const { return m_name; }
     QActionGroup* action_group() const { return m_group; }
     QAction* default_action() const { return m_default; }
+    // Sets the default action's text in the current language.
+    void relang();
 
 private:
     QString m_name;

@@ -270,6 +270,8 @@ void MainWindow::retranslate()
     m_settingsMenu->setTitle(tr("Настройки"));
     m_fontMenu->setTitle(tr("Шрифт"));
     m_styleMenu->setTitle(tr("Стиль"));
+    if (AppSettings* settings = appSettings())
+        settings->style.relang();
     m_policyMenu->setTitle(tr("Обновлять страницы"));
     m_operationsMenu->setTitle(tr("Операции"));
     m_helpMenu->setTitle(tr("Помощь"));

@@ -328,6 +328,7 @@ private slots:
         QCOMPARE(menuTitles(w),
                  (QStringList{"File", "Settings", "Operations", "Help", "Language"}));
         QVERIFY2(io->text().startsWith(QStringLiteral("Connection: ")), qPrintable(io->text()));
+        QCOMPARE(app()->settings.style.default_action()->text(), QStringLiteral("Default"));
         QCOMPARE(w.deviceTree()->deleteAction()->text(), QStringLiteral("Delete device"));
         QCOMPARE(label->text(), QStringLiteral("Nothing selected"));
         {
