@@ -74,10 +74,6 @@
         <translation>Connecting by UDP broadcast (%1)...</translation>
     </message>
     <message>
-        <source>Активные сетевые интерфейсы не обнаружены</source>
-        <translation>No active network interfaces found</translation>
-    </message>
-    <message>
         <source>Подключение к %1...</source>
         <translation>Connecting to %1...</translation>
     </message>

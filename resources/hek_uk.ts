@@ -74,10 +74,6 @@
         <translation>Підключення через broadcast UDP...</translation>
     </message>
     <message>
-        <source>Активные сетевые интерфейсы не обнаружены</source>
-        <translation>Активних мережевих інтерфейсів не виявлено</translation>
-    </message>
-    <message>
         <source>Подключение по broadcast UDP (%1)...</source>
         <translation>Підключення через broadcast UDP (%1)...</translation>
     </message>
@@ -1073,6 +1069,10 @@
         <source>Ошибка при чтении файла %1</source>
         <translation>Помилка під час читання файлу %1</translation>
     </message>
+    <message>
+        <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
+        <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
+    </message>
 </context>
 <context>
     <name>txdvb_io_digformat_dlg</name>
@@ -1169,13 +1169,6 @@
     <message>
         <source>Подтвердите ещё раз</source>
         <translation>Підтвердьте ще раз</translation>
-    </message>
-</context>
-<context>
-    <name>tree_file</name>
-    <message>
-        <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
-        <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
     </message>
 </context>
 </TS>
