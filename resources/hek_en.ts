@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -314,6 +314,12 @@ All its current settings will be lost!</translation>
         <source>RF output board V-63</source>
         <translation>RF output board V-63</translation>
     </message>
+    <message>
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+Все текущие настройки будут потеряны!</source>
+        <translation>Do you really want to delete the device &quot;%1&quot;?
+All its current settings will be lost!</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfo</name>
@@ -368,7 +374,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -612,8 +618,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -634,6 +640,10 @@ expected type - %2</translation>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
         <translation>Error reading data from %1:%2</translation>
+    </message>
+    <message>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -936,6 +946,84 @@ You may lose the connection with the device.</translation>
         <source>Только настройки устройства</source>
         <translation>Device settings only</translation>
     </message>
+    <message>
+        <source>Не удалось удалить файл %1</source>
+        <translation>Could not delete the file %1</translation>
+    </message>
+    <message>
+        <source>Не удалось переименовать файл %1 в %2</source>
+        <translation>Could not rename the file %1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 не является именем файла</source>
+        <translation>%1 is not a file name</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Enter the file name</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже существует. Перезаписать?</source>
+        <translation>File %1 already exists. Overwrite?</translation>
+    </message>
+    <message>
+        <source>Введите число в диапазоне от %1 до %2</source>
+        <translation>Enter the number in the range from %1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 сут. %2 ч. %3 мин. %4 сек.</source>
+        <translation>%1 day. %2 h. %3 m. %4 s.</translation>
+    </message>
+    <message>
+        <source>%1 ч. %2 мин. %3 сек.</source>
+        <translation>%1 h. %2 m. %3 s.</translation>
+    </message>
+    <message>
+        <source>%1 мин. %2 сек.</source>
+        <translation>%1 min. %2 sec.</translation>
+    </message>
+    <message>
+        <source>%1 сек.</source>
+        <translation>%1 sec.</translation>
+    </message>
+    <message>
+        <source>Параметры редактирования данных</source>
+        <translation>Data editing parameters</translation>
+    </message>
+    <message>
+        <source>Размер данных (байт, dec)</source>
+        <translation>Data size (bytes, dec)</translation>
+    </message>
+    <message>
+        <source>Столбцов в строке (dec)</source>
+        <translation>Columns per row (dec)</translation>
+    </message>
+    <message>
+        <source>Формат представления адресов</source>
+        <translation>Address format</translation>
+    </message>
+    <message>
+        <source>Формат представления данных</source>
+        <translation>Data format</translation>
+    </message>
+    <message>
+        <source>Выберите количество столбцов в строке</source>
+        <translation>Choose the number of columns per row</translation>
+    </message>
+    <message>
+        <source>Выберите формат представления адресов</source>
+        <translation>Choose the address format</translation>
+    </message>
+    <message>
+        <source>Выберите формат представления данных</source>
+        <translation>Choose the data format</translation>
+    </message>
+    <message>
+        <source>Данные, выходящие за границу %1 байт, будут утеряны.
+Всё равно продолжить?</source>
+        <translation>Data beyond %1 bytes will be lost.
+Continue anyway?</translation>
+    </message>
 </context>
 <context>
     <name>SelectionDialog</name>
@@ -1036,6 +1124,14 @@ You may lose the connection with the device.</translation>
 <context>
     <name>tip_edit</name>
     <message>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
+    </message>
+    <message>
         <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
         <translation>Invalid IP address: &quot;%1&quot;</translation>
     </message>
@@ -1046,6 +1142,10 @@ You may lose the connection with the device.</translation>
 </context>
 <context>
     <name>tmac_edit</name>
+    <message>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
+    </message>
     <message>
         <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
         <translation>Invalid MAC address: &quot;%1&quot;</translation>
@@ -1072,6 +1172,53 @@ You may lose the connection with the device.</translation>
     <message>
         <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+</context>
+<context>
+    <name>txdig_format_box</name>
+    <message>
+        <source>систему счисления</source>
+        <translation>the number base</translation>
+    </message>
+    <message>
+        <source>Десятичный</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричный</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>Двоичный</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>Десятичное</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричное</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>Двоичное</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>Десятичная</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричная</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>Двоичная</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>Выберите</source>
+        <translation>Choose</translation>
     </message>
 </context>
 <context>
@@ -1165,10 +1312,31 @@ You may lose the connection with the device.</translation>
     </message>
 </context>
 <context>
+    <name>txhex_dec_combobox</name>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+</context>
+<context>
     <name>txuser_io</name>
     <message>
         <source>Подтвердите ещё раз</source>
         <translation>Confirm once more</translation>
+    </message>
+    <message>
+        <source>Недопустимое число</source>
+        <translation>Invalid number</translation>
+    </message>
+    <message>
+        <source>Введите число в диапазоне</source>
+        <translation>Enter a number in the range</translation>
+    </message>
+    <message>
+        <source>Выбор системы счисления.
+%1=шестнадцатиричная, %2=десятичная.</source>
+        <translation>Number base.
+%1=hexadecimal, %2=decimal.</translation>
     </message>
 </context>
 </TS>

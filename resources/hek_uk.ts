@@ -225,9 +225,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+        <translation>Ви справді бажаєте видалити пристрій "%1"?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -314,6 +314,12 @@
         <source>RF output board V-63</source>
         <translation>Плата РЧ-виходу V-63</translation>
     </message>
+    <message>
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+Все текущие настройки будут потеряны!</source>
+        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+Усі поточні налаштування буде втрачено!</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfo</name>
@@ -368,7 +374,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам&apos;яті програми?</translation>
+Зберегти налаштування в пам'яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -402,7 +408,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -538,8 +544,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Неправильне значення параметра "%1".</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -581,7 +587,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
+        <translation>Неможливо з'єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -634,6 +640,10 @@
     <message>
         <source>Выбор типа и параметров подключения</source>
         <translation>Вибір типу та параметрів підключення</translation>
+    </message>
+    <message>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -772,11 +782,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
+        <translation>З'єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З&apos;єднання з пристроєм не встановлено</translation>
+        <translation>З'єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -784,11 +794,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв&apos;язку вже відкрито</translation>
+        <translation>Канал зв'язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв&apos;язку закрито</translation>
+        <translation>Канал зв'язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -842,7 +852,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп&apos;ютерної програми</translation>
+Потрібна новіша версія комп'ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -926,7 +936,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв&apos;язок із пристроєм.</translation>
+Ви можете втратити зв'язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -935,6 +945,84 @@
     <message>
         <source>Только настройки устройства</source>
         <translation>Лише налаштування пристрою</translation>
+    </message>
+    <message>
+        <source>Не удалось удалить файл %1</source>
+        <translation>Не вдалося видалити файл %1</translation>
+    </message>
+    <message>
+        <source>Не удалось переименовать файл %1 в %2</source>
+        <translation>Не вдалося перейменувати файл %1 на %2</translation>
+    </message>
+    <message>
+        <source>%1 не является именем файла</source>
+        <translation>%1 не є ім'ям файлу</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Введіть ім'я файлу</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже существует. Перезаписать?</source>
+        <translation>Файл %1 уже існує. Перезаписати?</translation>
+    </message>
+    <message>
+        <source>Введите число в диапазоне от %1 до %2</source>
+        <translation>Введіть число в діапазоні від %1 до %2</translation>
+    </message>
+    <message>
+        <source>%1 сут. %2 ч. %3 мин. %4 сек.</source>
+        <translation>%1 доб. %2 год. %3 хв. %4 с.</translation>
+    </message>
+    <message>
+        <source>%1 ч. %2 мин. %3 сек.</source>
+        <translation>%1 год. %2 хв. %3 с.</translation>
+    </message>
+    <message>
+        <source>%1 мин. %2 сек.</source>
+        <translation>%1 хв. %2 с.</translation>
+    </message>
+    <message>
+        <source>%1 сек.</source>
+        <translation>%1 с.</translation>
+    </message>
+    <message>
+        <source>Параметры редактирования данных</source>
+        <translation>Параметри редагування даних</translation>
+    </message>
+    <message>
+        <source>Размер данных (байт, dec)</source>
+        <translation>Розмір даних (байт, dec)</translation>
+    </message>
+    <message>
+        <source>Столбцов в строке (dec)</source>
+        <translation>Стовпців у рядку (dec)</translation>
+    </message>
+    <message>
+        <source>Формат представления адресов</source>
+        <translation>Формат подання адрес</translation>
+    </message>
+    <message>
+        <source>Формат представления данных</source>
+        <translation>Формат подання даних</translation>
+    </message>
+    <message>
+        <source>Выберите количество столбцов в строке</source>
+        <translation>Виберіть кількість стовпців у рядку</translation>
+    </message>
+    <message>
+        <source>Выберите формат представления адресов</source>
+        <translation>Виберіть формат подання адрес</translation>
+    </message>
+    <message>
+        <source>Выберите формат представления данных</source>
+        <translation>Виберіть формат подання даних</translation>
+    </message>
+    <message>
+        <source>Данные, выходящие за границу %1 байт, будут утеряны.
+Всё равно продолжить?</source>
+        <translation>Дані за межею %1 байт буде втрачено.
+Усе одно продовжити?</translation>
     </message>
 </context>
 <context>
@@ -1036,6 +1124,14 @@
 <context>
     <name>tip_edit</name>
     <message>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Неприпустима IP-адреса: "%1"</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Неприпустима маска підмережі: "%1"</translation>
+    </message>
+    <message>
         <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
         <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
     </message>
@@ -1046,6 +1142,10 @@
 </context>
 <context>
     <name>tmac_edit</name>
+    <message>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Неприпустима MAC-адреса: "%1"</translation>
+    </message>
     <message>
         <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
         <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
@@ -1072,6 +1172,53 @@
     <message>
         <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
         <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
+    </message>
+</context>
+<context>
+    <name>txdig_format_box</name>
+    <message>
+        <source>систему счисления</source>
+        <translation>систему числення</translation>
+    </message>
+    <message>
+        <source>Десятичный</source>
+        <translation>Десятковий</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричный</source>
+        <translation>Шістнадцятковий</translation>
+    </message>
+    <message>
+        <source>Двоичный</source>
+        <translation>Двійковий</translation>
+    </message>
+    <message>
+        <source>Десятичное</source>
+        <translation>Десяткове</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричное</source>
+        <translation>Шістнадцяткове</translation>
+    </message>
+    <message>
+        <source>Двоичное</source>
+        <translation>Двійкове</translation>
+    </message>
+    <message>
+        <source>Десятичная</source>
+        <translation>Десяткова</translation>
+    </message>
+    <message>
+        <source>Шестнадцатиричная</source>
+        <translation>Шістнадцяткова</translation>
+    </message>
+    <message>
+        <source>Двоичная</source>
+        <translation>Двійкова</translation>
+    </message>
+    <message>
+        <source>Выберите</source>
+        <translation>Виберіть</translation>
     </message>
 </context>
 <context>
@@ -1165,10 +1312,31 @@
     </message>
 </context>
 <context>
+    <name>txhex_dec_combobox</name>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+</context>
+<context>
     <name>txuser_io</name>
     <message>
         <source>Подтвердите ещё раз</source>
         <translation>Підтвердьте ще раз</translation>
+    </message>
+    <message>
+        <source>Недопустимое число</source>
+        <translation>Неприпустиме число</translation>
+    </message>
+    <message>
+        <source>Введите число в диапазоне</source>
+        <translation>Введіть число в діапазоні</translation>
+    </message>
+    <message>
+        <source>Выбор системы счисления.
+%1=шестнадцатиричная, %2=десятичная.</source>
+        <translation>Вибір системи числення.
+%1=шістнадцяткова, %2=десяткова.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,138 @@
+#pragma once
+
+// What a user sees of a shown window: texts that the widgets cut off. Header only: it needs Qt
+// Widgets, which the widget tests link.
+//
+//   QStringList cut = TestSupport::clippedTexts(&dialog);
+//   QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QToolButton>
+
+namespace TestSupport {
+
+inline int textWidth(const QWidget* w, const QString& text)
+{
+    return w->fontMetrics().horizontalAdvance(text);
+}
+
+inline QString describe(const QWidget* w, const QString& text, int need, int room)
+{
+    return QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text)
+        .arg(need)
+        .arg(room);
+}
+
+// Every visible single-line label, button, line edit and combo box below `root`, and every cell
+// and header of the visible table views, whose text is wider than the room the widget gives it.
+inline QStringList clippedTexts(QWidget* root)
+{
+    QStringList out;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (!w->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+                continue;
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                const int need = textWidth(label, line);
+                const int room = label->contentsRect().width() - 2 * label->margin();
+                if (need > room)
+                    out << describe(label, line, need, room);
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            auto* tool = qobject_cast<QToolButton*>(button);
+            if (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                continue;
+            // The label's room inside the bevel; the style's minimum button width does not count,
+            // so that small embedded buttons are judged by what they show.
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            opt.text = button->text();
+            opt.icon = button->icon();
+            opt.iconSize = button->iconSize();
+            const QRect contents =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+            int need = textWidth(button, button->text());
+            if (!button->icon().isNull())
+                need += button->iconSize().width() + 4;
+            if (need > contents.width())
+                out << describe(button, button->text(), need, contents.width());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+                continue;
+            const QMargins m = edit->textMargins();
+            // The frame and the line edit's own side margins, as QLineEdit lays its text out.
+            const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            const int room = edit->width() - m.left() - m.right() - 2 * frame - 4;
+            const int need = textWidth(edit, edit->text());
+            if (need > room)
+                out << describe(edit, edit->text(), need, room);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->currentText().isEmpty())
+                continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = combo->isEditable();
+            opt.frame = combo->hasFrame();
+            opt.currentText = combo->currentText();
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            const int need = textWidth(combo, combo->currentText());
+            if (need > field.width())
+                out << describe(combo, combo->currentText(), need, field.width());
+        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+            QAbstractItemModel* model = table->model();
+            if (!model)
+                continue;
+            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            const QRect viewport = table->viewport()->rect();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QModelIndex index = model->index(r, c);
+                    const QRect cell = table->visualRect(index);
+                    if (!viewport.contains(cell))
+                        continue;
+                    const QString text = index.data().toString();
+                    const int need = textWidth(table, text) + 2 * margin;
+                    if (!text.isEmpty() && need > cell.width())
+                        out << describe(table, text, need, cell.width());
+                }
+            }
+            for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()}) {
+                if (!header->isVisible())
+                    continue;
+                const int header_margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                const int count = header->orientation() == Qt::Horizontal ? model->columnCount()
+                                                                          : model->rowCount();
+                for (int s = 0; s < count; ++s) {
+                    if (header->sectionViewportPosition(s) >= header->viewport()->width() &&
+                        header->orientation() == Qt::Horizontal)
+                        break;
+                    const QString text = model->headerData(s, header->orientation()).toString();
+                    const int need = header->fontMetrics().horizontalAdvance(text) + 2 * header_margin;
+                    const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(s)
+                                                                             : header->width();
+                    if (!text.isEmpty() && need > room)
+                        out << describe(header, text, need, room);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace TestSupport
