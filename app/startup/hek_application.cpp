@@ -21,6 +21,7 @@
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "device/model/device_manager.h"
+#include "gui_base/common_ops.h"
 
 #ifndef HEK_VERSION
 #define HEK_VERSION "0"
@@ -47,30 +48,6 @@ QString freeName(const QString& path, const QString& suffix)
     for (int i = 2; QFileInfo::exists(name); ++i)
         name = path + suffix + QString::number(i);
     return name;
-}
-
-// Moves an existing file to path + ".bak"; a previous ".bak" goes to ".bak2" first and is
-// removed once the move is done. False when the file is still where it was.
-bool rotateBackup(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString bak = path + QLatin1String(HekApplication::backupSuffix);
-    const QString bak2 = bak + QLatin1Char('2');
-    const bool hadBackup = QFileInfo::exists(bak);
-    if (hadBackup) {
-        QFile::remove(bak2);
-        if (!QFile::rename(bak, bak2))
-            return false;
-    }
-    if (!QFile::rename(path, bak)) {
-        if (hadBackup)
-            QFile::rename(bak2, bak);
-        return false;
-    }
-    if (hadBackup)
-        QFile::remove(bak2);
-    return true;
 }
 
 // Pushes the file's data to the disk before it is renamed into place.
@@ -200,7 +177,7 @@ int HekApplication::saveSettings(QString& error)
     }
     m_unreadable.clear();
 
-    if (!rotateBackup(path) || !QFile::rename(tempPath, path)) {
+    if (!backup_existing_file(path) || !QFile::rename(tempPath, path)) {
         QFile::remove(tempPath);
         error = QObject::tr("Не удаётся сохранить настройки приложения");
         return hek_err::WRITE_FAILED;
