@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QList>
+#include <QMap>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+class QMenu;
+class taction;
+
+// The base of every tree item: the item type (QTreeWidgetItem's) names the kind of row, and the
+// trees find rows by it. The silent setters change an item without the tree's signals firing.
+class ttreewidget_item : public QTreeWidgetItem
+{
+public:
+    explicit ttreewidget_item(int type);
+
+    void set_text_silently(int column, const QString& text);
+    void set_tool_tip_silently(int column, const QString& tip);
+    void set_icon_silently(int column, const QIcon& icon);
+    void set_checked_silently(bool checked);
+    bool is_checked() const;
+
+    // The nearest ancestor of the type, or none.
+    QTreeWidgetItem* find_ancestor(int type) const;
+    // The first child of the type; at the first non-matching child that is a ttreewidget_item
+    // the search goes down into it and never back to that child's later siblings.
+    QTreeWidgetItem* find_descendant(int type) const;
+
+    // The item and all below it: collapsing from the top down, expanding from the bottom up.
+    // Items outside a tree are skipped, their children still visited.
+    static void expand_recursive(QTreeWidgetItem* item, bool expand);
+    void expand_subtree(bool expand, bool including_self);
+
+    // Appends the children, in order, to the list as it is.
+    void append_children(QList<QTreeWidgetItem*>& list) const;
+    // Deletes what the list held, then fills it with the children.
+    void child_items(QList<QTreeWidgetItem*>& list) const;
+    virtual void delete_children();
+
+private:
+    void set_silently(int column, int role, const QVariant& value);
+};
+
+class ttreewidget : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // A saved selection: both ends may be none.
+    struct item_range
+    {
+        QTreeWidgetItem* first = nullptr;
+        QTreeWidgetItem* last = nullptr;
+
+        bool is_set() const { return first || last; }
+        void clear() { first = last = nullptr; }
+    };
+
+    explicit ttreewidget(QWidget* parent = nullptr);
+
+    void update_action_texts();
+    // For an item with children: a separator and the expand and collapse actions, appended to
+    // the menu or to a new parentless one that the caller owns. Otherwise the menu as given.
+    QMenu* append_expand_actions(QMenu* menu, QTreeWidgetItem* item);
+
+    void expand_ancestors(QTreeWidgetItem* item);
+    // Only this tree's items, in one selection request.
+    void select_items(const QList<QTreeWidgetItem*>& items);
+    void select_item_range(const item_range& range,
+                           QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
+
+    QTreeWidgetItem* selected_item_of_type(int type) const;
+    // Empty unless every selected item has that type.
+    QList<QTreeWidgetItem*> selected_items_of_type(int type) const;
+    static void group_items_by_type(const QList<QTreeWidgetItem*>& items,
+                                    QMap<int, QList<QTreeWidgetItem*>>& groups);
+
+    taction* expand_action() const { return m_expand; }
+    taction* collapse_action() const { return m_collapse; }
+
+public slots:
+    void on_a_expand_all();
+    void on_a_unexpand_all();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool owns(const QTreeWidgetItem* item) const;
+    // True when a comes before b in the depth-first order of the tree.
+    bool comes_before(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
+
+    taction* m_expand;
+    taction* m_collapse;
+};
