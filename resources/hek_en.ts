@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство "%1"?
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device "%1"?
+        <translation>Do you really want to delete the device &quot;%1&quot;?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -314,12 +314,6 @@ All its current settings will be lost!</translation>
         <source>RF output board V-63</source>
         <translation>RF output board V-63</translation>
     </message>
-    <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
-Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
-All its current settings will be lost!</translation>
-    </message>
 </context>
 <context>
     <name>DeviceInfo</name>
@@ -374,7 +368,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program's memory?</translation>
+Keep the settings in the program&apos;s memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -618,8 +612,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра "%1".</source>
-        <translation>Invalid value of parameter "%1".</translation>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -640,10 +634,6 @@ expected type - %2</translation>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
         <translation>Error reading data from %1:%2</translation>
-    </message>
-    <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1023,17 @@ Continue anyway?</translation>
     </message>
 </context>
 <context>
+    <name>tEpgActualOtherDelegate</name>
+    <message>
+        <source>Actual</source>
+        <translation>Actual</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+</context>
+<context>
     <name>taction</name>
     <message>
         <source>Нет</source>
@@ -1124,14 +1125,6 @@ Continue anyway?</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: "%1"</source>
-        <translation>Invalid IP address: "%1"</translation>
-    </message>
-    <message>
-        <source>Недопустимая маска подсети: "%1"</source>
-        <translation>Invalid subnet mask: "%1"</translation>
-    </message>
-    <message>
         <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
         <translation>Invalid IP address: &quot;%1&quot;</translation>
     </message>
@@ -1142,10 +1135,6 @@ Continue anyway?</translation>
 </context>
 <context>
     <name>tmac_edit</name>
-    <message>
-        <source>Недопустимый mac-адрес: "%1"</source>
-        <translation>Invalid MAC address: "%1"</translation>
-    </message>
     <message>
         <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
         <translation>Invalid MAC address: &quot;%1&quot;</translation>
@@ -1172,6 +1161,28 @@ Continue anyway?</translation>
     <message>
         <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+</context>
+<context>
+    <name>ttreewidget</name>
+    <message>
+        <source>Раскрыть всё</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>Свернуть всё</source>
+        <translation>Collapse all</translation>
+    </message>
+</context>
+<context>
+    <name>txcombobox_ex_impl</name>
+    <message>
+        <source>Выберите</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Выберите пункт из списка</source>
+        <translation>Choose an item from the list</translation>
     </message>
 </context>
 <context>

@@ -314,12 +314,6 @@
         <source>RF output board V-63</source>
         <translation>Плата РЧ-виходу V-63</translation>
     </message>
-    <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
-Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
-Усі поточні налаштування буде втрачено!</translation>
-    </message>
 </context>
 <context>
     <name>DeviceInfo</name>
@@ -640,10 +634,6 @@
     <message>
         <source>Выбор типа и параметров подключения</source>
         <translation>Вибір типу та параметрів підключення</translation>
-    </message>
-    <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1023,17 @@
     </message>
 </context>
 <context>
+    <name>tEpgActualOtherDelegate</name>
+    <message>
+        <source>Actual</source>
+        <translation>Actual</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+</context>
+<context>
     <name>taction</name>
     <message>
         <source>Нет</source>
@@ -1131,24 +1132,12 @@
         <source>Недопустимая маска подсети: "%1"</source>
         <translation>Неприпустима маска підмережі: "%1"</translation>
     </message>
-    <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
-    </message>
 </context>
 <context>
     <name>tmac_edit</name>
     <message>
         <source>Недопустимый mac-адрес: "%1"</source>
         <translation>Неприпустима MAC-адреса: "%1"</translation>
-    </message>
-    <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1172,6 +1161,28 @@
     <message>
         <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
         <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
+    </message>
+</context>
+<context>
+    <name>ttreewidget</name>
+    <message>
+        <source>Раскрыть всё</source>
+        <translation>Розгорнути все</translation>
+    </message>
+    <message>
+        <source>Свернуть всё</source>
+        <translation>Згорнути все</translation>
+    </message>
+</context>
+<context>
+    <name>txcombobox_ex_impl</name>
+    <message>
+        <source>Выберите</source>
+        <translation>Виберіть</translation>
+    </message>
+    <message>
+        <source>Выберите пункт из списка</source>
+        <translation>Виберіть пункт зі списку</translation>
     </message>
 </context>
 <context>
