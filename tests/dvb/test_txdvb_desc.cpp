@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 
@@ -348,6 +349,49 @@ private Q_SLOTS:
             offset += n;
         }
         QCOMPARE(offset, int(all.size()));
+    }
+
+    void service_model_records()
+    {
+        auto d = common(hex("0A0465656E00"), {0x321, 4});
+        svc_desc* r = d->to_si_record();
+        QVERIFY(r);
+        QCOMPARE(r->magic, SVC_DESC_MAGIC);
+        QCOMPARE(int(r->tag), 0x0A);
+        QCOMPARE(int(r->length), 4);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->data), 4).toHex(),
+                 QByteArray("65656e00"));
+        QCOMPARE(int(r->ipid), 0x321);
+        QCOMPARE(r->in, 4);
+        std::unique_ptr<txdvb_desc> back(txdvb_desc_from_si_record(r));
+        QVERIFY(back);
+        QVERIFY(back->equals(d.get()));
+
+        r->ipid = 9000;
+        r->in = -3;
+        back.reset(txdvb_desc_from_si_record(r));
+        QCOMPARE(back->pid_ref().pid, uint16_t(8191));
+        QCOMPARE(back->pid_ref().input_index, -1);
+        r->magic = 0x12345678;
+        QVERIFY(!txdvb_desc_from_si_record(r));
+        QVERIFY(!txdvb_desc_from_si_record(nullptr));
+        r->magic = SVC_DESC_MAGIC;
+        QCOMPARE(svc_desc_free(r), 0);
+
+        // a record of length 0 is an empty payload, not the type's defaults
+        svc_desc* empty = nullptr;
+        QCOMPARE(svc_desc_new(kTestTag, 0, &empty), 0);
+        back.reset(txdvb_desc_from_si_record(empty));
+        QVERIFY(dynamic_cast<test_desc*>(back.get()));
+        QCOMPARE(int(back->length()), 0);
+        svc_desc_free(empty);
+        // a refused payload is taken as it is
+        svc_desc* bad = nullptr;
+        QCOMPARE(svc_desc_new(kTestTag, 1, &bad), 0);
+        bad->data[0] = 0xEE;
+        back.reset(txdvb_desc_from_si_record(bad));
+        QCOMPARE(back->payload_bytes().toHex(), QByteArray("ee"));
+        svc_desc_free(bad);
     }
 
     void clone()
