@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/iso_tables_data.h"
 

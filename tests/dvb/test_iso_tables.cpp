@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRecursiveMutex>
 
-#include "dvb/attrs/xdvb_io_params.h"
+#include "core/xdvb_io_params.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/iso_tables_data.h"
 #include "dvb/iso/tiso_dialogs.h"
