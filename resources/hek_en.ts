@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -612,8 +612,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1014,6 +1014,44 @@ You may lose the connection with the device.</translation>
         <translation>Data beyond %1 bytes will be lost.
 Continue anyway?</translation>
     </message>
+    <message>
+        <source>Не удаётся установить пароль.
+Вероятно, требуеся войти в систему с учётной записью администратора.</source>
+        <translation>Cannot set the password.
+You probably need to log in with an administrator account.</translation>
+    </message>
+    <message>
+        <source>Длина пароля превышает максимально допустимую</source>
+        <translation>The password is longer than allowed</translation>
+    </message>
+    <message>
+        <source>Ввод пароля</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Введите пароль для входа в программу</source>
+        <translation>Enter the password to start the program</translation>
+    </message>
+    <message>
+        <source>Неверный пароль</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>Установка пароля</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>Введите пароль</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>Введите подтверждение</source>
+        <translation>Confirm the password</translation>
+    </message>
+    <message>
+        <source>Пароль не совпадает с подтверждением</source>
+        <translation>The password does not match its confirmation</translation>
+    </message>
 </context>
 <context>
     <name>SelectionDialog</name>
@@ -1105,6 +1143,61 @@ Continue anyway?</translation>
     </message>
 </context>
 <context>
+    <name>tdvb_cp</name>
+    <message>
+        <source>Выбрать автоматически</source>
+        <translation>Choose automatically</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 6937 (Базовая латиница)</source>
+        <translation>ISO/IEC 6937 (Basic Latin)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-1 (Западная Европа)</source>
+        <translation>ISO/IEC 8859-1 (Western Europe)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-5 (Кириллица)</source>
+        <translation>ISO/IEC 8859-5 (Cyrillic)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-6 (Арабский)</source>
+        <translation>ISO/IEC 8859-6 (Arabic)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-7 (Греческий)</source>
+        <translation>ISO/IEC 8859-7 (Greek)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-8 (Latin/Hebrew)</source>
+        <translation>ISO/IEC 8859-8 (Latin/Hebrew)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-9 (Latin alphabet 5)</source>
+        <translation>ISO/IEC 8859-9 (Latin alphabet 5)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-10 (Latin alphabet 6)</source>
+        <translation>ISO/IEC 8859-10 (Latin alphabet 6)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-13 (Latin alphabet 7 (Baltic Rim))</source>
+        <translation>ISO/IEC 8859-13 (Latin alphabet 7 (Baltic Rim))</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-14 (Latin alphabet 8 (Celtic))</source>
+        <translation>ISO/IEC 8859-14 (Latin alphabet 8 (Celtic))</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-15 (Latin alphabet 9)</source>
+        <translation>ISO/IEC 8859-15 (Latin alphabet 9)</translation>
+    </message>
+    <message>
+        <source>(не рекомендуется)</source>
+        <translation>(not recommended)</translation>
+    </message>
+</context>
+<context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
@@ -1125,19 +1218,84 @@ Continue anyway?</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166</name>
+    <message>
+        <source>Неизвестная</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_dlg</name>
+    <message>
+        <source>Выбор страны</source>
+        <translation>Choose a country</translation>
+    </message>
+    <message>
+        <source>Выберите страну</source>
+        <translation>Choose a country</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_model</name>
+    <message>
+        <source>Название страны</source>
+        <translation>Country name</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639</name>
+    <message>
+        <source>Нет языкового контента</source>
+        <translation>No linguistic content</translation>
+    </message>
+    <message>
+        <source>Неизвестный</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_dlg</name>
+    <message>
+        <source>Выбор языка</source>
+        <translation>Choose a language</translation>
+    </message>
+    <message>
+        <source>Выберите язык</source>
+        <translation>Choose a language</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_model</name>
+    <message>
+        <source>Название языка (группы языков)</source>
+        <translation>Language (language group) name</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_table_model</name>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>по-английски</source>
+        <translation>in English</translation>
     </message>
 </context>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
     </message>
 </context>
 <context>

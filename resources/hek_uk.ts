@@ -1014,6 +1014,44 @@
         <translation>Дані за межею %1 байт буде втрачено.
 Усе одно продовжити?</translation>
     </message>
+    <message>
+        <source>Не удаётся установить пароль.
+Вероятно, требуеся войти в систему с учётной записью администратора.</source>
+        <translation>Не вдається встановити пароль.
+Мабуть, потрібно увійти в систему з обліковим записом адміністратора.</translation>
+    </message>
+    <message>
+        <source>Длина пароля превышает максимально допустимую</source>
+        <translation>Довжина пароля перевищує максимально допустиму</translation>
+    </message>
+    <message>
+        <source>Ввод пароля</source>
+        <translation>Введення пароля</translation>
+    </message>
+    <message>
+        <source>Введите пароль для входа в программу</source>
+        <translation>Введіть пароль для входу в програму</translation>
+    </message>
+    <message>
+        <source>Неверный пароль</source>
+        <translation>Неправильний пароль</translation>
+    </message>
+    <message>
+        <source>Установка пароля</source>
+        <translation>Встановлення пароля</translation>
+    </message>
+    <message>
+        <source>Введите пароль</source>
+        <translation>Введіть пароль</translation>
+    </message>
+    <message>
+        <source>Введите подтверждение</source>
+        <translation>Введіть підтвердження</translation>
+    </message>
+    <message>
+        <source>Пароль не совпадает с подтверждением</source>
+        <translation>Пароль не збігається з підтвердженням</translation>
+    </message>
 </context>
 <context>
     <name>SelectionDialog</name>
@@ -1105,6 +1143,61 @@
     </message>
 </context>
 <context>
+    <name>tdvb_cp</name>
+    <message>
+        <source>Выбрать автоматически</source>
+        <translation>Вибрати автоматично</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 6937 (Базовая латиница)</source>
+        <translation>ISO/IEC 6937 (Базова латиниця)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-1 (Западная Европа)</source>
+        <translation>ISO/IEC 8859-1 (Західна Європа)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-5 (Кириллица)</source>
+        <translation>ISO/IEC 8859-5 (Кирилиця)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-6 (Арабский)</source>
+        <translation>ISO/IEC 8859-6 (Арабська)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-7 (Греческий)</source>
+        <translation>ISO/IEC 8859-7 (Грецька)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-8 (Latin/Hebrew)</source>
+        <translation>ISO/IEC 8859-8 (латиниця/іврит)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-9 (Latin alphabet 5)</source>
+        <translation>ISO/IEC 8859-9 (латинський алфавіт 5)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-10 (Latin alphabet 6)</source>
+        <translation>ISO/IEC 8859-10 (латинський алфавіт 6)</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-13 (Latin alphabet 7 (Baltic Rim))</source>
+        <translation>ISO/IEC 8859-13 (латинський алфавіт 7 (Балтія))</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-14 (Latin alphabet 8 (Celtic))</source>
+        <translation>ISO/IEC 8859-14 (латинський алфавіт 8 (кельтські мови))</translation>
+    </message>
+    <message>
+        <source>ISO/IEC 8859-15 (Latin alphabet 9)</source>
+        <translation>ISO/IEC 8859-15 (латинський алфавіт 9)</translation>
+    </message>
+    <message>
+        <source>(не рекомендуется)</source>
+        <translation>(не рекомендовано)</translation>
+    </message>
+</context>
+<context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
@@ -1131,6 +1224,71 @@
     <message>
         <source>Недопустимая маска подсети: "%1"</source>
         <translation>Неприпустима маска підмережі: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166</name>
+    <message>
+        <source>Неизвестная</source>
+        <translation>Невідома</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_dlg</name>
+    <message>
+        <source>Выбор страны</source>
+        <translation>Вибір країни</translation>
+    </message>
+    <message>
+        <source>Выберите страну</source>
+        <translation>Виберіть країну</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_model</name>
+    <message>
+        <source>Название страны</source>
+        <translation>Назва країни</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639</name>
+    <message>
+        <source>Нет языкового контента</source>
+        <translation>Немає мовного вмісту</translation>
+    </message>
+    <message>
+        <source>Неизвестный</source>
+        <translation>Невідома</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_dlg</name>
+    <message>
+        <source>Выбор языка</source>
+        <translation>Вибір мови</translation>
+    </message>
+    <message>
+        <source>Выберите язык</source>
+        <translation>Виберіть мову</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_model</name>
+    <message>
+        <source>Название языка (группы языков)</source>
+        <translation>Назва мови (групи мов)</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_table_model</name>
+    <message>
+        <source>Код</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>по-английски</source>
+        <translation>англійською</translation>
     </message>
 </context>
 <context>
