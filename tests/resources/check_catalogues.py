@@ -112,7 +112,7 @@ def literal_runs(text):
         if not run:
             start = m.start()
         body = tok[tok.index('"'):]
-        if "R\"" in tok[:4]:
+        if m.group(1) is not None:  # a raw literal (a plain one may begin with "AR")
             delim = m.group(1)
             run.append(body[len(delim) + 2:-len(delim) - 2])
         else:
