@@ -946,11 +946,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім'ям файлу</translation>
+        <translation>%1 не є ім&apos;ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім'я файлу</translation>
+        <translation>Введіть ім&apos;я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
