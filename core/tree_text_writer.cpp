@@ -1,0 +1,269 @@
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/byte_stream.h"
+#include "core/tree_text.h"
+#include "core/tree_text_impl.h"
+
+using namespace tree_text_impl;
+
+namespace {
+
+// Writer: builds text in a block and hands it to the stream (or keeps it, for tree_to_text).
+
+class Writer
+{
+public:
+    explicit Writer(byte_stream* s) : m_stream(s) {}
+    ~Writer() { std::free(m_buf); }
+
+    int rc = hek_err::OK;
+    bool cut = false;
+
+    // Room for n more bytes at end(); false (rc set) when the stream failed or memory ran out.
+    bool reserve(size_t n)
+    {
+        if (m_cap - m_len >= n)
+            return true;
+        if (m_stream && m_len && !flush())
+            return false;
+        if (m_cap - m_len >= n)
+            return true;
+        size_t cap = m_cap ? m_cap : (m_stream ? BLOCK : 1024);
+        while (cap - m_len < n)
+            cap *= 2;
+        auto* b = static_cast<char*>(std::realloc(m_buf, cap));
+        if (!b) {
+            rc = hek_err::OUT_OF_MEMORY;
+            return false;
+        }
+        m_buf = b;
+        m_cap = cap;
+        return true;
+    }
+    char* end() { return m_buf + m_len; }
+    void advance(size_t n) { m_len += n; }
+
+    bool put(const void* data, size_t n)
+    {
+        if (!reserve(n))
+            return false;
+        std::memcpy(end(), data, n);
+        m_len += n;
+        return true;
+    }
+    bool put(char c) { return put(&c, 1); }
+
+    bool indent(size_t count)
+    {
+        while (count) {
+            size_t n = count < 256 ? count : 256;
+            if (!reserve(n))
+                return false;
+            std::memset(end(), ' ', n);
+            m_len += n;
+            count -= n;
+        }
+        return true;
+    }
+
+    bool flush()
+    {
+        if (!m_stream || m_len == 0)
+            return rc == hek_err::OK;
+        int code = hek_err::OK;
+        uint32_t done = bstream_write(m_stream, m_buf, uint32_t(m_len), &code);
+        if (code == hek_err::OK && done != m_len)
+            code = hek_err::BSTREAM_END_OF_DATA;
+        m_len = 0;
+        if (code != hek_err::OK)
+            rc = code;
+        return rc == hek_err::OK;
+    }
+
+    // Hands the text over as a NUL-terminated malloc'd buffer.
+    char* take(size_t* length)
+    {
+        if (!put('\0'))
+            return nullptr;
+        *length = m_len - 1;
+        char* b = m_buf;
+        if (char* shrunk = static_cast<char*>(std::realloc(b, m_len)))
+            b = shrunk;
+        m_buf = nullptr;
+        m_len = m_cap = 0;
+        return b;
+    }
+
+private:
+    static constexpr size_t BLOCK = 64 * 1024;
+    byte_stream* m_stream;
+    char* m_buf = nullptr;
+    size_t m_len = 0;
+    size_t m_cap = 0;
+};
+
+bool write_value(Writer& w, const char* text)
+{
+    auto* v = reinterpret_cast<const uint8_t*>(text);
+    size_t full = std::strlen(text);
+    size_t n = cut_length(v, full);
+    uint8_t seen = 0;
+    for (size_t i = 0; i < n; ++i)
+        seen |= cls[v[i]];
+    if ((seen & CLS_HIGH) && !is_utf8(v, n)) {
+        // Not text: every byte as an escape; cut by bytes, there are no characters to keep.
+        n = full < TREE_TEXT_MAX ? full : TREE_TEXT_MAX;
+        if (!w.reserve(3 * n + 2))
+            return false;
+        char* o = w.end();
+        *o++ = '\'';
+        for (size_t i = 0; i < n; ++i) {
+            *o++ = '\\';
+            *o++ = HEX_UPPER[v[i] >> 4];
+            *o++ = HEX_UPPER[v[i] & 15];
+        }
+        *o++ = '\'';
+        w.advance(size_t(o - w.end()));
+    } else {
+        bool quoted = seen & CLS_QUOTE;
+        if (!w.reserve(2 * n + 2))
+            return false;
+        char* o = w.end();
+        if (quoted)
+            *o++ = '\'';
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t c = v[i];
+            if (!(cls[c] & CLS_ESCAPED)) {
+                *o++ = char(c);
+            } else if (c == '\\') {
+                *o++ = '\\';
+                *o++ = '\\';
+            } else if (!quoted) {
+                *o++ = char(c);  // cannot happen: every other escaped byte forces quotes
+            } else {
+                *o++ = '\\';
+                switch (c) {
+                case 0x08: *o++ = 'b'; break;
+                case 0x09: *o++ = 't'; break;
+                case 0x0A: *o++ = 'n'; break;
+                case 0x0D: *o++ = 'r'; break;
+                default: *o++ = char(c); break;
+                }
+            }
+        }
+        if (quoted)
+            *o++ = '\'';
+        w.advance(size_t(o - w.end()));
+    }
+    if (n < full)
+        w.cut = true;
+    return true;
+}
+
+int write_tree(const tree_node* first, Writer& w, int flags)
+{
+    const size_t unit = (flags & TREE_WRITE_NO_INDENT) ? 0 : 1;
+    const char* eol = (flags & TREE_WRITE_CRLF) ? "\r\n" : "\n";
+    const size_t eol_len = (flags & TREE_WRITE_CRLF) ? 2 : 1;
+    // The reader drops a leading byte-order mark, so a first name that begins with one needs
+    // a mark of its own in front to survive.
+    bool bom = (flags & TREE_WRITE_BOM) ||
+               (valid(first) && first->name && std::strncmp(first->name, "\xEF\xBB\xBF", 3) == 0);
+    if (bom && !w.put(UTF8_BOM, 3))
+        return w.rc;
+
+    // Where to go on after each open brace: the parent's next sibling.
+    std::vector<const tree_node*> resume;
+    const tree_node* node = first;
+    for (;;) {
+        while (node) {
+            if (!valid(node))
+                return hek_err::BAD_ARGUMENT;
+            if (!w.indent(resume.size() * unit))
+                return w.rc;
+            auto* name = reinterpret_cast<const uint8_t*>(node->name);
+            size_t nlen = name ? std::strlen(node->name) : 0;
+            if (nlen == 0)
+                return hek_err::TREE_BAD_NAME;
+            for (size_t i = 0; i < nlen; ++i) {
+                if (cls[name[i]] & CLS_SEP)
+                    return hek_err::TREE_BAD_NAME;
+            }
+            size_t keep = cut_length(name, nlen);
+            if (keep < nlen)
+                w.cut = true;
+            if (!w.put(name, keep) || !w.put('='))
+                return w.rc;
+            if (node->child) {
+                // Text the reader would refuse is not written at all.
+                if (resume.size() >= size_t(TREE_MAX_DEPTH))
+                    return hek_err::TREE_TOO_DEEP;
+                if (!w.put('{') || !w.put(eol, eol_len))
+                    return w.rc;
+                resume.push_back(node->next);
+                node = node->child;
+                continue;
+            }
+            if (node->value && node->value[0]) {
+                if (!write_value(w, node->value))
+                    return w.rc;
+            } else if (!w.put(';')) {
+                return w.rc;
+            }
+            if (!w.put(eol, eol_len))
+                return w.rc;
+            node = node->next;
+        }
+        if (resume.empty())
+            break;
+        node = resume.back();
+        resume.pop_back();
+        if (!w.indent(resume.size() * unit) || !w.put('}') || !w.put(eol, eol_len))
+            return w.rc;
+    }
+    if ((flags & TREE_WRITE_NUL) && !w.put('\0'))
+        return w.rc;
+    return w.cut ? hek_err::TREE_TEXT_CUT : hek_err::OK;
+}
+}  // namespace
+
+int tree_write(const tree_node* first, byte_stream* stream, int flags)
+{
+    if (!valid(first) || !stream || stream->magic != BSTREAM_MAGIC)
+        return hek_err::BAD_ARGUMENT;
+    Writer w(stream);
+    int rc = write_tree(first, w, flags);
+    // Whatever was built goes out, also before an error (a partial text, as a direct write).
+    if (!w.flush() && (rc == hek_err::OK || rc == hek_err::TREE_TEXT_CUT))
+        rc = w.rc;
+    return rc;
+}
+
+char* tree_to_text(const tree_node* first, int flags, size_t* length, int* code)
+{
+    if (length)
+        *length = 0;
+    int rc = valid(first) ? hek_err::OK : hek_err::BAD_ARGUMENT;
+    char* text = nullptr;
+    if (rc == hek_err::OK) {
+        Writer w(nullptr);
+        rc = write_tree(first, w, flags & ~TREE_WRITE_NUL);
+        if (rc == hek_err::OK || rc == hek_err::TREE_TEXT_CUT) {
+            size_t len = 0;
+            text = w.take(&len);
+            if (!text) {
+                rc = hek_err::OUT_OF_MEMORY;
+            } else if (len == 0) {
+                std::free(text);
+                text = nullptr;
+            } else if (length) {
+                *length = len;
+            }
+        }
+    }
+    if (code)
+        *code = rc;
+    return text;
+}
