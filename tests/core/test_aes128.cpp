@@ -1,10 +1,10 @@
-#include <QRandomGenerator>
 #include <QtTest>
 #include <thread>
 #include <vector>
 
 #include "core/aes128.h"
 #include "support/pyrun.h"
+#include "support/test_seed.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ QByteArray random_bytes(int n)
 {
     QByteArray b(n, Qt::Uninitialized);
     for (char& c : b)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(TestSupport::testRng().bounded(256));
     return b;
 }
 

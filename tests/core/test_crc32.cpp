@@ -1,9 +1,9 @@
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include "core/byte_order.h"
 #include "core/crc32.h"
 #include "support/pyrun.h"
+#include "support/test_seed.h"
 
 class TestCrc32 : public QObject
 {
@@ -38,7 +38,7 @@ private Q_SLOTS:
         QFETCH(int, len);
         QByteArray d(len, Qt::Uninitialized);
         for (char& c : d)
-            c = char(QRandomGenerator::global()->bounded(256));
+            c = char(TestSupport::testRng().bounded(256));
         uint8_t tail[4];
         put_u32_be(tail, crc32_mpeg2_of(d));
         d.append(reinterpret_cast<const char*>(tail), 4);
@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         QByteArray d(1000, Qt::Uninitialized);
         for (char& c : d)
-            c = char(QRandomGenerator::global()->bounded(256));
+            c = char(TestSupport::testRng().bounded(256));
         const uint32_t whole = crc32_mpeg2_of(d);
         for (int cut1 = 0; cut1 <= 40; ++cut1) {
             for (int cut2 : {cut1, cut1 + 1, cut1 + 9, 500, 1000}) {
@@ -69,10 +69,10 @@ private Q_SLOTS:
         QByteArray input;
         QList<QByteArray> bufs;
         for (int i = 0; i < 64; ++i) {
-            const int len = i < 20 ? i : int(QRandomGenerator::global()->bounded(4096));
+            const int len = i < 20 ? i : int(TestSupport::testRng().bounded(4096));
             QByteArray b(len, Qt::Uninitialized);
             for (char& c : b)
-                c = char(QRandomGenerator::global()->bounded(256));
+                c = char(TestSupport::testRng().bounded(256));
             bufs << b;
             input += b.toHex() + '\n';
         }

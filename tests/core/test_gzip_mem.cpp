@@ -1,5 +1,4 @@
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QtTest>
 #include <cstdlib>
 #include <zlib.h>
@@ -7,6 +6,7 @@
 #include "core/byte_order.h"
 #include "core/gzip_mem.h"
 #include "support/pyrun.h"
+#include "support/test_seed.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ QByteArray random_bytes(int n)
 {
     QByteArray b(n, Qt::Uninitialized);
     for (char& c : b)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(TestSupport::testRng().bounded(256));
     return b;
 }
 

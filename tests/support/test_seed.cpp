@@ -18,4 +18,10 @@ quint32 testSeed()
 
 QRandomGenerator seededGenerator() { return QRandomGenerator(testSeed()); }
 
+QRandomGenerator& testRng()
+{
+    static QRandomGenerator g(testSeed());
+    return g;
+}
+
 }  // namespace TestSupport

@@ -11,5 +11,7 @@ quint32 testSeed();
 
 // A generator seeded with testSeed().
 QRandomGenerator seededGenerator();
+// One such generator shared by a test executable.
+QRandomGenerator& testRng();
 
 }  // namespace TestSupport
