@@ -654,7 +654,10 @@ private slots:
         }
         auto none = whenModal<DeviceIoParamsDialog>([](DeviceIoParamsDialog* d) { d->reject(); }, 300);
         model->editDevice(140);
-        QTest::qWait(350);
+        // Whatever the call queued has run; no dialog ran nor stands open.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!*none);
         DeviceLocker lease(manager.get(), 140);
         lease.entry()->pins = 0;

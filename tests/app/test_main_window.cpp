@@ -208,7 +208,9 @@ private slots:
         {   // Never chosen: nothing happens.
             BoxScript boxes;
             w.setDefaultFont();
-            QTest::qWait(50);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(!QApplication::activeModalWidget());
             QVERIFY(boxes.texts().isEmpty());
         }
         {   // The same font again: nothing stored, nothing said.
@@ -216,7 +218,9 @@ private slots:
             auto watch = TestSupport::whenModal<QFontDialog>([](QFontDialog* d) { d->accept(); });
             w.setFont();
             QVERIFY(*watch);
-            QTest::qWait(50);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(!QApplication::activeModalWidget());
             QVERIFY(boxes.texts().isEmpty());
             QMutexLocker locker(app()->settings.mutex());
             QVERIFY(app()->settings.app_font.isEmpty());

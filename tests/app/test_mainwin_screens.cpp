@@ -22,6 +22,7 @@
 #include "gui_base/tline_edit.h"
 #include "support/netlab.h"
 #include "support/netns_scope.h"
+#include "support/screen_checks.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ void save(QWidget* w, const QString& name)
     QTest::qWait(150);
     const QString path = outDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY2(w->grab().save(path), qPrintable(path));
+    // The picture is kept either way; the test fails on what a user would see cut off.
+    const QStringList clipped = TestSupport::clippedTexts(w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral("; "))));
 }
 
 }  // namespace

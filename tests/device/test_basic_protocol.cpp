@@ -295,7 +295,12 @@ void TestBasicProtocol::search()
     QSignalSpy spy(&p, &DeviceBasicProtocolBase::searched_changed);
     const uint8_t tag = 0x5A;
     p.sendSearch(3, tag);
+    // The collection lasts its window, answers or not, and not much longer.
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(p.collectSearchReplies(400, tag), 1);
+    QVERIFY2(timer.elapsed() >= 390 && timer.elapsed() < 400 + 1500,
+             qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(p.foundDevices().size(), 1);
     QCOMPARE(p.foundDevices()[0].address, 1234u);

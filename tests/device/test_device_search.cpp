@@ -247,8 +247,14 @@ private slots:
         FakePort port;
         TeskSearch::Port* previous = TeskSearch::setPort(&port);
         Outcome out;
+        QElapsedTimer timer;
+        timer.start();
         QVERIFY(lab.host().runInside([&] { out = search(); }));
+        const qint64 took = timer.elapsed();
         TeskSearch::setPort(previous);
+        // Two interfaces, each collected for 640 ms (basic) and 1000 ms (family), then six
+        // polls on the loopback links: the search keeps its collection times, with slack.
+        QVERIFY2(took >= 640 && took < 2 * (640 + 1000) + 4000, qPrintable(QString::number(took)));
 
         QCOMPARE(out.errorCode, 0);
         QCOMPARE(out.finished, (QList<int>{4}));

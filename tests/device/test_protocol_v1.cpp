@@ -23,10 +23,28 @@ namespace {
 constexpr uint32_t kSerial = 1234;
 constexpr int kType = 321;
 
-// Session opened on a fresh simulator; the protocol keeps the transport.
+// The identity of a simulator started with `o`, set on the running one.
+bool applyIdentity(TestSupport::DevSim& sim, const TestSupport::DevSim::Options& o)
+{
+    const TestSupport::DevSim::Options d = options();
+    QJsonObject id;
+    if (o.serial != d.serial)
+        id.insert("serial", qint64(o.serial));
+    if (o.hardwareType != d.hardwareType)
+        id.insert("hardware_type", o.hardwareType);
+    if (o.applicationRunning != d.applicationRunning)
+        id.insert("application", o.applicationRunning);
+    if (o.protocolVersion != d.protocolVersion)
+        id.insert("protocol_version", o.protocolVersion);
+    return id.isEmpty() || sim.setIdentity(id);
+}
+
+// Session opened on the test function's simulator; the protocol keeps the transport.
 struct Session
 {
-    TestSupport::DevSim sim;
+    explicit Session(TestSupport::DevSim& s) : sim(s) {}
+
+    TestSupport::DevSim& sim;
     QSharedPointer<DeviceIo> io;
     std::unique_ptr<DeviceProtocolV1> protocol;
     QString link;
@@ -35,7 +53,7 @@ struct Session
                bool open = true)
     {
         link = l;
-        if (!sim.start(o)) {
+        if (!sim.isRunning() || !applyIdentity(sim, o)) {
             qWarning("%s", qPrintable(sim.lastError()));
             return false;
         }
@@ -123,7 +141,32 @@ private slots:
     void sequenceWrap_data();
     void sequenceWrap();
     void fromParams();
+    void cleanupTestCase();
+
+private:
+    // One simulator per test function: started for its first row, reset for each later one.
+    TestSupport::DevSim& sim();
+
+    TestSupport::DevSim m_sim;
+    QByteArray m_simFunction;
 };
+
+TestSupport::DevSim& TestProtocolV1::sim()
+{
+    const QByteArray function(QTest::currentTestFunction());
+    if (function != m_simFunction || !m_sim.isRunning() || !m_sim.reset()) {
+        m_sim.stop();
+        if (!m_sim.start(options()))
+            qWarning("%s", qPrintable(m_sim.lastError()));
+        m_simFunction = function;
+    }
+    return m_sim;
+}
+
+void TestProtocolV1::cleanupTestCase()
+{
+    m_sim.stop();
+}
 
 void TestProtocolV1::initTestCase()
 {
@@ -139,8 +182,8 @@ void TestProtocolV1::factoryTransport()
     QCOMPARE(result, 0x1F40019);
     QCOMPARE(error, QStringLiteral("Канал связи закрыт"));
 
-    TestSupport::DevSim sim;
-    QVERIFY2(sim.start(options()), qPrintable(sim.lastError()));
+    TestSupport::DevSim& sim = this->sim();
+    QVERIFY2(sim.isRunning(), qPrintable(sim.lastError()));
     QSharedPointer<DeviceIo> closed = transport(sim, QStringLiteral("udp"));
     p = createDeviceProtocol(1, kSerial, kType, false, false, closed, result, error);
     QVERIFY(!p);
@@ -206,12 +249,12 @@ void TestProtocolV1::factoryChecks()
     QFETCH(QString, text);
     QFETCH(int, shortQueries);
 
-    TestSupport::DevSim sim;
+    TestSupport::DevSim& sim = this->sim();
     TestSupport::DevSim::Options o = options();
     o.hardwareType = simType;
     o.protocolVersion = simProtocol;
     o.applicationRunning = simApplication;
-    QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+    QVERIFY2(applyIdentity(sim, o), qPrintable(sim.lastError()));
     QSharedPointer<DeviceIo> io = openTransport(sim, link);
     QVERIFY(io);
 
@@ -287,8 +330,8 @@ void TestProtocolV1::sessionOpeningChecks()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    TestSupport::DevSim sim;
-    QVERIFY2(sim.start(options()), qPrintable(sim.lastError()));
+    TestSupport::DevSim& sim = this->sim();
+    QVERIFY2(sim.isRunning(), qPrintable(sim.lastError()));
     if (!block.isEmpty())
         QVERIFY(sim.setScript(2, steps({{{"status", 0}, {"data", QString::fromLatin1(block)}}})));
     if (infoLength)
@@ -322,7 +365,7 @@ void TestProtocolV1::openAndClose_data()
 void TestProtocolV1::openAndClose()
 {
     QFETCH(QString, link);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link, options(), false));
     DeviceProtocolV1& p = *s.protocol;
     QVERIFY(!p.isOpen());
@@ -371,7 +414,7 @@ void TestProtocolV1::preSessionSet()
     QFETCH(QString, link);
     QFETCH(int, code);
     QFETCH(bool, allowed);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link, options(), false));
     QByteArray reply;
     QString error;
@@ -383,7 +426,7 @@ void TestProtocolV1::preSessionSet()
     } else {
         QCOMPARE(result, 0x1F40012);
         QCOMPARE(error, QStringLiteral("Соединение с устройством не установлено"));
-        QTest::qWait(50);
+        QVERIFY(s.sim.barrier());
         QCOMPARE(s.sim.longRequestCount(), 0);  // nothing was written
     }
 }
@@ -408,10 +451,9 @@ void TestProtocolV1::maxPacketSize()
     QFETCH(bool, open);
     QFETCH(int, reported);
     QFETCH(int, limit);
-    TestSupport::DevSim::Options o = options();
-    o.extraArgs << QStringLiteral("--max-packet") << QString::number(reported);
-    Session s;
-    QVERIFY(s.start(link, o, open));
+    Session s(sim());
+    QVERIFY(s.sim.setIdentity({{"max_packet", reported}}));
+    QVERIFY(s.start(link, options(), open));
     QCOMPARE(s.protocol->maxPacketSize(), limit);
 
     // Code 7 is allowed without a session; the device takes the first 20 bytes.
@@ -423,7 +465,7 @@ void TestProtocolV1::maxPacketSize()
              2 * (limit - 4));
     QCOMPARE(s.protocol->execute(7, QByteArray(limit - 3, 7), 2, reply, error), 0x1F40029);
     QCOMPARE(error, QStringLiteral("Длина данных команды превышает допустимый размер"));
-    QTest::qWait(50);
+    QVERIFY(s.sim.barrier());
     QCOMPARE(s.sim.requestCount(7), 1);
 }
 
@@ -437,7 +479,7 @@ void TestProtocolV1::netConfigBothWays_data()
 void TestProtocolV1::netConfigBothWays()
 {
     QFETCH(QString, link);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     DeviceProtocolV1& p = *s.protocol;
 
@@ -519,7 +561,7 @@ void TestProtocolV1::mismatchDropped()
     QFETCH(bool, thenGood);
     ScaledDeviceClock clock(20);
     ScopedDeviceClock scoped(&clock);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     params.insert("then_good", thenGood);
     params.insert("codes", QJsonArray{8});
@@ -559,7 +601,7 @@ void TestProtocolV1::twoRepliesInOneFrame()
 {
     QFETCH(QString, link);
     QFETCH(QString, second);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     QVERIFY(s.fault("two_replies", {{"second", second}, {"codes", QJsonArray{8}}, {"count", 1}}));
     ControlPortConfig c;
@@ -602,7 +644,7 @@ void TestProtocolV1::deviceErrors()
     QFETCH(QJsonObject, step);
     QFETCH(int, code);
     QFETCH(QString, text);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     QJsonArray script;
     if (step.take("pending").toBool()) {
@@ -657,7 +699,7 @@ void TestProtocolV1::pending()
     constexpr int kFactor = 10;
     ScaledDeviceClock clock(kFactor);
     ScopedDeviceClock scoped(&clock);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     QJsonArray script{QJsonObject{{"status", "pending"}}};
     if (finalAfterMs >= 0)
@@ -676,14 +718,13 @@ void TestProtocolV1::pending()
     } else if (kind == 1 || kind == 3) {
         QCOMPARE(reply.toHex(), QByteArray("c0ffee"));
     }
-    QTRY_COMPARE(s.sim.requestCount(code), 1);  // nothing resent
-    QTest::qWait(20);
-    QCOMPARE(s.sim.requestCount(code), 1);
+    QVERIFY(s.sim.barrier());
+    QCOMPARE(s.sim.requestCount(code), 1);  // nothing resent
 }
 
 void TestProtocolV1::pendingRealTime()
 {
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(QStringLiteral("udp")));
     const QString zeros = QStringLiteral("00").repeated(20);
     QVERIFY(s.sim.setScript(
@@ -708,7 +749,7 @@ void TestProtocolV1::destroyClosesSession_data()
 void TestProtocolV1::destroyClosesSession()
 {
     QFETCH(QString, link);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link));
     QCOMPARE(s.sim.session().value("open").toBool(), true);
     const int sessionId = s.protocol->sessionId();
@@ -725,14 +766,14 @@ void TestProtocolV1::destroyClosesSession()
         DeviceProtocolV1 idle(s.io, kSerial, kType);
         QVERIFY(!idle.isOpen());
     }
-    QTest::qWait(50);
+    QVERIFY(s.sim.barrier());
     QCOMPARE(s.sim.longRequestCount(), 0);
 }
 
 void TestProtocolV1::sessionIdsIndependent()
 {
-    TestSupport::DevSim sim;
-    QVERIFY2(sim.start(options()), qPrintable(sim.lastError()));
+    TestSupport::DevSim& sim = this->sim();
+    QVERIFY2(sim.isRunning(), qPrintable(sim.lastError()));
     QSharedPointer<DeviceIo> io = openTransport(sim, QStringLiteral("udp"));
     QVERIFY(io);
     QSet<quint32> pairs;
@@ -764,7 +805,7 @@ void TestProtocolV1::sequenceWrap_data()
 void TestProtocolV1::sequenceWrap()
 {
     QFETCH(QString, link);
-    Session s;
+    Session s(sim());
     QVERIFY(s.start(link, options(), false));
     s.protocol->setIdSource([](uint16_t& id, uint16_t& sequence) {
         id = 0x1234;
@@ -786,8 +827,8 @@ void TestProtocolV1::sequenceWrap()
 
 void TestProtocolV1::fromParams()
 {
-    TestSupport::DevSim sim;
-    QVERIFY2(sim.start(options()), qPrintable(sim.lastError()));
+    TestSupport::DevSim& sim = this->sim();
+    QVERIFY2(sim.isRunning(), qPrintable(sim.lastError()));
     IoParamMap params;
     params.insert(QStringLiteral("io_type"), QStringLiteral("udp"));
     params.insert(QStringLiteral("host"), sim.address().toString());

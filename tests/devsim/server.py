@@ -290,7 +290,19 @@ class Simulator:
             ans['error'] = '%s: %s' % (type(e).__name__, e)
         self.emit(ans)
 
+    def drain(self):
+        # Traffic that reached the sockets before a control request is handled first, so the
+        # request sees, and a reset forgets, everything sent before it: any control request is
+        # a barrier for the tests. Bounded, in case a peer never stops sending.
+        for _ in range(64):
+            ready = [k for k, _ in self.sel.select(0) if k.fileobj != 0]
+            if not ready:
+                return
+            for key in ready:
+                key.data(key.fileobj)
+
     def command(self, req):
+        self.drain()
         dev = self.device
         cmd = req.get('cmd')
         if cmd == 'ping':

@@ -10,9 +10,12 @@
 #include "gui_base/twidget.h"
 #include "gui_base/xsplash_screen.h"
 #include "support/modal_driver.h"
+#include "support/screen_checks.h"
 #include "support/script_thread.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QProcess>
@@ -72,6 +75,9 @@ void save(QWidget* w, const QString& name)
     const QPixmap shot = w->grab();
     QVERIFY(!shot.isNull());
     QVERIFY2(shot.save(path), qPrintable(path));
+    // The picture is kept either way; the test fails on what a user would see cut off.
+    const QStringList clipped = TestSupport::clippedTexts(w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral("; "))));
     // Under a real display server the composed screen shows boxes over their parents.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -91,6 +97,26 @@ class TestScreenshots : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The check behind every shot sees a cut text, and passes the same texts with room.
+    void clipped_text_is_seen()
+    {
+        QWidget host;
+        auto* label = new QLabel(QStringLiteral("Маска подсети устройства:"), &host);
+        auto* button = new QPushButton(QStringLiteral("Применить настройки"), &host);
+        auto* box = new QCheckBox(QStringLiteral("Опрашивать устройство"), &host);
+        label->setGeometry(0, 0, 40, 20);
+        button->setGeometry(0, 30, 50, 30);
+        box->setGeometry(0, 70, 60, 20);
+        host.resize(400, 100);
+        host.show();
+        QCOMPARE(TestSupport::clippedTexts(&host).size(), 3);
+        label->adjustSize();
+        button->resize(button->sizeHint());
+        box->resize(box->sizeHint());
+        const QStringList left = TestSupport::clippedTexts(&host);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("; "))));
+    }
+
     void shots()
     {
         NetworkDialog main;

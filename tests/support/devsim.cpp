@@ -194,6 +194,11 @@ bool DevSim::reset()
     return commandOk({{QStringLiteral("cmd"), QStringLiteral("reset")}});
 }
 
+bool DevSim::barrier()
+{
+    return commandOk({{QStringLiteral("cmd"), QStringLiteral("ping")}});
+}
+
 bool DevSim::setIdentity(const QJsonObject& fields)
 {
     QJsonObject req = fields;

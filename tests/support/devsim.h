@@ -73,6 +73,10 @@ public:
     // A fresh device as start() made it: identity, network block, session, counters,
     // scripts, delays; all faults off. Handy in a test's init().
     bool reset();
+    // Returns once the simulator has handled every packet that reached it before: use it
+    // instead of sleeping before a check that nothing (more) was sent. Every control call is
+    // such a barrier; this one does nothing else.
+    bool barrier();
 
     // Device identity and information reply. Keys (all optional): serial, hardware_type,
     // firmware, application, protocol_version, capabilities, max_packet, hardware_version,
