@@ -38,6 +38,7 @@
 #include "gui_base/tline_edit.h"
 #include "support/devsim.h"
 #include "support/netns.h"
+#include "support/screen_checks.h"
 #include "tesk/device_creator_table.h"
 
 namespace {
@@ -64,6 +65,9 @@ void shoot(QWidget* w, const QString& name)
                                    {QStringLiteral("-window"), QStringLiteral("root"),
                                     base + QStringLiteral("_screen.png")}),
                  0);
+    // The pictures are kept either way; the test fails on what a user would see cut off.
+    const QStringList clipped = TestSupport::clippedTexts(w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral("; "))));
 }
 
 QString plain(QString text)
