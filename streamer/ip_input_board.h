@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
+#include "output/streaming_protocol.h"
 
 namespace IpInputBoard {
 
@@ -42,6 +43,12 @@ public:
     static const char* classTypeId() { return "oem-ip-in"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return IpInputBoardIoInfo::create(); }
+    // The receiving protocols of every IP input board.
+    static QList<int> supportedProtocols()
+    {
+        return {Streaming::StreamingProtocol::Udp, Streaming::StreamingProtocol::Rtp,
+                Streaming::StreamingProtocol::RtpFec};
+    }
 };
 
 class IpInputBoardModOem : public DeviceMixinFullT<IpInputBoardModOem>

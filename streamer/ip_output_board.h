@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
+#include "output/streaming_protocol.h"
 
 namespace IpOutputBoard {
 
@@ -28,6 +29,11 @@ public:
     static const char* classTypeId() { return "oem-ip-out"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return IpOutputBoardIoInfo::create(); }
+    // The streaming protocols it sends with.
+    static QList<int> supportedProtocols()
+    {
+        return {Streaming::StreamingProtocol::Udp, Streaming::StreamingProtocol::Rtp};
+    }
 };
 
 class IpOutputBoardCreator : public DeviceCreatorT<IpOutputBoardOem, 705>

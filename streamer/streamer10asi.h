@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
+#include "output/streaming_protocol.h"
 #include "device/model/device_factory.h"
 
 namespace Streaming {
@@ -29,6 +30,11 @@ public:
 
     using Device::displayName;
     static QString displayName() { return classTypeName(); }
+    // The streaming protocols its outputs send with.
+    static QList<int> supportedProtocols()
+    {
+        return {StreamingProtocol::Udp, StreamingProtocol::RtpFecCompat};
+    }
 };
 
 class Streamer10AsiCreator : public DeviceCreatorT<Streamer10Asi, 193>

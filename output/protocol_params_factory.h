@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include "device/model/basic_factory.h"
+
+// The creators of protocol parameter sets by protocol id, and the protocol ids each hardware
+// type supports. Filled once at start-up before any worker runs and only read afterwards, so
+// it has no lock. Creator: name() (the protocol's key text) and create() (a new default set).
+template <class Params, class Creator>
+class ProtocolParamsFactoryBase : public BasicFactory<int, Creator>
+{
+    using Base = BasicFactory<int, Creator>;
+
+public:
+    using Base::findCreator;
+
+    void setSupportedProtocols(int hardware_type, const QList<int>& ids) { m_supported[hardware_type] = ids; }
+    // Empty for a hardware type without a list.
+    QList<int> supportedProtocols(int hardware_type) const { return m_supported.value(hardware_type); }
+
+    // The first id, ascending, whose key is the default creator's; 0 without a default.
+    int defaultProtocolId() const
+    {
+        if (!this->m_default)
+            return 0;
+        int id = 0;
+        return findByKey(QString::fromLatin1(this->m_default->name()), &id, Qt::CaseSensitive) ? id : 0;
+    }
+
+    // The first registered id, ascending, whose key equals the text; stores it when found.
+    bool findByKey(const QString& key, int* id, Qt::CaseSensitivity cs) const
+    {
+        for (const auto& [registered, creator] : this->m_creators) {
+            if (key.compare(QLatin1String(creator->name()), cs) == 0) {
+                if (id)
+                    *id = registered;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int idByKey(const QString& key, int default_id, Qt::CaseSensitivity cs) const
+    {
+        int id = default_id;
+        return findByKey(key, &id, cs) ? id : default_id;
+    }
+
+    // The first registered id, ascending, of that key (any case) that the type supports;
+    // otherwise the default id and false.
+    bool supportedIdByKey(const QString& key, int hardware_type, int* id, int default_id) const
+    {
+        if (findCreator(key, hardware_type, Qt::CaseInsensitive, id))
+            return true;
+        if (id)
+            *id = default_id;
+        return false;
+    }
+
+    // The creator of the first registered id, ascending, of that key that the type supports.
+    Creator* findCreator(const QString& key, int hardware_type, Qt::CaseSensitivity cs,
+                         int* found_id = nullptr) const
+    {
+        const auto list = m_supported.constFind(hardware_type);
+        if (list == m_supported.cend())
+            return nullptr;
+        for (const auto& [registered, creator] : this->m_creators) {
+            if (list->contains(registered) && key.compare(QLatin1String(creator->name()), cs) == 0) {
+                if (found_id)
+                    *found_id = registered;
+                return creator;
+            }
+        }
+        return nullptr;
+    }
+
+    int firstSupportedId(int hardware_type) const
+    {
+        const QList<int> list = m_supported.value(hardware_type);
+        return list.isEmpty() ? 0 : list.first();
+    }
+
+    // A new set for the caller to own; none for an id without a creator.
+    Params* create(int id) const
+    {
+        const Creator* c = Base::findCreator(id);
+        return c ? c->create() : nullptr;
+    }
+
+    // The registered ids, ascending, that the type supports; {0} for a type without a list.
+    QList<int> protocolIds(int hardware_type) const
+    {
+        const auto list = m_supported.constFind(hardware_type);
+        if (list == m_supported.cend())
+            return {0};
+        QList<int> out;
+        for (const auto& entry : this->m_creators) {
+            if (list->contains(entry.first))
+                out.append(entry.first);
+        }
+        return out;
+    }
+
+private:
+    QMap<int, QList<int>> m_supported;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "device/io/io_params.h"
+#include "output/protocol_params_factory.h"
+
+// The protocols an IP input board receives with, numbered as the streaming protocols.
+namespace Receiving {
+
+// What one input listens to, for one protocol.
+class ProtocolParams : public IoParams
+{
+public:
+    enum ParamId { DestIpAddr = 800, DestPort = 801, FecIpAddr = 810, FecRowsPort = 811, FecColsPort = 812 };
+
+    int protocolId() const { return m_protocol; }
+    const char* typeId() const override { return "protocol_params"; }
+    // An unset destination (0.0.0.0 and port 0) counts as valid; otherwise every parameter.
+    bool isValid(QString* error = nullptr, int* id = nullptr) const override;
+
+protected:
+    explicit ProtocolParams(int protocol) : m_protocol(protocol) {}
+    ProtocolParams(const ProtocolParams& other) : IoParams(other), m_protocol(other.m_protocol) {}
+    // The destination 800 and 801, copied from `from` when given.
+    void addDestination(const IoParams* from);
+
+private:
+    int m_protocol;
+};
+
+class EmptyProtocolParams : public ProtocolParams
+{
+public:
+    EmptyProtocolParams();
+    EmptyProtocolParams(const EmptyProtocolParams& other) : ProtocolParams(other) {}
+};
+
+class UnknownProtocolParams : public ProtocolParams
+{
+public:
+    UnknownProtocolParams();
+    UnknownProtocolParams(const UnknownProtocolParams& other) : ProtocolParams(other) {}
+};
+
+class UdpParams : public ProtocolParams
+{
+public:
+    UdpParams();
+    UdpParams(const UdpParams& other);
+};
+
+class RtpParams : public ProtocolParams
+{
+public:
+    RtpParams();
+    RtpParams(const RtpParams& other);
+};
+
+// Built only as a copy of another: it has no default form.
+class RtpFecParams : public ProtocolParams
+{
+public:
+    RtpFecParams(const RtpFecParams& other);
+
+private:
+    template <class, int>
+    friend class ProtocolParamsCreatorT;
+    // Every value unset, for its creator alone.
+    RtpFecParams();
+    void addParams(const IoParams* from);
+};
+
+// The key text of a protocol id, as the streaming protocols name it.
+QByteArray protocol_key(int id);
+
+class ProtocolParamsCreator
+{
+public:
+    virtual ~ProtocolParamsCreator() = default;
+    virtual const char* name() const = 0;
+    // A copy of a set of this creator's kind; none for any other.
+    virtual ProtocolParams* createFrom(const ProtocolParams& other) const = 0;
+    virtual ProtocolParams* create() const = 0;
+};
+
+template <class P, int Id>
+class ProtocolParamsCreatorT : public ProtocolParamsCreator
+{
+public:
+    const char* name() const override { return key().constData(); }
+    ProtocolParams* createFrom(const ProtocolParams& other) const override
+    {
+        const auto* same = dynamic_cast<const P*>(&other);
+        return same ? new P(*same) : nullptr;
+    }
+    ProtocolParams* create() const override { return new P; }
+
+private:
+    static const QByteArray& key()
+    {
+        static const QByteArray k = protocol_key(Id);
+        return k;
+    }
+};
+
+// The empty protocol answers a new empty set for any other kind as well.
+class EmptyParamsCreator : public ProtocolParamsCreatorT<EmptyProtocolParams, 0>
+{
+public:
+    ProtocolParams* createFrom(const ProtocolParams& other) const override;
+};
+class UdpParamsCreator : public ProtocolParamsCreatorT<UdpParams, 1> {};
+class RtpParamsCreator : public ProtocolParamsCreatorT<RtpParams, 2> {};
+// Its create() gives every value unset: no user of the system asks for a default form.
+class RtpFecParamsCreator : public ProtocolParamsCreatorT<RtpFecParams, 3> {};
+
+// The one receiving factory; start-up fills it.
+class ProtocolParamsFactory : public ProtocolParamsFactoryBase<ProtocolParams, ProtocolParamsCreator>
+{
+public:
+    static ProtocolParamsFactory& instance();
+};
+
+}  // namespace Receiving
