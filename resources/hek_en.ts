@@ -1061,6 +1061,21 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>StreamingProtocol</name>
+    <message>
+        <source>Streaming disabled</source>
+        <translation>Streaming disabled</translation>
+    </message>
+    <message>
+        <source>Автоматически</source>
+        <translation>Autodetect</translation>
+    </message>
+    <message>
+        <source>Unknown/unsupported</source>
+        <translation>Unknown/unsupported</translation>
+    </message>
+</context>
+<context>
     <name>tEpgActualOtherDelegate</name>
     <message>
         <source>Actual</source>
@@ -1485,6 +1500,24 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>(%1)</source>
         <translation>(%1)</translation>
+    </message>
+</context>
+<context>
+    <name>txlistwidget_ex_impl</name>
+    <message>
+        <source>Выберите</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Выберите пункт из списка</source>
+        <translation>Choose an item from the list</translation>
+    </message>
+</context>
+<context>
+    <name>txpn_edit</name>
+    <message>
+        <source>Недопустимый номер программы</source>
+        <translation>Invalid program number</translation>
     </message>
 </context>
 <context>

@@ -1061,6 +1061,21 @@
     </message>
 </context>
 <context>
+    <name>StreamingProtocol</name>
+    <message>
+        <source>Streaming disabled</source>
+        <translation>Трансляцію вимкнено</translation>
+    </message>
+    <message>
+        <source>Автоматически</source>
+        <translation>Автоматично</translation>
+    </message>
+    <message>
+        <source>Unknown/unsupported</source>
+        <translation>Невідомий/не підтримується</translation>
+    </message>
+</context>
+<context>
     <name>tEpgActualOtherDelegate</name>
     <message>
         <source>Actual</source>
@@ -1485,6 +1500,24 @@
     <message>
         <source>(%1)</source>
         <translation>(%1)</translation>
+    </message>
+</context>
+<context>
+    <name>txlistwidget_ex_impl</name>
+    <message>
+        <source>Выберите</source>
+        <translation>Виберіть</translation>
+    </message>
+    <message>
+        <source>Выберите пункт из списка</source>
+        <translation>Виберіть пункт зі списку</translation>
+    </message>
+</context>
+<context>
+    <name>txpn_edit</name>
+    <message>
+        <source>Недопустимый номер программы</source>
+        <translation>Неприпустимий номер програми</translation>
     </message>
 </context>
 <context>
