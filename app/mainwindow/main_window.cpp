@@ -18,6 +18,7 @@
 #include "app/devices/device_view.h"
 #include "app/mainwindow/about_dialog.h"
 #include "app/startup/hek_application.h"
+#include "app/startup/startup_password.h"
 #include "device/model/device.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
 #include "core/xdvb_io_params.h"
@@ -145,6 +146,11 @@ QAction* MainWindow::numberFormatsAction() const
     return m_numberFormats;
 }
 
+QAction* MainWindow::passwordAction() const
+{
+    return m_password;
+}
+
 QAction* MainWindow::addDeviceAction() const
 {
     return m_add;
@@ -174,6 +180,9 @@ void MainWindow::buildActions()
     m_exit->setObjectName(QStringLiteral("exitAction"));
     m_exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    m_password = new taction(this);
+    m_password->setObjectName(QStringLiteral("passwordAction"));
+    connect(m_password, &QAction::triggered, this, &MainWindow::setPassword);
     m_about = new taction(this);
     m_about->setObjectName(QStringLiteral("aboutAction"));
     connect(m_about, &QAction::triggered, this, &MainWindow::about);
@@ -208,7 +217,8 @@ void MainWindow::buildMenus()
     m_operationsMenu->setObjectName(QStringLiteral("operationsMenu"));
     m_operationsMenu->addAction(m_search);
     m_operationsMenu->addAction(m_add);
-    // The start-up password joins here, after a separator, once its dialog exists.
+    m_operationsMenu->addSeparator();
+    m_operationsMenu->addAction(m_password);
 
     m_helpMenu = bar->addMenu(QString());
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -260,6 +270,7 @@ void MainWindow::retranslate()
     m_numberFormats->setText(tr("Формат представления чисел"));
     m_defaultFont->setText(tr("По умолчанию"));
     m_exit->setText(tr("Выход"));
+    m_password->setText(tr("Установить пароль"));
     m_about->setText(tr("О программе..."));
     const char* const policies[3] = {QT_TR_NOOP("Вручную"), QT_TR_NOOP("Однократно"),
                                      QT_TR_NOOP("Всегда")};
@@ -500,6 +511,15 @@ void MainWindow::setStatusBarInfo(const QString& text, int)
 void MainWindow::currentDeviceChange(Device*)
 {
     m_status->show_message(QString(), 0);
+}
+
+void MainWindow::setPassword()
+{
+    HekApplication* app = HekApplication::instance();
+    if (!app)
+        return;
+    tSetPasswDlg dialog(app->machineStore, this);
+    dialog.exec();
 }
 
 void MainWindow::about()

@@ -55,6 +55,7 @@ public:
     QAction* searchAction() const;
     QAction* addDeviceAction() const;
     QAction* numberFormatsAction() const;
+    QAction* passwordAction() const;
 
     // The language codes of the catalogue files "hek_<code>.qm" and of Russian, the source
     // language, in file-name order; empty when Russian is all there is.
@@ -64,6 +65,8 @@ signals:
     void numberFormatsChanged();
 
 public slots:
+    // "Установка пароля" over the window: sets, changes or removes the start-up password.
+    void setPassword();
     void searchDevs();
     void setFont();
     void setDefaultFont();
@@ -98,6 +101,7 @@ private:
     taction* m_defaultFont = nullptr;
     taction* m_numberFormats = nullptr;
     taction* m_exit = nullptr;
+    taction* m_password = nullptr;
     taction* m_about = nullptr;
     taction* m_policy[3] = {nullptr, nullptr, nullptr};
 

@@ -22,6 +22,7 @@
 #include "core/tree_text.h"
 #include "device/model/device_manager.h"
 #include "gui_base/common_ops.h"
+#include "dvb/iso/tiso_tables.h"
 
 #ifndef HEK_VERSION
 #define HEK_VERSION "0"
@@ -100,6 +101,8 @@ void HekApplication::installLanguage(const QString& code)
     const QString lang = code.isEmpty() ? QStringLiteral("ru") : code;
     reloadTranslator(programTranslator, QStringLiteral(":/tr/hek_%1.qm").arg(lang));
     reloadTranslator(qtTranslator, QStringLiteral(":/tr/qt_%1.qm").arg(lang));
+    tiso_639::rebuild(lang);
+    tiso_3166::rebuild(lang);
 }
 
 bool HekApplication::reloadTranslator(QTranslator& translator, const QString& file)

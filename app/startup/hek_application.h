@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "app/startup/app_settings.h"
+#include "app/startup/machine_store.h"
 #include "device/io/sleep.h"  // sleepMs, shared by the whole program
 
 class DeviceManager;
@@ -31,7 +32,8 @@ public:
 
     // Makes the font the application font when the text (1..256 characters) describes one.
     bool applyFont(const QString& fontText);
-    // Installs the catalogues of the language ("ru" when empty).
+    // Installs the catalogues of the language ("ru" when empty) and rebuilds the ISO country and
+    // language tables in it.
     void installLanguage(const QString& code);
     // Loads the file into the translator and installs it only when the load succeeded.
     bool reloadTranslator(QTranslator& translator, const QString& file);
@@ -54,6 +56,8 @@ public:
     AppSettings settings;
     QTranslator programTranslator;
     QTranslator qtTranslator;
+    // The machine-wide values (the start-up password); start-up may point it elsewhere.
+    MachineValueStore machineStore{MachineValueStore::defaultFolder()};
 
 private:
     QStringList m_unreadable;

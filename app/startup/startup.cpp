@@ -15,6 +15,9 @@
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/names/dvb_ca_names.h"
+#include "dvb/text/dvb_text.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
@@ -37,9 +40,26 @@ void applyStyleSheet(QApplication& app)
     app.setStyleSheet(QString::fromUtf8(bytes));
 }
 
+// The reference tables of the DVB model, before any window: the ISO tables in the language of
+// the settings as they stand, the code pages (freed with the application object) and the
+// CA-system names.
+void buildReferenceTables(HekApplication& app)
+{
+    QString lang;
+    {
+        QMutexLocker locker(app.settings.mutex());
+        lang = app.settings.app_lang;
+    }
+    tiso_639::rebuild(lang);
+    tiso_3166::rebuild(lang);
+    dvb_cp_create_all();
+    dvb_ca_names_init();
+    qAddPostRoutine(dvb_cp_free_all);
+}
+
 }  // namespace
 
-int hekMain(int argc, char** argv, const StartupHooks& hooks)
+int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptions& options)
 {
     QElapsedTimer splashTimer;
     splashTimer.start();
@@ -61,6 +81,9 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks)
         gui_base_init_metrics();
         registerMetaTypes();
         ensureHomeDataFolder();
+        buildReferenceTables(app);
+        if (!options.machineStoreFolder.isEmpty())
+            app.machineStore = MachineValueStore(options.machineStoreFolder);
 
         QCoreApplication::processEvents();
         // The pages and network workers the device core offers every kind.
@@ -93,6 +116,14 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks)
             app.installLanguage(app.settings.app_lang);
         }
 
+        // Refused: nothing is shown and nothing is saved.
+        if (!checkStartupPassword(app.machineStore, options.passwordPrompt)) {
+            AppWindow::set(nullptr);
+            window.reset();
+            splash.reset();
+            return 0;
+        }
+
         window->syncSettingsActions();
         window->show();
         splash->close();
@@ -119,6 +150,8 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks)
                 MsgBox::warningMessage(window.get(), unreadable);
             });
 
+        if (options.beforeEventLoop)
+            options.beforeEventLoop(window.get());
         exitCode = app.exec();
 
         AppWindow::set(nullptr);
