@@ -154,7 +154,8 @@ private slots:
         QCOMPARE(actionTexts(bar[1]->menu()->actions()[5]->menu()),
                  (QStringList{"Вручную", "Однократно", "Всегда"}));
         QVERIFY(!bar[1]->menu()->actions()[3]->menu()->actions().isEmpty());
-        QCOMPARE(actionTexts(bar[2]->menu()), (QStringList{"Поиск устройств", "Добавить устройство"}));
+        QCOMPARE(actionTexts(bar[2]->menu()),
+                 (QStringList{"Поиск устройств", "Добавить устройство", "-", "Установить пароль"}));
         QCOMPARE(actionTexts(bar[3]->menu()), QStringList{"О программе..."});
         const QList<QAction*> languages = w.languageMenu()->actions();
         QCOMPARE(w.searchAction()->shortcut(), QKeySequence("Ctrl+S"));
