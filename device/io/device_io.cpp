@@ -42,6 +42,14 @@ int DeviceIo::read(char* buffer, int maxCount, int& code, QString& error)
     return readImpl(buffer, maxCount, code, error);
 }
 
+int DeviceIo::read(char* buffer, int maxCount, int maxWaitMs, int& code, QString& error)
+{
+    m_waitCapMs = maxWaitMs > 0 ? maxWaitMs : 0;
+    const int n = read(buffer, maxCount, code, error);
+    m_waitCapMs = -1;
+    return n;
+}
+
 int DeviceIo::write(const char* data, int count, int& code, QString& error)
 {
     if (!m_open) {

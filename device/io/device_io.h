@@ -41,6 +41,9 @@ public:
     void close();
     // Bytes placed in buffer (code 0), or -1 with code and error set.
     int read(char* buffer, int maxCount, int& code, QString& error);
+    // The same, waiting for data at most maxWaitMs (what is left of the caller's own wait);
+    // a shorter read time-out of the transport still holds.
+    int read(char* buffer, int maxCount, int maxWaitMs, int& code, QString& error);
     int write(const char* data, int count, int& code, QString& error);
     // The result code only.
     int write(const char* data, int count, QString& error);
@@ -67,8 +70,16 @@ protected:
     virtual int readImpl(char* buffer, int maxCount, int& code, QString& error) = 0;
     virtual int writeImpl(const char* data, int count, int& code, QString& error) = 0;
 
+    // How long the current read may wait for data: the transport's own time-out, cut to what
+    // the caller has left.
+    int readWaitMs(int ownMs) const
+    {
+        return m_waitCapMs >= 0 && m_waitCapMs < ownMs ? m_waitCapMs : ownMs;
+    }
+
 private:
     bool m_open = false;
+    int m_waitCapMs = -1;  // -1: the read has no wait of its caller to keep
 };
 
 using DeviceIoPtr = QSharedPointer<DeviceIo>;

@@ -106,7 +106,8 @@ int DatagramIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
         return -1;
     }
     if (m_pending.isEmpty()
-        && !receiveDatagram(DeviceClock::current().waitMs(m_readTimeout), m_pending, code, error))
+        && !receiveDatagram(DeviceClock::current().waitMs(readWaitMs(m_readTimeout)), m_pending,
+                            code, error))
         return -1;
     code = 0;
     return takePending(buffer, maxCount);
@@ -329,7 +330,7 @@ int TcpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
     }
     if (m_buffer.isEmpty()) {
         if (m_socket->bytesAvailable() == 0
-            && !m_socket->waitForReadyRead(DeviceClock::current().waitMs(m_readTimeout))
+            && !m_socket->waitForReadyRead(DeviceClock::current().waitMs(readWaitMs(m_readTimeout)))
             && m_socket->bytesAvailable() == 0) {
             if (m_socket->state() != QAbstractSocket::ConnectedState) {
                 // The peer is gone: no later read can succeed, so no time-out to poll on.

@@ -291,7 +291,7 @@ int Rs232Io::readImpl(char* buffer, int maxCount, int& code, QString& error)
     }
     if (m_buffer.isEmpty()) {
         if (m_port->bytesAvailable() <= 0 &&
-            !m_port->waitForReadyRead(DeviceClock::current().waitMs(ReadTimeoutMs))) {
+            !m_port->waitForReadyRead(DeviceClock::current().waitMs(readWaitMs(ReadTimeoutMs)))) {
             code = hek_err::REPLY_TIMEOUT;
             error = IoParamStr::tr("Истёкло время ожидания данных из %1").arg(m_portName);
             return -1;

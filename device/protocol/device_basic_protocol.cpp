@@ -4,7 +4,6 @@
 #include "core/error_codes.h"
 #include "core/packet_codec.h"
 #include "device/io/device_io.h"
-#include "device/io/net_io.h"
 #include "device/io/sleep.h"
 
 #include <QCoreApplication>
@@ -141,17 +140,9 @@ int DeviceBasicProtocol::receiveShort(ShortRecord& record, int timeoutMs, QStrin
         char buffer[kReadChunk];
         int code = 0;
         QString readError;
-        // A read waits no longer than what is left of this call's time-out, however long the
-        // transport's own read time-out is: a search collects for its window, not for seconds.
-        auto* net = dynamic_cast<NetIo*>(m_transport.data());
-        const int ownTimeout = net ? net->readTimeout() : 0;
-        if (net) {
-            const qint64 left = std::max<qint64>(1, timeoutMs - (now() - start));
-            net->setReadTimeout(int(std::min<qint64>(left, ownTimeout)));
-        }
-        const int n = m_transport->read(buffer, kReadChunk, code, readError);
-        if (net)
-            net->setReadTimeout(ownTimeout);
+        // No read outlasts this wait: bytes that come late must not buy a read time-out more.
+        const int left = int(qMax<qint64>(timeoutMs - (now() - start), 0));
+        const int n = m_transport->read(buffer, kReadChunk, left, code, readError);
         if (n > 0 && code == hek_err::OK) {
             feed(reinterpret_cast<const uint8_t*>(buffer), n);
             if (!m_received.isEmpty()) {

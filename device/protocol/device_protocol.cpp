@@ -322,7 +322,9 @@ int DeviceProtocolV1::takeReply(DeviceReply& reply, int timeoutMs, QString& erro
         char buffer[kReadChunk];
         int code = 0;
         QString readError;
-        const int n = m_transport->read(buffer, kReadChunk, code, readError);
+        // No read outlasts this wait: bytes that come late must not buy a read time-out more.
+        const int left = int(std::max<qint64>(timeoutMs - (now() - start), 0));
+        const int n = m_transport->read(buffer, kReadChunk, left, code, readError);
         if (code == hek_err::OK) {
             if (n <= 0)
                 return fail(hek_err::UNSPECIFIED, error);
