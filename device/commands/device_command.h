@@ -18,7 +18,8 @@ public:
     DeviceCommand(int code, int kind) : code(code), kind(kind) {}
     virtual ~DeviceCommand() = default;
     virtual QByteArray request() const = 0;
-    // Reads a non-empty answer payload; throws CodeException when it cannot.
+    // Reads the answer payload (non-empty unless the command requires data); throws
+    // CodeException when it cannot.
     virtual void parseReply(const QByteArray& reply) { (void)reply; }
 
     int code;
@@ -31,6 +32,9 @@ class DeviceReadCommand : public DeviceCommand
 public:
     using DeviceCommand::DeviceCommand;
     QByteArray request() const override { return {}; }
+    // Whether the answer must carry data: an empty one then goes to parseReply as well, which
+    // refuses it. Otherwise an empty answer leaves the target as it is.
+    virtual bool requiresData() const { return false; }
 
     // Throws CodeException 0x1F40033 "Недопустимый ответ от устройства".
     [[noreturn]] static void raiseBadReply();

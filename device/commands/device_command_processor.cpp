@@ -48,7 +48,7 @@ void DeviceCommandProcessor::executeRead(DeviceReadCommand& command)
     const int result = execute(command.code, command.request(), command.kind, reply, error);
     if (result != hek_err::OK)
         throw CodeException(error, result);
-    if (!reply.isEmpty())
+    if (!reply.isEmpty() || command.requiresData())
         command.parseReply(reply);
 }
 

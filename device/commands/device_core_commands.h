@@ -11,6 +11,8 @@ class GetShortInfoCmd : public DeviceReadCommand
 public:
     static constexpr int kCode = 2;
     explicit GetShortInfoCmd(DeviceInfo& info);
+    // At least 110 bytes: an empty answer is refused too (0x1F40004).
+    bool requiresData() const override { return true; }
     void parseReply(const QByteArray& reply) override;
 
 private:
@@ -23,8 +25,9 @@ class GetNetConfigCmd : public DeviceReadCommand
 public:
     static constexpr int kCode = 8;
     explicit GetNetConfigCmd(ControlPortConfig& config);
-    // The 20-byte block of ControlPortConfig; fewer bytes give 0x1F40033, extra ones are
-    // ignored.
+    bool requiresData() const override { return true; }
+    // The 20-byte block of ControlPortConfig; fewer bytes (none included) give 0x1F40033,
+    // extra ones are ignored.
     void parseReply(const QByteArray& reply) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "device/commands/control_port_config.h"
 #include "device/commands/device_command_processor.h"
 #include "device/commands/device_core_commands.h"
+#include "device/commands/master_port_commands.h"
 #include "device/protocol/device_info.h"
 #include "support/pyrun.h"
 
@@ -102,7 +103,8 @@ private slots:
     void netConfigBlock();
     void netConfigReplyLength_data();
     void netConfigReplyLength();
-    void emptyReplyLeavesTarget();
+    void emptyReply_data();
+    void emptyReply();
     void errorsBecomeCodeException();
     void shortInfoParserError();
     void executeRaw();
@@ -215,19 +217,53 @@ void TestDeviceCommands::netConfigReplyLength()
     }
 }
 
-void TestDeviceCommands::emptyReplyLeavesTarget()
+// A status-0 answer without data: refused by the commands whose answer must carry data, and
+// taken as "nothing to change" by the others.
+void TestDeviceCommands::emptyReply_data()
 {
-    ScriptedProcessor p;
-    ControlPortConfig c = config("aa:bb:cc:dd:ee:ff", "1.1.1.1", "255.255.255.0", "1.1.1.254", 9);
-    const ControlPortConfig before = c;
-    QString error;
-    QCOMPARE(p.getNetConfig(c, error), 0);
-    QVERIFY(c == before);
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2, device information") << 2 << 0x1F40004 << "Недопустимый формат пакета";
+    QTest::newRow("8, network settings") << 8 << 0x1F40033 << "Недопустимый ответ от устройства";
+    QTest::newRow("707, master port count") << 707 << 0 << QString();
+}
 
-    DeviceInfo info;
-    info.serial = 42;
-    QCOMPARE(p.getShortInfo(info, error), 0);
-    QCOMPARE(info.serial, 42u);
+void TestDeviceCommands::emptyReply()
+{
+    QFETCH(int, code);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    ScriptedProcessor p;
+    QString error;
+    int rc = -1;
+    if (code == 2) {
+        DeviceInfo info;
+        info.serial = 42;
+        rc = p.getShortInfo(info, error);
+        QCOMPARE(info.serial, 42u);
+    } else if (code == 8) {
+        ControlPortConfig c =
+            config("aa:bb:cc:dd:ee:ff", "1.1.1.1", "255.255.255.0", "1.1.1.254", 9);
+        const ControlPortConfig before = c;
+        rc = p.getNetConfig(c, error);
+        QVERIFY(c == before);
+    } else {
+        MasterGetPortCountCmd count;
+        try {
+            p.executeRead(count);
+            rc = 0;
+        } catch (const CodeException& e) {
+            rc = e.code;
+            error = e.message();
+        }
+        QCOMPARE(int(count.count()), 0);
+    }
+    QCOMPARE(rc, result);
+    if (result != 0)
+        QCOMPARE(error, text);
+    QCOMPARE(p.calls.size(), 1);
+    QCOMPARE(p.calls.at(0).code, code);
 }
 
 void TestDeviceCommands::errorsBecomeCodeException()
