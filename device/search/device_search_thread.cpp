@@ -12,6 +12,7 @@
 #include "device/protocol/device_protocol.h"
 #include "device/io/interface_udp_io.h"
 #include "device/io/net_io.h"
+#include "device/io/sleep.h"
 #include "device/search/tesk_search_port.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr quint32 kFirstInvalidSerial = 0x80000000u;
 
 std::atomic<int> g_basicCollectMs{640};
 std::atomic<int> g_familyCollectMs{1000};
+std::atomic<int> g_pollBudgetMs{DeviceSearchThread::kDefaultPollBudgetMs};
 
 QString foundText(int total, int known)
 {
@@ -56,6 +58,19 @@ void DeviceSearchThread::setCollectTimes(int basicMs, int familyMs)
 {
     g_basicCollectMs = basicMs;
     g_familyCollectMs = familyMs;
+}
+
+void DeviceSearchThread::setPollBudget(int ms)
+{
+    g_pollBudgetMs = ms;
+}
+
+bool DeviceSearchThread::pollTimeLeft()
+{
+    const qint64 now = DeviceClock::current().nowMs();
+    if (m_pollDeadline < 0)
+        m_pollDeadline = now + g_pollBudgetMs;
+    return now < m_pollDeadline;
 }
 
 QMap<quint32, Device*> DeviceSearchThread::takeFoundDevices()
@@ -108,6 +123,7 @@ void DeviceSearchThread::run()
     m_found.clear();
     m_known.clear();
     m_finished = false;
+    m_pollDeadline = -1;
 
     const auto interfaces = sortedLocalInterfaceAddresses();
     setSummaryProgressRange(2 * int(interfaces.size()));
@@ -254,6 +270,10 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
         const int type = m_found.value(serial).hardwareType;
         if (TeskSearch::isFamilyType(type))
             continue;
+        if (!pollTimeLeft()) {
+            setProgressValue(++done);  // listed as not polled
+            continue;
+        }
         int result = 0;
         QString error;
         QString status;
@@ -292,6 +312,10 @@ bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, c
         const FoundDevice found = m_found.value(serial);
         if (!TeskSearch::isFamilyType(found.hardwareType) || !port)
             continue;
+        if (!pollTimeLeft()) {
+            setProgressValue(++done);  // listed as not polled
+            continue;
+        }
         quint32 ip = 0;
         QString error;
         QString status;

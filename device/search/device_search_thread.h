@@ -42,6 +42,11 @@ public:
 
     // Listening windows of one attempt; tests shorten them.
     static void setCollectTimes(int basicMs, int familyMs);
+    // Time for the polls of the whole search, counted from the first one: a serial whose poll
+    // would start later stays unpolled, so that devices which announce themselves and then
+    // stay silent cannot stretch the search without end.
+    static constexpr int kDefaultPollBudgetMs = 10000;
+    static void setPollBudget(int ms);
 
 signals:
     void searchFinished(int known);
@@ -62,6 +67,8 @@ private:
     void showAttempt(int attempt, const PollSet& poll);
     void pollDone(quint32 serial, const QString& status, int done);
     int knownWith(const PollSet& poll) const;
+    // Starts the poll budget at the first call; false once it is spent.
+    bool pollTimeLeft();
     void discard();
     void finish(int known);
 
@@ -69,4 +76,5 @@ private:
     QMap<quint32, FoundDevice> m_found;
     QSet<quint32> m_known;
     bool m_finished = false;
+    qint64 m_pollDeadline = -1;  // DeviceClock time; -1 until the first poll
 };

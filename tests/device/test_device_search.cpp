@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -12,6 +13,7 @@
 #include "device/model/device_factory.h"
 #include "device/search/device_search_thread.h"
 #include "device/io/net_io.h"
+#include "device/io/sleep.h"
 #include "device/search/tesk_search_port.h"
 #include "support/netlab.h"
 
@@ -289,6 +291,69 @@ private slots:
         QVERIFY(out.ownThread);
         QVERIFY(out.progressTexts.contains(QStringLiteral("Опрос устройств")));
         QVERIFY(out.progressTexts.contains(QStringLiteral("Найдено устройств: всего 6, известных 4")));
+    }
+
+    // A device that answers the network settings query with nothing is no device found: the
+    // report shows the refusal and nothing is kept.
+    void emptyNetConfigKeepsNoDevice()
+    {
+        TestSupport::NetLab lab;
+        if (!lab.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
+        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
+        TestSupport::MultiSim sim;
+        QVERIFY2(sim.start(lab, {"--device", R"({"serial": 1001, "hardware_type": 321})"}),
+                 qPrintable(sim.lastError()));
+        QVERIFY(sim.commandOk({{"cmd", "script"}, {"dev", 0}, {"code", 8},
+                               {"steps", QJsonArray{QJsonObject{{"status", 0}}}}}));
+        DeviceSearchThread::setCollectTimes(200, 100);
+        Outcome out;
+        QVERIFY(lab.host().runInside([&] { out = search(); }));
+        DeviceSearchThread::setCollectTimes(640, 1000);
+        QCOMPARE(out.errorCode, 0);
+        QVERIFY(out.params.isEmpty());
+        QCOMPARE(out.reports.last(),
+                 head() + row("1001", "Sim (5.1)", "Недопустимый ответ от устройства") + kTail);
+        QCOMPARE(sim.requestCount(0, 8), 1);
+    }
+
+    // Devices that answer the broadcast and then never answer their poll: the polls of the
+    // search stop when their time is spent; the rest stay listed as not polled.
+    void pollPhaseBounded()
+    {
+        TestSupport::NetLab lab;
+        if (!lab.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
+        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
+        QStringList args;
+        for (int i = 0; i < 6; ++i)
+            args << "--device" << QStringLiteral(R"({"serial": %1, "hardware_type": 321})").arg(2001 + i);
+        TestSupport::MultiSim sim;
+        QVERIFY2(sim.start(lab, args), qPrintable(sim.lastError()));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(sim.commandOk({{"cmd", "script"}, {"dev", i}, {"code", 8}, {"steps", QJsonArray{}}}));
+        // Ten times faster: each silent poll costs its 5000 ms answer wait, and two of them fit
+        // a budget of 8000 ms.
+        ScaledDeviceClock fast(10);
+        ScopedDeviceClock clock(&fast);
+        DeviceSearchThread::setPollBudget(8000);
+        Outcome out;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(lab.host().runInside([&] { out = search(); }));
+        const qint64 took = timer.elapsed();
+        DeviceSearchThread::setPollBudget(DeviceSearchThread::kDefaultPollBudgetMs);
+        QVERIFY(out.params.isEmpty());
+        const QString timeout = QStringLiteral("Превышено время ожидания ответа от устройства");
+        QString expected = head();
+        for (int i = 0; i < 6; ++i)
+            expected += row(QByteArray::number(2001 + i).constData(), "Sim (5.1)",
+                             i < 2 ? timeout.toUtf8().constData() : "Устройство не опрошено");
+        QCOMPARE(out.reports.last(), expected + kTail);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(sim.requestCount(i, 8), i < 2 ? 1 : 0);
+        // Broadcasts and two answer waits, at a tenth of their length.
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
     }
 
     void cancelDuringPolling()
