@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -36,6 +37,9 @@ template <typename Socket>
 std::unique_ptr<Socket> detachedSocket()
 {
     auto s = std::make_unique<Socket>();
+    // A device is reached directly, never through a proxy; asking the system for one would
+    // cost every connection a round to the proxy resolver's thread.
+    s->setProxy(QNetworkProxy::NoProxy);
     s->moveToThread(nullptr);
     return s;
 }

@@ -2,8 +2,9 @@
 // query, command 8, close) against the device simulator, beside a bare short-information
 // request and reply, in a network namespace of the benchmark's own: with loopback only (the
 // device reached directly) and over a veth pair (the device found by broadcast, its stored
-// address stale). Root only; skipped otherwise. Counters: bare_us and read_us per round, and
-// their ratio.
+// address stale). Root only; skipped otherwise. Counters per round: bare_us, read_us (from
+// the worker's creation to its end) and their ratio; work_us and work_ratio for the worker's
+// run alone, without starting and joining its thread.
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,7 @@ void measure(benchmark::State& state, DeviceManager& manager, const QString& dev
     DeviceBasicProtocol basic(io, kSerial);
     double bareUs = 0;
     double readUs = 0;
+    double workUs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -77,6 +79,14 @@ void measure(benchmark::State& state, DeviceManager& manager, const QString& dev
         t.restart();
         ControlPortConfigReadThread read(kSerial);
         read.setDeviceManager(&manager);
+        // The worker's own part, without the start and end of its thread (which on a loaded
+        // machine waits for a free core).
+        qint64 began = 0;
+        qint64 ended = 0;
+        QObject::connect(&read, &QThread::started, &read, [&] { began = t.nsecsElapsed(); },
+                         Qt::DirectConnection);
+        QObject::connect(&read, &QThread::finished, &read, [&] { ended = t.nsecsElapsed(); },
+                         Qt::DirectConnection);
         read.start();
         read.wait();
         const qint64 page = t.nsecsElapsed();
@@ -87,6 +97,7 @@ void measure(benchmark::State& state, DeviceManager& manager, const QString& dev
         state.SetIterationTime(double(page) / 1e9);
         bareUs += double(bare) / 1e3;
         readUs += double(page) / 1e3;
+        workUs += double(ended - began) / 1e3;
         if (io->open(error) != 0) {
             state.SkipWithError(qPrintable(error));
             break;
@@ -97,6 +108,8 @@ void measure(benchmark::State& state, DeviceManager& manager, const QString& dev
         state.counters["bare_us"] = bareUs / n;
         state.counters["read_us"] = readUs / n;
         state.counters["ratio"] = bareUs > 0 ? readUs / bareUs : 0;
+        state.counters["work_us"] = workUs / n;
+        state.counters["work_ratio"] = bareUs > 0 ? workUs / bareUs : 0;
     }
 }
 
