@@ -1,6 +1,5 @@
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +9,7 @@
 #include "core/xdvb_io_params.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
+#include "gui_base/txhex_dec_edit.h"
 
 namespace {
 
@@ -50,12 +50,6 @@ QString row_genitive(int row)
     }
 }
 
-void select_data(QComboBox* box, int value)
-{
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(box->findData(value));
-}
-
 }  // namespace
 
 txdvb_io_digformat_widget::txdvb_io_digformat_widget(const xdvb_io_params* params,
@@ -64,10 +58,7 @@ txdvb_io_digformat_widget::txdvb_io_digformat_widget(const xdvb_io_params* param
 {
     auto* grid = new QGridLayout(this);
     for (int row = 0; row < row_count; ++row) {
-        auto* box = new QComboBox(this);
-        box->addItem(tr("Десятичный"), 10);
-        box->addItem(tr("Шестнадцатиричный"), 16);
-        select_data(box, params ? params->*kFields[row] : 16);
+        auto* box = new txdig_format_box(false, params ? params->*kFields[row] : 16, 0, this);
         auto* label = new QLabel(row_name(row), this);
         label->setBuddy(box);
         grid->addWidget(label, row, 0);
@@ -82,7 +73,7 @@ txdvb_io_digformat_widget::txdvb_io_digformat_widget(const xdvb_io_params* param
 bool txdvb_io_digformat_widget::get_formats(xdvb_io_params* params, QString& error)
 {
     for (int row = 0; row < row_count; ++row) {
-        QComboBox* box = m_boxes[row];
+        txdig_format_box* box = m_boxes[row];
         if (box->currentIndex() < 0) {
             box->setFocus();
             error = tr("Выберите формат представления") + QLatin1Char(' ') + row_genitive(row);
@@ -96,8 +87,8 @@ bool txdvb_io_digformat_widget::get_formats(xdvb_io_params* params, QString& err
 
 void txdvb_io_digformat_widget::set_all(int base)
 {
-    for (QComboBox* box : m_boxes)
-        select_data(box, base);
+    for (txdig_format_box* box : m_boxes)
+        box->set_current_int_data(base);
 }
 
 txdvb_io_digformat_dlg::txdvb_io_digformat_dlg(xdvb_io_params* params, QWidget* parent,

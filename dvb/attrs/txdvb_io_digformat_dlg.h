@@ -3,8 +3,8 @@
 #include <QGroupBox>
 
 #include "gui_base/tdialog.h"
+#include "gui_base/txhex_dec_edit.h"
 
-class QComboBox;
 class tpushbutton;
 struct xdvb_io_params;
 
@@ -22,11 +22,11 @@ public:
     // Selects that base in every box.
     void set_all(int base);
 
-    QComboBox* box(int row) const { return m_boxes[row]; }
+    txdig_format_box* box(int row) const { return m_boxes[row]; }
     static constexpr int row_count = 7;
 
 private:
-    QComboBox* m_boxes[row_count];
+    txdig_format_box* m_boxes[row_count];
 };
 
 // Edits the display formats of a record the caller owns.
