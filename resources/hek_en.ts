@@ -1435,14 +1435,6 @@ You probably need to log in with an administrator account.</translation>
         <translation>Data display formats</translation>
     </message>
     <message>
-        <source>Десятичный</source>
-        <translation>Decimal</translation>
-    </message>
-    <message>
-        <source>Шестнадцатиричный</source>
-        <translation>Hexadecimal</translation>
-    </message>
-    <message>
         <source>PID-ы</source>
         <translation>PIDs</translation>
     </message>

@@ -1487,14 +1487,6 @@
         <translation>Формати подання даних</translation>
     </message>
     <message>
-        <source>Десятичный</source>
-        <translation>Десятковий</translation>
-    </message>
-    <message>
-        <source>Шестнадцатиричный</source>
-        <translation>Шістнадцятковий</translation>
-    </message>
-    <message>
         <source>Выберите формат представления</source>
         <translation>Виберіть формат подання</translation>
     </message>
