@@ -100,10 +100,12 @@ uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* co
     return packed;
 }
 
-int tree_from_gzip(const void* data, size_t length, tree_node** first)
+int tree_from_gzip(const void* data, size_t length, tree_node** first, bool* cut)
 {
     if (first)
         *first = nullptr;
+    if (cut)
+        *cut = false;
     if (!data || length == 0 || !first)
         return hek_err::BAD_ARGUMENT;
     size_t text_len = 0;
@@ -118,7 +120,7 @@ int tree_from_gzip(const void* data, size_t length, tree_node** first)
         return hek_err::BSTREAM_NO_STREAM;
     }
     tree_node* tree = nullptr;
-    int rc = tree_read(s, &tree);
+    int rc = tree_read(s, &tree, cut);
     bstream_free(s);
     std::free(text);
     if (rc != hek_err::OK) {
@@ -181,9 +183,11 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error)
     return hek_err::OK;
 }
 
-int tree_load_file(const QString& path, tree_node** first, QString& error)
+int tree_load_file(const QString& path, tree_node** first, QString& error, bool* cut)
 {
     error.clear();
+    if (cut)
+        *cut = false;
     if (path.isEmpty() || !first)
         return fail(error, hek_err::BAD_ARGUMENT, deviceErrorText(hek_err::BAD_ARGUMENT));
     *first = nullptr;
@@ -203,9 +207,9 @@ int tree_load_file(const QString& path, tree_node** first, QString& error)
     tree_node* tree = nullptr;
     int rc;
     if (std::memcmp(data.constData(), GZIP_HEAD, sizeof GZIP_HEAD) == 0)
-        rc = tree_from_gzip(data.constData(), size_t(size), &tree);
+        rc = tree_from_gzip(data.constData(), size_t(size), &tree, cut);
     else
-        rc = tree_parse_text(data.constData(), &tree);
+        rc = tree_parse_text(data.constData(), &tree, cut);
     if (rc != hek_err::OK || !tree) {
         tree_free(tree);
         return fail(error, hek_err::UNKNOWN_FILE_FORMAT, format_error(path));

@@ -22,7 +22,8 @@ constexpr qint64 TREE_FILE_MIN_SIZE = 3;
 // cut value (hek_err::TREE_TEXT_CUT) is seen although a buffer is returned.
 uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code = nullptr);
 // 0 and the tree; hek_err::NO_UNPACK for a member that does not unpack, or the parser's code.
-int tree_from_gzip(const void* data, size_t length, tree_node** first);
+// *cut (optional): a name or value longer than TREE_TEXT_MAX bytes was cut while reading.
+int tree_from_gzip(const void* data, size_t length, tree_node** first, bool* cut = nullptr);
 
 // Saves the tree compressed, with BOM and CR LF lines. The file is replaced only once the whole
 // new content is on disk: a failed save leaves the old file as it was. On failure `error` gets
@@ -30,7 +31,8 @@ int tree_from_gzip(const void* data, size_t length, tree_node** first);
 // TREE_TEXT_MAX bytes was cut.
 int tree_save_file(const tree_node* first, const QString& path, QString& error);
 // Loads a compressed or plain tree file of 3 bytes to 8 MB. On failure *first stays null.
-int tree_load_file(const QString& path, tree_node** first, QString& error);
+// *cut (optional): the tree loaded, but a name or value longer than TREE_TEXT_MAX was cut.
+int tree_load_file(const QString& path, tree_node** first, QString& error, bool* cut = nullptr);
 
 // Nodes from Qt values; null when the name is empty.
 tree_node* tree_node_new_qstring(const QString& text, const char* name);

@@ -81,10 +81,11 @@ tree_node* tree_node_copy(const tree_node* node);
 
 // Text form. tree_write returns 0, a code, or hek_err::TREE_TEXT_CUT after a complete text in
 // which something was cut. tree_read leaves the stream just after the last byte it used; on
-// failure every node is freed and *first stays null.
+// failure every node is freed and *first stays null. *cut (optional) tells whether a name or
+// value longer than TREE_TEXT_MAX bytes was cut while reading.
 int tree_write(const tree_node* first, byte_stream* stream, int flags);
-int tree_read(byte_stream* stream, tree_node** first);
-int tree_parse_text(const char* text, tree_node** first);
+int tree_read(byte_stream* stream, tree_node** first, bool* cut = nullptr);
+int tree_parse_text(const char* text, tree_node** first, bool* cut = nullptr);
 // A new malloc'd NUL-terminated text (length without the NUL), or null when the tree does not
 // write or the text is empty. *code (optional) receives tree_write's result, so a cut is seen.
 char* tree_to_text(const tree_node* first, int flags, size_t* length, int* code = nullptr);

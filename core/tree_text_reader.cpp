@@ -92,9 +92,7 @@ public:
         if (n == 0)
             return;
         if (m_len == 0 && stable) {
-            m_ptr = reinterpret_cast<const char*>(p);
-            m_len = n < TREE_TEXT_MAX ? n : TREE_TEXT_MAX;
-            m_ref = true;
+            refer(p, n);
             return;
         }
         if (m_ref) {
@@ -103,8 +101,10 @@ public:
             m_ref = false;
         }
         size_t room = TREE_TEXT_MAX - m_len;
-        if (n > room)
+        if (n > room) {
             n = room;
+            m_cut = true;
+        }
         std::memcpy(m_buf + m_len, p, n);
         m_len += n;
     }
@@ -115,15 +115,20 @@ public:
         m_ptr = reinterpret_cast<const char*>(p);
         m_len = n < TREE_TEXT_MAX ? n : TREE_TEXT_MAX;
         m_ref = true;
+        if (n > TREE_TEXT_MAX)
+            m_cut = true;
     }
     const char* data() const { return m_ptr; }
     size_t size() const { return m_len; }
+    // Some text of this slot, since it was made, was longer than TREE_TEXT_MAX and was cut.
+    bool was_cut() const { return m_cut; }
 
 private:
     char m_buf[TREE_TEXT_MAX];
     const char* m_ptr = m_buf;
     size_t m_len = 0;
     bool m_ref = false;
+    bool m_cut = false;
 };
 
 class Reader
@@ -434,10 +439,12 @@ int read_sequence(Reader& r, NodeArena& arena, tree_node** first)
 
 }  // namespace
 
-int tree_read(byte_stream* stream, tree_node** first)
+int tree_read(byte_stream* stream, tree_node** first, bool* cut)
 {
     if (first)
         *first = nullptr;
+    if (cut)
+        *cut = false;
     if (!stream || stream->magic != BSTREAM_MAGIC || !first)
         return hek_err::BAD_ARGUMENT;
     // Sizes the node blocks; only a memory stream can tell how much text follows.
@@ -470,6 +477,8 @@ int tree_read(byte_stream* stream, tree_node** first)
     tree_node* tree = nullptr;
     rc = read_sequence(r, arena, &tree);
     r.give_back();
+    if (cut)
+        *cut = r.name.was_cut() || r.value.was_cut();
     if (rc == hek_err::OK && !tree)
         rc = hek_err::BSTREAM_END_OF_DATA;
     if (rc != hek_err::OK) {
@@ -480,10 +489,12 @@ int tree_read(byte_stream* stream, tree_node** first)
     return hek_err::OK;
 }
 
-int tree_parse_text(const char* text, tree_node** first)
+int tree_parse_text(const char* text, tree_node** first, bool* cut)
 {
     if (first)
         *first = nullptr;
+    if (cut)
+        *cut = false;
     if (!text || !first)
         return hek_err::BAD_ARGUMENT;
     size_t len = std::strlen(text);
@@ -492,7 +503,7 @@ int tree_parse_text(const char* text, tree_node** first)
     byte_stream* s = bstream_new_memory(text, uint32_t(len), false);
     if (!s)
         return hek_err::BSTREAM_NO_STREAM;
-    int rc = tree_read(s, first);
+    int rc = tree_read(s, first, cut);
     bstream_free(s);
     return rc;
 }

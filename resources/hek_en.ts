@@ -1056,6 +1056,18 @@ You probably need to log in with an administrator account.</translation>
         <source>Пароль не совпадает с подтверждением</source>
         <translation>The password does not match its confirmation</translation>
     </message>
+    <message>
+        <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
+        <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+    <message>
+        <source>Из файла настроек %1 не загружено записей: %2. При сохранении настроек он будет сохранён как %3.</source>
+        <translation>%2 entries of the settings file %1 could not be loaded. When the settings are saved it will be kept as %3.</translation>
+    </message>
+    <message>
+        <source>В файле настроек %1 значение длиннее 4096 байт было обрезано. При сохранении настроек он будет сохранён как %2.</source>
+        <translation>A value longer than 4096 bytes in the settings file %1 was cut. When the settings are saved it will be kept as %2.</translation>
+    </message>
 </context>
 <context>
     <name>SelectionDialog</name>

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 #include "app/devices/device_model.h"
 #include "device/widgets/device_search_dialog.h"
 #include "app/devices/device_tree_view.h"
@@ -21,6 +23,7 @@
 #include "app/startup/startup_password.h"
 #include "device/model/device.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
+#include "core/tree_text.h"
 #include "core/xdvb_io_params.h"
 #include "device/commands/device_command_processor.h"
 #include "device/model/device_manager.h"
@@ -374,7 +377,12 @@ void MainWindow::saveOnClose()
 {
     if (HekApplication* app = HekApplication::instance()) {
         QString error;
-        if (app->saveSettings(error) != 0)
+        const int rc = app->saveSettings(error);
+        if (rc != 0 && m_closingForSignal)
+            std::fprintf(stderr, "hek: %s\n", error.toLocal8Bit().constData());
+        else if (rc == hek_err::TREE_TEXT_CUT)
+            MsgBox::warningMessage(this, error);
+        else if (rc != 0)
             MsgBox::error(this, error);
     }
     saveWindowState();

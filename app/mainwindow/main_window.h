@@ -40,6 +40,9 @@ public:
     void restoreWindowState();
     // Saves the settings file (an error is shown) and then the window state.
     void saveOnClose();
+    // The window closes for a termination signal: a failed save goes to stderr, not to a box
+    // that would keep the program waiting.
+    void setClosingForSignal(bool on) { m_closingForSignal = on; }
 
     // Where a stored geometry goes on a screen whose available area is `area`; false when it
     // is not used at all (null, or off the area).
@@ -83,6 +86,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool m_closingForSignal = false;
     void buildActions();
     void buildMenus();
     void buildLanguageMenu();

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -154,7 +156,8 @@ int HekApplication::saveSettings(QString& error)
     }
     QString writeError;
     int rc = tree_save_file(tree.get(), tempPath, writeError);
-    if (rc == 0 || rc == hek_err::TREE_TEXT_CUT) {
+    const bool cut = rc == hek_err::TREE_TEXT_CUT;
+    if (rc == 0 || cut) {
         // Read back before it replaces anything: a short write (full disk, size limit) must
         // not become the settings file.
         tree_node* back = nullptr;
@@ -168,9 +171,9 @@ int HekApplication::saveSettings(QString& error)
         error = QObject::tr("Не удаётся сохранить настройки приложения");
         return rc;
     }
-    // The new file keeps the access rights of the one it replaces.
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(tempPath, QFile::permissions(path));
+    // Whatever the file it replaces allowed (it may have been set aside for being unreadable),
+    // the owner can always read the new one back.
+    QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     syncFile(tempPath);
 
     // A file that did not load at start is kept aside instead of becoming the backup.
@@ -185,42 +188,63 @@ int HekApplication::saveSettings(QString& error)
         error = QObject::tr("Не удаётся сохранить настройки приложения");
         return hek_err::WRITE_FAILED;
     }
+    if (cut) {
+        // Saved, but not whole: the user is told.
+        error = QObject::tr("Файл %1 записан, но значение длиннее 4096 байт было обрезано")
+                    .arg(QDir::toNativeSeparators(path));
+        return hek_err::TREE_TEXT_CUT;
+    }
     return hek_err::OK;
 }
 
-void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loader)
+void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loader,
+                                      LoadReport* report)
 {
     settings.setDefaults();
     tree_node* first = nullptr;
     QString readError;
-    const int rc = tree_load_file(path, &first, readError);
+    bool cut = false;
+    const int rc = tree_load_file(path, &first, readError, &cut);
     TreePtr tree(first);
     if (rc == 0 && !tree)
         throw CodeException(internalErrorText(kNoTreeError), hek_err::UNSPECIFIED);
     if (!tree || std::strcmp(tree_node_name(tree.get()), kRootName) != 0)
         throw CodeException(QObject::tr("Файл %1 не является файлом настроек программы").arg(path),
                             hek_err::UNKNOWN_FILE_FORMAT);
+    int notLoaded = 0;
     for (const tree_node* c = tree_node_child(tree.get()); c; c = tree_node_next(c)) {
         const char* name = tree_node_name(c);
         if (!std::strcmp(name, "app_settings")) {
             settings.fromNode(c);
         } else if (!std::strcmp(name, kDeviceNodeName)) {
             QString error;
-            if (!loader.loadDevice(c, error))
+            if (!loader.loadDevice(c, error)) {
                 qDebug().noquote() << error;
+                ++notLoaded;
+            }
         }
+    }
+    // Nodes after the root are not part of the settings either.
+    for (const tree_node* extra = tree_node_next(tree.get()); extra; extra = tree_node_next(extra))
+        ++notLoaded;
+    if (report) {
+        report->notLoaded = notLoaded + loader.droppedSlaves();
+        report->cut = cut;
     }
 }
 
 int HekApplication::loadSettings(QString& error)
 {
     m_unreadable.clear();
+    m_partial.clear();
     const QString path = homeDataFilePath(QString::fromLatin1(settingsFileName));
     const QString backup = path + QLatin1String(backupSuffix);
+    removeStaleTemporaries();
     for (const QString& file : {path, backup}) {
         DeviceTreeLoader loader;
+        LoadReport report;
         try {
-            loadSettingsFile(file, loader);
+            loadSettingsFile(file, loader, &report);
         } catch (const CodeException& e) {
             if (QFileInfo::exists(file))
                 m_unreadable.append(file);
@@ -239,20 +263,57 @@ int HekApplication::loadSettings(QString& error)
             continue;
         }
         deviceManager->addLoadedDevices(loader);
+        if (report.notLoaded > 0 || report.cut) {
+            // Saving would lose what did not load: the file is kept aside as one that did not
+            // load at all.
+            m_unreadable.append(file);
+            m_partial.append({file, report});
+        }
         return hek_err::OK;
     }
     return hek_err::UNSPECIFIED;
 }
 
+void HekApplication::removeStaleTemporaries()
+{
+    // Left by a save that was killed before it renamed its file into place.
+    const QDir folder(QFileInfo(homeDataFilePath(QString::fromLatin1(settingsFileName))).path());
+    const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QString::fromLatin1(settingsFileName))));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (temporary.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 QString HekApplication::unreadableSettingsMessage() const
 {
     QStringList lines;
-    for (const QString& file : m_unreadable)
+    for (const auto& [file, report] : m_partial) {
+        const QString kept = QDir::toNativeSeparators(
+            freeName(file, QString::fromLatin1(unreadableSuffix)));
+        if (report.notLoaded > 0)
+            lines.append(QObject::tr("Из файла настроек %1 не загружено записей: %2. При "
+                                     "сохранении настроек он будет сохранён как %3.")
+                             .arg(QDir::toNativeSeparators(file))
+                             .arg(report.notLoaded)
+                             .arg(kept));
+        if (report.cut)
+            lines.append(QObject::tr("В файле настроек %1 значение длиннее 4096 байт было "
+                                     "обрезано. При сохранении настроек он будет сохранён как %2.")
+                             .arg(QDir::toNativeSeparators(file), kept));
+    }
+    for (const QString& file : m_unreadable) {
+        if (std::any_of(m_partial.begin(), m_partial.end(),
+                        [&file](const auto& p) { return p.first == file; }))
+            continue;
         lines.append(QObject::tr("Не удалось прочитать файл настроек %1. При сохранении настроек "
                                  "он будет сохранён как %2.")
                          .arg(QDir::toNativeSeparators(file),
                               QDir::toNativeSeparators(
                                   freeName(file, QString::fromLatin1(unreadableSuffix)))));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -260,8 +321,12 @@ void ensureHomeDataFolder()
 {
     QDir home = QDir::home();
     const QString folder = QLatin1Char('.') + QLatin1String(kHomeFolder);
-    if (!home.exists(folder))
-        home.mkpath(folder);
+    if (!home.exists(folder) && home.mkpath(folder)) {
+        // Settings, devices and the start-up password live there: the owner's only.
+        QFile::setPermissions(home.filePath(folder), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner);
+    }
 }
 
 QString homeDataFilePath(const QString& fileName)

@@ -41,13 +41,20 @@ public:
     // The settings root "hek_config"; the caller owns it. None when it cannot be made.
     tree_node* settingsTree();
     int saveSettings(QString& error);
+    // What of a settings file that loaded did not come in whole.
+    struct LoadReport
+    {
+        int notLoaded = 0;  // device nodes (slaves included) and nodes beside the root
+        bool cut = false;   // a name or value longer than 4096 bytes was cut
+    };
     // Throws CodeException when the file is not a settings file.
-    void loadSettingsFile(const QString& path, DeviceTreeLoader& loader);
+    void loadSettingsFile(const QString& path, DeviceTreeLoader& loader,
+                          LoadReport* report = nullptr);
     // The main file, else its backup; 0 when one of them loaded.
     int loadSettings(QString& error);
 
-    // Settings files that existed but did not load at start; the next save keeps each of them
-    // under its name with unreadableSuffix instead of rotating it away.
+    // Settings files that existed but did not load at start, or loaded only in part; the next
+    // save keeps each of them under its name with unreadableSuffix instead of rotating it away.
     QStringList unreadableSettingsFiles() const { return m_unreadable; }
     // The message that tells the user so, or empty when every file read.
     QString unreadableSettingsMessage() const;
@@ -60,10 +67,14 @@ public:
     MachineValueStore machineStore{MachineValueStore::defaultFolder()};
 
 private:
+    // Removes the temporaries of the settings file that a killed save left in its folder.
+    void removeStaleTemporaries();
+
     QStringList m_unreadable;
+    QList<QPair<QString, LoadReport>> m_partial;
 };
 
-// Creates <home>/.hek when it is missing.
+// Creates <home>/.hek (mode 0700) when it is missing.
 void ensureHomeDataFolder();
 // <home>/.hek/<fileName>
 QString homeDataFilePath(const QString& fileName);

@@ -138,6 +138,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptio
                                      break;
                                  modal->close();
                              }
+                             window->setClosingForSignal(true);
                              window->close();
                          });
         QTimer::singleShot(0, &quitWatcher, &QuitSignalWatcher::arm);

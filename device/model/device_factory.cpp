@@ -2,8 +2,30 @@
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
+#include "core/number_text.h"
 #include "core/tree_text.h"
 #include "device/model/unsupported_device.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Serials are 32-bit numbers: a longer one in a file is refused, never wrapped into another.
+bool beyond32Bits(const char* text)
+{
+    if (!text || !*text)
+        return false;
+    errno = 0;
+    if (is_decimal_text(text)) {
+        const long long v = std::strtoll(text, nullptr, 10);
+        return errno == ERANGE || v > 0xFFFFFFFFLL || v < -0x80000000LL;
+    }
+    const unsigned long long v = std::strtoull(text, nullptr, 16);
+    return errno == ERANGE || v > 0xFFFFFFFFULL;
+}
+
+}  // namespace
 
 DeviceFactory& DeviceFactory::instance()
 {
@@ -102,7 +124,7 @@ Device* DeviceFactory::createFromNode(const tree_node* node, QString& error) con
         qint32 serial = 0;
         if (serialNode) {
             serial = tree_node_int(serialNode);
-            if (serial < 0) {
+            if (serial < 0 || beyond32Bits(tree_node_value(serialNode))) {
                 error = tr("Недопустимый серийный номер: %1")
                             .arg(QString::fromUtf8(tree_node_value(serialNode)));
                 return nullptr;
@@ -127,7 +149,7 @@ Device* DeviceFactory::createFromNode(const tree_node* node, QString& error) con
             return nullptr;
         }
         const qint32 value = tree_node_int(serialNode);
-        if (value <= 0) {
+        if (value <= 0 || beyond32Bits(tree_node_value(serialNode))) {
             error = tr("Недопустимый серийный номер: %1")
                         .arg(QString::fromUtf8(tree_node_value(serialNode)));
             return nullptr;

@@ -356,14 +356,19 @@ void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
                 devNode = c;
             }
         }
-        if (!devNode)
+        if (!devNode) {
+            ++m_droppedSlaves;
             continue;
+        }
         QString ignored;
         Device* device = DeviceFactory::instance().createFromNode(devNode, ignored);
-        if (!device)
+        if (!device) {
+            ++m_droppedSlaves;
             continue;
+        }
         if (!hasPort || port < 0 || port >= master->slavePortCount()) {
             delete device;
+            ++m_droppedSlaves;
             continue;
         }
         device->setGroupItem(quint8(group), quint8(item));

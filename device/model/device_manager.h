@@ -127,9 +127,12 @@ public:
     QMap<quint32, Device*> devices() const { return m_devices; }
     // Hands the devices over; the loader is empty afterwards.
     QMap<quint32, Device*> takeDevices();
+    // Slave entries of the loaded masters that could not be taken.
+    int droppedSlaves() const { return m_droppedSlaves; }
 
 private:
     void loadSlaves(Device* master, const tree_node* slavesNode);
 
     QMap<quint32, Device*> m_devices;
+    int m_droppedSlaves = 0;
 };

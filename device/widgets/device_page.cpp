@@ -369,6 +369,8 @@ UnsupportedDevicePage::UnsupportedDevicePage(Device* device, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_label->setAlignment(Qt::AlignCenter);
+    // The type key comes from the settings file: shown as it is, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     layout->addWidget(m_label);
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "app/devices/device_model.h"
 #include "device/widgets/device_page.h"
@@ -20,6 +21,7 @@
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/model/unsupported_device.h"
 #include "support/box_script.h"
@@ -610,6 +612,28 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Неизвестный тип устройства: zz-unknown"));
         QVERIFY(widget.canLeave());
         QVERIFY(dev.activePage().isEmpty());
+    }
+
+    // A type key from the settings file is shown as text: no bold, no table, no image.
+    void unsupportedDeviceShowsNoMarkup()
+    {
+        installDevicePageHooks();
+        const char* text = "dev={ type='<b>x</b><table><tr><td>t</td></tr></table>"
+                           "<img src=\"/usr/share/pixmaps/debian-logo.png\">' serial=5 }";
+        tree_node* node = nullptr;
+        QCOMPARE(tree_parse_text(text, &node), 0);
+        QString error;
+        std::unique_ptr<Device> dev(DeviceFactory::instance().createFromNode(node, error));
+        tree_free(node);
+        QVERIFY2(dev, qPrintable(error));
+        DevicePropWidget widget(dev.get(), true);
+        auto* label = widget.widget(0)->findChild<QLabel*>();
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(),
+                 QStringLiteral("Неизвестный тип устройства: <b>x</b><table><tr><td>t</td></tr>"
+                                "</table><img src=\"/usr/share/pixmaps/debian-logo.png\">"));
+        QVERIFY(widget.canLeave());
     }
 
     void networkPageDefaults_data()

@@ -172,6 +172,25 @@ private Q_SLOTS:
         QCOMPARE(content(settingsPath() + ".bak", &error), first);
     }
 
+    // ".hek" is a plain file, so no save can succeed: a quit signal still ends the program,
+    // and the failure is said on stderr instead of in a box that would wait.
+    void failed_save_on_signal_goes_to_stderr()
+    {
+        {
+            QFile plain(m_home->path() + "/.hek");
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write("not a folder");
+        }
+        int code = 0;
+        QByteArray log;
+        QVERIFY2(runOnce(3000, &code, &log), log.constData());
+        QCOMPARE(code, 0);
+        QVERIFY2(log.contains(QString::fromUtf8("Не удаётся сохранить настройки приложения")
+                                  .toUtf8()),
+                 log.constData());
+        QVERIFY(QFileInfo(m_home->path() + "/.hek").isFile());
+    }
+
     void unreadable_file_is_kept_and_told()
     {
         // The box that tells about it is up when the quit signal comes; the program still

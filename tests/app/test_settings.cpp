@@ -11,9 +11,11 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "analysis/scan_params.h"
 #include "app/startup/hek_application.h"
+#include "core/error_codes.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "device/model/device_creator.h"
@@ -485,6 +487,136 @@ print(' '.join(app))
         QCOMPARE(app()->saveSettings(error), 0);
         QCOMPARE(readFile(settingsPath() + ".bad2"), QByteArray("junk"));
         QCOMPARE(readFile(settingsPath() + ".bad"), corrupt);
+    }
+
+    // The new file is the owner's to read and write, whatever the old one allowed.
+    void new_file_mode_data()
+    {
+        QTest::addColumn<int>("oldMode");  // -1: no old file
+        QTest::newRow("no file") << -1;
+        QTest::newRow("mode 000") << 0;
+        QTest::newRow("mode 0644") << 0644;
+        QTest::newRow("mode 0400") << 0400;
+    }
+    void new_file_mode()
+    {
+        QFETCH(int, oldMode);
+        ensureHomeDataFolder();
+        if (oldMode >= 0) {
+            writeFile(settingsPath(), settingsText("page_policy=2", devNode(8)));
+            QCOMPARE(::chmod(QFile::encodeName(settingsPath()).constData(), mode_t(oldMode)), 0);
+        }
+        load();
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QCOMPARE(load(), 0);
+    }
+
+    void folder_mode()
+    {
+        ensureHomeDataFolder();
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(m_home->path() + "/.hek").constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+    }
+
+    // A file that loaded only in part is kept as ".bad", told once with the count, and what
+    // loaded is saved as the new file.
+    void partial_load_kept_aside_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("notLoaded");   // 0: a cut value instead
+        QTest::addColumn<QStringList>("devices");
+        QTest::newRow("duplicate serial")
+            << settingsText("", devNode(4, "test-kind", "first") + " " +
+                                    devNode(4, "test-kind", "second"))
+            << 1 << QStringList{"4 4001 first"};
+        QTest::newRow("serial beyond 32 bits")
+            << settingsText("", devNode(5) + " " + devNode(0) + " " +
+                                    "dev={ type=test-kind serial=99999999999 }")
+            << 2 << QStringList{"5 4001 "};
+        QTest::newRow("hexadecimal serial beyond 32 bits")
+            << settingsText("", "dev={ type=no-such-kind serial=123456789ab }") << 1
+            << QStringList();
+        QTest::newRow("a second root")
+            << settingsText("", devNode(6)) + "hek_config={ " + devNode(7) + " }\n" << 1
+            << QStringList{"6 4001 "};
+        QTest::newRow("a value over 4096 bytes")
+            << settingsText("", "dev={ type=no-such-kind serial=12 extra=" +
+                                    QByteArray(5000, 'a') + " }")
+            << 0 << QStringList{"12 0 "};
+    }
+    void partial_load_kept_aside()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, notLoaded);
+        QFETCH(QStringList, devices);
+        ensureHomeDataFolder();
+        writeFile(settingsPath(), text);
+        QCOMPARE(load(), 0);
+        QCOMPARE(deviceSummary(), devices);
+        QCOMPARE(app()->unreadableSettingsFiles(), QStringList{settingsPath()});
+        const QString told =
+            notLoaded > 0
+                ? QString::fromUtf8("Из файла настроек %1 не загружено записей: %2. При "
+                                    "сохранении настроек он будет сохранён как %3.")
+                      .arg(settingsPath())
+                      .arg(notLoaded)
+                      .arg(settingsPath() + ".bad")
+                : QString::fromUtf8("В файле настроек %1 значение длиннее 4096 байт было "
+                                    "обрезано. При сохранении настроек он будет сохранён как %2.")
+                      .arg(settingsPath(), settingsPath() + ".bad");
+        QCOMPARE(app()->unreadableSettingsMessage(), told);
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        QCOMPARE(readFile(settingsPath() + ".bad"), text);
+        // The next starts load the new file whole, say nothing, and keep the ".bad" file.
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(load(), 0);
+            QCOMPARE(deviceSummary(), devices);
+            QVERIFY(app()->unreadableSettingsMessage().isEmpty());
+            QCOMPARE(app()->saveSettings(error), 0);
+        }
+        QCOMPARE(readFile(settingsPath() + ".bad"), text);
+    }
+
+    // Only the temporaries of the settings file go, and only at start.
+    void stale_temporaries_removed()
+    {
+        ensureHomeDataFolder();
+        const QString folder = m_home->path() + "/.hek/";
+        for (const char* name : {"hek_ini.gz.AbC123", "hek_ini.gz.zz9Z0q", "hek_ini.gz.x",
+                                 "hek_ini.gz.AbC1234", "other.gz.AbC123", "hek_ini.gz.bak"})
+            writeFile(folder + name, "left over");
+        writeFile(settingsPath(), settingsText("", devNode(3)));
+        QCOMPARE(load(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"hek_ini.gz", "hek_ini.gz.AbC1234", "hek_ini.gz.bak",
+                              "hek_ini.gz.x", "other.gz.AbC123"}));
+    }
+
+    // A value cut on saving: the file is written and the user is told.
+    void cut_on_save_reported()
+    {
+        ensureHomeDataFolder();
+        // A device of an unknown kind keeps its node as it is, a long value too.
+        TreePtr node(tree_node_new("dev", nullptr));
+        tree_node* last = tree_link_node(nullptr, node.get(), tree_node_new("type", "no-such-kind"));
+        last = tree_link_node(last, node.get(), tree_node_new("serial", "21"));
+        tree_link_node(last, node.get(), tree_node_new("extra", QByteArray(5000, 'b')));
+        DeviceTreeLoader loader;
+        QString error;
+        QVERIFY2(loader.loadDevice(node.get(), error), qPrintable(error));
+        app()->deviceManager->addLoadedDevices(loader);
+        QCOMPARE(app()->saveSettings(error), int(hek_err::TREE_TEXT_CUT));
+        QCOMPARE(error, QString::fromUtf8("Файл %1 записан, но значение длиннее 4096 байт было "
+                                          "обрезано")
+                            .arg(settingsPath()));
+        QCOMPARE(load(), 0);
+        QCOMPARE(deviceSummary(), QStringList{"21 0 "});
     }
 
     void failed_write_keeps_old_files()

@@ -349,6 +349,47 @@ private Q_SLOTS:
         tree_free(t);
     }
 
+    // A file written elsewhere may hold longer texts than the reader keeps: the load says so.
+    void load_reports_cut_value_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("gzip");
+        QTest::addColumn<bool>("cut");
+        const QByteArray z4096(4096, 'z'), z5000(5000, 'z');
+        QTest::newRow("4096 bytes") << "a=" + z4096 << false << false;
+        QTest::newRow("bare value") << "a=" + z5000 << false << true;
+        QTest::newRow("quoted value") << "a='" + z5000 + "'" << false << true;
+        QTest::newRow("escapes") << "a='x\\n" + z5000 + "'" << false << true;
+        QTest::newRow("long name") << z5000 + "=1" << false << true;
+        QTest::newRow("inside a node") << "r={ b=1 a=" + z5000 + " c=2 }" << false << true;
+        QTest::newRow("gzip member") << "a=" + z5000 << true << true;
+        QTest::newRow("gzip, short") << "a=" + z4096 << true << false;
+    }
+
+    void load_reports_cut_value()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, gzip);
+        QFETCH(bool, cut);
+        const QString file = path(gzip ? "long.gz" : "long.txt");
+        if (gzip) {
+            bool ok = false;
+            TestSupport::runPython("import gzip, sys\n"
+                                   "open(sys.argv[1], 'wb').write(gzip.compress(sys.stdin.buffer.read()))\n",
+                                   text, &ok, {file});
+            QVERIFY(ok);
+        } else {
+            write_all(file, text);
+        }
+        tree_node* back = nullptr;
+        QString error;
+        bool wasCut = !cut;
+        QCOMPARE(tree_load_file(file, &back, error, &wasCut), 0);
+        QVERIFY(back);
+        QCOMPARE(wasCut, cut);
+        tree_free(back);
+    }
+
     void too_deep_tree_keeps_old_file()
     {
         QString file = path("deep.gz");
