@@ -226,17 +226,11 @@ public:
                 unget();
                 break;
             }
-            if (c == '\\') {
-                uint8_t b;
-                int e = escape(&b);
-                if (e == ESC_ERROR)
-                    return hek_err::TREE_BAD_ESCAPE;
-                if (e == ESC_END)
-                    break;
-                value.add(b);
-            } else {
-                value.add(c);
-            }
+            const int e = add_char(c);
+            if (e == ESC_ERROR)
+                return hek_err::TREE_BAD_ESCAPE;
+            if (e == ESC_END)
+                break;
         }
         return hek_err::OK;
     }
@@ -266,17 +260,11 @@ public:
                 uint8_t c = get();
                 if (c == 0 || c == quote)
                     break;
-                if (c == '\\') {
-                    uint8_t b;
-                    int e = escape(&b);
-                    if (e == ESC_ERROR)
-                        return hek_err::TREE_BAD_ESCAPE;
-                    if (e == ESC_END)
-                        break;
-                    value.add(b);
-                } else {
-                    value.add(c);
-                }
+                const int e = add_char(c);
+                if (e == ESC_ERROR)
+                    return hek_err::TREE_BAD_ESCAPE;
+                if (e == ESC_END)
+                    break;
             }
             uint8_t c = next_token();
             if (c != quote) {
@@ -306,6 +294,20 @@ public:
 
 private:
     enum { ESC_BYTE, ESC_END, ESC_ERROR };
+
+    // Adds c to the value, or the byte of the escape it opens; ESC_END or ESC_ERROR end it.
+    int add_char(uint8_t c)
+    {
+        if (c != '\\') {
+            value.add(c);
+            return ESC_BYTE;
+        }
+        uint8_t b;
+        const int e = escape(&b);
+        if (e == ESC_BYTE)
+            value.add(b);
+        return e;
+    }
 
     int escape(uint8_t* out)
     {
