@@ -1,6 +1,7 @@
 #include "device/io/master_proxy_io.h"
 
 #include <cstring>
+#include <limits>
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
@@ -96,13 +97,22 @@ int MasterProxyIo::readImpl(char* buffer, int maxCount, int& code, QString& erro
         return -1;
     }
     MasterReadRawCmd command(m_port, quint16(qMin(maxCount, 0xFFFF)));
+    // The master's answer wait is cut to what the reader has left of its own.
+    auto* protocol = qobject_cast<DeviceProtocol*>(m_session.data());
+    const int cap = readWaitMs(std::numeric_limits<int>::max());
+    if (protocol && cap != std::numeric_limits<int>::max())
+        protocol->setWaitCap(cap);
     try {
         m_session->executeRead(command);
     } catch (const CodeException& e) {
+        if (protocol)
+            protocol->setWaitCap(-1);
         code = e.code;
         error = e.message();
         return -1;
     }
+    if (protocol)
+        protocol->setWaitCap(-1);
     code = 0;
     if (command.status() != 0) {
         code = hek_err::MASTER_PORT_STATUS;

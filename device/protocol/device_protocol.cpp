@@ -107,7 +107,10 @@ int DeviceProtocol::execute(int code, const QByteArray& payload, int kind, QByte
         return hek_err::OK;
 
     const qint64 start = now();
-    qint64 deadline = kAnswerTimeoutMs;
+    auto capped = [this](qint64 wait) {
+        return m_waitCapMs >= 0 && m_waitCapMs < wait ? qint64(m_waitCapMs) : wait;
+    };
+    qint64 deadline = capped(kAnswerTimeoutMs);
     for (;;) {
         const qint64 left = deadline - (now() - start);
         if (left <= 0)
@@ -131,7 +134,7 @@ int DeviceProtocol::execute(int code, const QByteArray& payload, int kind, QByte
         if (status == kStatusPending) {
             if (kind == 2)
                 return hek_err::OK;
-            deadline = kPendingTimeoutMs;
+            deadline = capped(kPendingTimeoutMs);
             continue;
         }
         error = deviceText;

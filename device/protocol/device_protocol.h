@@ -63,6 +63,10 @@ public:
 
     QSharedPointer<DeviceIo> transport() const { return m_transport; }
 
+    // Cuts the answer and pending waits of the following commands to at most ms (what is left
+    // of a caller's own wait, for a transport that reads through commands); -1 lifts the cut.
+    void setWaitCap(int ms) { m_waitCapMs = ms; }
+
 protected:
     virtual int openSession(bool requireApplication, QString& error) = 0;
     virtual void closeSession() = 0;
@@ -75,6 +79,7 @@ protected:
     QSharedPointer<DeviceIo> m_transport;
     bool m_sessionOpen = false;
     bool m_applicationMode = false;
+    int m_waitCapMs = -1;
 };
 
 // One reply taken off the link.

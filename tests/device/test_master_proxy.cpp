@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "core/exception.h"
 #include "device/commands/control_port_config.h"
 #include "device/model/device.h"
+#include "device/protocol/device_basic_protocol.h"
 #include "device/protocol/device_protocol.h"
 #include "device/commands/master_port_commands.h"
 #include "device/io/master_proxy_io.h"
@@ -390,6 +392,25 @@ private Q_SLOTS:
                 .value("counts").toObject();
         QCOMPARE(boardCounts.value("8").toInt(), 1);
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 2}, {"status", 0}}));
+    }
+
+    // A slave's 5000 ms wait holds also when the control board answers each raw read late:
+    // the last read through the board gets only what is left of it.
+    void slow_master_keeps_slave_wait()
+    {
+        QSharedPointer<DeviceIo> io =
+            MasterProxyIo::connectViaMaster(master.get(), 4, slaveParams(4));  // no board there
+        QString error;
+        QCOMPARE(io->open(error), 0);
+        QVERIFY(sim.setDelay(MasterPortCmd::ReadRaw, 3000));
+        DeviceBasicProtocol slave(io, kSlaveSerial);
+        ShortInfo info;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(slave.getShortInfo(info, error), hek_err::REPLY_TIMEOUT);
+        const qint64 took = timer.elapsed();
+        QVERIFY(sim.setDelay(MasterPortCmd::ReadRaw, 0));
+        QVERIFY2(took < 5000 + 700, qPrintable(QString::number(took)));
     }
 
     void silent_port_times_out()
