@@ -58,6 +58,7 @@ TestSupport::ModalWatch catchMessage(QString* shown)
 
 }  // namespace
 
+// Passwords are compared with QVERIFY, which prints no values when it fails.
 class TestStartupPassword : public QObject
 {
     Q_OBJECT
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(storePassword(store, password, &error));
         const QByteArray value = readValue(folder);
         QCOMPARE(int(value.size()), size);
-        QCOMPARE(readStoredPassword(store), password);
+        QVERIFY(readStoredPassword(store) == password);
 
         bool ok = false;
         const QByteArray out = TestSupport::runPython(
@@ -108,7 +109,7 @@ private Q_SLOTS:
             "sys.stdout.buffer.write(pw)\n",
             value, &ok, {keyHex()});
         QVERIFY(ok);
-        QCOMPARE(QString::fromUtf8(out), password);
+        QVERIFY(QString::fromUtf8(out) == password);
 
         const QByteArray made = TestSupport::runPython(
             "import sys, crcmod.predefined\n"
@@ -123,9 +124,9 @@ private Q_SLOTS:
             password.toUtf8(), &ok, {keyHex()});
         QVERIFY(ok);
         // ECB with a fixed key: the same password gives the same value
-        QCOMPARE(made.toHex(), value.toHex());
+        QVERIFY(made == value);
         writeValue(folder, made);
-        QCOMPARE(readStoredPassword(store), password);
+        QVERIFY(readStoredPassword(store) == password);
     }
 
     void empty_and_too_long()
@@ -142,7 +143,7 @@ private Q_SLOTS:
         }
         QVERIFY(storePassword(store, QString(), nullptr));
         QCOMPARE(readValue(folder).toHex(), QByteArray("00"));
-        QCOMPARE(readStoredPassword(store), QString());
+        QVERIFY(readStoredPassword(store) == QString());
         QVERIFY(checkStartupPassword(store, [](const QString&) {
             qFatal("asked although no password is stored");
             return false;
@@ -180,7 +181,7 @@ private Q_SLOTS:
         writeValue(folder, noZero);
         QVERIFY(readStoredPassword(store).isEmpty());
         writeValue(folder, good);
-        QCOMPARE(readStoredPassword(store), QStringLiteral("pass"));
+        QVERIFY(readStoredPassword(store) == QStringLiteral("pass"));
     }
 
     void store_layer()
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(storePassword(good, QStringLiteral("old"), nullptr));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/privateData.tmp/x")));
         QVERIFY(!storePassword(good, QStringLiteral("new"), &error));
-        QCOMPARE(readStoredPassword(good), QStringLiteral("old"));
+        QVERIFY(readStoredPassword(good) == QStringLiteral("old"));
     }
 
     void get_dialog()
@@ -265,8 +266,8 @@ private Q_SLOTS:
         parent.resize(800, 600);
         tSetPasswDlg dlg(store, &parent);
         QCOMPARE(dlg.windowTitle(), u("Установка пароля"));
-        QCOMPARE(dlg.passwordEdit()->text(), QStringLiteral("stored"));
-        QCOMPARE(dlg.confirmationEdit()->text(), QStringLiteral("stored"));
+        QVERIFY(dlg.passwordEdit()->text() == QStringLiteral("stored"));
+        QVERIFY(dlg.confirmationEdit()->text() == QStringLiteral("stored"));
         QCOMPARE(dlg.passwordEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(dlg.confirmationEdit()->echoMode(), QLineEdit::Password);
         dlg.show();
@@ -282,7 +283,7 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, u("Пароль не совпадает с подтверждением"));
         QVERIFY(dlg.isVisible());
-        QCOMPARE(readStoredPassword(store), QStringLiteral("stored"));
+        QVERIFY(readStoredPassword(store) == QStringLiteral("stored"));
 
         dlg.passwordEdit()->clear();
         dlg.confirmationEdit()->clear();
