@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -612,8 +612,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1174,6 +1174,13 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tca_system_edit_impl</name>
+    <message>
+        <source>Недопустимый идентификатор системы кодирования</source>
+        <translation>Invalid CA system id</translation>
+    </message>
+</context>
+<context>
     <name>tdvb_cp</name>
     <message>
         <source>Выбрать автоматически</source>
@@ -1229,6 +1236,13 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tdvb_datetime_edit</name>
+    <message>
+        <source>Введите дату/время в диапазоне от %1 до %2</source>
+        <translation>Enter a date and time from %1 to %2</translation>
+    </message>
+</context>
+<context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
@@ -1249,12 +1263,12 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1325,8 +1339,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1350,6 +1364,15 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+</context>
+<context>
+    <name>ttime_offset_edit</name>
+    <message>
+        <source>Недопустимое время %1.
+Введите время в формате чч:мм в диапазоне от %2 до %3.</source>
+        <translation>Invalid time %1.
+Enter a time as hh:mm from %2 to %3.</translation>
     </message>
 </context>
 <context>
