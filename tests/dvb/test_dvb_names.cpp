@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "dvb/names/dvb_ca_names.h"
+#include "dvb/names/dvb_names.h"
 
 class TestDvbNames : public QObject
 {
@@ -54,6 +55,63 @@ private Q_SLOTS:
         QFETCH(int, id);
         QFETCH(QString, name);
         QCOMPARE(dvb_ca_system_name(uint16_t(id)), name);
+    }
+
+    void number_names()
+    {
+        const QString reserved =
+            QStringLiteral("0x1A-0x7F ITU-T Rec. H.222.0 or ISO/IEC 13818-1 Reserved");
+        QCOMPARE(dvb_stream_type_name(0x1A), reserved);
+        QCOMPARE(dvb_stream_type_name(0x7F), reserved);
+        QCOMPARE(dvb_stream_type_name(0x80), QStringLiteral("User defined type"));
+        QCOMPARE(dvb_stream_type_name(0xFF), QStringLiteral("User defined type"));
+        QCOMPARE(dvb_stream_type_name(0x1B), QStringLiteral("MPEG 4 stream"));
+        QCOMPARE(dvb_stream_type_name(0x11B), QStringLiteral("MPEG 4 stream"));
+        QCOMPARE(dvb_stream_type_name(0x00), QStringLiteral("ITU-T or ISO/IEC Reserved"));
+        QCOMPARE(dvb_stream_type_name(0x19),
+                 QStringLiteral("Metadata carried in ISO/IEC 13818-6 Synchronized Download Protocol"));
+        QCOMPARE(dvb_stream_type_name(0x0F),
+                 QStringLiteral("ISO/IEC 13818-7 Audio with ADTS transport syntax"));
+
+        QCOMPARE(dvb_service_type_name(0x01), QStringLiteral("Digital TV"));
+        QCOMPARE(dvb_service_type_name(0x10), QStringLiteral("DVB MHP"));
+        QCOMPARE(dvb_service_type_name(0x0A), QStringLiteral("FM Radio"));
+        QCOMPARE(dvb_service_type_name(0xFF), QStringLiteral("Unknown type"));
+        QCOMPARE(dvb_service_type_name(0x00), QStringLiteral("Unknown type"));
+        QCOMPARE(dvb_service_type_name(0x11), QStringLiteral("Unknown type"));
+        QCOMPARE(dvb_service_type_name(0xFE), QStringLiteral("User defined type"));
+        QCOMPARE(dvb_service_type_name(0x102), QStringLiteral("Digital radio"));
+
+        QCOMPARE(dvb_descriptor_tag_name(0x13), QStringLiteral("Unknown"));
+        QCOMPARE(dvb_descriptor_tag_name(0x3F), QStringLiteral("Unknown"));
+        QCOMPARE(dvb_descriptor_tag_name(0x79), QStringLiteral("Unknown"));
+        QCOMPARE(dvb_descriptor_tag_name(0x82), QStringLiteral("User defined type"));
+        QCOMPARE(dvb_descriptor_tag_name(0x83), QStringLiteral("Logical Channel Number"));
+        QCOMPARE(dvb_descriptor_tag_name(0xFF), QStringLiteral("forbidden"));
+        QCOMPARE(dvb_descriptor_tag_name(0x48), QStringLiteral("service"));
+        QCOMPARE(dvb_descriptor_tag_name(0x4F), QStringLiteral("time_shifted_event"));
+        QCOMPARE(dvb_descriptor_tag_name(0x12), QStringLiteral("IBP"));
+        QCOMPARE(dvb_descriptor_tag_name(0x1B), QStringLiteral("MPEG 4 video"));
+        int named = 0;
+        for (unsigned t = 0; t < 256; ++t) {
+            const QString n = dvb_descriptor_tag_name(t);
+            if (n != QStringLiteral("Unknown") && n != QStringLiteral("User defined type") &&
+                n != QStringLiteral("forbidden"))
+                ++named;
+        }
+        QCOMPARE(named, 90);
+    }
+
+    void service_icons()
+    {
+        QCOMPARE(dvb_service_type_icon_name(1, false), QStringLiteral("tv_service"));
+        QCOMPARE(dvb_service_type_icon_name(2, true), QStringLiteral("radio_service_scrambled"));
+        QCOMPARE(dvb_service_type_icon_name(0x19, true),
+                 QStringLiteral("unknown_service_scrambled"));
+        QCOMPARE(dvb_service_type_icon_name(0x101, false), QStringLiteral("tv_service"));
+        for (unsigned t : {1u, 2u, 0x19u})
+            for (bool s : {false, true})
+                QVERIFY(!dvb_service_type_icon(t, s).isNull());
     }
 };
 
