@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -612,8 +612,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1263,12 +1263,12 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1339,8 +1339,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1364,17 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
+    </message>
+</context>
+<context>
+    <name>trunning_status_box</name>
+    <message>
+        <source>Выберите статус программы</source>
+        <translation>Choose the running status</translation>
+    </message>
+    <message>
+        <source>Статус программы</source>
+        <translation>Running status</translation>
     </message>
 </context>
 <context>
@@ -1545,10 +1556,24 @@ Enter a time as hh:mm from %2 to %3.</translation>
     </message>
 </context>
 <context>
+    <name>txpid_edit</name>
+    <message>
+        <source>Недопустимый PID</source>
+        <translation>Invalid PID</translation>
+    </message>
+</context>
+<context>
     <name>txpn_edit</name>
     <message>
         <source>Недопустимый номер программы</source>
         <translation>Invalid program number</translation>
+    </message>
+</context>
+<context>
+    <name>txtable_vn_edit</name>
+    <message>
+        <source>Недопустимая версия таблицы</source>
+        <translation>Invalid table version</translation>
     </message>
 </context>
 <context>
