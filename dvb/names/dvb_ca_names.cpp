@@ -1,5 +1,7 @@
 #include "dvb/names/dvb_ca_names.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct ca_row
@@ -9,7 +11,7 @@ struct ca_row
     const char* name;
 };
 
-const char kUnknown[] = "Unknown CA system";
+const char kUnknown[] = QT_TRANSLATE_NOOP("tca_system", "Unknown CA system");
 
 // In id order, with "Unknown CA system" for the unallocated ranges, so that every id has a row.
 const ca_row kRows[] = {
@@ -137,7 +139,7 @@ void dvb_ca_names_init()
     list.clear();
     list.reserve(int(sizeof kRows / sizeof kRows[0]));
     for (const ca_row& r : kRows)
-        list.append({r.first, r.last, QString::fromUtf8(r.name)});
+        list.append({r.first, r.last, QCoreApplication::translate("tca_system", r.name)});
 }
 
 const QList<txdvb_attrs::tca_system>& dvb_ca_names()
@@ -150,5 +152,5 @@ QString dvb_ca_system_name(uint16_t ca_system_id)
     for (const txdvb_attrs::tca_system& r : table())
         if (r.first <= ca_system_id && ca_system_id <= r.last)
             return r.name;
-    return QString::fromLatin1(kUnknown);
+    return QCoreApplication::translate("tca_system", kUnknown);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,7 @@ struct tca_system
 {
     uint16_t first = 0;
     uint16_t last = 0;
-    QString name;
+    QString name = QCoreApplication::translate("tca_system", "Unknown CA system");
 };
 
 }  // namespace txdvb_attrs

@@ -1,7 +1,30 @@
 #include <QtTest>
 
+#include <QTranslator>
+
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/names/dvb_names.h"
+
+namespace {
+
+// A catalogue that marks every text of one context.
+class MarkingTranslator : public QTranslator
+{
+public:
+    explicit MarkingTranslator(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, m_context) != 0)
+            return {};
+        return QStringLiteral("[%1]").arg(QString::fromUtf8(source));
+    }
+
+private:
+    const char* m_context;
+};
+
+}  // namespace
 
 class TestDvbNames : public QObject
 {
@@ -112,6 +135,29 @@ private Q_SLOTS:
         for (unsigned t : {1u, 2u, 0x19u})
             for (bool s : {false, true})
                 QVERIFY(!dvb_service_type_icon(t, s).isNull());
+    }
+
+    void ca_names_translated()
+    {
+        const txdvb_attrs::tca_system plain;
+        QCOMPARE(plain.first, uint16_t(0));
+        QCOMPARE(plain.last, uint16_t(0));
+        QCOMPARE(plain.name, QStringLiteral("Unknown CA system"));
+
+        MarkingTranslator other("DvbTreeItem");
+        MarkingTranslator own("tca_system");
+        QCoreApplication::installTranslator(&other);
+        dvb_ca_names_init();
+        QCOMPARE(dvb_ca_system_name(0x0100), QStringLiteral("Canal Plus"));
+        QCoreApplication::installTranslator(&own);
+        dvb_ca_names_init();
+        QCOMPARE(dvb_ca_system_name(0x0100), QStringLiteral("[Canal Plus]"));
+        QCOMPARE(dvb_ca_system_name(0x0050), QStringLiteral("[Unknown CA system]"));
+        QCOMPARE(txdvb_attrs::tca_system().name, QStringLiteral("[Unknown CA system]"));
+        QCoreApplication::removeTranslator(&own);
+        QCoreApplication::removeTranslator(&other);
+        dvb_ca_names_init();
+        QCOMPARE(dvb_ca_system_name(0x0100), QStringLiteral("Canal Plus"));
     }
 };
 
