@@ -15,6 +15,7 @@
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
+#include "dvb/bitrate/baud_units.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/text/dvb_text.h"
@@ -54,6 +55,7 @@ void buildReferenceTables(HekApplication& app)
     tiso_3166::rebuild(lang);
     dvb_cp_create_all();
     dvb_ca_names_init();
+    Baudrates::registerMetaTypes();
     qAddPostRoutine(dvb_cp_free_all);
 }
 
