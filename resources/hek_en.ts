@@ -117,9 +117,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -612,8 +612,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1092,6 +1092,17 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>svc_service</name>
+    <message>
+        <source>No name</source>
+        <translation>No name</translation>
+    </message>
+    <message>
+        <source>Pn 0x%1</source>
+        <translation>Pn 0x%1</translation>
+    </message>
+</context>
+<context>
     <name>tEpgActualOtherDelegate</name>
     <message>
         <source>Actual</source>
@@ -1171,6 +1182,13 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Да</source>
         <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>tca_system</name>
+    <message>
+        <source>Unknown CA system</source>
+        <translation>Unknown CA system</translation>
     </message>
 </context>
 <context>
@@ -1263,12 +1281,12 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1339,8 +1357,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1424,17 @@ Enter a time as hh:mm from %2 to %3.</translation>
     <message>
         <source>Выберите пункт из списка</source>
         <translation>Choose an item from the list</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc48</name>
+    <message>
+        <source>Суммарная длина имени программы и названия провайдера
+в dvb-кодировке не должна превышать 252 байта.
+Попробуйте уменьшить указанные поля.</source>
+        <translation>The service name and the provider name together
+may not exceed 252 bytes in DVB coding.
+Try shortening these fields.</translation>
     </message>
 </context>
 <context>

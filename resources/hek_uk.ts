@@ -225,9 +225,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+        <translation>Ви справді бажаєте видалити пристрій "%1"?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам&apos;яті програми?</translation>
+Зберегти налаштування в пам'яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -402,7 +402,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -538,8 +538,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Неправильне значення параметра "%1".</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -581,7 +581,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
+        <translation>Неможливо з'єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -776,11 +776,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
+        <translation>З'єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З&apos;єднання з пристроєм не встановлено</translation>
+        <translation>З'єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -788,11 +788,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв&apos;язку вже відкрито</translation>
+        <translation>Канал зв'язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв&apos;язку закрито</translation>
+        <translation>Канал зв'язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -846,7 +846,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп&apos;ютерної програми</translation>
+Потрібна новіша версія комп'ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -930,7 +930,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв&apos;язок із пристроєм.</translation>
+Ви можете втратити зв'язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -950,11 +950,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім&apos;ям файлу</translation>
+        <translation>%1 не є ім'ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім&apos;я файлу</translation>
+        <translation>Введіть ім'я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
@@ -1092,6 +1092,17 @@
     </message>
 </context>
 <context>
+    <name>svc_service</name>
+    <message>
+        <source>No name</source>
+        <translation>Без назви</translation>
+    </message>
+    <message>
+        <source>Pn 0x%1</source>
+        <translation>Пр 0x%1</translation>
+    </message>
+</context>
+<context>
     <name>tEpgActualOtherDelegate</name>
     <message>
         <source>Actual</source>
@@ -1171,6 +1182,13 @@
     <message>
         <source>Восстановить по умолчанию</source>
         <translation>Відновити типові</translation>
+    </message>
+</context>
+<context>
+    <name>tca_system</name>
+    <message>
+        <source>Unknown CA system</source>
+        <translation>Невідома система умовного доступу</translation>
     </message>
 </context>
 <context>
@@ -1263,12 +1281,12 @@
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Неприпустима IP-адреса: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Неприпустима маска підмережі: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1339,8 +1357,8 @@
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Неприпустима MAC-адреса: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1424,17 @@
     <message>
         <source>Выберите пункт из списка</source>
         <translation>Виберіть пункт зі списку</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc48</name>
+    <message>
+        <source>Суммарная длина имени программы и названия провайдера
+в dvb-кодировке не должна превышать 252 байта.
+Попробуйте уменьшить указанные поля.</source>
+        <translation>Сумарна довжина назви програми та назви провайдера
+у DVB-кодуванні не повинна перевищувати 252 байти.
+Спробуйте скоротити ці поля.</translation>
     </message>
 </context>
 <context>
