@@ -20,18 +20,14 @@ std::string line(const tree_node* n)
     return out;
 }
 
-void tables(const tree_node* n)
+// What is saved loads back to the same node.
+template <typename Record>
+void round_trip(const Record& r)
 {
-    s_tables_params t;
-    t.set_defaults();
-    t.loadNode(n);
-    for (const s_table_param& e : t.tables)
-        if (e.vn >= 32 || e.en > 1 || e.cycle_tm < 25 || e.cycle_tm > 30000)
-            abort();
-    tree_node* saved = t.saveNode();
+    tree_node* saved = r.saveNode();
     if (!saved)
         return;
-    s_tables_params back;
+    Record back;
     back.loadNode(saved);
     tree_node* again = back.saveNode();
     if (!again || line(saved) != line(again))
@@ -40,22 +36,24 @@ void tables(const tree_node* n)
     tree_free(saved);
 }
 
+void tables(const tree_node* n)
+{
+    s_tables_params t;
+    t.set_defaults();
+    t.loadNode(n);
+    for (const s_table_param& e : t.tables)
+        if (e.vn >= 32 || e.en > 1 || e.cycle_tm < 25 || e.cycle_tm > 30000)
+            abort();
+    round_trip(t);
+}
+
 void remapping(const tree_node* n)
 {
     s_remapping_params p;
     p.loadNode(n);
     if (p.min_pid < 32 || p.max_pid > 8190 || p.max_pid < p.min_pid || p.min_pn == 0)
         abort();
-    tree_node* saved = p.saveNode();
-    if (!saved)
-        return;
-    s_remapping_params back;
-    back.loadNode(saved);
-    tree_node* again = back.saveNode();
-    if (!again || line(saved) != line(again))
-        abort();
-    tree_free(again);
-    tree_free(saved);
+    round_trip(p);
 }
 
 }  // namespace
