@@ -4,6 +4,7 @@
 
 #include "analysis/model/svc_pid_view.h"
 #include "core/service/svc_model.h"
+#include "dvb/text/dvb_text.h"
 #include "support/svc_fixtures.h"
 
 using namespace SvcFixtures;
@@ -52,6 +53,9 @@ class TestSvcPidView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { dvb_cp_create_all(); }
+    void cleanupTestCase() { dvb_cp_free_all(); }
+
     void names_data()
     {
         QTest::addColumn<QByteArrayList>("sdt");
@@ -75,11 +79,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, sdt);
         QFETCH(QString, name);
-        svc_service* s = svc_service_new(0x0101, nullptr);
+        std::unique_ptr<svc_service, decltype(&svc_service_free)> s(
+            svc_service_new(0x0101, nullptr), &svc_service_free);
         for (const QByteArray& h : sdt)
             svc_list_append(&s->sdt_descs, desc(h.constData()));
-        QCOMPARE(svc_service_display_name(s), name);
-        svc_service_free(s);
+        QCOMPARE(svc_service_display_name(s.get()), name);
     }
 
     void invalid_records()
@@ -118,7 +122,7 @@ private Q_SLOTS:
         QTest::newRow("stream CA") << "stream ca"
                                    << "100:5/3/b00/2/201 201:3/3/0/2/201" << "" << "" << false
                                    << 2;
-        QTest::newRow("extra PIDs") << "extras" << "200:3/4/0/1b/200" << "12" << "300" << true
+        QTest::newRow("extra PIDs") << "extras" << "200:3/4/0/27/200" << "12" << "300" << true
                                     << 3;
         QTest::newRow("tables only") << "tables" << "" << "1,10" << "" << false << 2;
         QTest::newRow("programme, CAT and NIT CA")
