@@ -172,6 +172,32 @@ QString dvb_stream_type_name(unsigned stream_type)
     return QString::fromLatin1(kUserDefined);
 }
 
+QString dvb_stream_type_short_name(unsigned stream_type)
+{
+    const unsigned t = stream_type & 0xFF;
+    switch (t) {
+    case 0x00:
+        return QStringLiteral("Reserved type");
+    case 0x01:
+    case 0x02:
+        return QStringLiteral("Video");
+    case 0x03:
+    case 0x04:
+    case 0x0F:
+        return QStringLiteral("Audio");
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+        return QStringLiteral("ISO/IEC 13818-6 %1").arg(QChar(u'A' + (t - 0x0A)));
+    default:
+        break;
+    }
+    if (t == 0x1A || (t >= 0x1C && t < 0x80))
+        return QStringLiteral("Reserved type");
+    return dvb_stream_type_name(t);
+}
+
 QString dvb_service_type_name(unsigned service_type)
 {
     const unsigned t = service_type & 0xFF;

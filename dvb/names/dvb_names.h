@@ -8,6 +8,8 @@
 
 // The stream_type assignments of ISO/IEC 13818-1.
 QString dvb_stream_type_name(unsigned stream_type);
+// The short form the stream rows show.
+QString dvb_stream_type_short_name(unsigned stream_type);
 // The service_type coding of EN 300 468.
 QString dvb_service_type_name(unsigned service_type);
 // The descriptor tags of ISO/IEC 13818-1 and EN 300 468, and 0x83.

@@ -125,6 +125,36 @@ private Q_SLOTS:
         QCOMPARE(named, 90);
     }
 
+    void stream_short_names_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("00") << 0x00 << "Reserved type";
+        QTest::newRow("02") << 0x02 << "Video";
+        QTest::newRow("04") << 0x04 << "Audio";
+        QTest::newRow("06") << 0x06
+                            << "ITU-T Rec. H.222.0 or ISO/IEC 13818-1 PES packets containing "
+                               "private data";
+        QTest::newRow("0B") << 0x0B << "ISO/IEC 13818-6 B";
+        QTest::newRow("0D") << 0x0D << "ISO/IEC 13818-6 D";
+        QTest::newRow("0E") << 0x0E << "ITU-T Rec. H.222.0 or ISO/IEC 13818-1 auxiliary";
+        QTest::newRow("0F") << 0x0F << "Audio";
+        QTest::newRow("19") << 0x19
+                            << "Metadata carried in ISO/IEC 13818-6 Synchronized Download "
+                               "Protocol";
+        QTest::newRow("1A") << 0x1A << "Reserved type";
+        QTest::newRow("1B") << 0x1B << "MPEG 4 stream";
+        QTest::newRow("7F") << 0x7F << "Reserved type";
+        QTest::newRow("80") << 0x80 << "User defined type";
+        QTest::newRow("10F as 0F") << 0x10F << "Audio";
+    }
+    void stream_short_names()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QCOMPARE(dvb_stream_type_short_name(unsigned(type)), name);
+    }
+
     void service_icons()
     {
         QCOMPARE(dvb_service_type_icon_name(1, false), QStringLiteral("tv_service"));
