@@ -34,7 +34,6 @@ namespace {
 
 const char* const kRootName = "hek_config";
 const char* const kDeviceNodeName = "dev";
-const char* const kHomeFolder = "hek";
 constexpr int kMaxFontText = 256;
 constexpr int kNoTreeError = 12901;
 
@@ -315,23 +314,6 @@ QString HekApplication::unreadableSettingsMessage() const
                                   freeName(file, QString::fromLatin1(unreadableSuffix)))));
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-void ensureHomeDataFolder()
-{
-    QDir home = QDir::home();
-    const QString folder = QLatin1Char('.') + QLatin1String(kHomeFolder);
-    if (!home.exists(folder) && home.mkpath(folder)) {
-        // Settings, devices and the start-up password live there: the owner's only.
-        QFile::setPermissions(home.filePath(folder), QFileDevice::ReadOwner |
-                                                         QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner);
-    }
-}
-
-QString homeDataFilePath(const QString& fileName)
-{
-    return QDir::homePath() + QStringLiteral("/.%1/%2").arg(QLatin1String(kHomeFolder), fileName);
 }
 
 void registerMetaTypes()

@@ -6,6 +6,7 @@
 
 #include "app/startup/app_settings.h"
 #include "app/startup/machine_store.h"
+#include "device/io/home_data.h"  // ensureHomeDataFolder, homeDataFilePath
 #include "device/io/sleep.h"  // sleepMs, shared by the whole program
 
 class DeviceManager;
@@ -74,9 +75,5 @@ private:
     QList<QPair<QString, LoadReport>> m_partial;
 };
 
-// Creates <home>/.hek (mode 0700) when it is missing.
-void ensureHomeDataFolder();
-// <home>/.hek/<fileName>
-QString homeDataFilePath(const QString& fileName);
 // The types that cross threads in queued signals; once.
 void registerMetaTypes();

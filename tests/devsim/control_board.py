@@ -6,6 +6,7 @@ Control lines of this family (besides those of V1Device):
   {"cmd": "port", "port": 2, "board": {"serial": 5555, "hardware_type": 897, ...}}
       plugs a framed board behind the port (keys as "identity" of V1Device);
   {"cmd": "port", "port": 2, "board": null}        unplugs it;
+  {"cmd": "port", "port": 2, "menu": {...}}         plugs a text-menu board (text_menu.py);
   {"cmd": "port", "port": 2, "user_data": "<hex>"} the port's stored block;
   {"cmd": "port", "port": 2, "status": 1}           status word of the port's raw reads;
   {"cmd": "port", "port": 2, "inject": "<hex>"}      bytes the port has received;
@@ -21,6 +22,7 @@ import argparse
 import struct
 
 from . import codec
+from .text_menu import MenuBoard
 from .v1 import V1Device
 
 CMD_SET_PARAMS = 702
@@ -86,6 +88,17 @@ class PortBoard:
                                  key=self.device.key)
         self.device.session_open = False
 
+    def identity(self):
+        return self.device.identity()
+
+    def control(self, sub):
+        dev = self.device
+        if sub.get('cmd') == 'counts':
+            return {'counts': dict(dev.counts)}
+        if sub.get('cmd') == 'requests':
+            return {'requests': list(dev.log)}
+        return dev.control(sub)
+
 
 class Port:
     def __init__(self, index):
@@ -112,7 +125,7 @@ class Port:
         return {'port': self.index, 'rate': self.rate, 'flag': self.flag,
                 'value': self.value, 'user_data': self.user_data.hex(),
                 'written': self.written, 'status': self.status,
-                'board': self.board.device.identity() if self.board else None,
+                'board': self.board.identity() if self.board else None,
                 'rx_pending': len(self.out), 'empty_reads': self.empty_reads}
 
 
@@ -223,6 +236,8 @@ class ControlBoardDevice(V1Device):
                 raise ValueError('no port %r' % req['port'])
             if 'board' in req:
                 p.board = PortBoard(req['board'], p.out) if req['board'] is not None else None
+            if 'menu' in req:
+                p.board = MenuBoard(req['menu'], p.out) if req['menu'] is not None else None
             if 'user_data' in req:
                 p.user_data = bytes.fromhex(req['user_data'])
             if 'status' in req:
@@ -244,13 +259,8 @@ class ControlBoardDevice(V1Device):
             p = self.port(int(req['port']))
             if p is None or p.board is None:
                 raise ValueError('no board behind port %r' % req.get('port'))
-            dev = p.board.device
             sub = req.get('request', {'cmd': 'identity'})
-            if sub.get('cmd') == 'counts':
-                return {'counts': dict(dev.counts)}
-            if sub.get('cmd') == 'requests':
-                return {'requests': list(dev.log)}
-            out = dev.control(sub)
+            out = p.board.control(sub)
             if out is None:
                 raise ValueError('unknown board command %r' % sub.get('cmd'))
             return out

@@ -1,0 +1,359 @@
+#include "device/model/slave_record.h"
+
+#include "core/crc32.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
+#include "device/device.h"
+#include "device/device_factory.h"
+#include "device/device_io.h"
+#include "device/device_manager.h"
+#include "device/serial_io.h"
+
+namespace {
+
+constexpr quint8 kFlagDefaultParams = 0x01;
+constexpr quint8 kFlagGroupBlock = 0x02;
+constexpr quint8 kFlagGroup = 0x04;
+// The group block holds group and item.
+constexpr quint8 kGroupBlockLength = 2;
+// Used when a record's own rate does not read.
+constexpr uint kFallbackRate = 9600;
+
+void putU32(QByteArray& out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+// Reads within the body the length byte announces, never past it.
+struct BodyReader
+{
+    const QByteArray& bytes;
+    qsizetype pos;
+    qsizetype end;
+    bool ok = true;
+
+    quint8 u8()
+    {
+        if (pos + 1 > end) {
+            ok = false;
+            return 0;
+        }
+        return quint8(bytes.at(pos++));
+    }
+    quint32 u32()
+    {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | u8();
+        return v;
+    }
+};
+
+DeviceIoInfoPtr ioInfoOf(int type)
+{
+    DeviceCreator* c = DeviceFactory::instance().creator(type);
+    return c ? c->ioInfo() : DeviceIoInfoPtr();
+}
+
+bool decodeBody(const QByteArray& bytes, int port, SlaveRecord& record, bool withGroup)
+{
+    const QString alias = record.alias;
+    record = SlaveRecord();
+    record.alias = alias;
+    if (bytes.isEmpty())
+        return false;
+    const qsizetype length = quint8(bytes.at(0));
+    if (bytes.size() - 1 < length)
+        return false;
+    BodyReader in{bytes, 1, 1 + length};
+    const int type = int(in.u32());
+    const quint32 serial = in.u32();
+    const quint8 flags = in.u8();
+    quint8 group = 0;
+    quint8 item = 0;
+    if (withGroup) {
+        if (flags & kFlagGroupBlock)
+            in.u8();
+        if (flags & kFlagGroup) {
+            group = in.u8();
+            item = in.u8();
+        }
+    }
+    const int ioType = in.u8();
+    if (!in.ok)
+        return false;
+    DeviceCreator* creator = DeviceFactory::instance().creator(type);
+    if (!creator)
+        return false;
+    SlaveRecord out;
+    out.type = type;
+    out.serial = serial;
+    out.group = group;
+    out.item = item;
+    out.hasSerial = creator->hasSerialNumber();
+    out.alias = alias;
+    if (flags & kFlagDefaultParams) {
+        const DeviceIoInfoPtr info = creator->ioInfo();
+        const IoParamMap defaults =
+            info ? info->defaultSlaveIoParams(DeviceIo::typeName(ioType), port) : IoParamMap();
+        if (!defaults.isEmpty()) {
+            out.ioParams = defaults;
+            record = out;
+            return true;
+        }
+    }
+    if (ioType != DeviceIo::TypeRs232Board)
+        return false;
+    const quint32 rate = in.u32();
+    if (!in.ok)
+        return false;
+    out.ioParams = {{QLatin1String(IoParamKey::ioType), DeviceIo::typeName(ioType)},
+                    {QLatin1String(IoParamKey::port), QString::number(port)},
+                    {QLatin1String(IoParamKey::rate), SerialIo::Baudrate(rate).toString()}};
+    record = out;
+    return true;
+}
+
+}  // namespace
+
+bool SlaveRecord::operator==(const SlaveRecord& other) const
+{
+    return type == other.type && hasSerial == other.hasSerial &&
+           (serial == other.serial || !hasSerial) && ioParams == other.ioParams &&
+           alias == other.alias && group == other.group && item == other.item;
+}
+
+QByteArray encodeSlaveRecords(const SlaveRecord& record, int port)
+{
+    const int ioType = DeviceIo::typeOf(record.ioParams);
+    quint8 flags = 0;
+    if (ioType != DeviceIo::TypeUnknown) {
+        const DeviceIoInfoPtr info = ioInfoOf(record.type);
+        if (info && info->defaultSlaveIoParams(DeviceIo::typeName(ioType), port) == record.ioParams)
+            flags |= kFlagDefaultParams;
+    }
+    if (record.group != 0)
+        flags |= kFlagGroupBlock | kFlagGroup;
+    QByteArray body;
+    putU32(body, quint32(record.type));
+    putU32(body, record.serial);
+    body.append(char(flags));
+    if (flags & kFlagGroupBlock)
+        body.append(char(kGroupBlockLength));
+    if (flags & kFlagGroup)
+        body.append(char(record.group)).append(char(record.item));
+    body.append(char(ioType));
+    if (ioType == DeviceIo::TypeRs232Board) {
+        SerialIo::Baudrate rate;
+        const bool usable =
+            rate.fromString(record.ioParams.value(QLatin1String(IoParamKey::rate))) &&
+            rate.isValid();
+        putU32(body, usable ? rate.value() : kFallbackRate);
+    }
+    return char(body.size()) + body;
+}
+
+bool decodeSlaveRecords(const QByteArray& bytes, int port, SlaveRecord& record)
+{
+    return decodeBody(bytes, port, record, true);
+}
+
+bool decodeSlaveRecordsAlt(const QByteArray& bytes, int port, SlaveRecord& record)
+{
+    return decodeBody(bytes, port, record, false);
+}
+
+QByteArray encodePortUserData(int port, const SlaveRecord& record)
+{
+    const QByteArray body = encodeSlaveRecords(record, port);
+    QByteArray block(1, kSlaveFrameLetter);
+    block += body;
+    putU32(block, crc32_mpeg2_of(body));
+    return block;
+}
+
+bool decodePortUserData(int port, const QByteArray& block, SlaveRecord& record)
+{
+    record = SlaveRecord();
+    if (block.size() <= 4)
+        return false;
+    const char letter = block.at(0);
+    if (letter != kSlaveFrameLetter && letter != kSlaveFrameLetterOld)
+        return false;
+    const qsizetype length = quint8(block.at(1));
+    if (block.size() < length + 6)
+        return false;
+    const QByteArray body = block.mid(1, length + 1);
+    const auto* crc = reinterpret_cast<const uchar*>(block.constData() + 2 + length);
+    const quint32 stored = quint32(crc[0]) << 24 | quint32(crc[1]) << 16 | quint32(crc[2]) << 8 |
+                           quint32(crc[3]);
+    if (stored != crc32_mpeg2_of(body))
+        return false;
+    return letter == kSlaveFrameLetter ? decodeSlaveRecords(body, port, record)
+                                       : decodeSlaveRecordsAlt(body, port, record);
+}
+
+QMap<int, QByteArray> encodeSlaveConfig(const SlaveConfig& config, int portCount)
+{
+    QMap<int, QByteArray> blocks;
+    for (int port = 0; port < portCount; ++port) {
+        const auto it = config.constFind(port);
+        blocks.insert(port, it == config.constEnd() ? QByteArray()
+                                                    : encodePortUserData(port, it.value()));
+    }
+    return blocks;
+}
+
+SlaveConfig decodeSlaveConfig(const QMap<int, QByteArray>& blocks)
+{
+    SlaveConfig config;
+    for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it) {
+        SlaveRecord record;
+        if (decodePortUserData(it.key(), it.value(), record))
+            config.insert(it.key(), record);
+    }
+    return config;
+}
+
+tree_node* slaveRecordToNode(const SlaveRecord& record, const char* portName)
+{
+    tree_node* node = tree_node_new(portName, nullptr);
+    if (!node)
+        return nullptr;
+    tree_node* last = nullptr;
+    last = tree_link_node(
+        last, node,
+        tree_node_new_qstring(DeviceFactory::instance().typeKey(record.type), "type"));
+    if (record.hasSerial)
+        last = tree_link_node(last, node, tree_node_new_number(record.serial, "serial", 10));
+    const QString alias = record.alias.trimmed();
+    if (!alias.isEmpty())
+        last = tree_link_node(last, node, tree_node_new_qstring(alias, "alias"));
+    if (record.group != 0) {
+        last = tree_link_node(last, node, tree_node_new_int(record.group, "group"));
+        last = tree_link_node(last, node, tree_node_new_int(record.item, "item"));
+    }
+    tree_link_node(last, node, tree_node_new_string_map("io_params", record.ioParams, true, true));
+    return node;
+}
+
+tree_node* slaveRecordsToNode(const SlaveConfig& config)
+{
+    tree_node* first = nullptr;
+    tree_node* last = nullptr;
+    for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
+        tree_node* node = slaveRecordToNode(it.value(), QByteArray::number(it.key()).constData());
+        if (!node)
+            continue;
+        if (last)
+            tree_node_set_next(last, node);
+        else
+            first = node;
+        last = node;
+    }
+    return first;
+}
+
+SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)
+{
+    SlaveRecord record;
+    bool typeTaken = false;
+    bool serialTaken = false;
+    ok = false;
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        const QByteArray name(tree_node_name(c));
+        if (name == "type") {
+            if (typeTaken)
+                continue;
+            DeviceCreator* creator = DeviceFactory::instance().creatorByKey(tree_node_qstring(c));
+            if (!creator)
+                return {};
+            record.type = creator->hardwareType();
+            record.hasSerial = creator->hasSerialNumber();
+            typeTaken = true;
+        } else if (name == "serial") {
+            if (serialTaken)
+                continue;
+            const int32_t serial = tree_node_int(c);
+            if (serial < 0)
+                return {};
+            record.serial = quint32(serial);
+            serialTaken = true;
+        } else if (name == "alias") {
+            record.alias = tree_node_qstring(c);
+        } else if (name == "io_params") {
+            tree_node_read_encoded_map(record.ioParams, c);
+        } else if (name == "group") {
+            const int32_t group = tree_node_int(c);
+            record.group = group >= 1 && group <= 8 ? quint8(group) : 0;
+        } else if (name == "item") {
+            record.item = quint8(qBound(0, int(tree_node_int(c)), 255));
+        }
+    }
+    if (!typeTaken || (record.hasSerial && !serialTaken))
+        return {};
+    ok = true;
+    return record;
+}
+
+SlaveConfig slaveRecordsFromNode(const tree_node* first)
+{
+    SlaveConfig config;
+    for (const tree_node* n = first; n; n = tree_node_next(n)) {
+        const QByteArray name(tree_node_name(n));
+        bool digits = !name.isEmpty();
+        for (char ch : name)
+            digits = digits && ch >= '0' && ch <= '9';
+        bool numberOk = false;
+        const int port = name.toInt(&numberOk);
+        if (!digits || !numberOk)
+            continue;
+        bool ok = false;
+        const SlaveRecord record = slaveRecordFromNode(n, ok);
+        if (ok)
+            config.insert(port, record);
+    }
+    return config;
+}
+
+int updateSlaveDevices(Device* master, const SlaveConfig& config, DeviceManager* manager)
+{
+    if (!manager)
+        manager = DeviceManager::instance();
+    const int count = master ? master->slavePortCount() : 0;
+    if (count == 0)
+        return 0;
+    if (!manager)
+        return hek_err::SLAVE_UPDATE_INCOMPLETE;
+    for (int port = 0; port < count; ++port) {
+        Device* slave = master->slaves().value(port, nullptr);
+        const auto it = config.constFind(port);
+        if (it == config.constEnd()) {
+            if (slave && !manager->removeSlave(slave, master))
+                return hek_err::SLAVE_UPDATE_INCOMPLETE;
+            continue;
+        }
+        const SlaveRecord& record = it.value();
+        if (slave) {
+            const bool same = slave->hardwareType() == record.type &&
+                              (!slave->hasSerialNumber() || slave->serial() == record.serial);
+            if (same) {
+                slave->setGroupItem(record.group, record.item);
+                slave->setIoParams(record.ioParams);
+                continue;
+            }
+            if (!manager->removeSlave(slave, master))
+                return hek_err::SLAVE_UPDATE_INCOMPLETE;
+        }
+        Device* created = DeviceFactory::instance().create(record.type, record.serial);
+        if (!created)
+            return hek_err::SLAVE_UPDATE_INCOMPLETE;
+        created->setGroupItem(record.group, record.item);
+        created->setIoParams(record.ioParams);
+        if (!manager->addSlave(created, master, quint32(port))) {
+            delete created;
+            return hek_err::SLAVE_UPDATE_INCOMPLETE;
+        }
+    }
+    return 0;
+}

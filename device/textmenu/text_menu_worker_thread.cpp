@@ -1,0 +1,362 @@
+#include "device/textmenu/text_menu_worker_thread.h"
+
+#include <QFileInfo>
+
+#include "core/device_error_text.h"
+#include "core/error_codes.h"
+#include "core/exception.h"
+#include "device/device_command_processor.h"
+#include "device/home_data.h"
+#include "device/master_port_commands.h"
+#include "device/serial_io.h"
+#include "device/sleep.h"
+#include "device/textmenu/text_menu_port_reader.h"
+
+namespace {
+
+constexpr int kLogSeparatorWidth = 77;
+
+QStringList valueWords(const QString& value)
+{
+    return value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void TextMenuScript::addMenuStep(const QString& label, const QString& value, bool refresh)
+{
+    TextMenuStep step;
+    step.label = label;
+    step.value = value;
+    step.typed = true;
+    step.refresh = refresh;
+    steps.append(step);
+}
+
+void TextMenuScript::addRangeStep(const QString& label, const QString& value, qint64 minimum,
+                                  qint64 maximum, bool refresh)
+{
+    addMenuStep(label, value, refresh);
+    steps.last().hasRange = true;
+    steps.last().minimum = minimum;
+    steps.last().maximum = maximum;
+}
+
+void TextMenuScript::addItemStep(const QString& label, const QString& optionTitle,
+                                 const QString& value, bool refresh)
+{
+    TextMenuStep step;
+    step.label = label;
+    step.optionTitle = optionTitle;
+    step.value = value;
+    step.typed = false;
+    step.refresh = refresh;
+    steps.append(step);
+}
+
+TextMenuWorkerThread::TextMenuWorkerThread(Device* master, bool requireApplication,
+                                           QObject* parent)
+    : DevProgressThread(master, requireApplication, parent)
+{
+    m_progressState.progressRange = 3;
+    m_progressState.canCancel = false;
+}
+
+TextMenuWorkerThread::TextMenuWorkerThread(quint32 masterSerial, bool requireApplication,
+                                           QObject* parent)
+    : DevProgressThread(masterSerial, requireApplication, parent)
+{
+    m_progressState.progressRange = 3;
+    m_progressState.canCancel = false;
+}
+
+TextMenuWorkerThread::~TextMenuWorkerThread()
+{
+    m_log.close();
+}
+
+void TextMenuWorkerThread::throwNoReply()
+{
+    throw CodeException(deviceErrorText(hek_err::NO_REPLY), hek_err::NO_REPLY);
+}
+
+void TextMenuWorkerThread::throwSetValueFailed(const QString& label)
+{
+    throw CodeException(tr("Установка значения параметра \"%1\" не удалась!").arg(label),
+                        hek_err::MENU_VALUE_NOT_SET);
+}
+
+void TextMenuWorkerThread::throwInvalidParams()
+{
+    throw CodeException(deviceErrorText(hek_err::BAD_ARGUMENT), hek_err::BAD_ARGUMENT);
+}
+
+bool TextMenuWorkerThread::typedValueAcceptable(const QString& value, const TextMenuStep* step)
+{
+    if (value.isEmpty())
+        return false;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u > 0xFF)
+            return false;
+    }
+    if (step && step->hasRange) {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok, 10);
+        if (!ok || number < step->minimum || number > step->maximum)
+            return false;
+    }
+    return true;
+}
+
+bool TextMenuWorkerThread::setupPort(DeviceCommandProcessor* protocol, quint8 port,
+                                     const IoParamMap& ioParams, bool useValue, quint16 value,
+                                     int progressBase)
+{
+    if (ioParams.value(QLatin1String(IoParamKey::ioType)) !=
+        DeviceIo::typeName(DeviceIo::TypeRs232Board))
+        throwInvalidParams();
+    const auto rateIt = ioParams.constFind(QLatin1String(IoParamKey::rate));
+    SerialIo::Baudrate rate;
+    if (rateIt == ioParams.constEnd() || !rate.fromString(rateIt.value()) || !rate.isValid() ||
+        rate.value() > MasterPortCmd::MaxBaudrate)
+        throwInvalidParams();
+    if (isStopRequested())
+        return false;
+    MasterSelectPortCmd select(port);
+    protocol->executeWrite(select);
+    setProgressValue(progressBase + 1);
+    if (isStopRequested())
+        return false;
+    MasterSetParamsCmd params(port, rate.value(), true, useValue ? value : 0);
+    protocol->executeWrite(params);
+    setProgressValue(progressBase + 2);
+    return true;
+}
+
+void TextMenuWorkerThread::openSessionLog(const QString& name)
+{
+    if (m_log.isOpen())
+        return;
+    if (!ensureHomeDataFolder())
+        return;
+    const QString path = homeDataFilePath(name);
+    const QFileInfo info(path);
+    const bool append = info.exists() && info.size() <= kLogMaxAppendSize;
+    m_log.setFileName(path);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered |
+                                     (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!m_log.open(mode, ownerOnly))
+        return;
+    m_log.setPermissions(ownerOnly);
+    writeSessionLog('\n' + QByteArray(kLogSeparatorWidth, '=') + '\n');
+}
+
+void TextMenuWorkerThread::writeSessionLog(const QByteArray& bytes)
+{
+    if (!m_log.isOpen() || bytes.isEmpty())
+        return;
+    QByteArray scrambled = bytes;
+    for (char& b : scrambled)
+        b = char(quint8(b) ^ kLogScramble);
+    m_log.write(scrambled);
+}
+
+TextMenuPortReader TextMenuWorkerThread::reader(DeviceCommandProcessor* protocol, quint8 port)
+{
+    TextMenuPortReader r{protocol, port, [this] { return isStopRequested(); },
+                         [this](const QByteArray& bytes) { writeSessionLog(bytes); }};
+    return r;
+}
+
+QString TextMenuWorkerThread::readRaw(DeviceCommandProcessor* protocol, quint8 port, int count,
+                                      int timeLimit, quint32* statusSum)
+{
+    return reader(protocol, port).readRaw(count, timeLimit, statusSum);
+}
+
+QString TextMenuWorkerThread::waitForPrompt(DeviceCommandProcessor* protocol, quint8 port,
+                                            int timeout, int& code, quint32* statusSum)
+{
+    bool found = false;
+    const QString text =
+        reader(protocol, port).waitFor(timeout, kPromptReadSize, QLatin1Char('>'), found, statusSum);
+    code = found ? 0 : text.isEmpty() ? int(hek_err::NO_REPLY) : int(hek_err::BAD_REPLY);
+    return text;
+}
+
+QString TextMenuWorkerThread::waitForInputPrompt(DeviceCommandProcessor* protocol, quint8 port,
+                                                 int timeout, bool& found, quint32* statusSum)
+{
+    return reader(protocol, port).waitFor(timeout, kInputReadSize, QLatin1Char(':'), found,
+                                          statusSum);
+}
+
+void TextMenuWorkerThread::checkResult(int code, const QString& screen)
+{
+    if (code == 0)
+        return;
+    if (code == hek_err::NO_REPLY)
+        throwNoReply();
+    throwBadMenuReply(screen);
+}
+
+void TextMenuWorkerThread::rebootSlave(DeviceCommandProcessor* protocol, quint8 port,
+                                       int duration)
+{
+    MasterRebootSlaveCmd reboot(port, true, quint16(duration));
+    protocol->executeWrite(reboot);
+    sleepMs(duration);
+}
+
+void TextMenuWorkerThread::sendKey(DeviceCommandProcessor* protocol, quint8 port, char key)
+{
+    masterWriteRaw(*protocol, port, QByteArray(1, key));
+}
+
+QString TextMenuWorkerThread::enterMenu(DeviceCommandProcessor* protocol, quint8 port,
+                                        const QString& title, TextMenuEntries* entries,
+                                        bool rebootAllowed)
+{
+    setProgressRange(kMaxMenuKeys - 1);
+    setProgress(0, tr("Подготовка..."));
+    int attempts = 0;
+    qsizetype received = 0;
+    bool success = false;
+    QString text;
+    for (;;) {
+        sendKey(protocol, port, '0');
+        int code = 0;
+        text = waitForPrompt(protocol, port, kKeyWaitMs, code);
+        received += text.size();
+        if (code != 0)
+            break;
+        if (parseTextMenuScreen(text, title, entries)) {
+            success = true;
+            break;
+        }
+        if (++attempts > kMaxMenuKeys - 1)
+            break;
+        setProgressValue(attempts);
+    }
+    setProgressValue(kMaxMenuKeys - 1);
+    if (success)
+        return text;
+    if (!rebootAllowed) {
+        if (received > 0)
+            throwBadMenuReply(text);
+        throwNoReply();
+    }
+    setProgress(0, tr("Перезагрузка устройства"));
+    rebootSlave(protocol, port, kRebootPulseMs);
+    int code = 0;
+    text = waitForPrompt(protocol, port, kRebootWaitMs, code);
+    checkResult(code, text);
+    if (!parseTextMenuScreen(text, title, entries))
+        throwBadMenuReply(text);
+    return text;
+}
+
+TextMenuEntries TextMenuWorkerThread::readValue(DeviceCommandProcessor* protocol, quint8 port,
+                                                const QString& title, int timeout)
+{
+    int code = 0;
+    const QString text = waitForPrompt(protocol, port, timeout, code);
+    checkResult(code, text);
+    TextMenuEntries entries;
+    if (!parseTextMenuScreen(text, title, &entries))
+        throwBadMenuReply(text);
+    return entries;
+}
+
+void TextMenuWorkerThread::selectOption(DeviceCommandProcessor* protocol, quint8 port,
+                                        const QString& title, char key,
+                                        const QString& optionTitle, const QString& label,
+                                        const QString& option, TextMenuEntries* entries)
+{
+    sendKey(protocol, port, key);
+    int code = 0;
+    const QString listScreen = waitForPrompt(protocol, port, kKeyWaitMs, code);
+    checkResult(code, listScreen);
+    TextMenuEntries choices;
+    if (!parseTextMenuScreen(listScreen, optionTitle, &choices))
+        throwBadMenuReply(listScreen);
+    // Only a choice the board offers is sent.
+    const char choice = textMenuKeyOfLabel(choices, option);
+    if (choice == 0)
+        throwBadMenuReply(listScreen);
+    sendKey(protocol, port, choice);
+    const QString menu = waitForPrompt(protocol, port, kKeyWaitMs, code);
+    checkResult(code, menu);
+    TextMenuEntries after;
+    if (!parseTextMenuScreen(menu, title, &after))
+        throwBadMenuReply(menu);
+    for (const TextMenuEntry& e : after) {
+        if (e.label == label) {
+            if (e.value != option)
+                throwSetValueFailed(label);
+            break;
+        }
+    }
+    if (entries)
+        *entries = after;
+}
+
+void TextMenuWorkerThread::enterValue(DeviceCommandProcessor* protocol, quint8 port,
+                                      const QString& title, char key, const QString& label,
+                                      const QString& value, TextMenuEntries* entries)
+{
+    if (!typedValueAcceptable(value))
+        throwInvalidParams();
+    sendKey(protocol, port, key);
+    bool found = false;
+    const QString input = waitForInputPrompt(protocol, port, kKeyWaitMs, found);
+    if (!found)
+        throwBadMenuReply(input);
+    masterWriteRaw(*protocol, port, value.toLatin1() + '\r');
+    int code = 0;
+    const QString menu = waitForPrompt(protocol, port, kKeyWaitMs, code);
+    checkResult(code, menu);
+    TextMenuEntries after;
+    if (!parseTextMenuScreen(menu, title, &after))
+        throwBadMenuReply(menu);
+    for (const TextMenuEntry& e : after) {
+        if (e.label == label) {
+            const QStringList words = valueWords(e.value);
+            if (words.isEmpty())
+                throwBadMenuReply(menu);
+            if (words.first() != value)
+                throwSetValueFailed(label);
+            break;
+        }
+    }
+    if (entries)
+        *entries = after;
+}
+
+int TextMenuWorkerThread::runScript(DeviceCommandProcessor* protocol, quint8 port,
+                                    const TextMenuEntries& entries, const TextMenuScript& script,
+                                    int progress)
+{
+    TextMenuEntries current = entries;
+    for (const TextMenuStep& step : script.steps) {
+        const TextMenuEntry entry = textMenuEntryOfLabel(current, step.label);
+        if (!entry.isValid())
+            continue;
+        if (step.typed) {
+            const QStringList words = valueWords(entry.value);
+            if (!words.isEmpty() && words.first() != step.value) {
+                if (!typedValueAcceptable(step.value, &step))
+                    throwInvalidParams();
+                enterValue(protocol, port, script.title, entry.key, step.label, step.value,
+                           nullptr);
+            }
+        } else if (entry.value != step.value) {
+            selectOption(protocol, port, script.title, entry.key, step.optionTitle, step.label,
+                         step.value, step.refresh ? &current : nullptr);
+        }
+        setProgressValue(++progress);
+    }
+    return progress;
+}

@@ -1,0 +1,183 @@
+"""A text-menu board behind a control board's port: it reads keystrokes and prints Latin-1
+screens with CR LF lines, a titled menu, item lines "k) Label   [value]", choice lists with
+"[X]" marks, the ">" prompt, typed items asking "...:" and a product-information screen.
+
+Plugged with {"cmd": "port", "port": 2, "menu": SPEC}; SPEC:
+  {"main": "main",                        name of the first menu ("0" always returns to it)
+   "boot": ["Booting..."],               lines printed before the main menu after a restart
+   "menus": {"main": {"title": "MAIN", "header": ["*** Board ***"], "items": [ITEM...]}},
+   "faults": {"no_title": false,          screens without their title line
+              "silent": false,            prints nothing at all
+              "no_prompt": false,         screens without ">"
+              "stuck": ["Frequency"],     items whose value does not take
+              "title_after_restart": false}}  with no_title: a restart brings the title back
+ITEM:
+  {"key": "1", "label": "Frequency", "type": "typed", "value": "1000", "unit": "kHz",
+   "min": 950, "max": 2150}               typed; the screen shows "[1000 kHz]"
+  {"key": "2", "label": "Modulation", "type": "choice", "value": "QPSK",
+   "list": "Modulation type", "choices": ["QPSK", "8PSK"]}
+  {"key": "3", "label": "Product info", "type": "info", "lines": ["Model  XR-1"]}
+  {"key": "4", "label": "Settings", "type": "menu", "menu": "settings"}
+  {"key": "5", "label": "Exit", "type": "text"}        a line without value
+Board control lines ({"cmd": "board", "port": 2, "request": {...}}):
+  {"cmd": "keys"}     every byte received, as Latin-1 text, and the restart count
+  {"cmd": "values"}   label -> value of every item
+  {"cmd": "faults", ...} changes faults
+"""
+
+import copy
+
+CRLF = '\r\n'
+
+
+class MenuBoard:
+    def __init__(self, spec, out):
+        self.spec = copy.deepcopy(spec)
+        self.out = out
+        self.faults = dict(self.spec.get('faults', {}))
+        self.keys = bytearray()
+        self.restarts = 0
+        self.menu = self.spec.get('main', 'main')
+        self.mode = 'menu'        # 'menu', 'list' or 'input'
+        self.pending = None       # the item a list or an input belongs to
+        self.typed = bytearray()
+
+    # -- what the control board asks -------------------------------------------------------
+    def identity(self):
+        return {'menu': self.spec.get('main', 'main'), 'restarts': self.restarts}
+
+    def reset(self):
+        self.restarts += 1
+        self.menu = self.spec.get('main', 'main')
+        self.mode = 'menu'
+        self.pending = None
+        self.typed.clear()
+        if self.faults.get('title_after_restart'):
+            self.faults['no_title'] = False
+        lines = list(self.spec.get('boot', []))
+        self.print_menu(lines)
+
+    def feed(self, data):
+        for b in data:
+            self.keys.append(b)
+            self.key(bytes([b]).decode('latin-1'))
+
+    def control(self, req):
+        cmd = req.get('cmd')
+        if cmd == 'keys':
+            return {'keys': self.keys.decode('latin-1'), 'restarts': self.restarts}
+        if cmd == 'values':
+            return {'values': {i['label']: i.get('value', '') for m in self.menus().values()
+                               for i in m.get('items', [])}}
+        if cmd == 'faults':
+            self.faults.update({k: v for k, v in req.items() if k != 'cmd'})
+            return {'faults': self.faults}
+        return None
+
+    # -- the menu --------------------------------------------------------------------------
+    def menus(self):
+        return self.spec.get('menus', {})
+
+    def emit(self, text):
+        if not self.faults.get('silent'):
+            self.out += text.encode('latin-1', 'replace')
+
+    def item_line(self, item):
+        value = item.get('value')
+        if item.get('type') in ('typed', 'choice') and value is not None:
+            shown = value + (' ' + item['unit'] if item.get('unit') else '')
+            return '%s) %s   [%s]' % (item['key'], item['label'], shown)
+        return '%s) %s' % (item['key'], item['label'])
+
+    def screen(self, title, lines, header=()):
+        text = CRLF + ''.join(h + CRLF for h in header)
+        if not self.faults.get('no_title'):
+            text += title + CRLF
+        text += ''.join(line + CRLF for line in lines) + CRLF
+        if not self.faults.get('no_prompt'):
+            text += '>'
+        self.emit(text)
+
+    def print_menu(self, before=()):
+        m = self.menus().get(self.menu, {})
+        self.screen(m.get('title', ''), [self.item_line(i) for i in m.get('items', [])],
+                    list(before) + list(m.get('header', [])))
+
+    def print_list(self, item):
+        lines = ['%d) %s%s' % (n + 1, c, ' [X]' if c == item.get('value') else '')
+                 for n, c in enumerate(item.get('choices', []))]
+        self.screen(item.get('list', ''), lines)
+
+    def find(self, key):
+        for item in self.menus().get(self.menu, {}).get('items', []):
+            if item['key'] == key:
+                return item
+        return None
+
+    def take(self, item, value):
+        if item['label'] not in self.faults.get('stuck', []):
+            item['value'] = value
+
+    def key(self, ch):
+        if self.mode == 'input':
+            if ch == '\r':
+                self.typed_done()
+            else:
+                self.typed += ch.encode('latin-1')
+                self.emit(ch)
+            return
+        if self.mode == 'list':
+            item = self.pending
+            choices = item.get('choices', [])
+            if ch.isdigit() and 1 <= int(ch) <= len(choices):
+                self.take(item, choices[int(ch) - 1])
+            if ch == '0':
+                self.menu = self.spec.get('main', 'main')
+            self.mode = 'menu'
+            self.pending = None
+            self.print_menu()
+            return
+        if ch == '0':
+            self.menu = self.spec.get('main', 'main')
+            self.print_menu()
+            return
+        item = self.find(ch)
+        if item is None:
+            self.print_menu()
+            return
+        kind = item.get('type')
+        if kind == 'typed':
+            self.mode = 'input'
+            self.pending = item
+            self.typed.clear()
+            self.emit(CRLF + 'Enter %s:' % item['label'])
+        elif kind == 'choice':
+            self.mode = 'list'
+            self.pending = item
+            self.print_list(item)
+        elif kind == 'info':
+            self.emit(CRLF + ''.join(line + CRLF for line in item.get('lines', [])))
+            self.print_menu()
+        elif kind == 'menu':
+            self.menu = item['menu']
+            self.print_menu()
+        else:
+            self.print_menu()
+
+    def typed_done(self):
+        item = self.pending
+        text = self.typed.decode('latin-1')
+        self.mode = 'menu'
+        self.pending = None
+        self.typed.clear()
+        ok = True
+        if 'min' in item or 'max' in item:
+            try:
+                n = int(text)
+                ok = item.get('min', n) <= n <= item.get('max', n)
+            except ValueError:
+                ok = False
+        if ok:
+            self.take(item, text)
+        self.emit(CRLF)
+        self.print_menu()
