@@ -170,6 +170,11 @@ class ControlBoardDevice(V1Device):
         p.flag = data[2]
         p.value = struct.unpack('>H', data[3:5])[0]
         p.rate = data[5] << 16 | data[6] << 8 | data[7]
+        # A value asks for a restart pulse of that many ms: a text-menu board then prints its
+        # menu unasked.
+        if p.value and isinstance(p.board, MenuBoard):
+            p.out.clear()
+            p.board.reset()
         return [r]
 
     def cmd_select_port(self, r, data, pkt):

@@ -2,6 +2,9 @@
 screens with CR LF lines, a titled menu, item lines "k) Label   [value]", choice lists with
 "[X]" marks, the ">" prompt, typed items asking "...:" and a product-information screen.
 
+A restart (command 704, or 702 with a non-zero value as the slave search sends it) prints
+the boot lines and the main menu. Framed packets written to the port are not keystrokes.
+
 Plugged with {"cmd": "port", "port": 2, "menu": SPEC}; SPEC:
   {"main": "main",                        name of the first menu ("0" always returns to it)
    "boot": ["Booting..."],               lines printed before the main menu after a restart
@@ -28,6 +31,9 @@ Board control lines ({"cmd": "board", "port": 2, "request": {...}}):
 import copy
 
 CRLF = '\r\n'
+FRAME_START = 0x95
+ESCAPE = 0x94
+SHORT_FRAME = 12          # bytes after the start byte
 
 
 class MenuBoard:
@@ -41,6 +47,7 @@ class MenuBoard:
         self.mode = 'menu'        # 'menu', 'list' or 'input'
         self.pending = None       # the item a list or an input belongs to
         self.typed = bytearray()
+        self.frame_left = 0       # bytes of a framed packet still to skip
 
     # -- what the control board asks -------------------------------------------------------
     def identity(self):
@@ -59,6 +66,14 @@ class MenuBoard:
 
     def feed(self, data):
         for b in data:
+            # A framed packet (the slave search's short query) is no keystroke.
+            if self.frame_left > 0:
+                if b != ESCAPE:
+                    self.frame_left -= 1
+                continue
+            if b == FRAME_START:
+                self.frame_left = SHORT_FRAME
+                continue
             self.keys.append(b)
             self.key(bytes([b]).decode('latin-1'))
 
