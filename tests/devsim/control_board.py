@@ -14,6 +14,9 @@ Control lines of this family (besides those of V1Device):
   {"cmd": "ports"} is the server's; {"cmd": "port_state"} tells every port:
       {selected, ports: [{port, rate, flag, value, user_data, written, board, rx_pending}]}
   {"cmd": "port", "port": 2, "flush": true}         forgets what the port received;
+  {"cmd": "port", "port": 2, "fail_user_data": true} command 710 on the port answers an error;
+  {"cmd": "port_count", "count": 6}                 the board has that many ports (707),
+      whatever its hardware type;
   {"cmd": "board", "port": 2, "request": {...}}: a control line for the board behind the
       port (identity, netconfig, session, counts, requests).
 """
@@ -112,6 +115,7 @@ class Port:
         self.board = None
         self.out = bytearray()    # what the port received, for raw reads
         self.empty_reads = 0      # raw reads that find nothing before the bytes show
+        self.fail_user_data = False  # command 710 on this port answers an error
 
     def take(self, n):
         if self.empty_reads > 0:
@@ -126,7 +130,8 @@ class Port:
                 'value': self.value, 'user_data': self.user_data.hex(),
                 'written': self.written, 'status': self.status,
                 'board': self.board.identity() if self.board else None,
-                'rx_pending': len(self.out), 'empty_reads': self.empty_reads}
+                'rx_pending': len(self.out), 'empty_reads': self.empty_reads,
+                'fail_user_data': self.fail_user_data}
 
 
 class ControlBoardDevice(V1Device):
@@ -229,6 +234,8 @@ class ControlBoardDevice(V1Device):
             return self.refuse(r, 'bad 710 payload')
         if len(data) - 1 > self.user_data_size:
             return self.refuse(r, 'user data too long')
+        if self.port(data[0]).fail_user_data:
+            return self.refuse(r, 'user data of port %d not stored' % data[0])
         self.port(data[0]).user_data = bytes(data[1:])
         return [r]
 
@@ -253,7 +260,15 @@ class ControlBoardDevice(V1Device):
                 p.out += bytes.fromhex(req['inject'])
             if 'empty_reads' in req:
                 p.empty_reads = int(req['empty_reads'])
+            if 'fail_user_data' in req:
+                p.fail_user_data = bool(req['fail_user_data'])
             return {'state': p.state()}
+        if cmd == 'port_count':
+            n = int(req['count'])
+            if not 0 <= n <= 255:
+                raise ValueError('port count %r' % n)
+            self.ports = self.ports[:n] + [Port(i) for i in range(len(self.ports), n)]
+            return {'count': len(self.ports)}
         if cmd == 'port_state':
             return {'selected': self.selected, 'user_data_size': self.user_data_size,
                     'ports': [p.state() for p in self.ports]}
