@@ -28,6 +28,13 @@ public:
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ControlBoardIoInfo::create(); }
     int slavePortCount() const override { return 6; }
+
+    // The base's pages and the master configuration page.
+    QList<DevicePage*> createPages(QWidget* parent) override;
+    // Reading and writing the master configuration and the search behind the ports.
+    int runAction(DeviceAction* action) override;
+    // A written configuration becomes the board's slave devices.
+    bool actionFinished(DeviceAction* action, bool executed) override;
 };
 
 class ControlBoard16 : public DeviceMixinFullT<ControlBoard16, ControlBoard>

@@ -1,5 +1,12 @@
 #include <QCoreApplication>
 
+#include <cstring>
+
+#include "device/model/master_config_action.h"
+#include "device/model/slave_record.h"
+#include "device/widgets/device_page_makers.h"
+#include "device/widgets/slave_device_search_action.h"
+
 #include "device/io/serial_io.h"
 #include "oem/control_board.h"
 #include "oem/modulator_oem.h"
@@ -19,6 +26,53 @@ ControlBoard::ControlBoard(HardwareType type, quint32 serial, tree_node* setting
 }
 
 QString ControlBoard::classTypeName() { return Device::tr("Плата управления 6-портовая"); }
+
+QList<DevicePage*> ControlBoard::createPages(QWidget* parent)
+{
+    QList<DevicePage*> pages = Device::createPages(parent);
+    if (DevicePage* page = DevicePageMakers::make("master_page", this, parent))
+        pages.append(page);
+    return pages;
+}
+
+int ControlBoard::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled || !action)
+        return base;
+    const char* name = action->name();
+    switch (action->type()) {
+    case DeviceAction::Poll:
+        if (std::strcmp(name, DeviceMasterConfigReadAction::kName) == 0)
+            return static_cast<DeviceMasterConfigReadAction*>(action)->execute(serial());
+        return DeviceActionResult::NotHandled;
+    case DeviceAction::SearchSlaves:
+        if (auto* search = dynamic_cast<SlaveDeviceSearchAction*>(action))
+            return search->execute();
+        return DeviceActionResult::NotHandled;
+    case DeviceAction::Write:
+    case DeviceAction::WriteOnLeave:
+        if (std::strcmp(name, DeviceMasterConfigWriteAction::kName) == 0)
+            return static_cast<DeviceMasterConfigWriteAction*>(action)->execute(serial());
+        return DeviceActionResult::NotHandled;
+    default:
+        return DeviceActionResult::NotHandled;
+    }
+}
+
+bool ControlBoard::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    if (!action || (action->type() != DeviceAction::Write &&
+                    action->type() != DeviceAction::WriteOnLeave) ||
+        std::strcmp(action->name(), DeviceMasterConfigWriteAction::kName) != 0)
+        return false;
+    const auto* write = static_cast<DeviceMasterConfigWriteAction*>(action);
+    if (updateSlaveDevices(this, write->config()) != 0)
+        return false;
+    return storeSlaves() == 0;
+}
 
 ControlBoard16::ControlBoard16(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)

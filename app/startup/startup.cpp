@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/mainwindow/main_window.h"
+#include "app/master/master_config_threads.h"
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
@@ -90,6 +91,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptio
         QCoreApplication::processEvents();
         // The pages and network workers the device core offers every kind.
         installDevicePageHooks();
+        installMasterConfigHooks();
         if (hooks.registerDeviceCreators)
             hooks.registerDeviceCreators();
         if (hooks.registerProtocolParams)

@@ -3,11 +3,11 @@
 #include "core/crc32.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
-#include "device/device.h"
-#include "device/device_factory.h"
-#include "device/device_io.h"
-#include "device/device_manager.h"
-#include "device/serial_io.h"
+#include "device/model/device.h"
+#include "device/model/device_factory.h"
+#include "device/io/device_io.h"
+#include "device/model/device_manager.h"
+#include "device/io/serial_io.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QString>
 
-#include "device/io_param_map.h"
+#include "device/io/io_param_map.h"
 
 struct tree_node;
 class Device;

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/progress_thread.h"
-#include "device/io_param_map.h"
+#include "device/io/io_param_map.h"
 
 class DeviceCommandProcessor;
 class DeviceManager;

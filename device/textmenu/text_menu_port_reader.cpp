@@ -2,9 +2,9 @@
 
 #include <QThread>
 
-#include "device/device_command_processor.h"
-#include "device/master_port_commands.h"
-#include "device/sleep.h"
+#include "device/commands/device_command_processor.h"
+#include "device/commands/master_port_commands.h"
+#include "device/io/sleep.h"
 #include "device/textmenu/text_menu_parser.h"
 
 namespace {

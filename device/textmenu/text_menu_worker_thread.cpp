@@ -5,11 +5,11 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/device_command_processor.h"
-#include "device/home_data.h"
-#include "device/master_port_commands.h"
-#include "device/serial_io.h"
-#include "device/sleep.h"
+#include "device/commands/device_command_processor.h"
+#include "device/io/home_data.h"
+#include "device/commands/master_port_commands.h"
+#include "device/io/serial_io.h"
+#include "device/io/sleep.h"
 #include "device/textmenu/text_menu_port_reader.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "device/dev_progress_thread.h"
-#include "device/io_param_map.h"
+#include "device/model/dev_progress_thread.h"
+#include "device/io/io_param_map.h"
 #include "device/textmenu/text_menu_parser.h"
 #include "device/textmenu/text_menu_port_reader.h"
 

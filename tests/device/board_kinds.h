@@ -4,10 +4,10 @@
 // board (master with 6 ports), two text-menu boards without serial numbers (a tuner and a
 // modulator, reached by "rs232_brd" at 115200) and a framed board with a serial number.
 
-#include "device/device.h"
-#include "device/device_creator.h"
-#include "device/device_factory.h"
-#include "device/serial_io.h"
+#include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
+#include "device/io/serial_io.h"
 
 namespace TestBoards {
 

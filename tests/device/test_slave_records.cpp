@@ -5,7 +5,7 @@
 #include "board_kinds.h"
 #include "core/crc32.h"
 #include "core/tree_file.h"
-#include "device/device_manager.h"
+#include "device/model/device_manager.h"
 #include "device/model/slave_record.h"
 #include "support/pyrun.h"
 #include "support/tree_support.h"
