@@ -78,6 +78,7 @@ constexpr int32_t CHANNEL_ALREADY_OPEN = 0x1F40018;
 constexpr int32_t CHANNEL_CLOSED = 0x1F40019;
 constexpr int32_t REPLY_TIMEOUT = 0x1F4001A;
 constexpr int32_t DATA_TIMEOUT = 0x1F4001B;
+constexpr int32_t SET_VALUE_FAILED = 0x1F4001E;  // a board's menu item did not take a value
 constexpr int32_t NO_CONNECTION = 0x1F4001D;
 constexpr int32_t SEND_FAILED = 0x1F4001F;
 constexpr int32_t RECEIVE_FAILED = 0x1F40020;
@@ -92,5 +93,6 @@ constexpr int32_t BAD_REPLY = 0x1F40033;
 constexpr int32_t NO_REPLY = 0x1F40034;
 constexpr int32_t BOOT_LOADER_ACTIVE = 0x1F40035;
 constexpr int32_t ACTION_CANCELLED = 0x1F400CA;
+constexpr int32_t SLAVE_UPDATE_INCOMPLETE = 0x1F400CB;  // a master's slave devices not all updated
 
 }  // namespace hek_err

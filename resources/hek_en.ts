@@ -350,6 +350,116 @@ All its current settings will be lost!</translation>
     </message>
 </context>
 <context>
+    <name>DeviceMasterConfigPage</name>
+    <message>
+        <source>Управляемые устройства</source>
+        <translation>Managed devices</translation>
+    </message>
+    <message>
+        <source>Порт №%1</source>
+        <translation>Port #%1</translation>
+    </message>
+    <message>
+        <source>Устройство подключено</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>Группа</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Номер в группе</source>
+        <translation>Number in the group</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок - переход к настройкам порта.</source>
+        <translation>Double-click to go to the port's settings.</translation>
+    </message>
+    <message>
+        <source>Определить устройства</source>
+        <translation>Detect devices</translation>
+    </message>
+    <message>
+        <source>Сохранить в файл</source>
+        <translation>Save to a file</translation>
+    </message>
+    <message>
+        <source>Загрузить из файла</source>
+        <translation>Load from a file</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование серийных номеров (№%1).</source>
+        <translation>Duplicate serial numbers found (#%1).</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование номеров (%1) в группе №%2</source>
+        <translation>Duplicate numbers (%1) found in group #%2</translation>
+    </message>
+    <message>
+        <source>Сохранить файл конфигурации...</source>
+        <translation>Save the configuration file...</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации (*.pcfg)</source>
+        <translation>Configuration file (*.pcfg)</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка при сохранении конфигурации</source>
+        <translation>Unknown error while saving the configuration</translation>
+    </message>
+    <message>
+        <source>Загрузить файл конфигурации...</source>
+        <translation>Load a configuration file...</translation>
+    </message>
+    <message>
+        <source>Выбранный файл не содержит конфигурации!</source>
+        <translation>The selected file holds no configuration!</translation>
+    </message>
+    <message>
+        <source>Подтвердите изменения</source>
+        <translation>Confirm the changes</translation>
+    </message>
+    <message>
+        <source>Внимание! В программе управления уже содержится конфигурация!</source>
+        <translation>Warning! The control program already holds a configuration!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите перезаписать конфигурацию в программе управления?</source>
+        <translation>Do you really want to replace the configuration in the control program?</translation>
+    </message>
+    <message>
+        <source>Конфигурация в программе</source>
+        <translation>Configuration in the program</translation>
+    </message>
+    <message>
+        <source>Конфигурация в файле</source>
+        <translation>Configuration in the file</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMasterSummaryModel</name>
+    <message>
+        <source>Группа</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Не подключено</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>н/д</source>
+        <translation>n/a</translation>
+    </message>
+</context>
+<context>
     <name>DeviceNetworkPage</name>
     <message>
         <source>Сетевые настройки</source>
@@ -728,6 +838,41 @@ expected type - %2</translation>
     </message>
 </context>
 <context>
+    <name>MasterConfig</name>
+    <message>
+        <source>Чтение конфигурации портов</source>
+        <translation>Reading the port configuration</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации портов</source>
+        <translation>Writing the port configuration</translation>
+    </message>
+    <message>
+        <source>Устройство уже содержит такую-же конфигурацию! Записать всё равно?</source>
+        <translation>The device already holds the same configuration! Write it anyway?</translation>
+    </message>
+    <message>
+        <source>Подтвердите изменения</source>
+        <translation>Confirm the changes</translation>
+    </message>
+    <message>
+        <source>Внимание! Устройство уже содержит сохранённую конфигурацию портов!</source>
+        <translation>Warning! The device already holds a saved port configuration!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите записать новую конфигурацию в устройство?</source>
+        <translation>Do you really want to write the new configuration to the device?</translation>
+    </message>
+    <message>
+        <source>Конфигурация в устройстве</source>
+        <translation>Configuration in the device</translation>
+    </message>
+    <message>
+        <source>Новая конфигурация</source>
+        <translation>New configuration</translation>
+    </message>
+</context>
+<context>
     <name>NoDevWidget</name>
     <message>
         <source>Ничего не выделено</source>
@@ -1077,6 +1222,32 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>SlaveDeviceSearchAction</name>
+    <message>
+        <source>Обнаружение подключенных устройств</source>
+        <translation>Detecting attached devices</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveDeviceSearchThread</name>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>Сканирование порта №%1</source>
+        <translation>Scanning port #%1</translation>
+    </message>
+    <message>
+        <source>Найдено устройств: всего %1, известных %2</source>
+        <translation>Devices found: total %1, known %2</translation>
+    </message>
+</context>
+<context>
     <name>StreamingProtocol</name>
     <message>
         <source>Streaming disabled</source>
@@ -1089,6 +1260,28 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Unknown/unsupported</source>
         <translation>Unknown/unsupported</translation>
+    </message>
+</context>
+<context>
+    <name>TextMenu</name>
+    <message>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>The item "%1" is missing from the following menu</translation>
+    </message>
+</context>
+<context>
+    <name>TextMenuWorkerThread</name>
+    <message>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Setting the value of the parameter "%1" failed!</translation>
+    </message>
+    <message>
+        <source>Подготовка...</source>
+        <translation>Preparing...</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Restarting the device</translation>
     </message>
 </context>
 <context>

@@ -350,6 +350,116 @@
     </message>
 </context>
 <context>
+    <name>DeviceMasterConfigPage</name>
+    <message>
+        <source>Управляемые устройства</source>
+        <translation>Керовані пристрої</translation>
+    </message>
+    <message>
+        <source>Порт №%1</source>
+        <translation>Порт №%1</translation>
+    </message>
+    <message>
+        <source>Устройство подключено</source>
+        <translation>Пристрій підключено</translation>
+    </message>
+    <message>
+        <source>Группа</source>
+        <translation>Група</translation>
+    </message>
+    <message>
+        <source>Номер в группе</source>
+        <translation>Номер у групі</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок - переход к настройкам порта.</source>
+        <translation>Подвійне клацання — перехід до налаштувань порту.</translation>
+    </message>
+    <message>
+        <source>Определить устройства</source>
+        <translation>Визначити пристрої</translation>
+    </message>
+    <message>
+        <source>Сохранить в файл</source>
+        <translation>Зберегти у файл</translation>
+    </message>
+    <message>
+        <source>Загрузить из файла</source>
+        <translation>Завантажити з файлу</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование серийных номеров (№%1).</source>
+        <translation>Виявлено дублювання серійних номерів (№%1).</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование номеров (%1) в группе №%2</source>
+        <translation>Виявлено дублювання номерів (%1) у групі №%2</translation>
+    </message>
+    <message>
+        <source>Сохранить файл конфигурации...</source>
+        <translation>Зберегти файл конфігурації...</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации (*.pcfg)</source>
+        <translation>Файл конфігурації (*.pcfg)</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка при сохранении конфигурации</source>
+        <translation>Невідома помилка під час збереження конфігурації</translation>
+    </message>
+    <message>
+        <source>Загрузить файл конфигурации...</source>
+        <translation>Завантажити файл конфігурації...</translation>
+    </message>
+    <message>
+        <source>Выбранный файл не содержит конфигурации!</source>
+        <translation>Вибраний файл не містить конфігурації!</translation>
+    </message>
+    <message>
+        <source>Подтвердите изменения</source>
+        <translation>Підтвердьте зміни</translation>
+    </message>
+    <message>
+        <source>Внимание! В программе управления уже содержится конфигурация!</source>
+        <translation>Увага! Програма керування вже містить конфігурацію!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите перезаписать конфигурацию в программе управления?</source>
+        <translation>Ви справді хочете перезаписати конфігурацію в програмі керування?</translation>
+    </message>
+    <message>
+        <source>Конфигурация в программе</source>
+        <translation>Конфігурація в програмі</translation>
+    </message>
+    <message>
+        <source>Конфигурация в файле</source>
+        <translation>Конфігурація у файлі</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMasterSummaryModel</name>
+    <message>
+        <source>Группа</source>
+        <translation>Група</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Пристрій</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Серійний номер</translation>
+    </message>
+    <message>
+        <source>Не подключено</source>
+        <translation>Не підключено</translation>
+    </message>
+    <message>
+        <source>н/д</source>
+        <translation>н/д</translation>
+    </message>
+</context>
+<context>
     <name>DeviceNetworkPage</name>
     <message>
         <source>Сетевые настройки</source>
@@ -728,6 +838,41 @@
     </message>
 </context>
 <context>
+    <name>MasterConfig</name>
+    <message>
+        <source>Чтение конфигурации портов</source>
+        <translation>Читання конфігурації портів</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации портов</source>
+        <translation>Запис конфігурації портів</translation>
+    </message>
+    <message>
+        <source>Устройство уже содержит такую-же конфигурацию! Записать всё равно?</source>
+        <translation>Пристрій уже містить таку саму конфігурацію! Все одно записати?</translation>
+    </message>
+    <message>
+        <source>Подтвердите изменения</source>
+        <translation>Підтвердьте зміни</translation>
+    </message>
+    <message>
+        <source>Внимание! Устройство уже содержит сохранённую конфигурацию портов!</source>
+        <translation>Увага! Пристрій уже містить збережену конфігурацію портів!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите записать новую конфигурацию в устройство?</source>
+        <translation>Ви справді хочете записати нову конфігурацію в пристрій?</translation>
+    </message>
+    <message>
+        <source>Конфигурация в устройстве</source>
+        <translation>Конфігурація в пристрої</translation>
+    </message>
+    <message>
+        <source>Новая конфигурация</source>
+        <translation>Нова конфігурація</translation>
+    </message>
+</context>
+<context>
     <name>NoDevWidget</name>
     <message>
         <source>Ничего не выделено</source>
@@ -1077,6 +1222,32 @@
     </message>
 </context>
 <context>
+    <name>SlaveDeviceSearchAction</name>
+    <message>
+        <source>Обнаружение подключенных устройств</source>
+        <translation>Виявлення підключених пристроїв</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveDeviceSearchThread</name>
+    <message>
+        <source>Порт</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Тип пристрою</translation>
+    </message>
+    <message>
+        <source>Сканирование порта №%1</source>
+        <translation>Сканування порту №%1</translation>
+    </message>
+    <message>
+        <source>Найдено устройств: всего %1, известных %2</source>
+        <translation>Знайдено пристроїв: усього %1, відомих %2</translation>
+    </message>
+</context>
+<context>
     <name>StreamingProtocol</name>
     <message>
         <source>Streaming disabled</source>
@@ -1089,6 +1260,28 @@
     <message>
         <source>Unknown/unsupported</source>
         <translation>Невідомий/не підтримується</translation>
+    </message>
+</context>
+<context>
+    <name>TextMenu</name>
+    <message>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>Пункт "%1" відсутній у такому меню</translation>
+    </message>
+</context>
+<context>
+    <name>TextMenuWorkerThread</name>
+    <message>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Не вдалося встановити значення параметра "%1"!</translation>
+    </message>
+    <message>
+        <source>Подготовка...</source>
+        <translation>Підготовка...</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Перезавантаження пристрою</translation>
     </message>
 </context>
 <context>

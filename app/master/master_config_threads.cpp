@@ -82,7 +82,7 @@ void MasterConfigWriteThread::work(DeviceCommandProcessor* processor, bool)
             *it = QByteArray(blockSize, '\0');
         else if (it->size() > blockSize)
             throw CodeException(internalErrorText(kMasterConfigTooBig),
-                                hek_err::CONFIG_DOES_NOT_FIT);
+                                hek_err::DATA_TOO_LONG);
     }
     setProgressText(QCoreApplication::translate("MasterConfig", "Запись конфигурации портов"));
     for (auto it = m_blocks.constBegin(); it != m_blocks.constEnd() && !isStopRequested(); ++it) {
@@ -112,7 +112,7 @@ int masterConfigBlocks(const SlaveConfig& config, int pagePorts, int boardPorts,
 {
     for (auto it = config.constBegin(); it != config.constEnd(); ++it)
         if (it.key() < 0 || it.key() >= boardPorts)
-            return hek_err::CONFIG_DOES_NOT_FIT;
+            return hek_err::DATA_TOO_LONG;
     blocks = encodeSlaveConfig(config, qMin(pagePorts, boardPorts));
     return 0;
 }
@@ -142,7 +142,7 @@ int MasterConfigShellRunner::writeConfig(quint32 masterSerial,
     QMap<int, QByteArray> blocks;
     if (masterConfigBlocks(action->config(), action->portCount(), held.portCount, blocks) != 0) {
         MsgBox::error(AppWindow::get(), internalErrorText(kMasterConfigTooBig));
-        return hek_err::CONFIG_DOES_NOT_FIT;
+        return hek_err::DATA_TOO_LONG;
     }
     if (!held.config.isEmpty()) {
         bool write = false;

@@ -41,11 +41,6 @@ private:
     QMap<int, QByteArray> m_blocks;
 };
 
-namespace hek_err {
-// A configuration does not fit the master.
-constexpr int32_t CONFIG_DOES_NOT_FIT = 0x1F4000B;
-}  // namespace hek_err
-
 // Internal-error numbers of the master configuration.
 constexpr int kMasterConfigTooBig = 7555;
 
@@ -58,7 +53,7 @@ struct MasterConfigReading
 };
 MasterConfigReading readMasterConfig(quint32 masterSerial);
 
-// The only entries a master with `boardPorts` ports can take: refuses (CONFIG_DOES_NOT_FIT) an
+// The only entries a master with `boardPorts` ports can take: refuses (DATA_TOO_LONG) an
 // entry at or above its port count, else the blocks of ports 0 to min(pagePorts, boardPorts)-1.
 int masterConfigBlocks(const SlaveConfig& config, int pagePorts, int boardPorts,
                        QMap<int, QByteArray>& blocks);

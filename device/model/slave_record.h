@@ -4,16 +4,13 @@
 #include <QMap>
 #include <QString>
 
+#include "core/error_codes.h"
+
 #include "device/io/io_param_map.h"
 
 struct tree_node;
 class Device;
 class DeviceManager;
-
-namespace hek_err {
-// updateSlaveDevices stopped before every port was handled.
-constexpr int32_t SLAVE_UPDATE_INCOMPLETE = 0x1F400CB;
-}  // namespace hek_err
 
 // Which board sits on one port of a master.
 struct SlaveRecord

@@ -83,7 +83,7 @@ void TextMenuWorkerThread::throwNoReply()
 void TextMenuWorkerThread::throwSetValueFailed(const QString& label)
 {
     throw CodeException(tr("Установка значения параметра \"%1\" не удалась!").arg(label),
-                        hek_err::MENU_VALUE_NOT_SET);
+                        hek_err::SET_VALUE_FAILED);
 }
 
 void TextMenuWorkerThread::throwInvalidParams()

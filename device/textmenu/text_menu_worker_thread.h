@@ -6,17 +6,13 @@
 #include <QList>
 #include <QString>
 
-#include "device/model/dev_progress_thread.h"
+#include "core/error_codes.h"
 #include "device/io/io_param_map.h"
+#include "device/model/dev_progress_thread.h"
 #include "device/textmenu/text_menu_parser.h"
 #include "device/textmenu/text_menu_port_reader.h"
 
 class DeviceCommandProcessor;
-
-namespace hek_err {
-// A menu item did not take the value sent to it.
-constexpr int32_t MENU_VALUE_NOT_SET = 0x1F4001E;
-}  // namespace hek_err
 
 // One item of a menu to bring to a wanted value.
 struct TextMenuStep
