@@ -258,15 +258,23 @@ QString TextMenuWorkerThread::enterMenu(DeviceCommandProcessor* protocol, quint8
     return text;
 }
 
-TextMenuEntries TextMenuWorkerThread::readValue(DeviceCommandProcessor* protocol, quint8 port,
-                                                const QString& title, int timeout)
+QString TextMenuWorkerThread::readMenu(DeviceCommandProcessor* protocol, quint8 port,
+                                       const QString& title, int timeout,
+                                       TextMenuEntries& entries)
 {
     int code = 0;
     const QString text = waitForPrompt(protocol, port, timeout, code);
     checkResult(code, text);
-    TextMenuEntries entries;
     if (!parseTextMenuScreen(text, title, &entries))
         throwBadMenuReply(text);
+    return text;
+}
+
+TextMenuEntries TextMenuWorkerThread::readValue(DeviceCommandProcessor* protocol, quint8 port,
+                                                const QString& title, int timeout)
+{
+    TextMenuEntries entries;
+    readMenu(protocol, port, title, timeout, entries);
     return entries;
 }
 
@@ -287,11 +295,8 @@ void TextMenuWorkerThread::selectOption(DeviceCommandProcessor* protocol, quint8
     if (choice == 0)
         throwBadMenuReply(listScreen);
     sendKey(protocol, port, choice);
-    const QString menu = waitForPrompt(protocol, port, kKeyWaitMs, code);
-    checkResult(code, menu);
     TextMenuEntries after;
-    if (!parseTextMenuScreen(menu, title, &after))
-        throwBadMenuReply(menu);
+    readMenu(protocol, port, title, kKeyWaitMs, after);
     for (const TextMenuEntry& e : after) {
         if (e.label == label) {
             if (e.value != option)
@@ -315,12 +320,8 @@ void TextMenuWorkerThread::enterValue(DeviceCommandProcessor* protocol, quint8 p
     if (!found)
         throwBadMenuReply(input);
     masterWriteRaw(*protocol, port, value.toLatin1() + '\r');
-    int code = 0;
-    const QString menu = waitForPrompt(protocol, port, kKeyWaitMs, code);
-    checkResult(code, menu);
     TextMenuEntries after;
-    if (!parseTextMenuScreen(menu, title, &after))
-        throwBadMenuReply(menu);
+    const QString menu = readMenu(protocol, port, title, kKeyWaitMs, after);
     for (const TextMenuEntry& e : after) {
         if (e.label == label) {
             const QStringList words = valueWords(e.value);

@@ -101,6 +101,9 @@ public:
 private:
     void sendKey(DeviceCommandProcessor* protocol, quint8 port, char key);
     TextMenuPortReader reader(DeviceCommandProcessor* protocol, quint8 port);
+    // Waits for the menu titled `title` and parses it; the screen read.
+    QString readMenu(DeviceCommandProcessor* protocol, quint8 port, const QString& title,
+                     int timeout, TextMenuEntries& entries);
 
     QFile m_log;
 };
