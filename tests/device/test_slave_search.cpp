@@ -10,6 +10,7 @@
 #include "device/io/sleep.h"
 #include "device/textmenu/text_menu_string_source.h"
 #include "menu_sim.h"
+#include "support/devsim.h"
 #include "support/pyrun.h"
 
 using namespace MenuSim;

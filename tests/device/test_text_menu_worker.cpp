@@ -16,6 +16,7 @@
 #include "device/io/sleep.h"
 #include "device/textmenu/text_menu_worker_thread.h"
 #include "menu_sim.h"
+#include "support/devsim.h"
 
 using namespace MenuSim;
 
