@@ -58,6 +58,7 @@ constexpr int32_t SVC_NOT_MADE = 0x195001E;            // a result could not be 
 
 constexpr int32_t BAD_ARGUMENT = 0x1F40001;
 constexpr int32_t UNSPECIFIED = 0x1F40002;
+constexpr int32_t NOT_RUN = 0x1F40003;  // a request not yet carried out
 constexpr int32_t DATA_TOO_LONG = 0x1F4000B;
 constexpr int32_t INVALID_CONTENT = 0x1F4000C;
 constexpr int32_t WRONG_NODE_NAME = 0x1F4000D;

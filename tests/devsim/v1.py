@@ -6,6 +6,7 @@ Other families derive from V1Device and add their commands in `commands`.
 
 import struct
 
+from . import payloads
 from .device import Device, Reply, STATUS_OK, netconfig_block, netconfig_fields
 
 SHORT_INFO = 1
@@ -61,6 +62,8 @@ class V1Device(Device):
             CMD_OPEN: self.cmd_open,
             CMD_CLOSE: self.cmd_close,
         }
+        self.payloads = payloads.Payloads(self)
+        self.payloads.install(self.commands)
 
     # -- basic protocol ---------------------------------------------------------------
     def short_info_data(self):
@@ -69,8 +72,14 @@ class V1Device(Device):
         return struct.pack('>HB', self.hardware_type, b2)
 
     def on_short(self, pkt, transport):
+        self.payloads.tick()
+        if self.payloads.silent():
+            self.count('silent')
+            return []
         key = 'short' if pkt.param_b == SHORT_INFO else 'short%d' % pkt.param_b
         self.count(key)
+        if pkt.param_b == CANCEL_BOOT:
+            self.payloads.on_cancel_boot()
         self.record({'code': -1 if pkt.param_b == SHORT_INFO else -pkt.param_b,
                      'address': pkt.address, 'tag': pkt.param_a, 'param_b': pkt.param_b,
                      'data': pkt.data.hex(), 'transport': transport})
@@ -82,6 +91,10 @@ class V1Device(Device):
 
     # -- session protocol -------------------------------------------------------------
     def on_long(self, pkt, transport):
+        self.payloads.tick()
+        if self.payloads.silent():
+            self.count('silent')
+            return []
         p = pkt.payload
         if len(p) < 4:
             self.count('dropped')
@@ -190,7 +203,7 @@ class V1Device(Device):
             return out
         if cmd == 'session':
             return {'open': self.session_open, 'session': self.session_id}
-        return None
+        return self.payloads.control(req)
 
 
 FAMILY = V1Device

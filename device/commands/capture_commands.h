@@ -1,0 +1,91 @@
+#pragma once
+
+// The capture unit of devices with transport-stream inputs: PID filters on one input, a buffer
+// that collects the packets, and the commands that hand them to the host.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <set>
+
+#include "device/commands/payload_command.h"
+
+class DeviceCommandProcessor;
+
+// 300: two status words, then records of 192 bytes, each beginning with a 188-byte packet.
+class ReadCapturedPacketsCmd : public PayloadCommand
+{
+public:
+    static constexpr int kCode = 300;
+    static constexpr uint32_t MaxRecords = 340;
+    static constexpr int HeaderSize = 8;
+    static constexpr int RecordSize = 192;
+    explicit ReadCapturedPacketsCmd(uint32_t maxRecords);
+    void parseReply(const QByteArray& reply) override;
+
+    QByteArray reply;
+    uint32_t firstWord = 0;
+    uint32_t secondWord = 0;
+    uint32_t records = 0;
+};
+
+// 304: the number of PID filters the device offers (u16).
+class GetPidFilterCapacityCmd : public PayloadCommand
+{
+public:
+    static constexpr int kCode = 304;
+    GetPidFilterCapacityCmd() : PayloadCommand(kCode) {}
+    void parseReply(const QByteArray& reply) override;
+    uint16_t count = 0;
+};
+
+// 306: whether the input has a signal (one byte).
+class InputHasSignalCmd : public PayloadCommand
+{
+public:
+    static constexpr int kCode = 306;
+    explicit InputHasSignalCmd(uint16_t input);
+    void parseReply(const QByteArray& reply) override;
+    bool signal = false;
+};
+
+// 400: one u32 of the capture unit, handed to the table collectors.
+class GetValue400Cmd : public PayloadCommand
+{
+public:
+    static constexpr int kCode = 400;
+    GetValue400Cmd() : PayloadCommand(kCode) {}
+    void parseReply(const QByteArray& reply) override;
+    uint32_t value = 0;
+};
+
+constexpr int kCmdSetPidFilters = 301;
+constexpr int kCmdSetPidSet302 = 302;
+constexpr int kCmdCaptureControl303 = 303;
+constexpr int kCmdCaptureControl305 = 305;
+// A filter or PID set holds 1 to this many entries.
+constexpr int kMaxPidFilters = 16000;
+
+// More than MaxRecords is refused with 0x1F40001. The outputs are cleared first; the reply
+// bytes stay in *reply.
+int devCmdReadCapturedPackets(DeviceCommandProcessor* processor, uint32_t maxRecords,
+                              QByteArray* reply, uint32_t* firstWord, uint32_t* secondWord,
+                              uint32_t* records, QString& error);
+// Filter i pairs with PID i in ascending order; nothing is sent for a refused set.
+int devCmdSetPidFilters(DeviceCommandProcessor* processor, const std::set<uint16_t>& filters,
+                        const std::set<uint16_t>& pids, QString& error);
+int devCmdSetPidFiltersFromLists(DeviceCommandProcessor* processor,
+                                 const QList<uint16_t>& filters, const QList<uint16_t>& pids,
+                                 QString& error);
+int devCmdSetPidSet302(DeviceCommandProcessor* processor, const std::set<uint16_t>& pids,
+                       QString& error);
+int devCmdSetPidList302(DeviceCommandProcessor* processor, const QList<uint16_t>& pids,
+                        QString& error);
+int devCmdCaptureControl303(DeviceCommandProcessor* processor, QString& error);
+int devCmdGetPidFilterCapacity(DeviceCommandProcessor* processor, uint16_t* count,
+                               QString& error);
+int devCmdCaptureControl305(DeviceCommandProcessor* processor, QString& error);
+int devCmdInputHasSignal(DeviceCommandProcessor* processor, uint16_t input, bool* signal,
+                         QString& error);
+int devCmdGetValue400(DeviceCommandProcessor* processor, uint32_t* value, QString& error);
