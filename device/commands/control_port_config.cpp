@@ -93,18 +93,22 @@ bool ControlPortConfig::operator==(const ControlPortConfig& o) const
            && port.value() == o.port.value();
 }
 
+NetAddressCheck checkNetAddresses(uint ip, uint mask, uint gateway)
+{
+    if (!isValidNetMask(mask))
+        return NetAddressBadMask;
+    const IpAddr addr(ip), net(ip & mask);
+    if (addr == net || addr.isBroadcastOf(net, IpAddr(mask)))
+        return NetAddressBadIp;
+    if ((ip >> 24) == 127 || (ip & 0xFFFFFF00u) == 0xC0000200u || ip >= 0xE0000000u)
+        return NetAddressBadIp;
+    // A loopback gateway would cut the device off; 197.x is an ordinary public network.
+    if ((gateway >> 24) == 127 || gateway >= 0xE0000000u)
+        return NetAddressBadGateway;
+    return NetAddressOk;
+}
+
 int ControlPortConfig::check() const
 {
-    if (!isValidNetMask(mask.value()))
-        return 1;
-    const IpAddr net(ip.value() & mask.value());
-    if (ip == net || ip.isBroadcastOf(net, mask))
-        return 2;
-    const uint v = ip.value();
-    if ((v >> 24) == 127 || (v & 0xFFFFFF00u) == 0xC0000200u || v >= 0xE0000000u)
-        return 2;
-    // A loopback gateway would cut the device off; 197.x is an ordinary public network.
-    if ((gw.value() >> 24) == 127 || gw.value() >= 0xE0000000u)
-        return 3;
-    return 0;
+    return checkNetAddresses(ip.value(), mask.value(), gw.value());
 }

@@ -6,6 +6,15 @@
 
 struct tree_node;
 
+// The address rules of a device's network port, shared by every port configuration.
+enum NetAddressCheck {
+    NetAddressOk = 0,
+    NetAddressBadMask = 1,
+    NetAddressBadIp = 2,
+    NetAddressBadGateway = 3,
+};
+NetAddressCheck checkNetAddresses(uint ip, uint mask, uint gateway);
+
 // The network settings of a device's control port.
 class ControlPortConfig
 {
