@@ -1,6 +1,7 @@
 // The clock records and their thread: validity texts, local time, UTC offsets and the zone
 // table, against Python's datetime and zoneinfo; DateTimeThread against the simulator.
 
+#include "sim_device.h"
 #include "support/devsim.h"
 #include "support/pyrun.h"
 
@@ -22,22 +23,9 @@
 
 Q_DECLARE_METATYPE(MuxerDateTime)
 
+using namespace SimWorkers;
+
 namespace {
-
-constexpr int kSimType = 321;
-constexpr quint32 kSimSerial = 1234;
-
-class SimDevice : public DeviceMixinFullT<SimDevice>
-{
-public:
-    static constexpr bool kHasSerialNumber = true;
-    static constexpr bool kCanBeSlave = false;
-    static constexpr bool kIsMaster = false;
-    using DeviceMixinFullT<SimDevice>::DeviceMixinFullT;
-    static const char* classTypeId() { return "test-sim"; }
-    static QString classTypeName() { return QStringLiteral("Sim"); }
-    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
-};
 
 QString python(const QString& code, const QStringList& args = {}, const QByteArray& tz = {})
 {
@@ -49,12 +37,6 @@ QString python(const QString& code, const QStringList& args = {}, const QByteArr
     if (!tz.isEmpty())
         qputenv("TZ", saved);
     return ok ? QString::fromUtf8(out) : QStringLiteral("<python failed>");
-}
-
-void runToEnd(QThread& t)
-{
-    t.start();
-    QVERIFY(t.wait(60000));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The diagnostic report, reboot, cancel-boot and command-queue workers against the simulator.
 // The report is checked against the simulator's flash image and python3-crcmod.
 
+#include "sim_device.h"
 #include "support/devsim.h"
 #include "support/pyrun.h"
 
@@ -24,22 +25,9 @@
 
 #include <functional>
 
+using namespace SimWorkers;
+
 namespace {
-
-constexpr int kSimType = 321;
-constexpr quint32 kSimSerial = 1234;
-
-class SimDevice : public DeviceMixinFullT<SimDevice>
-{
-public:
-    static constexpr bool kHasSerialNumber = true;
-    static constexpr bool kCanBeSlave = true;
-    static constexpr bool kIsMaster = false;
-    using DeviceMixinFullT<SimDevice>::DeviceMixinFullT;
-    static const char* classTypeId() { return "test-sim"; }
-    static QString classTypeName() { return QStringLiteral("Sim"); }
-    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
-};
 
 class MasterBoard : public Device
 {
@@ -55,12 +43,6 @@ public:
 IoParamMap udp(TestSupport::DevSim& sim)
 {
     return UdpIo::makeParams(sim.address(), sim.udpPort());
-}
-
-void runToEnd(QThread& t)
-{
-    t.start();
-    QVERIFY(t.wait(60000));
 }
 
 QList<int> codes(const QJsonArray& log)
