@@ -1,6 +1,7 @@
 // Stream capture commands end to end against the simulator; payloads against Python's struct.
 
 #include "payload_session.h"
+#include "support/devsim.h"
 
 #include "core/error_codes.h"
 #include "core/xdvb_io_params.h"

@@ -2,6 +2,7 @@
 // simulator, payloads against Python's struct and ipaddress.
 
 #include "payload_session.h"
+#include "support/devsim.h"
 
 #include "core/error_codes.h"
 #include "core/exception.h"

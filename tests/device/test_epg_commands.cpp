@@ -2,6 +2,7 @@
 // Python's gzip.
 
 #include "payload_session.h"
+#include "support/devsim.h"
 
 #include "core/error_codes.h"
 #include "core/tree_text.h"

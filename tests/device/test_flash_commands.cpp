@@ -2,6 +2,7 @@
 // checked against Python's struct, checksums against python3-crcmod.
 
 #include "payload_session.h"
+#include "support/devsim.h"
 
 #include "core/error_codes.h"
 #include "device/commands/flash_commands.h"

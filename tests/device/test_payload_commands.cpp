@@ -3,6 +3,7 @@
 // (struct, gzip, datetime), never from the code under test.
 
 #include "payload_session.h"
+#include "support/devsim.h"
 
 #include "core/error_codes.h"
 #include "core/exception.h"
