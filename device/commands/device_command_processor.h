@@ -30,7 +30,7 @@ public:
     int executeRaw(int code, const void* data, int length, int kind, QByteArray& reply,
                    QString& error);
     // These two throw CodeException with the result and text of execute.
-    void executeRead(DeviceCommand& command);
+    void executeRead(DeviceReadCommand& command);
     void executeWrite(DeviceCommand& command);
     int getShortInfo(DeviceInfo& info, QString& error);
     int getNetConfig(ControlPortConfig& config, QString& error);

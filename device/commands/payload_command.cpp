@@ -30,7 +30,8 @@ int runDeviceCommand(DeviceCommandProcessor* processor, DeviceCommand& command, 
     if (result != hek_err::OK)
         return result;
     try {
-        if (!reply.isEmpty() || command.requiresData())
+        const auto* read = dynamic_cast<const DeviceReadCommand*>(&command);
+        if (!reply.isEmpty() || (read && read->requiresData()))
             command.parseReply(reply);
     } catch (const CodeException& e) {
         error = e.message();

@@ -11,11 +11,11 @@ class DeviceCommandProcessor;
 // A command whose payload is packed when it is built and whose parser sees every reply, an empty
 // one too: each command says what its reply must hold. The hand-packed commands of every device
 // kind derive from it and run through runDeviceCommand.
-class PayloadCommand : public DeviceCommand
+class PayloadCommand : public DeviceReadCommand
 {
 public:
     explicit PayloadCommand(int code, const QByteArray& payload = {}, int kind = kCmdAckAndReply)
-        : DeviceCommand(code, kind), m_payload(payload)
+        : DeviceReadCommand(code, kind), m_payload(payload)
     {
     }
     QByteArray request() const override { return m_payload; }

@@ -61,10 +61,13 @@ void CommandQueueThread::work(DeviceCommandProcessor* processor, bool)
         }
         setProgressText(entry.text);
         try {
+            auto* read = dynamic_cast<DeviceReadCommand*>(entry.command.data());
             if (entry.write)
                 processor->executeWrite(*entry.command);
+            else if (read)
+                processor->executeRead(*read);
             else
-                processor->executeRead(*entry.command);
+                throw CodeException(deviceErrorText(hek_err::BAD_ARGUMENT), hek_err::BAD_ARGUMENT);
         } catch (const CodeException& e) {
             {
                 QMutexLocker lock(&m_lock);
