@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>CancelBootThread</name>
+    <message>
+        <source>Отправлено: %1</source>
+        <translation>Sent: %1</translation>
+    </message>
+</context>
+<context>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
@@ -57,6 +64,21 @@
     <message>
         <source>Недопустимый номер порта!</source>
         <translation>Inadmissible port number!</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeThread</name>
+    <message>
+        <source>Внутренняя ошибка: параметры не заданы</source>
+        <translation>Internal error: no parameters given</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Setting the date and time</translation>
+    </message>
+    <message>
+        <source>Чтение даты и времени</source>
+        <translation>Reading the date and time</translation>
     </message>
 </context>
 <context>
@@ -1212,6 +1234,68 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>В файле настроек %1 значение длиннее 4096 байт было обрезано. При сохранении настроек он будет сохранён как %2.</source>
         <translation>A value longer than 4096 bytes in the settings file %1 was cut. When the settings are saved it will be kept as %2.</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество фильтров %1</source>
+        <translation>Invalid number of filters %1</translation>
+    </message>
+    <message>
+        <source>Размеры множества фильтров и множества PID-ов не совпадают</source>
+        <translation>The filter set and the PID set differ in size</translation>
+    </message>
+    <message>
+        <source>Недопустимый PID %1</source>
+        <translation>Invalid PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимая дата</source>
+        <translation>Invalid date</translation>
+    </message>
+    <message>
+        <source>Дата (UTC) должна быть в диапазоне [01.01.2000-22.04.2038]</source>
+        <translation>The date (UTC) must lie in the range [01.01.2000-22.04.2038]</translation>
+    </message>
+    <message>
+        <source>Коэффициент коррекции часов должен быть в диапазоне [-31..+31]</source>
+        <translation>The clock correction factor must lie in the range [-31..+31]</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в диапазоне [-12..+12]</source>
+        <translation>The time zone must lie in the range [-12..+12]</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в диапазоне [-23:59...23:59]</source>
+        <translation>The time zone must lie in the range [-23:59...23:59]</translation>
+    </message>
+    <message>
+        <source>Значение даты и/или времени неверно.</source>
+        <translation>The date and/or time value is wrong.</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке параметров EPG</source>
+        <translation>Error unpacking the EPG parameters</translation>
+    </message>
+    <message>
+        <source>недопустимая длина запрашиваемых данных</source>
+        <translation>invalid length of the requested data</translation>
+    </message>
+</context>
+<context>
+    <name>ReadReportThread</name>
+    <message>
+        <source>Этап %1</source>
+        <translation>Stage %1</translation>
+    </message>
+    <message>
+        <source>Этап 9 - чтение данных</source>
+        <translation>Stage 9 - reading data</translation>
+    </message>
+</context>
+<context>
+    <name>RebootThread</name>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Restarting the device</translation>
     </message>
 </context>
 <context>

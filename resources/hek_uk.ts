@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>CancelBootThread</name>
+    <message>
+        <source>Отправлено: %1</source>
+        <translation>Надіслано: %1</translation>
+    </message>
+</context>
+<context>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
@@ -57,6 +64,21 @@
     <message>
         <source>Недопустимый номер порта!</source>
         <translation>Неприпустимий номер порту!</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeThread</name>
+    <message>
+        <source>Внутренняя ошибка: параметры не заданы</source>
+        <translation>Внутрішня помилка: параметри не задано</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Встановлення дати й часу</translation>
+    </message>
+    <message>
+        <source>Чтение даты и времени</source>
+        <translation>Читання дати й часу</translation>
     </message>
 </context>
 <context>
@@ -1212,6 +1234,68 @@
     <message>
         <source>В файле настроек %1 значение длиннее 4096 байт было обрезано. При сохранении настроек он будет сохранён как %2.</source>
         <translation>У файлі налаштувань %1 значення, довше за 4096 байт, було обрізано. Під час збереження налаштувань його буде збережено як %2.</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество фильтров %1</source>
+        <translation>Неприпустима кількість фільтрів %1</translation>
+    </message>
+    <message>
+        <source>Размеры множества фильтров и множества PID-ов не совпадают</source>
+        <translation>Розміри множини фільтрів і множини PID-ів не збігаються</translation>
+    </message>
+    <message>
+        <source>Недопустимый PID %1</source>
+        <translation>Неприпустимий PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимая дата</source>
+        <translation>Неприпустима дата</translation>
+    </message>
+    <message>
+        <source>Дата (UTC) должна быть в диапазоне [01.01.2000-22.04.2038]</source>
+        <translation>Дата (UTC) має бути в діапазоні [01.01.2000-22.04.2038]</translation>
+    </message>
+    <message>
+        <source>Коэффициент коррекции часов должен быть в диапазоне [-31..+31]</source>
+        <translation>Коефіцієнт корекції годинника має бути в діапазоні [-31..+31]</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в диапазоне [-12..+12]</source>
+        <translation>Часовий пояс має бути в діапазоні [-12..+12]</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в диапазоне [-23:59...23:59]</source>
+        <translation>Часовий пояс має бути в діапазоні [-23:59...23:59]</translation>
+    </message>
+    <message>
+        <source>Значение даты и/или времени неверно.</source>
+        <translation>Значення дати та/або часу неправильне.</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке параметров EPG</source>
+        <translation>Помилка під час розпакування параметрів EPG</translation>
+    </message>
+    <message>
+        <source>недопустимая длина запрашиваемых данных</source>
+        <translation>неприпустима довжина запитуваних даних</translation>
+    </message>
+</context>
+<context>
+    <name>ReadReportThread</name>
+    <message>
+        <source>Этап %1</source>
+        <translation>Етап %1</translation>
+    </message>
+    <message>
+        <source>Этап 9 - чтение данных</source>
+        <translation>Етап 9 - читання даних</translation>
+    </message>
+</context>
+<context>
+    <name>RebootThread</name>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Перезавантаження пристрою</translation>
     </message>
 </context>
 <context>
