@@ -139,9 +139,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство "%1"?
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device "%1"?
+        <translation>Do you really want to delete the device &quot;%1&quot;?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program's memory?</translation>
+Keep the settings in the program&apos;s memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -744,8 +744,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра "%1".</source>
-        <translation>Invalid value of parameter "%1".</translation>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1558,12 +1558,12 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: "%1"</source>
-        <translation>Invalid IP address: "%1"</translation>
+        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
+        <translation>Invalid IP address: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: "%1"</source>
-        <translation>Invalid subnet mask: "%1"</translation>
+        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
+        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1634,8 +1634,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: "%1"</source>
-        <translation>Invalid MAC address: "%1"</translation>
+        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
+        <translation>Invalid MAC address: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>

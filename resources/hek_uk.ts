@@ -247,9 +247,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство "%1"?
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій "%1"?
+        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам'яті програми?</translation>
+Зберегти налаштування в пам&apos;яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -534,7 +534,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -670,8 +670,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра "%1".</source>
-        <translation>Неправильне значення параметра "%1".</translation>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -713,7 +713,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з'єднатися з %1:%2</translation>
+        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -943,11 +943,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З'єднання з пристроєм уже встановлено</translation>
+        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З'єднання з пристроєм не встановлено</translation>
+        <translation>З&apos;єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -955,11 +955,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв'язку вже відкрито</translation>
+        <translation>Канал зв&apos;язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв'язку закрито</translation>
+        <translation>Канал зв&apos;язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -1013,7 +1013,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп'ютерної програми</translation>
+Потрібна новіша версія комп&apos;ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -1097,7 +1097,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв'язок із пристроєм.</translation>
+Ви можете втратити зв&apos;язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -1117,11 +1117,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім'ям файлу</translation>
+        <translation>%1 не є ім&apos;ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім'я файлу</translation>
+        <translation>Введіть ім&apos;я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
@@ -1558,12 +1558,12 @@
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: "%1"</source>
-        <translation>Неприпустима IP-адреса: "%1"</translation>
+        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
+        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: "%1"</source>
-        <translation>Неприпустима маска підмережі: "%1"</translation>
+        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
+        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1634,8 +1634,8 @@
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: "%1"</source>
-        <translation>Неприпустима MAC-адреса: "%1"</translation>
+        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
+        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
