@@ -395,7 +395,7 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Двойной щелчок - переход к настройкам порта.</source>
-        <translation>Double-click to go to the port's settings.</translation>
+        <translation>Double-click to go to the port&apos;s settings.</translation>
     </message>
     <message>
         <source>Определить устройства</source>
@@ -1349,15 +1349,15 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт "%1" отсутствует в следующем меню</source>
-        <translation>The item "%1" is missing from the following menu</translation>
+        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
+        <translation>The item &quot;%1&quot; is missing from the following menu</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра "%1" не удалась!</source>
-        <translation>Setting the value of the parameter "%1" failed!</translation>
+        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
+        <translation>Setting the value of the parameter &quot;%1&quot; failed!</translation>
     </message>
     <message>
         <source>Подготовка...</source>

@@ -1349,15 +1349,15 @@
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт "%1" отсутствует в следующем меню</source>
-        <translation>Пункт "%1" відсутній у такому меню</translation>
+        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
+        <translation>Пункт &quot;%1&quot; відсутній у такому меню</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра "%1" не удалась!</source>
-        <translation>Не вдалося встановити значення параметра "%1"!</translation>
+        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
+        <translation>Не вдалося встановити значення параметра &quot;%1&quot;!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
