@@ -66,13 +66,14 @@ class MenuBoard:
 
     def feed(self, data):
         for b in data:
-            # A framed packet (the slave search's short query) is no keystroke.
+            # A framed packet (the slave search's short query) is no keystroke. A start byte
+            # never stands unescaped inside a frame, so it always begins a new one.
+            if b == FRAME_START:
+                self.frame_left = SHORT_FRAME
+                continue
             if self.frame_left > 0:
                 if b != ESCAPE:
                     self.frame_left -= 1
-                continue
-            if b == FRAME_START:
-                self.frame_left = SHORT_FRAME
                 continue
             self.keys.append(b)
             self.key(bytes([b]).decode('latin-1'))
