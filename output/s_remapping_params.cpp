@@ -67,6 +67,9 @@ void s_remapping_params::loadNode(const tree_node* node)
     }
     if (min_pid < 32)
         min_pid = 32;
+    // A lowest PID past the last usable one would drag the highest one out of range below.
+    if (min_pid > 8190)
+        min_pid = 8190;
     if (max_pid > 8190)
         max_pid = 8190;
     if (max_pid < min_pid)

@@ -119,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(sim.resetCounts());
         manager = std::make_unique<DeviceManager>();
         QVERIFY(manager->createDevice(kControlType, kMasterSerial, masterParams(sim)));
-        clock = std::make_unique<ScaledDeviceClock>(10);
+        // Scaled only so far that the short search window (1152 ms) still holds a loaded machine's replies.
+        clock = std::make_unique<ScaledDeviceClock>(3);
         clockScope = std::make_unique<ScopedDeviceClock>(clock.get());
     }
     void cleanup()

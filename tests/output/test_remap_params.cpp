@@ -31,6 +31,8 @@ private Q_SLOTS:
                                  << "32 8190 1 65535 10101010";
         QTest::newRow("inverted") << QByteArray("xmuxer_remapping={ min_pid=0x100 max_pid=0x80 }")
                                   << "256 256 1 65535 10101010";
+        QTest::newRow("lowest past the range")
+            << QByteArray("xmuxer_remapping={ min_pid=14436 max_pid=0x80 }") << "8190 8190 1 65535 10101010";
         QTest::newRow("min pn 0") << QByteArray("xmuxer_remapping={ min_pn=0 max_pn=5 }")
                                   << "32 8190 1 5 10101010";
         QTest::newRow("flags") << QByteArray("xmuxer_remapping={ is_pid_remapping=0 "
