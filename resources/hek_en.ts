@@ -1279,6 +1279,30 @@ You probably need to log in with an administrator account.</translation>
         <source>недопустимая длина запрашиваемых данных</source>
         <translation>invalid length of the requested data</translation>
     </message>
+    <message>
+        <source>тип - нет информации</source>
+        <translation>type - no information</translation>
+    </message>
+    <message>
+        <source>PMT программы %1</source>
+        <translation>PMT of programme %1</translation>
+    </message>
+    <message>
+        <source>PCR программы %1</source>
+        <translation>PCR of programme %1</translation>
+    </message>
+    <message>
+        <source>ECM программы %1</source>
+        <translation>ECM of programme %1</translation>
+    </message>
+    <message>
+        <source>ECM потока с %1 %2</source>
+        <translation>ECM of the stream with %1 %2</translation>
+    </message>
+    <message>
+        <source>Неизвестный тип PID-а</source>
+        <translation>Unknown PID type</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -1476,6 +1500,173 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tcolor_delg</name>
+    <message>
+        <source>нулевые пакеты</source>
+        <translation>null packets</translation>
+    </message>
+    <message>
+        <source>отсутствует</source>
+        <translation>absent</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1%2%3&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1%2%3&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1%2 %3%4&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1%2 %3%4&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Output stream</translation>
+    </message>
+    <message>
+        <source>Программы</source>
+        <translation>Programmes</translation>
+    </message>
+    <message>
+        <source>тип</source>
+        <translation>type</translation>
+    </message>
+    <message>
+        <source>PID-ов</source>
+        <translation>PIDs</translation>
+    </message>
+    <message>
+        <source>не найден</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>Нет ссылок на элементарные потоки программы</source>
+        <translation>No references to the programme&apos;s elementary streams</translation>
+    </message>
+    <message>
+        <source>Элементарные потоки</source>
+        <translation>Elementary streams</translation>
+    </message>
+    <message>
+        <source>Источник - неизвестно</source>
+        <translation>Source - unknown</translation>
+    </message>
+    <message>
+        <source>Источник</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>PID-ы</source>
+        <translation>PIDs</translation>
+    </message>
+    <message>
+        <source>Зарезервированные</source>
+        <translation>Reserved</translation>
+    </message>
+    <message>
+        <source>Обнаруженные в SI/PSI</source>
+        <translation>Found in SI/PSI</translation>
+    </message>
+    <message>
+        <source>Не имеющие ссылок из SI/PSI</source>
+        <translation>Not referenced from SI/PSI</translation>
+    </message>
+    <message>
+        <source>Дополнительные (unmapped)</source>
+        <translation>Additional (unmapped)</translation>
+    </message>
+    <message>
+        <source>коррекция PCR</source>
+        <translation>PCR correction</translation>
+    </message>
+    <message>
+        <source>Нулевые пакеты</source>
+        <translation>Null packets</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>ссылок из SI/PSI</source>
+        <translation>references from SI/PSI</translation>
+    </message>
+    <message>
+        <source>Поток программы</source>
+        <translation>Programme stream</translation>
+    </message>
+    <message>
+        <source>программа</source>
+        <translation>programme</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>дескрипторов</source>
+        <translation>descriptors</translation>
+    </message>
+    <message>
+        <source>нет дескрипторов</source>
+        <translation>no descriptors</translation>
+    </message>
+    <message>
+        <source>транспондеров</source>
+        <translation>transponders</translation>
+    </message>
+    <message>
+        <source>нет транспондеров</source>
+        <translation>no transponders</translation>
+    </message>
+    <message>
+        <source>Глобальные дескрипторы таблицы</source>
+        <translation>Global descriptors of the table</translation>
+    </message>
+    <message>
+        <source>Список транспондеров</source>
+        <translation>Transponder list</translation>
+    </message>
+    <message>
+        <source>Дескрипторы транспондера</source>
+        <translation>Transponder descriptors</translation>
+    </message>
+    <message>
+        <source>Транспондер</source>
+        <translation>Transponder</translation>
+    </message>
+    <message>
+        <source>Название сети</source>
+        <translation>Network name</translation>
+    </message>
+    <message>
+        <source>Допустим в контексте</source>
+        <translation>Allowed in the context</translation>
+    </message>
+    <message>
+        <source>Недопустим в контексте</source>
+        <translation>Not allowed in the context</translation>
+    </message>
+    <message>
+        <source>Нет информации о допустимости в контексте</source>
+        <translation>Nothing known of its admissibility in the context</translation>
+    </message>
+    <message>
+        <source>имеется редактор структуры</source>
+        <translation>a structure editor exists</translation>
+    </message>
+    <message>
+        <source>редактор структуры отсутствует</source>
+        <translation>no structure editor</translation>
+    </message>
+</context>
+<context>
     <name>tdvb_cp</name>
     <message>
         <source>Выбрать автоматически</source>
@@ -1593,10 +1784,6 @@ You probably need to log in with an administrator account.</translation>
 </context>
 <context>
     <name>tiso_639</name>
-    <message>
-        <source>Нет языкового контента</source>
-        <translation>No linguistic content</translation>
-    </message>
     <message>
         <source>Неизвестный</source>
         <translation>Unknown</translation>

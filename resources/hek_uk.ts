@@ -1279,6 +1279,30 @@
         <source>недопустимая длина запрашиваемых данных</source>
         <translation>неприпустима довжина запитуваних даних</translation>
     </message>
+    <message>
+        <source>тип - нет информации</source>
+        <translation>тип - немає відомостей</translation>
+    </message>
+    <message>
+        <source>PMT программы %1</source>
+        <translation>PMT програми %1</translation>
+    </message>
+    <message>
+        <source>PCR программы %1</source>
+        <translation>PCR програми %1</translation>
+    </message>
+    <message>
+        <source>ECM программы %1</source>
+        <translation>ECM програми %1</translation>
+    </message>
+    <message>
+        <source>ECM потока с %1 %2</source>
+        <translation>ECM потоку з %1 %2</translation>
+    </message>
+    <message>
+        <source>Неизвестный тип PID-а</source>
+        <translation>Невідомий тип PID-а</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -1476,6 +1500,173 @@
     </message>
 </context>
 <context>
+    <name>tcolor_delg</name>
+    <message>
+        <source>нулевые пакеты</source>
+        <translation>нульові пакети</translation>
+    </message>
+    <message>
+        <source>отсутствует</source>
+        <translation>відсутній</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>вхід</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1%2%3&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1%2%3&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Вхід</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1%2 %3%4&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1%2 %3%4&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Вихідний потік</translation>
+    </message>
+    <message>
+        <source>Программы</source>
+        <translation>Програми</translation>
+    </message>
+    <message>
+        <source>тип</source>
+        <translation>тип</translation>
+    </message>
+    <message>
+        <source>PID-ов</source>
+        <translation>PID-ів</translation>
+    </message>
+    <message>
+        <source>не найден</source>
+        <translation>не знайдено</translation>
+    </message>
+    <message>
+        <source>Нет ссылок на элементарные потоки программы</source>
+        <translation>Немає посилань на елементарні потоки програми</translation>
+    </message>
+    <message>
+        <source>Элементарные потоки</source>
+        <translation>Елементарні потоки</translation>
+    </message>
+    <message>
+        <source>Источник - неизвестно</source>
+        <translation>Джерело - невідоме</translation>
+    </message>
+    <message>
+        <source>Источник</source>
+        <translation>Джерело</translation>
+    </message>
+    <message>
+        <source>PID-ы</source>
+        <translation>PID-и</translation>
+    </message>
+    <message>
+        <source>Зарезервированные</source>
+        <translation>Зарезервовані</translation>
+    </message>
+    <message>
+        <source>Обнаруженные в SI/PSI</source>
+        <translation>Виявлені в SI/PSI</translation>
+    </message>
+    <message>
+        <source>Не имеющие ссылок из SI/PSI</source>
+        <translation>Без посилань із SI/PSI</translation>
+    </message>
+    <message>
+        <source>Дополнительные (unmapped)</source>
+        <translation>Додаткові (unmapped)</translation>
+    </message>
+    <message>
+        <source>коррекция PCR</source>
+        <translation>корекція PCR</translation>
+    </message>
+    <message>
+        <source>Нулевые пакеты</source>
+        <translation>Нульові пакети</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>немає</translation>
+    </message>
+    <message>
+        <source>ссылок из SI/PSI</source>
+        <translation>посилань із SI/PSI</translation>
+    </message>
+    <message>
+        <source>Поток программы</source>
+        <translation>Потік програми</translation>
+    </message>
+    <message>
+        <source>программа</source>
+        <translation>програма</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Таблиці</translation>
+    </message>
+    <message>
+        <source>дескрипторов</source>
+        <translation>дескрипторів</translation>
+    </message>
+    <message>
+        <source>нет дескрипторов</source>
+        <translation>немає дескрипторів</translation>
+    </message>
+    <message>
+        <source>транспондеров</source>
+        <translation>транспондерів</translation>
+    </message>
+    <message>
+        <source>нет транспондеров</source>
+        <translation>немає транспондерів</translation>
+    </message>
+    <message>
+        <source>Глобальные дескрипторы таблицы</source>
+        <translation>Глобальні дескриптори таблиці</translation>
+    </message>
+    <message>
+        <source>Список транспондеров</source>
+        <translation>Список транспондерів</translation>
+    </message>
+    <message>
+        <source>Дескрипторы транспондера</source>
+        <translation>Дескриптори транспондера</translation>
+    </message>
+    <message>
+        <source>Транспондер</source>
+        <translation>Транспондер</translation>
+    </message>
+    <message>
+        <source>Название сети</source>
+        <translation>Назва мережі</translation>
+    </message>
+    <message>
+        <source>Допустим в контексте</source>
+        <translation>Допустимий у контексті</translation>
+    </message>
+    <message>
+        <source>Недопустим в контексте</source>
+        <translation>Недопустимий у контексті</translation>
+    </message>
+    <message>
+        <source>Нет информации о допустимости в контексте</source>
+        <translation>Немає відомостей про допустимість у контексті</translation>
+    </message>
+    <message>
+        <source>имеется редактор структуры</source>
+        <translation>є редактор структури</translation>
+    </message>
+    <message>
+        <source>редактор структуры отсутствует</source>
+        <translation>редактора структури немає</translation>
+    </message>
+</context>
+<context>
     <name>tdvb_cp</name>
     <message>
         <source>Выбрать автоматически</source>
@@ -1593,10 +1784,6 @@
 </context>
 <context>
     <name>tiso_639</name>
-    <message>
-        <source>Нет языкового контента</source>
-        <translation>Немає мовного вмісту</translation>
-    </message>
     <message>
         <source>Неизвестный</source>
         <translation>Невідома</translation>

@@ -73,6 +73,15 @@ public:
     // A PID above 8191 becomes 8191, a negative input index -1.
     void set_pid_ref(txdvb_pid_ref ref);
     bool is_ca() const;
+    // The CA_descriptor fields; false for another tag or a payload that is no CA_descriptor.
+    bool parse_ca(uint16_t* ca_system_id, uint16_t* ca_pid, QByteArray* private_data) const;
+    // The service_descriptor fields, names as DVB-coded bytes; false for another tag or a
+    // payload that is no service_descriptor. An empty name empties its output.
+    bool parse_service(uint8_t* service_type, QByteArray* service_name,
+                       QByteArray* provider_name) const;
+    // The same with both names decoded from DVB text.
+    bool service_strings(uint8_t* service_type, QString* service_name,
+                         QString* provider_name) const;
 
     // Stores a payload that passes check() (at most 255 bytes). A refused payload is stored
     // anyway when forced (cut to 255 bytes); otherwise the old one stays, or the defaults come
@@ -134,6 +143,10 @@ public:
 };
 
 bool dvb_tag_is_ca(uint8_t tag);
+// A CA_descriptor payload: CA_system_id, CA_PID (13 bits) and the private data; false when
+// shorter than the four fixed bytes. Every output may be null.
+bool dvb_ca_descriptor_parse(const uint8_t* payload, int length, uint16_t* ca_system_id,
+                             uint16_t* ca_pid, QByteArray* private_data);
 // True when both are CA descriptors whose PID or input differ.
 bool txdvb_desc_ca_ref_changed(const txdvb_desc* before, const txdvb_desc* after);
 // "PMT", "CAT", "NIT", "SDT", "TOT" or "unknown context" (plain text).

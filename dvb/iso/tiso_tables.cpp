@@ -22,7 +22,6 @@ struct language_table
     QMap<uint32_t, tiso_639> map;
     QMap<uint32_t, uint32_t> by_code2;
     QStringList codes;
-    tiso_639 zxx;
 };
 
 country_table& countries()
@@ -55,14 +54,12 @@ void copy_text(char dst[4], const char* src)
     dst[3] = 0;
 }
 
-void fill_zxx(tiso_639& z)
+// What the lookups give for a code the table lacks: empty texts and zero codes, so a caller
+// never takes a fallback for a real language. Never changed, so it may be shared by reference.
+const tiso_639& not_found_language()
 {
-    z = tiso_639();
-    z.en_name = QStringLiteral("No linguistic content");
-    z.disp_name = QCoreApplication::translate("tiso_639", "Нет языкового контента");
-    z.code_main = z.code_alt = iso639_code_parse3("zxx");
-    copy_text(z.main_text, "zxx");
-    copy_text(z.alt_text, "zxx");
+    static const tiso_639 record;
+    return record;
 }
 
 int read_last_code(int32_t xdvb_io_params::*field)
@@ -171,7 +168,6 @@ void tiso_639::rebuild(const QString& lang)
         if (r.code2 && !t.by_code2.contains(r.code2))
             t.by_code2.insert(r.code2, r.code_main);
     }
-    fill_zxx(t.zxx);
 }
 
 QString tiso_639::display_name(uint32_t code)
@@ -204,12 +200,7 @@ const tiso_639& tiso_639::name_by_code(uint32_t code, bool* found)
     const auto it = t.map.constFind(code);
     if (found)
         *found = it != t.map.constEnd();
-    if (it == t.map.constEnd()) {
-        if (!t.zxx.code_main)
-            fill_zxx(t.zxx);
-        return t.zxx;
-    }
-    return *it;
+    return it == t.map.constEnd() ? not_found_language() : *it;
 }
 
 const tiso_639& tiso_639::name_by_text(const QString& text, bool* found)

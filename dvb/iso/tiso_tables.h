@@ -56,7 +56,8 @@ struct tiso_639
     static QString display_name_of_chars(const char* chars);
     // The name the language editors measure their columns with.
     static QString sample_name();
-    // The record of a normalised main code; the "zxx" record with *found false when absent.
+    // The record of a normalised main code; when absent, a record with empty texts and zero
+    // codes, and *found false.
     static const tiso_639& name_by_code(uint32_t code, bool* found = nullptr);
     static const tiso_639& name_by_text(const QString& text, bool* found = nullptr);
     // Through the two-letter code to the main code.

@@ -176,18 +176,44 @@ private Q_SLOTS:
         QVERIFY(found);
         QCOMPARE(rus.numeric, 570);
         QCOMPARE(rus.disp_name, u("Русский"));
-        for (const char* code : {"qqq", "xx"}) {
-            const tiso_639& none = tiso_639::name_by_text(u(code), &found);
-            QVERIFY(!found);
-            QCOMPARE(none.en_name, u("No linguistic content"));
-            QCOMPARE(none.disp_name, u("Нет языкового контента"));
-            QCOMPARE(none.code_main, pack("zxx"));
-            QCOMPARE(none.code2, 0u);
-        }
-        tiso_639::name_by_alt_code(u("qq"), &found);
-        QVERIFY(!found);
         QCOMPARE(tiso_639::sample_name(), tiso_639::display_name(pack("cai")));
         QVERIFY(!tiso_639::sample_name().isEmpty());
+    }
+
+    // An unknown code gives the empty not-found record, never a real language's row.
+    void unknown_language_data()
+    {
+        QTest::addColumn<int>("lookup");  // 0 by code, 1 by text, 2 by two-letter code
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code qqq") << 0 << u("qqq");
+        QTest::newRow("code 0") << 0 << QString();
+        QTest::newRow("text qqq") << 1 << u("qqq");
+        QTest::newRow("text xx") << 1 << u("xx");
+        QTest::newRow("text empty") << 1 << QString();
+        QTest::newRow("alt qq") << 2 << u("qq");
+    }
+
+    void unknown_language()
+    {
+        QFETCH(int, lookup);
+        QFETCH(QString, code);
+        bool found = true;
+        const tiso_639& none = lookup == 0   ? tiso_639::name_by_code(code.isEmpty() ? 0 : pack(code.toLatin1().constData()), &found)
+                               : lookup == 1 ? tiso_639::name_by_text(code, &found)
+                                             : tiso_639::name_by_alt_code(code, &found);
+        QVERIFY(!found);
+        QVERIFY(none.en_name.isEmpty());
+        QVERIFY(none.disp_name.isEmpty());
+        QCOMPARE(none.numeric, 0);
+        QCOMPARE(none.code2, 0u);
+        QCOMPARE(none.code_main, 0u);
+        QCOMPARE(none.code_alt, 0u);
+        QCOMPARE(QByteArray(none.code2_text), QByteArray());
+        QCOMPARE(QByteArray(none.main_text), QByteArray());
+        QCOMPARE(QByteArray(none.alt_text), QByteArray());
+        // the table's own "zxx" row is still a language like any other
+        QVERIFY(tiso_639::name_by_text(u("zxx"), &found).code_main == pack("zxx"));
+        QVERIFY(found);
     }
 
     // Debian's iso-codes, read by Python: codes and numbers of every country row, names and T
