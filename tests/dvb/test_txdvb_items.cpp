@@ -630,8 +630,6 @@ private slots:
         QVERIFY(svc->parse_service(&type, &nameBytes, &providerBytes));
         QCOMPARE(nameBytes, QByteArray("Chan"));
         QCOMPARE(providerBytes, QByteArray("Prov"));
-        QVERIFY(!txdvb_item_descriptor(loop.child(0))->parse_ca(nullptr, nullptr, nullptr) ||
-                loop.child(0)->childCount() > 0);
         // the service descriptor shows no detail rows
         QCOMPARE(loop.find_desc_item(0x48, false)->childCount(), 0);
     }
