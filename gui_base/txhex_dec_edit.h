@@ -142,6 +142,7 @@ public:
 
     void set_range(qint64 minimum, qint64 maximum);
     void set_value(qint64 v);
+    void set_value_u8(quint8 v) { set_value(v); }
     qint64 value(bool* ok, QString* error) const;
     void clear_value();
     void set_focus();

@@ -139,9 +139,9 @@
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -395,7 +395,7 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Двойной щелчок - переход к настройкам порта.</source>
-        <translation>Double-click to go to the port&apos;s settings.</translation>
+        <translation>Double-click to go to the port's settings.</translation>
     </message>
     <message>
         <source>Определить устройства</source>
@@ -500,7 +500,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -744,8 +744,8 @@ expected type - %2</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1373,15 +1373,15 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
-        <translation>The item &quot;%1&quot; is missing from the following menu</translation>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>The item "%1" is missing from the following menu</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
-        <translation>Setting the value of the parameter &quot;%1&quot; failed!</translation>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Setting the value of the parameter "%1" failed!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -1486,6 +1486,23 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tbandwidth_edit</name>
+    <message>
+        <source>Недопустимая ширина спектра.
+Выберите ширину спектра.</source>
+        <translation>Invalid bandwidth.
+Choose the bandwidth.</translation>
+    </message>
+    <message>
+        <source>Ширина спектра</source>
+        <translation>Bandwidth</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+</context>
+<context>
     <name>tca_system</name>
     <message>
         <source>Unknown CA system</source>
@@ -1497,6 +1514,70 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Недопустимый идентификатор системы кодирования</source>
         <translation>Invalid CA system id</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_fec_outer_edit</name>
+    <message>
+        <source>не определён</source>
+        <translation>not defined</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC_outer.
+Выберите FEC_outer.</source>
+        <translation>Invalid FEC_outer.
+Choose the FEC_outer.</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_frequency_edit</name>
+    <message>
+        <source>Недопустимая частота транспондера %1.
+Введите число в диапазоне от %2 до %3.</source>
+        <translation>Invalid transponder frequency %1.
+Enter a number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>Частота транспондера, МГц</source>
+        <translation>Transponder frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Частота: %1 МГц</source>
+        <translation>Frequency: %1 MHz</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_modulation_type_edit</name>
+    <message>
+        <source>Выберите тип модуляции</source>
+        <translation>Choose the modulation type</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Modulation type</translation>
+    </message>
+</context>
+<context>
+    <name>tcoderate_fec_edit</name>
+    <message>
+        <source>Недопустимый FEC HP-потока.
+Выберите FEC HP-потока.</source>
+        <translation>Invalid HP stream FEC.
+Choose the HP stream FEC.</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC LP-потока.
+Выберите FEC LP-потока.</source>
+        <translation>Invalid LP stream FEC.
+Choose the LP stream FEC.</translation>
+    </message>
+    <message>
+        <source>FEC HP-потока</source>
+        <translation>HP stream FEC</translation>
+    </message>
+    <message>
+        <source>FEC LP-потока</source>
+        <translation>LP stream FEC</translation>
     </message>
 </context>
 <context>
@@ -1547,7 +1628,7 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme&apos;s elementary streams</translation>
+        <translation>No references to the programme's elementary streams</translation>
     </message>
     <message>
         <source>Элементарные потоки</source>
@@ -1667,6 +1748,23 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tconstellation_edit</name>
+    <message>
+        <source>Недопустимый тип модуляции.
+Выберите тип модуляции.</source>
+        <translation>Invalid modulation type.
+Choose the modulation type.</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Modulation type</translation>
+    </message>
+    <message>
+        <source>Тип модуляции: %1</source>
+        <translation>Modulation type: %1</translation>
+    </message>
+</context>
+<context>
     <name>tdvb_cp</name>
     <message>
         <source>Выбрать автоматически</source>
@@ -1729,6 +1827,79 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tdvb_select_cp_dialog</name>
+    <message>
+        <source>Выбор кодовой страницы DVB</source>
+        <translation>DVB code page</translation>
+    </message>
+    <message>
+        <source>Выберите тип кодировки</source>
+        <translation>Choose the encoding</translation>
+    </message>
+</context>
+<context>
+    <name>tdvb_t_frequency_edit</name>
+    <message>
+        <source>Введите число в диапазоне от %1 до %2</source>
+        <translation>Enter a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Центральная частота, МГц</source>
+        <translation>Centre frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Центральная частота</source>
+        <translation>Centre frequency</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+</context>
+<context>
+    <name>tdvbs2_roll_of_box</name>
+    <message>
+        <source>Выберите DVB-S2 roll_of фактор</source>
+        <translation>Choose the DVB-S2 roll-off factor</translation>
+    </message>
+    <message>
+        <source>DVB-S2 roll_of фактор</source>
+        <translation>DVB-S2 roll-off factor</translation>
+    </message>
+</context>
+<context>
+    <name>tdvbstring_edit_impl</name>
+    <message>
+        <source>Введите</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Недопустимый символ</source>
+        <translation>Invalid character</translation>
+    </message>
+    <message>
+        <source>Попробуйте выбрать другую кодовую страницу DVB (флажки справа).</source>
+        <translation>Try another DVB code page (the flags on the right).</translation>
+    </message>
+</context>
+<context>
+    <name>tfec_edit</name>
+    <message>
+        <source>не определён</source>
+        <translation>not defined</translation>
+    </message>
+    <message>
+        <source>отключён</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC.
+Выберите FEC.</source>
+        <translation>Invalid FEC.
+Choose the FEC.</translation>
+    </message>
+</context>
+<context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
@@ -1747,14 +1918,48 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
-    <name>tip_edit</name>
+    <name>tguard_interval_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый относительный защитный интервал.
+Выберите относительный защитный интервал.</source>
+        <translation>Invalid guard interval.
+Choose the guard interval.</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Относительный защитный интервал</source>
+        <translation>Guard interval</translation>
+    </message>
+    <message>
+        <source>Относительный защитный интервал: %1</source>
+        <translation>Guard interval: %1</translation>
+    </message>
+</context>
+<context>
+    <name>thierarchy_information_edit</name>
+    <message>
+        <source>Недопустимый режим иерархической модуляции.
+Выберите режим иерархической модуляции.</source>
+        <translation>Invalid hierarchy mode.
+Choose the hierarchy mode.</translation>
+    </message>
+    <message>
+        <source>Режим иерархической модуляции</source>
+        <translation>Hierarchy mode</translation>
+    </message>
+    <message>
+        <source>Режим иерархической модуляции: %1</source>
+        <translation>Hierarchy mode: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tip_edit</name>
+    <message>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1762,6 +1967,16 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Неизвестная</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Выбор страны из списка</source>
+        <translation>Choose the country from the list</translation>
+    </message>
+    <message>
+        <source>Введите 3 латинских символа без пробелов в верхнем регистре
+или выберите страну из списка</source>
+        <translation>Enter 3 upper-case Latin letters without blanks
+or choose the country from the list</translation>
     </message>
 </context>
 <context>
@@ -1773,6 +1988,13 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Выберите страну</source>
         <translation>Choose a country</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_edit</name>
+    <message>
+        <source>Код содержит символы в нижнем регистре</source>
+        <translation>The code contains lower-case letters</translation>
     </message>
 </context>
 <context>
@@ -1788,6 +2010,16 @@ You probably need to log in with an administrator account.</translation>
         <source>Неизвестный</source>
         <translation>Unknown</translation>
     </message>
+    <message>
+        <source>Выбор языка из списка</source>
+        <translation>Choose the language from the list</translation>
+    </message>
+    <message>
+        <source>Введите 3 латинских символа без пробелов в нижнем регистре
+или выберите язык из списка</source>
+        <translation>Enter 3 lower-case Latin letters without blanks
+or choose the language from the list</translation>
+    </message>
 </context>
 <context>
     <name>tiso_639_2_dlg</name>
@@ -1798,6 +2030,13 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Выберите язык</source>
         <translation>Choose a language</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_edit</name>
+    <message>
+        <source>Код содержит символы в верхнем регистре</source>
+        <translation>The code contains upper-case letters</translation>
     </message>
 </context>
 <context>
@@ -1819,10 +2058,60 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tlongitude_edit</name>
+    <message>
+        <source>Выбор долготы к востоку или западу от Гринвича.
+В.Д. - восточная долгота; З.Д. - западная</source>
+        <translation>Longitude east or west of Greenwich.
+E - east longitude; W - west</translation>
+    </message>
+    <message>
+        <source> %1 В.Д. </source>
+        <translation> %1 E </translation>
+    </message>
+    <message>
+        <source> %1 З.Д. </source>
+        <translation> %1 W </translation>
+    </message>
+    <message>
+        <source>Недопустимая долгота %1
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Invalid longitude %1
+Enter a number from %2 to %3</translation>
+    </message>
+</context>
+<context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tpolarization_box</name>
+    <message>
+        <source>Линейная горизонтальная</source>
+        <translation>Linear horizontal</translation>
+    </message>
+    <message>
+        <source>Линейная вертикальная</source>
+        <translation>Linear vertical</translation>
+    </message>
+    <message>
+        <source>Круговая левая</source>
+        <translation>Circular left</translation>
+    </message>
+    <message>
+        <source>Круговая правая</source>
+        <translation>Circular right</translation>
+    </message>
+    <message>
+        <source>Выберите поляризацию</source>
+        <translation>Choose the polarization</translation>
+    </message>
+    <message>
+        <source>Поляризация</source>
+        <translation>Polarization</translation>
     </message>
 </context>
 <context>
@@ -1860,12 +2149,85 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>tsputnik_frequency_edit</name>
+    <message>
+        <source>Недопустимая частота транспондера %1.
+Введите число в диапазоне %2 от до %3.</source>
+        <translation>Invalid transponder frequency %1.
+Enter a number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>Частота транспондера, ГГц</source>
+        <translation>Transponder frequency, GHz</translation>
+    </message>
+</context>
+<context>
+    <name>tsputnik_modulation_system_box</name>
+    <message>
+        <source>Выберите вид модуляции</source>
+        <translation>Choose the modulation system</translation>
+    </message>
+    <message>
+        <source>Вид модуляции</source>
+        <translation>Modulation system</translation>
+    </message>
+</context>
+<context>
+    <name>tsputnik_modulation_type_box</name>
+    <message>
+        <source>Выберите тип модуляции</source>
+        <translation>Choose the modulation type</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Modulation type</translation>
+    </message>
+</context>
+<context>
+    <name>tsymbolrate_edit</name>
+    <message>
+        <source>Недопустимая символьная скорость %1.
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Invalid symbol rate %1.
+Enter a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Символьная скорость, Мсимв/сек</source>
+        <translation>Symbol rate, Msym/s</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 4-x знаков после запятой (сотни символов/сек), например: %1</source>
+        <translation>Given to 4 decimal places (hundreds of symbols/s), for example: %1</translation>
+    </message>
+    <message>
+        <source>Символьная скорость: %1 Мсимв/сек</source>
+        <translation>Symbol rate: %1 Msym/s</translation>
+    </message>
+</context>
+<context>
     <name>ttime_offset_edit</name>
     <message>
         <source>Недопустимое время %1.
 Введите время в формате чч:мм в диапазоне от %2 до %3.</source>
         <translation>Invalid time %1.
 Enter a time as hh:mm from %2 to %3.</translation>
+    </message>
+</context>
+<context>
+    <name>ttransmission_mode_edit</name>
+    <message>
+        <source>Недопустимый режим OFDM.
+Выберите режим OFDM.</source>
+        <translation>Invalid OFDM mode.
+Choose the OFDM mode.</translation>
+    </message>
+    <message>
+        <source>Режим OFDM</source>
+        <translation>OFDM mode</translation>
+    </message>
+    <message>
+        <source>Режим OFDM: %1</source>
+        <translation>OFDM mode: %1</translation>
     </message>
 </context>
 <context>
@@ -1899,6 +2261,13 @@ Enter a time as hh:mm from %2 to %3.</translation>
         <translation>The service name and the provider name together
 may not exceed 252 bytes in DVB coding.
 Try shortening these fields.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc_type_widget</name>
+    <message>
+        <source>тип дескриптора</source>
+        <translation>descriptor type</translation>
     </message>
 </context>
 <context>
@@ -2031,6 +2400,13 @@ Try shortening these fields.</translation>
     </message>
 </context>
 <context>
+    <name>txdvbstring_edit</name>
+    <message>
+        <source>Выбор кодовой страницы DVB</source>
+        <translation>DVB code page</translation>
+    </message>
+</context>
+<context>
     <name>txhex_dec_combobox</name>
     <message>
         <source>(%1)</source>
@@ -2060,6 +2436,20 @@ Try shortening these fields.</translation>
     <message>
         <source>Недопустимый номер программы</source>
         <translation>Invalid program number</translation>
+    </message>
+</context>
+<context>
+    <name>txservice_type_combobox</name>
+    <message>
+        <source>тип сервиса</source>
+        <translation>service type</translation>
+    </message>
+</context>
+<context>
+    <name>txstream_type_combobox</name>
+    <message>
+        <source>тип потока</source>
+        <translation>stream type</translation>
     </message>
 </context>
 <context>

@@ -247,9 +247,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+        <translation>Ви справді бажаєте видалити пристрій "%1"?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам&apos;яті програми?</translation>
+Зберегти налаштування в пам'яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -534,7 +534,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -670,8 +670,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Неправильне значення параметра "%1".</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -713,7 +713,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
+        <translation>Неможливо з'єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -943,11 +943,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
+        <translation>З'єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З&apos;єднання з пристроєм не встановлено</translation>
+        <translation>З'єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -955,11 +955,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв&apos;язку вже відкрито</translation>
+        <translation>Канал зв'язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв&apos;язку закрито</translation>
+        <translation>Канал зв'язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -1013,7 +1013,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп&apos;ютерної програми</translation>
+Потрібна новіша версія комп'ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -1097,7 +1097,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв&apos;язок із пристроєм.</translation>
+Ви можете втратити зв'язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -1117,11 +1117,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім&apos;ям файлу</translation>
+        <translation>%1 не є ім'ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім&apos;я файлу</translation>
+        <translation>Введіть ім'я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
@@ -1373,15 +1373,15 @@
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
-        <translation>Пункт &quot;%1&quot; відсутній у такому меню</translation>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>Пункт "%1" відсутній у такому меню</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
-        <translation>Не вдалося встановити значення параметра &quot;%1&quot;!</translation>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Не вдалося встановити значення параметра "%1"!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -1486,6 +1486,23 @@
     </message>
 </context>
 <context>
+    <name>tbandwidth_edit</name>
+    <message>
+        <source>Недопустимая ширина спектра.
+Выберите ширину спектра.</source>
+        <translation>Неприпустима ширина спектра.
+Виберіть ширину спектра.</translation>
+    </message>
+    <message>
+        <source>Ширина спектра</source>
+        <translation>Ширина спектра</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>МГц</translation>
+    </message>
+</context>
+<context>
     <name>tca_system</name>
     <message>
         <source>Unknown CA system</source>
@@ -1497,6 +1514,70 @@
     <message>
         <source>Недопустимый идентификатор системы кодирования</source>
         <translation>Неприпустимий ідентифікатор системи кодування</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_fec_outer_edit</name>
+    <message>
+        <source>не определён</source>
+        <translation>не визначено</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC_outer.
+Выберите FEC_outer.</source>
+        <translation>Неприпустимий FEC_outer.
+Виберіть FEC_outer.</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_frequency_edit</name>
+    <message>
+        <source>Недопустимая частота транспондера %1.
+Введите число в диапазоне от %2 до %3.</source>
+        <translation>Неприпустима частота транспондера %1.
+Введіть число в діапазоні від %2 до %3.</translation>
+    </message>
+    <message>
+        <source>Частота транспондера, МГц</source>
+        <translation>Частота транспондера, МГц</translation>
+    </message>
+    <message>
+        <source>Частота: %1 МГц</source>
+        <translation>Частота: %1 МГц</translation>
+    </message>
+</context>
+<context>
+    <name>tcable_modulation_type_edit</name>
+    <message>
+        <source>Выберите тип модуляции</source>
+        <translation>Виберіть тип модуляції</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Тип модуляції</translation>
+    </message>
+</context>
+<context>
+    <name>tcoderate_fec_edit</name>
+    <message>
+        <source>Недопустимый FEC HP-потока.
+Выберите FEC HP-потока.</source>
+        <translation>Неприпустимий FEC HP-потоку.
+Виберіть FEC HP-потоку.</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC LP-потока.
+Выберите FEC LP-потока.</source>
+        <translation>Неприпустимий FEC LP-потоку.
+Виберіть FEC LP-потоку.</translation>
+    </message>
+    <message>
+        <source>FEC HP-потока</source>
+        <translation>FEC HP-потоку</translation>
+    </message>
+    <message>
+        <source>FEC LP-потока</source>
+        <translation>FEC LP-потоку</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1748,23 @@
     </message>
 </context>
 <context>
+    <name>tconstellation_edit</name>
+    <message>
+        <source>Недопустимый тип модуляции.
+Выберите тип модуляции.</source>
+        <translation>Неприпустимий тип модуляції.
+Виберіть тип модуляції.</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Тип модуляції</translation>
+    </message>
+    <message>
+        <source>Тип модуляции: %1</source>
+        <translation>Тип модуляції: %1</translation>
+    </message>
+</context>
+<context>
     <name>tdvb_cp</name>
     <message>
         <source>Выбрать автоматически</source>
@@ -1729,6 +1827,79 @@
     </message>
 </context>
 <context>
+    <name>tdvb_select_cp_dialog</name>
+    <message>
+        <source>Выбор кодовой страницы DVB</source>
+        <translation>Вибір кодової сторінки DVB</translation>
+    </message>
+    <message>
+        <source>Выберите тип кодировки</source>
+        <translation>Виберіть тип кодування</translation>
+    </message>
+</context>
+<context>
+    <name>tdvb_t_frequency_edit</name>
+    <message>
+        <source>Введите число в диапазоне от %1 до %2</source>
+        <translation>Введіть число в діапазоні від %1 до %2</translation>
+    </message>
+    <message>
+        <source>Центральная частота, МГц</source>
+        <translation>Центральна частота, МГц</translation>
+    </message>
+    <message>
+        <source>Центральная частота</source>
+        <translation>Центральна частота</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>МГц</translation>
+    </message>
+</context>
+<context>
+    <name>tdvbs2_roll_of_box</name>
+    <message>
+        <source>Выберите DVB-S2 roll_of фактор</source>
+        <translation>Виберіть DVB-S2 roll-off фактор</translation>
+    </message>
+    <message>
+        <source>DVB-S2 roll_of фактор</source>
+        <translation>DVB-S2 roll-off фактор</translation>
+    </message>
+</context>
+<context>
+    <name>tdvbstring_edit_impl</name>
+    <message>
+        <source>Введите</source>
+        <translation>Введіть</translation>
+    </message>
+    <message>
+        <source>Недопустимый символ</source>
+        <translation>Неприпустимий символ</translation>
+    </message>
+    <message>
+        <source>Попробуйте выбрать другую кодовую страницу DVB (флажки справа).</source>
+        <translation>Спробуйте вибрати іншу кодову сторінку DVB (прапорці праворуч).</translation>
+    </message>
+</context>
+<context>
+    <name>tfec_edit</name>
+    <message>
+        <source>не определён</source>
+        <translation>не визначено</translation>
+    </message>
+    <message>
+        <source>отключён</source>
+        <translation>вимкнено</translation>
+    </message>
+    <message>
+        <source>Недопустимый FEC.
+Выберите FEC.</source>
+        <translation>Неприпустимий FEC.
+Виберіть FEC.</translation>
+    </message>
+</context>
+<context>
     <name>tfilename_edit</name>
     <message>
         <source>Выбор файла</source>
@@ -1747,14 +1918,48 @@
     </message>
 </context>
 <context>
-    <name>tip_edit</name>
+    <name>tguard_interval_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый относительный защитный интервал.
+Выберите относительный защитный интервал.</source>
+        <translation>Неприпустимий відносний захисний інтервал.
+Виберіть відносний захисний інтервал.</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
+        <source>Относительный защитный интервал</source>
+        <translation>Відносний захисний інтервал</translation>
+    </message>
+    <message>
+        <source>Относительный защитный интервал: %1</source>
+        <translation>Відносний захисний інтервал: %1</translation>
+    </message>
+</context>
+<context>
+    <name>thierarchy_information_edit</name>
+    <message>
+        <source>Недопустимый режим иерархической модуляции.
+Выберите режим иерархической модуляции.</source>
+        <translation>Неприпустимий режим ієрархічної модуляції.
+Виберіть режим ієрархічної модуляції.</translation>
+    </message>
+    <message>
+        <source>Режим иерархической модуляции</source>
+        <translation>Режим ієрархічної модуляції</translation>
+    </message>
+    <message>
+        <source>Режим иерархической модуляции: %1</source>
+        <translation>Режим ієрархічної модуляції: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tip_edit</name>
+    <message>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Неприпустима IP-адреса: "%1"</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Неприпустима маска підмережі: "%1"</translation>
     </message>
 </context>
 <context>
@@ -1762,6 +1967,16 @@
     <message>
         <source>Неизвестная</source>
         <translation>Невідома</translation>
+    </message>
+    <message>
+        <source>Выбор страны из списка</source>
+        <translation>Вибір країни зі списку</translation>
+    </message>
+    <message>
+        <source>Введите 3 латинских символа без пробелов в верхнем регистре
+или выберите страну из списка</source>
+        <translation>Введіть 3 латинські символи без пробілів у верхньому регістрі
+або виберіть країну зі списку</translation>
     </message>
 </context>
 <context>
@@ -1773,6 +1988,13 @@
     <message>
         <source>Выберите страну</source>
         <translation>Виберіть країну</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_3166_edit</name>
+    <message>
+        <source>Код содержит символы в нижнем регистре</source>
+        <translation>Код містить символи в нижньому регістрі</translation>
     </message>
 </context>
 <context>
@@ -1788,6 +2010,16 @@
         <source>Неизвестный</source>
         <translation>Невідома</translation>
     </message>
+    <message>
+        <source>Выбор языка из списка</source>
+        <translation>Вибір мови зі списку</translation>
+    </message>
+    <message>
+        <source>Введите 3 латинских символа без пробелов в нижнем регистре
+или выберите язык из списка</source>
+        <translation>Введіть 3 латинські символи без пробілів у нижньому регістрі
+або виберіть мову зі списку</translation>
+    </message>
 </context>
 <context>
     <name>tiso_639_2_dlg</name>
@@ -1798,6 +2030,13 @@
     <message>
         <source>Выберите язык</source>
         <translation>Виберіть мову</translation>
+    </message>
+</context>
+<context>
+    <name>tiso_639_2_edit</name>
+    <message>
+        <source>Код содержит символы в верхнем регистре</source>
+        <translation>Код містить символи у верхньому регістрі</translation>
     </message>
 </context>
 <context>
@@ -1819,10 +2058,60 @@
     </message>
 </context>
 <context>
+    <name>tlongitude_edit</name>
+    <message>
+        <source>Выбор долготы к востоку или западу от Гринвича.
+В.Д. - восточная долгота; З.Д. - западная</source>
+        <translation>Вибір довготи на схід або на захід від Гринвіча.
+С.Д. - східна довгота; З.Д. - західна</translation>
+    </message>
+    <message>
+        <source> %1 В.Д. </source>
+        <translation> %1 С.Д. </translation>
+    </message>
+    <message>
+        <source> %1 З.Д. </source>
+        <translation> %1 З.Д. </translation>
+    </message>
+    <message>
+        <source>Недопустимая долгота %1
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Неприпустима довгота %1
+Введіть число в діапазоні від %2 до %3</translation>
+    </message>
+</context>
+<context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Неприпустима MAC-адреса: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tpolarization_box</name>
+    <message>
+        <source>Линейная горизонтальная</source>
+        <translation>Лінійна горизонтальна</translation>
+    </message>
+    <message>
+        <source>Линейная вертикальная</source>
+        <translation>Лінійна вертикальна</translation>
+    </message>
+    <message>
+        <source>Круговая левая</source>
+        <translation>Кругова ліва</translation>
+    </message>
+    <message>
+        <source>Круговая правая</source>
+        <translation>Кругова права</translation>
+    </message>
+    <message>
+        <source>Выберите поляризацию</source>
+        <translation>Виберіть поляризацію</translation>
+    </message>
+    <message>
+        <source>Поляризация</source>
+        <translation>Поляризація</translation>
     </message>
 </context>
 <context>
@@ -1860,12 +2149,85 @@
     </message>
 </context>
 <context>
+    <name>tsputnik_frequency_edit</name>
+    <message>
+        <source>Недопустимая частота транспондера %1.
+Введите число в диапазоне %2 от до %3.</source>
+        <translation>Неприпустима частота транспондера %1.
+Введіть число в діапазоні від %2 до %3.</translation>
+    </message>
+    <message>
+        <source>Частота транспондера, ГГц</source>
+        <translation>Частота транспондера, ГГц</translation>
+    </message>
+</context>
+<context>
+    <name>tsputnik_modulation_system_box</name>
+    <message>
+        <source>Выберите вид модуляции</source>
+        <translation>Виберіть вид модуляції</translation>
+    </message>
+    <message>
+        <source>Вид модуляции</source>
+        <translation>Вид модуляції</translation>
+    </message>
+</context>
+<context>
+    <name>tsputnik_modulation_type_box</name>
+    <message>
+        <source>Выберите тип модуляции</source>
+        <translation>Виберіть тип модуляції</translation>
+    </message>
+    <message>
+        <source>Тип модуляции</source>
+        <translation>Тип модуляції</translation>
+    </message>
+</context>
+<context>
+    <name>tsymbolrate_edit</name>
+    <message>
+        <source>Недопустимая символьная скорость %1.
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Неприпустима символьна швидкість %1.
+Введіть число в діапазоні від %2 до %3</translation>
+    </message>
+    <message>
+        <source>Символьная скорость, Мсимв/сек</source>
+        <translation>Символьна швидкість, Мсимв/с</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 4-x знаков после запятой (сотни символов/сек), например: %1</source>
+        <translation>Задається з точністю до 4 знаків після коми (сотні символів/с), наприклад: %1</translation>
+    </message>
+    <message>
+        <source>Символьная скорость: %1 Мсимв/сек</source>
+        <translation>Символьна швидкість: %1 Мсимв/с</translation>
+    </message>
+</context>
+<context>
     <name>ttime_offset_edit</name>
     <message>
         <source>Недопустимое время %1.
 Введите время в формате чч:мм в диапазоне от %2 до %3.</source>
         <translation>Неприпустимий час %1.
 Введіть час у форматі гг:хх в діапазоні від %2 до %3.</translation>
+    </message>
+</context>
+<context>
+    <name>ttransmission_mode_edit</name>
+    <message>
+        <source>Недопустимый режим OFDM.
+Выберите режим OFDM.</source>
+        <translation>Неприпустимий режим OFDM.
+Виберіть режим OFDM.</translation>
+    </message>
+    <message>
+        <source>Режим OFDM</source>
+        <translation>Режим OFDM</translation>
+    </message>
+    <message>
+        <source>Режим OFDM: %1</source>
+        <translation>Режим OFDM: %1</translation>
     </message>
 </context>
 <context>
@@ -1899,6 +2261,13 @@
         <translation>Сумарна довжина назви програми та назви провайдера
 у DVB-кодуванні не повинна перевищувати 252 байти.
 Спробуйте скоротити ці поля.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc_type_widget</name>
+    <message>
+        <source>тип дескриптора</source>
+        <translation>тип дескриптора</translation>
     </message>
 </context>
 <context>
@@ -2031,6 +2400,13 @@
     </message>
 </context>
 <context>
+    <name>txdvbstring_edit</name>
+    <message>
+        <source>Выбор кодовой страницы DVB</source>
+        <translation>Вибір кодової сторінки DVB</translation>
+    </message>
+</context>
+<context>
     <name>txhex_dec_combobox</name>
     <message>
         <source>(%1)</source>
@@ -2060,6 +2436,20 @@
     <message>
         <source>Недопустимый номер программы</source>
         <translation>Неприпустимий номер програми</translation>
+    </message>
+</context>
+<context>
+    <name>txservice_type_combobox</name>
+    <message>
+        <source>тип сервиса</source>
+        <translation>тип сервісу</translation>
+    </message>
+</context>
+<context>
+    <name>txstream_type_combobox</name>
+    <message>
+        <source>тип потока</source>
+        <translation>тип потоку</translation>
     </message>
 </context>
 <context>
