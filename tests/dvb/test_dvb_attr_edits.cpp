@@ -1,4 +1,5 @@
-// The type lists, the DVB text edit with its code-page dialog and the ISO code edits. The code-page dialog is saved under <build>/screenshots/<platform>/.
+// The type lists, the DVB text edit with its code-page dialog and the ISO code edits. The
+// code-page dialog is saved under <build>/screenshots/<platform>/.
 #include <QtTest>
 
 #include <QDir>
