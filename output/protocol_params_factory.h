@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+#include "core/tree_text.h"
 #include "device/model/basic_factory.h"
 
 // The creators of protocol parameter sets by protocol id, and the protocol ids each hardware
@@ -88,6 +89,26 @@ public:
     {
         const Creator* c = Base::findCreator(id);
         return c ? c->create() : nullptr;
+    }
+
+    // A set read from a "protocol_params" node for the hardware type; none for another node.
+    // A protocol the node does not name (or names in another case, or the type does not
+    // support) gives the type's first supported protocol with defaults; its values stay unread.
+    Params* createFromNode(const tree_node* node, int hardware_type) const
+    {
+        if (!node || qstrcmp(tree_node_name(node), "protocol_params") != 0)
+            return nullptr;
+        if (const tree_node* proto = tree_node_find_child(node, "proto")) {
+            const QString key = QString::fromUtf8(tree_node_value(proto));
+            if (const Creator* c = findCreator(key, hardware_type, Qt::CaseSensitive)) {
+                if (Params* set = c->create()) {
+                    if (const tree_node* values = tree_node_find_child(node, "values"))
+                        set->readValues(values);
+                    return set;
+                }
+            }
+        }
+        return create(firstSupportedId(hardware_type));
     }
 
     // The registered ids, ascending, that the type supports; {0} for a type without a list.

@@ -50,14 +50,34 @@ class ProtocolParams : public IoParams
 public:
     enum ParamId { DestIpAddr = 300, DestMacAddr = 301, DestPort = 302, SourcePort = 303, Ttl = 304, Fec = 310 };
 
+    // Display names of the address fields and of the FEC matrix (311 rows, 312 columns).
+    enum FieldId { FecRows = 311, FecCols = 312 };
+
     int protocolId() const { return m_protocol; }
 
     const char* typeId() const override { return "protocol_params"; }
     // "protocol_params" with the key of the protocol under "proto" and the values under "values".
     tree_node* toNode() const override;
 
+    // "udp://239.1.2.3:1234"; the FEC forms add ", FEC" (or the coloured FEC label when rich).
+    virtual QString describe(bool rich) const;
+
+    // Another protocol, or a parameter that differs.
+    bool differs(const ProtocolParams& other) const;
+    // The address values (300 to 304) that both sets hold; FEC and the protocol stay.
+    void copyAddressFrom(const ProtocolParams& other);
+    // Every value the other set shares with this one.
+    void copyValuesFrom(const IoParams& other);
+    // A new set of the same protocol and values, made by the protocol's creator; none when the
+    // factory has no creator for it.
+    ProtocolParams* clone() const;
+
+    // The translated name of a field; "Неизвестный параметр" for any other id.
+    static QString fieldName(int id);
+
 protected:
     explicit ProtocolParams(int protocol) : m_protocol(protocol) {}
+    QString addressText() const;
     // The address parameters 300 to 304, and 310 when `fec`.
     void addAddressParams(bool fec);
 
@@ -71,6 +91,16 @@ class EmptyProtocolParams : public ProtocolParams
 public:
     EmptyProtocolParams() : ProtocolParams(StreamingProtocol::NoProto) {}
     bool isValid(QString* error = nullptr, int* id = nullptr) const override;
+    QString describe(bool rich) const override;
+};
+
+// A protocol this program does not know; never registered, never valid.
+class UnknownProtocolParams : public ProtocolParams
+{
+public:
+    UnknownProtocolParams() : ProtocolParams(StreamingProtocol::Unknown) {}
+    bool isValid(QString* error = nullptr, int* id = nullptr) const override;
+    QString describe(bool) const override { return {}; }
 };
 
 class UdpParams : public ProtocolParams
@@ -89,6 +119,7 @@ class RtpFecParams : public ProtocolParams
 {
 public:
     RtpFecParams();
+    QString describe(bool rich) const override;
 };
 
 // The RTP with FEC that the 10-input streamer offers; stored under the key "rtp".
@@ -96,6 +127,7 @@ class RtpFecCompatParams : public ProtocolParams
 {
 public:
     RtpFecCompatParams();
+    QString describe(bool rich) const override;
 };
 
 class ProtocolParamsCreator
@@ -128,6 +160,49 @@ class RtpParamsCreator : public ProtocolParamsCreatorT<RtpParams, StreamingProto
 class RtpFecParamsCreator : public ProtocolParamsCreatorT<RtpFecParams, StreamingProtocol::RtpFec> {};
 class RtpFecCompatParamsCreator
     : public ProtocolParamsCreatorT<RtpFecCompatParams, StreamingProtocol::RtpFecCompat> {};
+
+// How a device builds its output: protocol, TS packets per frame and the FEC matrix.
+class StreamingParams : public IoParams
+{
+    Q_DECLARE_TR_FUNCTIONS(StreamingParams)
+
+public:
+    enum ParamId { Proto = 100, PacketsInFrame = 101, FecCols = 102, FecRows = 103 };
+    using PacketsParam = IoParamR<uint, 1, 7, 7>;
+    using FecSizeParam = IoParamR<uint, 1, 20, 5>;
+
+    StreamingParams();
+    // Each value the other holds, the default for the others.
+    StreamingParams(const StreamingParams& other);
+    StreamingParams& operator=(const StreamingParams& other)
+    {
+        assign(other);
+        return *this;
+    }
+
+    const char* typeId() const override { return "streaming_params"; }
+    // Besides each value's range, columns × rows must lie in 2..100.
+    bool isValid(QString* error = nullptr, int* id = nullptr) const override;
+
+    // The protocol as it is; out-of-range sizes become their defaults.
+    void assign(const StreamingParams& other);
+    // Reads a "streaming_params" node for the hardware type: a protocol the type does not
+    // support becomes its first supported one. Any other node changes nothing.
+    void fromNode(const tree_node* node, int hardware_type);
+
+    int protocol() const;
+    void setProtocol(int id);
+    uint packetsInFrame() const;
+    uint fecCols() const;
+    uint fecRows() const;
+    void setPacketsInFrame(uint value);
+    void setFecSize(uint cols, uint rows);
+
+    static QString fieldName(int id);
+};
+
+// The captions of the data-port settings (200 to 204); "Неизвестный параметр" for others.
+QString netConfigParamName(int id);
 
 // The one streaming factory; start-up fills it.
 class ProtocolParamsFactory : public ProtocolParamsFactoryBase<ProtocolParams, ProtocolParamsCreator>

@@ -916,6 +916,41 @@ expected type - %2</translation>
     </message>
 </context>
 <context>
+    <name>ProtocolParamsStr</name>
+    <message>
+        <source>IP-адрес назначения</source>
+        <translation>Destination IP address</translation>
+    </message>
+    <message>
+        <source>МАС-адрес назначения</source>
+        <translation>Destination MAC address</translation>
+    </message>
+    <message>
+        <source>Порт назначения</source>
+        <translation>Destination port</translation>
+    </message>
+    <message>
+        <source>Порт источника</source>
+        <translation>Source port</translation>
+    </message>
+    <message>
+        <source>Время жизни пакета (TTL)</source>
+        <translation>Packet time to live (TTL)</translation>
+    </message>
+    <message>
+        <source>Использовать FEC</source>
+        <translation>Use FEC</translation>
+    </message>
+    <message>
+        <source>Число строк</source>
+        <translation>Number of rows</translation>
+    </message>
+    <message>
+        <source>Число столбцов</source>
+        <translation>Number of columns</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Не удаётся получить настройки приложения</source>
@@ -1353,6 +1388,28 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Найдено устройств: всего %1, известных %2</source>
         <translation>Devices found: total %1, known %2</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ProtocolParams</name>
+    <message>
+        <source>Streaming disabled</source>
+        <translation>Streaming disabled</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingParams</name>
+    <message>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Транспортных пакетов во фрейме</source>
+        <translation>Transport packets per frame</translation>
     </message>
 </context>
 <context>

@@ -916,6 +916,41 @@
     </message>
 </context>
 <context>
+    <name>ProtocolParamsStr</name>
+    <message>
+        <source>IP-адрес назначения</source>
+        <translation>IP-адреса призначення</translation>
+    </message>
+    <message>
+        <source>МАС-адрес назначения</source>
+        <translation>MAC-адреса призначення</translation>
+    </message>
+    <message>
+        <source>Порт назначения</source>
+        <translation>Порт призначення</translation>
+    </message>
+    <message>
+        <source>Порт источника</source>
+        <translation>Порт джерела</translation>
+    </message>
+    <message>
+        <source>Время жизни пакета (TTL)</source>
+        <translation>Час життя пакета (TTL)</translation>
+    </message>
+    <message>
+        <source>Использовать FEC</source>
+        <translation>Використовувати FEC</translation>
+    </message>
+    <message>
+        <source>Число строк</source>
+        <translation>Кількість рядків</translation>
+    </message>
+    <message>
+        <source>Число столбцов</source>
+        <translation>Кількість стовпців</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Ошибка при сжатии данных</source>
@@ -1353,6 +1388,28 @@
     <message>
         <source>Найдено устройств: всего %1, известных %2</source>
         <translation>Знайдено пристроїв: усього %1, відомих %2</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ProtocolParams</name>
+    <message>
+        <source>Streaming disabled</source>
+        <translation>Трансляцію вимкнено</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingParams</name>
+    <message>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Протокол</translation>
+    </message>
+    <message>
+        <source>Транспортных пакетов во фрейме</source>
+        <translation>Транспортних пакетів у фреймі</translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,16 @@
-// The table emission node and the remapping options node: any text that parses as a tree loads,
+// The table emission node, the remapping options node and the streaming parameter nodes: any text that parses as a tree loads,
 // keeps its values in range, and what is saved loads back to the same node.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/tree_text.h"
 #include "output/model/output_records.h"
 #include "output/s_remapping_params.h"
+#include "output/streaming_protocol.h"
 
 namespace {
 
@@ -56,16 +58,69 @@ void remapping(const tree_node* n)
     round_trip(p);
 }
 
+void fillFactory()
+{
+    using namespace Streaming;
+    ProtocolParamsFactory& f = ProtocolParamsFactory::instance();
+    if (!f.ids().isEmpty())
+        return;
+    f.registerCreator(StreamingProtocol::NoProto, new EmptyParamsCreator, false);
+    f.registerCreator(StreamingProtocol::Udp, new UdpParamsCreator, true);
+    f.registerCreator(StreamingProtocol::Rtp, new RtpParamsCreator, false);
+    f.registerCreator(StreamingProtocol::RtpFec, new RtpFecParamsCreator, false);
+    f.registerCreator(StreamingProtocol::RtpFecCompat, new RtpFecCompatParamsCreator, false);
+    f.setSupportedProtocols(193, {1, 4});
+    f.setSupportedProtocols(705, {1, 2});
+}
+
+// A protocol the hardware type supports, values that write back as they were read.
+void protocol(const tree_node* n)
+{
+    for (int hardware : {193, 705, 999}) {
+        std::unique_ptr<Streaming::ProtocolParams> set(
+            Streaming::ProtocolParamsFactory::instance().createFromNode(n, hardware));
+        if (!set)
+            continue;
+        const QList<int> supported = Streaming::ProtocolParamsFactory::instance().protocolIds(hardware);
+        if (!supported.contains(set->protocolId()))
+            abort();
+        tree_node* saved = set->toNode();
+        std::unique_ptr<Streaming::ProtocolParams> back(
+            Streaming::ProtocolParamsFactory::instance().createFromNode(saved, hardware));
+        if (!back || back->differs(*set))
+            abort();
+        tree_free(saved);
+    }
+}
+
+void streaming(const tree_node* n)
+{
+    Streaming::StreamingParams p;
+    p.fromNode(n, 193);
+    if (p.packetsInFrame() < 1 || p.packetsInFrame() > 7 || p.fecCols() < 1 || p.fecCols() > 20 ||
+        p.fecRows() < 1 || p.fecRows() > 20 || (p.protocol() != 1 && p.protocol() != 4))
+        abort();
+    tree_node* saved = p.toNode();
+    Streaming::StreamingParams back;
+    back.fromNode(saved, 193);
+    if (back != p)
+        abort();
+    tree_free(saved);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     tree_node* tree = nullptr;
+    fillFactory();
     if (tree_parse_text(text.c_str(), &tree) == 0 && tree) {
         for (tree_node* n = tree; n; n = tree_node_next(n)) {
             tables(n);
             remapping(n);
+            protocol(n);
+            streaming(n);
         }
         tree_free(tree);
     }
