@@ -1,6 +1,7 @@
 #include "output/streaming_protocol.h"
 
 #include "core/tree_text.h"
+#include "dvb/tcolor_delg.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ class ProtocolParamsText
 public:
     static QString disabled() { return tr("Streaming disabled"); }
 };
-
-// The bold brown FEC label of the output rows.
-QString fecLabel()
-{
-    return QStringLiteral("<b><font color=\"#a05000\">FEC</font></b>");
-}
 
 bool fecSet(const IoParams& set)
 {
@@ -178,7 +173,7 @@ QString fecDescription(const QString& address, const IoParams& set, bool rich)
 {
     if (!fecSet(set))
         return address;
-    return address + (rich ? QStringLiteral(", ") + fecLabel() : QStringLiteral(", FEC"));
+    return address + (rich ? QStringLiteral(", ") + tcolor_delg::fec_label() : QStringLiteral(", FEC"));
 }
 
 }  // namespace

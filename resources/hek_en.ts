@@ -28,6 +28,165 @@
     </message>
 </context>
 <context>
+    <name>CheckErrorMessage</name>
+    <message>
+        <source>Операция завершена с ошибкой.</source>
+        <translation>Operation completed with error.</translation>
+    </message>
+    <message>
+        <source>Операция завершена успешно.</source>
+        <translation>Operation completed successfully.</translation>
+    </message>
+    <message>
+        <source>Выполните переназначение программ.</source>
+        <translation>Perform remapping of programme numbers.</translation>
+    </message>
+    <message>
+        <source>Выполните переназначение PID-ов.</source>
+        <translation>Perform PID remapping.</translation>
+    </message>
+    <message>
+        <source>Исправьте ошибку.</source>
+        <translation>Correct the error.</translation>
+    </message>
+</context>
+<context>
+    <name>CheckLimitsErrorMessage</name>
+    <message>
+        <source>Недопустимый номер входа %1.</source>
+        <translation>Inadmissible input number %1.</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер входа %1.
+Номер входа должен быть в диапазоне [%2..%3].</source>
+        <translation>Inadmissible input number %1.
+The input number must be in the range [%2..%3].</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество программ:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of programmes is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество программ в выходном потоке:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of programmes in an output stream is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество выходных потоков:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of output streams is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of PIDs is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов в выходном потоке:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of PIDs in an output stream is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов с одного входа:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of PIDs from one input is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество выходных потоков с включённым FEC:
+разрешено: %1, найдено: %2</source>
+        <translation>The maximum number of output streams with FEC enabled is exceeded:
+allowed: %1, found: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CheckOutputStreamErrorMessage</name>
+    <message>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Output stream &quot;%1&quot; is not configured.</translation>
+    </message>
+</context>
+<context>
+    <name>CheckPidErrorMessage</name>
+    <message>
+        <source>Допустимые значения для PID-ов - диапазон [%1..%2].</source>
+        <translation>Admissible PID values are in the range [%1..%2].</translation>
+    </message>
+    <message>
+        <source>Недопустимый входной %1.
+%2</source>
+        <translation>Inadmissible input %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Недопустимый выходной %1.
+%2</source>
+        <translation>Inadmissible output %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Элементарный поток (вход %1, входной PID %2)
+не может одновременно входить в список unmapped-PID-ов
+и в основную структуру выходного потока.</source>
+        <translation>The elementary stream (input %1, input PID %2)
+cannot be both in the list of unmapped PIDs
+and in the main structure of the output stream.</translation>
+    </message>
+    <message>
+        <source>Нескольким составляющим выходного потока
+%1
+%2
+не может быть назначен один и тот же выходной PID %3.</source>
+        <translation>Several components of the output stream
+%1
+%2
+cannot be assigned the same output PID %3.</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование потоков: 
+%1.</source>
+        <translation>Duplicated streams found: 
+%1.</translation>
+    </message>
+    <message>
+        <source>Входной поток (вход %1, входной PID %2)
+не может быть преобразован в несколько.
+%3
+%4</source>
+        <translation>The input stream (input %1, input PID %2)
+cannot be mapped to several.
+%3
+%4</translation>
+    </message>
+</context>
+<context>
+    <name>CheckProgrammeErrorMessage</name>
+    <message>
+        <source>Недопустимый номер программы %1.
+Допустимые значения для номеров программ - диапазон [%2..%3].</source>
+        <translation>Inadmissible programme number %1.
+Admissible programme numbers are in the range [%2..%3].</translation>
+    </message>
+    <message>
+        <source>Программам
+&quot;%1&quot;
+и
+&quot;%2&quot;
+назначен один и тот же номер %3.</source>
+        <translation>Programmes
+&quot;%1&quot;
+and
+&quot;%2&quot;
+have been assigned the same number %3.</translation>
+    </message>
+</context>
+<context>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
@@ -585,6 +744,106 @@ expected type - %2</translation>
     </message>
 </context>
 <context>
+    <name>DvbTreeBase</name>
+    <message>
+        <source>_999.00/000.00 Mbps_</source>
+        <translation>_999.00/000.00 Mbps_</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Bitrates,
+average/max.</translation>
+    </message>
+    <message>
+        <source>Раскрыть всё</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>Свернуть всё</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>Удалить...</source>
+        <translation>Delete...</translation>
+    </message>
+    <message>
+        <source>Переименовать...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>Введите новое название</source>
+        <translation>Enter a new name</translation>
+    </message>
+    <message>
+        <source>Новое название выходного потока:</source>
+        <translation>New name of the output stream:</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выделенные элементы?</source>
+        <translation>Do you really want to delete the selected elements?</translation>
+    </message>
+</context>
+<context>
+    <name>DvbTreeItem</name>
+    <message>
+        <source>Нет ссылок на элементарные потоки программы</source>
+        <translation>No references to the programme&apos;s elementary streams</translation>
+    </message>
+    <message>
+        <source>Дескриптор</source>
+        <translation>Descriptor</translation>
+    </message>
+    <message>
+        <source>Информация из SDT</source>
+        <translation>Information from the SDT</translation>
+    </message>
+    <message>
+        <source>Элементарный поток</source>
+        <translation>Elementary stream</translation>
+    </message>
+    <message>
+        <source>Элементарные потоки</source>
+        <translation>Elementary streams</translation>
+    </message>
+    <message>
+        <source>нет транспондеров</source>
+        <translation>no transponders</translation>
+    </message>
+    <message>
+        <source>транспондеров</source>
+        <translation>transponders</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Глобальные дескрипторы таблицы</source>
+        <translation>Global descriptors of the table</translation>
+    </message>
+    <message>
+        <source>Дескрипторы транспондера</source>
+        <translation>Transponder descriptors</translation>
+    </message>
+    <message>
+        <source>Транспондер</source>
+        <translation>Transponder</translation>
+    </message>
+    <message>
+        <source>Список транспондеров</source>
+        <translation>Transponder list</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
@@ -892,6 +1151,37 @@ expected type - %2</translation>
     <message>
         <source>Новая конфигурация</source>
         <translation>New configuration</translation>
+    </message>
+</context>
+<context>
+    <name>MuxerTreeItem</name>
+    <message>
+        <source>Не настроен</source>
+        <translation>Not configured</translation>
+    </message>
+    <message>
+        <source>Дополнительные (unmapped)</source>
+        <translation>Additional (unmapped)</translation>
+    </message>
+    <message>
+        <source>PID-ы</source>
+        <translation>PIDs</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Output stream</translation>
+    </message>
+    <message>
+        <source>Программы</source>
+        <translation>Programmes</translation>
+    </message>
+    <message>
+        <source>Дополнительный (unmapped) PID</source>
+        <translation>Additional (unmapped) PID</translation>
     </message>
 </context>
 <context>
@@ -1338,6 +1628,38 @@ You probably need to log in with an administrator account.</translation>
         <source>Неизвестный тип PID-а</source>
         <translation>Unknown PID type</translation>
     </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Unknown programme</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: elementary stream</translation>
+    </message>
+    <message>
+        <source>Unmapped-PID</source>
+        <translation>Unmapped-PID</translation>
+    </message>
+    <message>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PMT PID of programme &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PCR PID of programme &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1, вход %2, входной PID %3</source>
+        <translation>%1, input %2, input PID %3</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -1355,6 +1677,29 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Restarting the device</translation>
+    </message>
+</context>
+<context>
+    <name>SdtServiceParamDialog</name>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>An EPG schedule is present for the programme</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>EPG present/following information is present for the programme</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>The programme has scrambled streams</translation>
+    </message>
+    <message>
+        <source>Редактирование SDT-параметорв программы</source>
+        <translation>Edit the programme&apos;s SDT parameters</translation>
+    </message>
+    <message>
+        <source>Просмотр SDT-параметров программы</source>
+        <translation>View the programme&apos;s SDT parameters</translation>
     </message>
 </context>
 <context>

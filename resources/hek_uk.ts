@@ -28,6 +28,165 @@
     </message>
 </context>
 <context>
+    <name>CheckErrorMessage</name>
+    <message>
+        <source>Операция завершена с ошибкой.</source>
+        <translation>Операцію завершено з помилкою.</translation>
+    </message>
+    <message>
+        <source>Операция завершена успешно.</source>
+        <translation>Операцію завершено успішно.</translation>
+    </message>
+    <message>
+        <source>Выполните переназначение программ.</source>
+        <translation>Виконайте перепризначення номерів програм.</translation>
+    </message>
+    <message>
+        <source>Выполните переназначение PID-ов.</source>
+        <translation>Виконайте перепризначення PID-ів.</translation>
+    </message>
+    <message>
+        <source>Исправьте ошибку.</source>
+        <translation>Виправте помилку.</translation>
+    </message>
+</context>
+<context>
+    <name>CheckLimitsErrorMessage</name>
+    <message>
+        <source>Недопустимый номер входа %1.</source>
+        <translation>Неприпустимий номер входу %1.</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер входа %1.
+Номер входа должен быть в диапазоне [%2..%3].</source>
+        <translation>Неприпустимий номер входу %1.
+Номер входу має бути в діапазоні [%2..%3].</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество программ:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість програм:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество программ в выходном потоке:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість програм у вихідному потоці:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество выходных потоков:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість вихідних потоків:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість PID-ів:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов в выходном потоке:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість PID-ів у вихідному потоці:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество PID-ов с одного входа:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість PID-ів з одного входу:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+    <message>
+        <source>Превышено ограничение на максимальное количество выходных потоков с включённым FEC:
+разрешено: %1, найдено: %2</source>
+        <translation>Перевищено обмеження на максимальну кількість вихідних потоків з увімкненим FEC:
+дозволено: %1, знайдено: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CheckOutputStreamErrorMessage</name>
+    <message>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
+    </message>
+</context>
+<context>
+    <name>CheckPidErrorMessage</name>
+    <message>
+        <source>Допустимые значения для PID-ов - диапазон [%1..%2].</source>
+        <translation>Допустимі значення PID-ів - діапазон [%1..%2].</translation>
+    </message>
+    <message>
+        <source>Недопустимый входной %1.
+%2</source>
+        <translation>Неприпустимий вхідний %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Недопустимый выходной %1.
+%2</source>
+        <translation>Неприпустимий вихідний %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Элементарный поток (вход %1, входной PID %2)
+не может одновременно входить в список unmapped-PID-ов
+и в основную структуру выходного потока.</source>
+        <translation>Елементарний потік (вхід %1, вхідний PID %2)
+не може одночасно входити до списку unmapped-PID-ів
+і до основної структури вихідного потоку.</translation>
+    </message>
+    <message>
+        <source>Нескольким составляющим выходного потока
+%1
+%2
+не может быть назначен один и тот же выходной PID %3.</source>
+        <translation>Кільком складовим вихідного потоку
+%1
+%2
+не може бути призначено один і той самий вихідний PID %3.</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование потоков: 
+%1.</source>
+        <translation>Виявлено дублювання потоків: 
+%1.</translation>
+    </message>
+    <message>
+        <source>Входной поток (вход %1, входной PID %2)
+не может быть преобразован в несколько.
+%3
+%4</source>
+        <translation>Вхідний потік (вхід %1, вхідний PID %2)
+не може бути перетворений на кілька.
+%3
+%4</translation>
+    </message>
+</context>
+<context>
+    <name>CheckProgrammeErrorMessage</name>
+    <message>
+        <source>Недопустимый номер программы %1.
+Допустимые значения для номеров программ - диапазон [%2..%3].</source>
+        <translation>Неприпустимий номер програми %1.
+Допустимі номери програм - діапазон [%2..%3].</translation>
+    </message>
+    <message>
+        <source>Программам
+&quot;%1&quot;
+и
+&quot;%2&quot;
+назначен один и тот же номер %3.</source>
+        <translation>Програмам
+&quot;%1&quot;
+і
+&quot;%2&quot;
+призначено один і той самий номер %3.</translation>
+    </message>
+</context>
+<context>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
@@ -585,6 +744,106 @@
     </message>
 </context>
 <context>
+    <name>DvbTreeBase</name>
+    <message>
+        <source>_999.00/000.00 Mbps_</source>
+        <translation>_999.00/000.00 Mbps_</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Вихід</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Бітрейти,
+середн./макс.</translation>
+    </message>
+    <message>
+        <source>Раскрыть всё</source>
+        <translation>Розгорнути все</translation>
+    </message>
+    <message>
+        <source>Свернуть всё</source>
+        <translation>Згорнути все</translation>
+    </message>
+    <message>
+        <source>Удалить...</source>
+        <translation>Видалити...</translation>
+    </message>
+    <message>
+        <source>Переименовать...</source>
+        <translation>Перейменувати...</translation>
+    </message>
+    <message>
+        <source>Введите новое название</source>
+        <translation>Введіть нову назву</translation>
+    </message>
+    <message>
+        <source>Новое название выходного потока:</source>
+        <translation>Нова назва вихідного потоку:</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выделенные элементы?</source>
+        <translation>Ви дійсно бажаєте видалити виділені елементи?</translation>
+    </message>
+</context>
+<context>
+    <name>DvbTreeItem</name>
+    <message>
+        <source>Нет ссылок на элементарные потоки программы</source>
+        <translation>Немає посилань на елементарні потоки програми</translation>
+    </message>
+    <message>
+        <source>Дескриптор</source>
+        <translation>Дескриптор</translation>
+    </message>
+    <message>
+        <source>Информация из SDT</source>
+        <translation>Інформація з SDT</translation>
+    </message>
+    <message>
+        <source>Элементарный поток</source>
+        <translation>Елементарний потік</translation>
+    </message>
+    <message>
+        <source>Элементарные потоки</source>
+        <translation>Елементарні потоки</translation>
+    </message>
+    <message>
+        <source>нет транспондеров</source>
+        <translation>немає транспондерів</translation>
+    </message>
+    <message>
+        <source>транспондеров</source>
+        <translation>транспондерів</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Таблиці</translation>
+    </message>
+    <message>
+        <source>Глобальные дескрипторы таблицы</source>
+        <translation>Глобальні дескриптори таблиці</translation>
+    </message>
+    <message>
+        <source>Дескрипторы транспондера</source>
+        <translation>Дескриптори транспондера</translation>
+    </message>
+    <message>
+        <source>Транспондер</source>
+        <translation>Транспондер</translation>
+    </message>
+    <message>
+        <source>Список транспондеров</source>
+        <translation>Список транспондерів</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
@@ -892,6 +1151,37 @@
     <message>
         <source>Новая конфигурация</source>
         <translation>Нова конфігурація</translation>
+    </message>
+</context>
+<context>
+    <name>MuxerTreeItem</name>
+    <message>
+        <source>Не настроен</source>
+        <translation>Не налаштовано</translation>
+    </message>
+    <message>
+        <source>Дополнительные (unmapped)</source>
+        <translation>Додаткові (unmapped)</translation>
+    </message>
+    <message>
+        <source>PID-ы</source>
+        <translation>PID-и</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Вихід</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Вихідний потік</translation>
+    </message>
+    <message>
+        <source>Программы</source>
+        <translation>Програми</translation>
+    </message>
+    <message>
+        <source>Дополнительный (unmapped) PID</source>
+        <translation>Додатковий (unmapped) PID</translation>
     </message>
 </context>
 <context>
@@ -1338,6 +1628,38 @@
         <source>Неизвестный тип PID-а</source>
         <translation>Невідомий тип PID-а</translation>
     </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Невідомо</translation>
+    </message>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Невідома програма</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: елементарний потік</translation>
+    </message>
+    <message>
+        <source>Unmapped-PID</source>
+        <translation>Unmapped-PID</translation>
+    </message>
+    <message>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PID PMT програми &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PID PCR програми &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1, вход %2, входной PID %3</source>
+        <translation>%1, вхід %2, вхідний PID %3</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -1355,6 +1677,29 @@
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Перезавантаження пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>SdtServiceParamDialog</name>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>Для програми є розклад EPG</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>Для програми є інформація EPG present/following</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>У програмі є кодовані потоки</translation>
+    </message>
+    <message>
+        <source>Редактирование SDT-параметорв программы</source>
+        <translation>Редагування SDT-параметрів програми</translation>
+    </message>
+    <message>
+        <source>Просмотр SDT-параметров программы</source>
+        <translation>Перегляд SDT-параметрів програми</translation>
     </message>
 </context>
 <context>
