@@ -2655,6 +2655,71 @@ Choose the OFDM mode.</translation>
     </message>
 </context>
 <context>
+    <name>txdesc43</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, поляризацию и др.) при вещании через спутник.&lt;br&gt;Используется в NIT.</source>
+        <translation>Gives the transponder parameters (frequency, polarization etc.) of satellite broadcasting.&lt;br&gt;Used in the NIT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc43_subitem</name>
+    <message>
+        <source>Частота: %1 ГГц</source>
+        <translation>Frequency: %1 GHz</translation>
+    </message>
+    <message>
+        <source>Орбитальная позиция: %1%2 %3</source>
+        <translation>Orbital position: %1%2 %3</translation>
+    </message>
+    <message>
+        <source>В.Д.</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>З.Д.</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>линейная горизонтальная</source>
+        <translation>linear horizontal</translation>
+    </message>
+    <message>
+        <source>линейная вертикальная</source>
+        <translation>linear vertical</translation>
+    </message>
+    <message>
+        <source>круговая левая</source>
+        <translation>circular left</translation>
+    </message>
+    <message>
+        <source>круговая правая</source>
+        <translation>circular right</translation>
+    </message>
+    <message>
+        <source>Поляризация: %1</source>
+        <translation>Polarization: %1</translation>
+    </message>
+    <message>
+        <source>Вид модуляции: %1</source>
+        <translation>Modulation system: %1</translation>
+    </message>
+    <message>
+        <source>DVB-S2 roll-off фактор:</source>
+        <translation>DVB-S2 roll-off factor:</translation>
+    </message>
+    <message>
+        <source>Тип модуляции: %1</source>
+        <translation>Modulation type: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc44</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, тип модуляции и др.) при вещании по кабельной сети.&lt;br&gt;Используется в NIT.</source>
+        <translation>Gives the transponder parameters (frequency, modulation type etc.) of a cable network.&lt;br&gt;Used in the NIT.</translation>
+    </message>
+</context>
+<context>
     <name>txdesc48</name>
     <message>
         <source>Суммарная длина имени программы и названия провайдера
@@ -2663,6 +2728,44 @@ Choose the OFDM mode.</translation>
         <translation>The service name and the provider name together
 may not exceed 252 bytes in DVB coding.
 Try shortening these fields.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5A</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, ширину спектра и др.) при наземном вещании.&lt;br&gt;Используется в NIT.</source>
+        <translation>Gives the transponder parameters (frequency, bandwidth etc.) of terrestrial broadcasting.&lt;br&gt;Used in the NIT.</translation>
+    </message>
+    <message>
+        <source>Приоритет потоков</source>
+        <translation>Stream priority</translation>
+    </message>
+    <message>
+        <source>Чередование временных интервалов</source>
+        <translation>Time slicing</translation>
+    </message>
+    <message>
+        <source>MPE-FEC</source>
+        <translation>MPE-FEC</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5A_subitem</name>
+    <message>
+        <source>Приоритет: %1</source>
+        <translation>Priority: %1</translation>
+    </message>
+    <message>
+        <source>Временные интервалы: %1</source>
+        <translation>Time slicing: %1</translation>
+    </message>
+    <message>
+        <source>MPE-FEC: %1</source>
+        <translation>MPE-FEC: %1</translation>
+    </message>
+    <message>
+        <source>Другие частоты: %1</source>
+        <translation>Other frequencies: %1</translation>
     </message>
 </context>
 <context>
@@ -2717,6 +2820,66 @@ Try shortening these fields.</translation>
     <message>
         <source>Выберите</source>
         <translation>Choose</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc43_editor_widget</name>
+    <message>
+        <source>Орбитальная позиция спутника</source>
+        <translation>Orbital position of the satellite</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 5 знаков после запятой (десятки килогерц), например: %1</source>
+        <translation>Given to 5 decimal places (tens of kilohertz), for example: %1</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 1 знака после запятой (десятые доли градуса), например: %1</source>
+        <translation>Given to 1 decimal place (tenths of a degree), for example: %1</translation>
+    </message>
+    <message>
+        <source>Требуется только для DVB-S2</source>
+        <translation>Needed for DVB-S2 only</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc44_editor_widget</name>
+    <message>
+        <source>Определяется с точностью до 4-x знаков после запятой (сотни герц), например: %1</source>
+        <translation>Given to 4 decimal places (hundreds of hertz), for example: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc5A_editor_widget</name>
+    <message>
+        <source>Использование других частот</source>
+        <translation>Other frequencies</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 5 знаков после запятой (десятки герц), например: %1</source>
+        <translation>Given to 5 decimal places (tens of hertz), for example: %1</translation>
+    </message>
+    <message>
+        <source>Выберите приоритет потоков</source>
+        <translation>Choose the stream priority</translation>
+    </message>
+    <message>
+        <source>Выберите чередование временных интервалов</source>
+        <translation>Choose the time slicing</translation>
+    </message>
+    <message>
+        <source>Выберите режим MPE-FEC</source>
+        <translation>Choose the MPE-FEC mode</translation>
+    </message>
+    <message>
+        <source>Выберите режим использования других частот</source>
+        <translation>Choose whether other frequencies are used</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc_editor_widget</name>
+    <message>
+        <source>Всё равно продолжить?</source>
+        <translation>Continue anyway?</translation>
     </message>
 </context>
 <context>

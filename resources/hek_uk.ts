@@ -2655,6 +2655,71 @@
     </message>
 </context>
 <context>
+    <name>txdesc43</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, поляризацию и др.) при вещании через спутник.&lt;br&gt;Используется в NIT.</source>
+        <translation>Задає параметри транспондера (частоту, поляризацію тощо) при мовленні через супутник.&lt;br&gt;Використовується в NIT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc43_subitem</name>
+    <message>
+        <source>Частота: %1 ГГц</source>
+        <translation>Частота: %1 ГГц</translation>
+    </message>
+    <message>
+        <source>Орбитальная позиция: %1%2 %3</source>
+        <translation>Орбітальна позиція: %1%2 %3</translation>
+    </message>
+    <message>
+        <source>В.Д.</source>
+        <translation>С.Д.</translation>
+    </message>
+    <message>
+        <source>З.Д.</source>
+        <translation>З.Д.</translation>
+    </message>
+    <message>
+        <source>линейная горизонтальная</source>
+        <translation>лінійна горизонтальна</translation>
+    </message>
+    <message>
+        <source>линейная вертикальная</source>
+        <translation>лінійна вертикальна</translation>
+    </message>
+    <message>
+        <source>круговая левая</source>
+        <translation>кругова ліва</translation>
+    </message>
+    <message>
+        <source>круговая правая</source>
+        <translation>кругова права</translation>
+    </message>
+    <message>
+        <source>Поляризация: %1</source>
+        <translation>Поляризація: %1</translation>
+    </message>
+    <message>
+        <source>Вид модуляции: %1</source>
+        <translation>Вид модуляції: %1</translation>
+    </message>
+    <message>
+        <source>DVB-S2 roll-off фактор:</source>
+        <translation>DVB-S2 roll-off фактор:</translation>
+    </message>
+    <message>
+        <source>Тип модуляции: %1</source>
+        <translation>Тип модуляції: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc44</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, тип модуляции и др.) при вещании по кабельной сети.&lt;br&gt;Используется в NIT.</source>
+        <translation>Задає параметри транспондера (частоту, тип модуляції тощо) при мовленні кабельною мережею.&lt;br&gt;Використовується в NIT.</translation>
+    </message>
+</context>
+<context>
     <name>txdesc48</name>
     <message>
         <source>Суммарная длина имени программы и названия провайдера
@@ -2663,6 +2728,44 @@
         <translation>Сумарна довжина назви програми та назви провайдера
 у DVB-кодуванні не повинна перевищувати 252 байти.
 Спробуйте скоротити ці поля.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5A</name>
+    <message>
+        <source>Задаёт параметры транспондера (частоту, ширину спектра и др.) при наземном вещании.&lt;br&gt;Используется в NIT.</source>
+        <translation>Задає параметри транспондера (частоту, ширину спектра тощо) при наземному мовленні.&lt;br&gt;Використовується в NIT.</translation>
+    </message>
+    <message>
+        <source>Приоритет потоков</source>
+        <translation>Пріоритет потоків</translation>
+    </message>
+    <message>
+        <source>Чередование временных интервалов</source>
+        <translation>Чергування часових інтервалів</translation>
+    </message>
+    <message>
+        <source>MPE-FEC</source>
+        <translation>MPE-FEC</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5A_subitem</name>
+    <message>
+        <source>Приоритет: %1</source>
+        <translation>Пріоритет: %1</translation>
+    </message>
+    <message>
+        <source>Временные интервалы: %1</source>
+        <translation>Часові інтервали: %1</translation>
+    </message>
+    <message>
+        <source>MPE-FEC: %1</source>
+        <translation>MPE-FEC: %1</translation>
+    </message>
+    <message>
+        <source>Другие частоты: %1</source>
+        <translation>Інші частоти: %1</translation>
     </message>
 </context>
 <context>
@@ -2717,6 +2820,66 @@
     <message>
         <source>Выберите</source>
         <translation>Виберіть</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc43_editor_widget</name>
+    <message>
+        <source>Орбитальная позиция спутника</source>
+        <translation>Орбітальна позиція супутника</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 5 знаков после запятой (десятки килогерц), например: %1</source>
+        <translation>Задається з точністю до 5 знаків після коми (десятки кілогерц), наприклад: %1</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 1 знака после запятой (десятые доли градуса), например: %1</source>
+        <translation>Задається з точністю до 1 знака після коми (десяті частки градуса), наприклад: %1</translation>
+    </message>
+    <message>
+        <source>Требуется только для DVB-S2</source>
+        <translation>Потрібно лише для DVB-S2</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc44_editor_widget</name>
+    <message>
+        <source>Определяется с точностью до 4-x знаков после запятой (сотни герц), например: %1</source>
+        <translation>Задається з точністю до 4 знаків після коми (сотні герц), наприклад: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc5A_editor_widget</name>
+    <message>
+        <source>Использование других частот</source>
+        <translation>Використання інших частот</translation>
+    </message>
+    <message>
+        <source>Определяется с точностью до 5 знаков после запятой (десятки герц), например: %1</source>
+        <translation>Задається з точністю до 5 знаків після коми (десятки герц), наприклад: %1</translation>
+    </message>
+    <message>
+        <source>Выберите приоритет потоков</source>
+        <translation>Виберіть пріоритет потоків</translation>
+    </message>
+    <message>
+        <source>Выберите чередование временных интервалов</source>
+        <translation>Виберіть чергування часових інтервалів</translation>
+    </message>
+    <message>
+        <source>Выберите режим MPE-FEC</source>
+        <translation>Виберіть режим MPE-FEC</translation>
+    </message>
+    <message>
+        <source>Выберите режим использования других частот</source>
+        <translation>Виберіть режим використання інших частот</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc_editor_widget</name>
+    <message>
+        <source>Всё равно продолжить?</source>
+        <translation>Усе одно продовжити?</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "dvb/desc/tags/txdvb_desc_tags.h"
 #include "dvb/desc/txdvb_desc.h"
 
 namespace {
@@ -50,8 +51,10 @@ registry& reg()
     return r;
 }
 
-// The records of the registered tags, one call per tag class.
-void register_builtin_types() {}
+void register_builtin_types()
+{
+    txdvb_desc_register_builtin_tags();
+}
 
 int context_slot(int context)
 {
