@@ -5,15 +5,8 @@
 #include <memory>
 #include <vector>
 
-// Reassembly failures (decimal, as the scan reports them).
-namespace ts_err {
-constexpr int32_t BAD_PACKET = 80001;
-constexpr int32_t BAD_POINTER = 80002;
-constexpr int32_t OTHER_PID = 80003;
-constexpr int32_t SECTION_CRC = 80005;
-constexpr int32_t SECTION_OVERFLOW = 80006;
-constexpr int32_t SECTION_CUT = 80007;
-}  // namespace ts_err
+#include "core/error_codes.h"
+
 
 // One 188-byte transport-stream packet's header, read in place.
 struct ts_packet_header

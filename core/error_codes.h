@@ -29,12 +29,19 @@ constexpr int32_t TREE_NO_EQUALS = 0x1930001;
 constexpr int32_t TREE_END_AFTER_EQUALS = 0x1930002;
 constexpr int32_t TREE_NO_CLOSING_BRACE = 0x1930003;
 constexpr int32_t TREE_BAD_ESCAPE = 0x1930004;
+// The whole tree was written, but a name or value longer than TREE_TEXT_MAX bytes was cut
+// (at a UTF-8 character boundary).
+constexpr int32_t TREE_TEXT_CUT = 0x1930005;
 // A tree nests deeper than TREE_MAX_DEPTH brace levels: the reader would refuse its text.
 constexpr int32_t TREE_TOO_DEEP = 0x1930006;
 constexpr int32_t LIST_BROKEN_ITEM = 0x1940000;
 constexpr int32_t LIST_OVERRUN = 0x1940001;
 constexpr int32_t LIST_EMPTY_ITEM = 0x1940003;
 constexpr int32_t LIST_NOT_FOUND = 0x1940004;
+
+// Device link framing.
+constexpr int32_t PACKET_BAD_COMPRESSION = 0x1960000;  // compression nibble not 0 or 1
+constexpr int32_t PACKET_BAD_CIPHER = 0x1960002;       // cipher nibble, key or body length
 
 // Service model: records, tree form, sections and packets.
 constexpr int32_t SVC_DESC_TOO_LONG = 0x1950004;       // a descriptor or descriptor loop too long
@@ -56,10 +63,13 @@ constexpr int32_t SVC_CAT_TOO_MANY = 0x1950016;        // a CAT of 256 sections 
 constexpr int32_t SVC_NO_SERVS = 0x1950019;            // no "servs" node; a foreign record
 constexpr int32_t SVC_NOT_MADE = 0x195001E;            // a result could not be produced
 
+// General: arguments, contents, files.
 constexpr int32_t BAD_ARGUMENT = 0x1F40001;
 constexpr int32_t UNSPECIFIED = 0x1F40002;
 constexpr int32_t NOT_RUN = 0x1F40003;  // a request not yet carried out
 constexpr int32_t DATA_TOO_LONG = 0x1F4000B;
+// A link packet's payload outside 4..65535: the framing's name for DATA_TOO_LONG.
+constexpr int32_t PACKET_BAD_LENGTH = DATA_TOO_LONG;
 constexpr int32_t INVALID_CONTENT = 0x1F4000C;
 constexpr int32_t WRONG_NODE_NAME = 0x1F4000D;
 constexpr int32_t CANCELLED = 0x1F4001C;
@@ -67,14 +77,20 @@ constexpr int32_t OPEN_FAILED = 0x1F40022;
 constexpr int32_t WRITE_FAILED = 0x1F40023;
 constexpr int32_t READ_FAILED = 0x1F40024;
 constexpr int32_t UNKNOWN_FILE_FORMAT = 0x1F40025;
+constexpr int32_t PORT_BUSY = 0x1F40026;  // the local UDP port is taken
 
 // Device, link and application codes; their user texts come from deviceErrorText.
 constexpr int32_t BAD_DATA_FORMAT = 0x1F40004;
 constexpr int32_t CHECKSUM_ERROR = 0x1F40005;
+// A master port answered a raw read with a non-zero status.
+constexpr int32_t MASTER_PORT_STATUS = 0x1F40008;
 constexpr int32_t DEVICE_NOT_FOUND = 0x1F4000F;
 constexpr int32_t ALREADY_CONNECTED = 0x1F40011;
 constexpr int32_t NOT_CONNECTED = 0x1F40012;
 constexpr int32_t DEVICE_BUSY = 0x1F40013;
+constexpr int32_t SETTINGS_NOT_CHANGED = 0x1F40014;  // a device kept its port settings
+// The factory reply: the device's type is not the one asked for / its boot loader runs.
+constexpr int32_t FACTORY_TYPE_MISMATCH = 0x1F40016;
 constexpr int32_t CHANNEL_ALREADY_OPEN = 0x1F40018;
 constexpr int32_t CHANNEL_CLOSED = 0x1F40019;
 constexpr int32_t REPLY_TIMEOUT = 0x1F4001A;
@@ -93,7 +109,26 @@ constexpr int32_t PROTOCOL_UNSUPPORTED = 0x1F40032;
 constexpr int32_t BAD_REPLY = 0x1F40033;
 constexpr int32_t NO_REPLY = 0x1F40034;
 constexpr int32_t BOOT_LOADER_ACTIVE = 0x1F40035;
-constexpr int32_t ACTION_CANCELLED = 0x1F400CA;
+constexpr int32_t FACTORY_BOOT_LOADER = 0x1F40036;
+
+// Device actions.
+constexpr int32_t ACTION_NOT_HANDLED = 0x1F400C9;  // no class in the chain handles the action
+constexpr int32_t ACTION_CANCELLED = 0x1F400CA;    // the progress dialog ended without success
 constexpr int32_t SLAVE_UPDATE_INCOMPLETE = 0x1F400CB;  // a master's slave devices not all updated
 
+// Master proxy: the slave is not in its master's slave map / its port index does not fit in a
+// byte.
+constexpr int32_t MASTER_PORT_TOO_BIG = 0x1F401F5;
+constexpr int32_t MASTER_PORT_MISSING = 0x1F401F6;
+
 }  // namespace hek_err
+
+// Transport-stream section reassembly failures (decimal, as the scan reports them).
+namespace ts_err {
+constexpr int32_t BAD_PACKET = 80001;
+constexpr int32_t BAD_POINTER = 80002;
+constexpr int32_t OTHER_PID = 80003;
+constexpr int32_t SECTION_CRC = 80005;
+constexpr int32_t SECTION_OVERFLOW = 80006;
+constexpr int32_t SECTION_CUT = 80007;
+}  // namespace ts_err

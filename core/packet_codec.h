@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
+
 // Framed packets of the device link. A frame is the start byte 0x95 followed by the packet
 // with 0x95 and 0x94 escaped (0x94, byte - 1). Two packet forms: the 12-byte short packet
 // (discovery and one-shot requests) and the long packet (session commands, optional gzip and
@@ -10,12 +12,6 @@
 //
 // Every buffer and packet_info handed out (builder output, unpacked data, callback
 // arguments) comes from the standard allocator; release it with packet_free (= free).
-
-namespace hek_err {
-constexpr int32_t PACKET_BAD_LENGTH = 0x1F4000B;       // payload outside 4..65535, too long
-constexpr int32_t PACKET_BAD_COMPRESSION = 0x1960000;  // compression nibble not 0 or 1
-constexpr int32_t PACKET_BAD_CIPHER = 0x1960002;       // cipher nibble, key or body length
-}  // namespace hek_err
 
 constexpr uint8_t PACKET_START = 0x95;
 constexpr uint8_t PACKET_ESCAPE = 0x94;

@@ -40,12 +40,6 @@ constexpr int TREE_WRITE_BOM = 2;        // the text begins with EF BB BF
 constexpr int TREE_WRITE_NUL = 4;        // a NUL byte follows the text
 constexpr int TREE_WRITE_NO_INDENT = 8;  // no blank per level
 
-namespace hek_err {
-// The whole tree was written, but a name or value longer than TREE_TEXT_MAX bytes was cut
-// (at a UTF-8 character boundary).
-constexpr int32_t TREE_TEXT_CUT = 0x1930005;
-}  // namespace hek_err
-
 // Creating, linking, freeing.
 tree_node* tree_node_new(const char* name, const char* value);
 tree_node* tree_node_new_hex(const char* name, const void* bytes, size_t count);

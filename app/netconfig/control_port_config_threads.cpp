@@ -208,5 +208,5 @@ void ControlPortConfigWriteThread::afterWrite(DeviceCommandProcessor* processor)
     if (readBack != *m_config)
         throw CodeException(
             Device::tr("Не удалось изменить настройки устройства"),
-            kSettingsNotChangedCode);
+            hek_err::SETTINGS_NOT_CHANGED);
 }

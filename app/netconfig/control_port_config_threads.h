@@ -5,9 +5,6 @@
 #include "device/commands/control_port_config.h"
 #include "device/model/dev_progress_thread.h"
 
-// The device kept another configuration than the one written.
-constexpr int kSettingsNotChangedCode = 0x1F40014;
-
 // Reads the control-port network settings (command 8).
 class ControlPortConfigReadThread : public DevProgressThread2
 {

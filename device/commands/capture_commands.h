@@ -67,7 +67,7 @@ constexpr int kCmdCaptureControl305 = 305;
 // A filter or PID set holds 1 to this many entries.
 constexpr int kMaxPidFilters = 16000;
 
-// More than MaxRecords is refused with 0x1F40001. The outputs are cleared first; the reply
+// More than MaxRecords is refused with BAD_ARGUMENT. The outputs are cleared first; the reply
 // bytes stay in *reply.
 int devCmdReadCapturedPackets(DeviceCommandProcessor* processor, uint32_t maxRecords,
                               QByteArray* reply, uint32_t* firstWord, uint32_t* secondWord,

@@ -78,7 +78,7 @@ public:
     LinkState linkState;
 };
 
-// 33: the 22 leading bytes; the device acknowledges. An invalid set is refused (0x1F40001) when
+// 33: the 22 leading bytes; the device acknowledges. An invalid set is refused (BAD_ARGUMENT) when
 // the request is built, so nothing goes out.
 class SetCombinedNetConfigCmd : public DeviceCommand
 {

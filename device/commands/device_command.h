@@ -36,6 +36,6 @@ public:
     // refuses it. Otherwise an empty answer leaves the target as it is.
     virtual bool requiresData() const { return false; }
 
-    // Throws CodeException 0x1F40033 "Недопустимый ответ от устройства".
+    // Throws CodeException BAD_REPLY "Недопустимый ответ от устройства".
     [[noreturn]] static void raiseBadReply();
 };

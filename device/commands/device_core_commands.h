@@ -11,7 +11,7 @@ class GetShortInfoCmd : public DeviceReadCommand
 public:
     static constexpr int kCode = 2;
     explicit GetShortInfoCmd(DeviceInfo& info);
-    // At least 110 bytes: an empty answer is refused too (0x1F40004).
+    // At least 110 bytes: an empty answer is refused too (BAD_DATA_FORMAT).
     bool requiresData() const override { return true; }
     void parseReply(const QByteArray& reply) override;
 
@@ -26,7 +26,7 @@ public:
     static constexpr int kCode = 8;
     explicit GetNetConfigCmd(ControlPortConfig& config);
     bool requiresData() const override { return true; }
-    // The 20-byte block of ControlPortConfig; fewer bytes (none included) give 0x1F40033,
+    // The 20-byte block of ControlPortConfig; fewer bytes (none included) give BAD_REPLY,
     // extra ones are ignored.
     void parseReply(const QByteArray& reply) override;
 

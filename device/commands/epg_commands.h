@@ -73,7 +73,7 @@ constexpr uint32_t kMaxEpgSettingsText = 64 * 1024;
 // The record is cleared first and again when the reply is refused.
 int devCmdGetEpgInfo(DeviceCommandProcessor* processor, Epg::tepg_device_info* info,
                      QString& error);
-// A null block or a length outside 1..32768 is refused with 0x1F40001.
+// A null block or a length outside 1..32768 is refused with BAD_ARGUMENT.
 int devCmdLoadEpgTableBlock(DeviceCommandProcessor* processor, uint32_t offset,
                             const void* data, uint32_t length, bool last, QString& error);
 int devCmdWriteEpgSettings(DeviceCommandProcessor* processor, const epg_runned_params& params,

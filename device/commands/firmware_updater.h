@@ -24,7 +24,7 @@ public:
     // Throws CodeException on failure.
     virtual void update(const FirmwareFile& file) = 0;
 
-    // CodeException 0x1F40001 "Прошивка данного устройства не поддерживается".
+    // CodeException BAD_ARGUMENT "Прошивка данного устройства не поддерживается".
     [[noreturn]] static void throwNotSupported();
 
 Q_SIGNALS:

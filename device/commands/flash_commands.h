@@ -43,7 +43,7 @@ public:
     void appendData(const QByteArray& data) { m_payload.append(data); }
 };
 
-// 180, 183, 206, 209: a reply of at least one u32 (0x1F40002 when shorter).
+// 180, 183, 206, 209: a reply of at least one u32 (UNSPECIFIED when shorter).
 class FlashWordCommand : public FlashCommand
 {
 public:
@@ -67,7 +67,7 @@ private:
     QString m_badText;
 };
 
-// 200: exactly 212 bytes that make a valid record, else 0x1F40002.
+// 200: exactly 212 bytes that make a valid record, else UNSPECIFIED.
 class GetFlashInfoCmd : public FlashCommand
 {
 public:

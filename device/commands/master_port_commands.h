@@ -26,7 +26,7 @@ constexpr quint32 MaxBaudrate = 0xFFFFFF;
 
 // Set a port's line: rate, a flag and a value (0 from the proxy and the menu set-up, 500 from
 // the slave search probe). A rate of 2^24 or more cannot travel: the command refuses it with
-// 0x1F40001 when asked for its payload, before anything is sent.
+// BAD_ARGUMENT when asked for its payload, before anything is sent.
 class MasterSetParamsCmd : public DeviceCommand
 {
 public:

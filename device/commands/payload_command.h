@@ -33,7 +33,7 @@ int commandError(int code, QString& error, const QString& text = {});
 // Runs the command on an open session with its kind and payload, then its parser over the reply
 // (an empty one as requiresData says).
 // 0, or the failure's code with its text in error: the command's own failure unchanged, a
-// refused reply with the parser's code and text, 0x1F40001 without a processor. Never throws.
+// refused reply with the parser's code and text, BAD_ARGUMENT without a processor. Never throws.
 int runDeviceCommand(DeviceCommandProcessor* processor, DeviceCommand& command, QString& error);
 
 // Runs a command of that code and payload whose reply is not read.

@@ -59,7 +59,7 @@ public:
 };
 
 int devCmdGetDateTime(DeviceCommandProcessor* processor, MuxerDateTime* clock, QString& error);
-// An invalid clock is refused with 0x1F40001 and the validator's text, nothing sent.
+// An invalid clock is refused with BAD_ARGUMENT and the validator's text, nothing sent.
 int devCmdSetDateTime(DeviceCommandProcessor* processor, const MuxerDateTime& clock,
                       QString& error);
 int devCmdGetTimeSettings(DeviceCommandProcessor* processor, DeviceDateTime* clock,
@@ -101,7 +101,7 @@ constexpr int kCmdWriteMuxerServices = 81;
 int devCmdReadMuxerSettings(DeviceCommandProcessor* processor, tree_node** tree, QString& error);
 int devCmdWriteMuxerSettings(DeviceCommandProcessor* processor, const QByteArray& payload,
                              QString& error);
-// An empty payload is refused with 0x1F40001, nothing sent.
+// An empty payload is refused with BAD_ARGUMENT, nothing sent.
 int devCmdWriteMuxerServices(DeviceCommandProcessor* processor, const QByteArray& payload,
                              QString& error);
 int devCmdReadMuxerServices(DeviceCommandProcessor* processor, QByteArray* reply,
@@ -131,7 +131,7 @@ public:
 int devCmdGetStreamingPortConfig(DeviceCommandProcessor* processor, uint8_t port,
                                  Streaming::StreamingPortConfig* config, LinkState* linkState,
                                  QString& error);
-// A set that fails its validity test is refused with 0x1F40001, nothing sent.
+// A set that fails its validity test is refused with BAD_ARGUMENT, nothing sent.
 int devCmdSetStreamingPortConfig(DeviceCommandProcessor* processor, uint8_t port,
                                  const Streaming::StreamingPortConfig& config, QString& error);
 

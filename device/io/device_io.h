@@ -52,7 +52,7 @@ public:
     static int typeFromName(const QString& key);
     static int typeOf(const IoParamMap& params);
     // The transport the params name (tcp, udp and the serial ones); not opened. Throws
-    // CodeException 0x1F4001D with invalidParamsText for a missing or unknown type.
+    // CodeException NO_CONNECTION with invalidParamsText for a missing or unknown type.
     static QSharedPointer<DeviceIo> create(const IoParamMap& params);
     // MasterProxyIo::createForDevice: the device's own transport, or a proxy through its
     // master.

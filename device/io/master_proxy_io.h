@@ -5,20 +5,14 @@
 
 #include <memory>
 
+#include "core/error_codes.h"
+
 #include "device/io/device_io.h"
 #include "device/io/io_param_map.h"
 
 class Device;
 class DeviceProtocolBase;
 class DeviceProtocolV1;
-
-namespace hek_err {
-// The slave is not in its master's slave map / its port index does not fit in a byte.
-constexpr int32_t MASTER_PORT_TOO_BIG = 0x1F401F5;
-constexpr int32_t MASTER_PORT_MISSING = 0x1F401F6;
-// A master port answered a raw read with a non-zero status.
-constexpr int32_t MASTER_PORT_STATUS = 0x1F40008;
-}  // namespace hek_err
 
 // A slave board's serial line reached through its master: every write becomes raw-write
 // commands, every read one raw-read command on the master's session. The session belongs to

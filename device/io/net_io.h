@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/error_codes.h"
+
 #include "device/io/device_io.h"
 #include "device/io/io_param.h"
 
@@ -97,7 +99,7 @@ public:
     // The port on which every device takes requests, broadcast or its own.
     static constexpr ushort DevicePort = 31144;
     // The local port cannot be bound.
-    static constexpr int PortBusyCode = 0x1F40026;
+    static constexpr int PortBusyCode = hek_err::PORT_BUSY;
 
     explicit UdpIo(const IoParamMap& params);
     ~UdpIo() override;

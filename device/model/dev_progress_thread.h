@@ -32,7 +32,7 @@ protected:
     void run() override;
     virtual void work(DeviceCommandProcessor* processor, bool connected) = 0;
 
-    // With `override` clear the stored requirement holds. Throws CodeException 0x1F4001D.
+    // With `override` clear the stored requirement holds. Throws CodeException NO_CONNECTION.
     std::unique_ptr<DeviceProtocolV1> connect(bool override, bool requireApplication);
     // The signal connections stay reachable by their short name in subclasses.
     using QObject::connect;

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "core/error_codes.h"
+
 #include "device/model/device_action.h"
 #include "device/io/device_io_info.h"
 #include "device/io/io_param_map.h"
@@ -21,8 +23,8 @@ class QWidget;
 
 // Codes of the action protocol between pages and devices.
 namespace DeviceActionResult {
-constexpr int NotHandled = 0x1F400C9;  // no class in the chain handles the action
-constexpr int Cancelled = 0x1F400CA;   // the progress dialog ended without success
+constexpr int NotHandled = hek_err::ACTION_NOT_HANDLED;
+constexpr int Cancelled = hek_err::ACTION_CANCELLED;
 }  // namespace DeviceActionResult
 
 // One physical unit: identity, connection, settings subtree, place behind a master.

@@ -38,7 +38,7 @@ int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error)
 {
     if (reply.size() < kDeviceInfoMinLength) {
         error = DeviceInfoText::tr("Недопустимый формат пакета");
-        return 0x1F40004;
+        return hek_err::BAD_DATA_FORMAT;
     }
     const auto* p = reinterpret_cast<const uint8_t*>(reply.constData());
     DeviceInfo r;

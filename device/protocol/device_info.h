@@ -36,8 +36,9 @@ struct DeviceInfo
     bool supportsBaseProtocol() const { return capabilities & kDeviceCapBaseProtocol; }
 };
 
-// Reads an information reply. 0, or 0x1F40004 with "Недопустимый формат пакета" for fewer than
-// 110 bytes (info is then left untouched). Longer replies are accepted, the tail ignored.
+// Reads an information reply. 0, or BAD_DATA_FORMAT with "Недопустимый формат пакета" for
+// fewer than 110 bytes (info is then left untouched). Longer replies are accepted, the tail
+// ignored.
 int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error);
 
 // Whether the running application firmware is one this program was built for.

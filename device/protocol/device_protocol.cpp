@@ -23,9 +23,6 @@ constexpr uint32_t kReceiverMaxLength = 65535;
 constexpr int kSendInternalError = 6654;
 // Ids are kept to 15 bits: that is the range devices have always seen.
 constexpr uint32_t kIdRange = 32768;
-// Refusals of the factory, which carry texts of their own.
-constexpr int kFactoryTypeMismatch = 0x1F40016;
-constexpr int kFactoryBootLoader = 0x1F40036;
 
 struct DeviceProtocolText
 {
@@ -403,12 +400,12 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocol(int version, uint32_t ser
                                            "фактический тип - %1,\nожидаемый тип - %2")
                         .arg(factory.typeDisplayName(info.hardwareType),
                              factory.typeDisplayName(hardwareType));
-            result = kFactoryTypeMismatch;
+            result = hek_err::FACTORY_TYPE_MISMATCH;
             return nullptr;
         }
         if (requireApplication && !info.applicationRunning) {
             error = DeviceProtocolText::tr("Команда не может быть выполнена загрузчиком");
-            result = kFactoryBootLoader;
+            result = hek_err::FACTORY_BOOT_LOADER;
             return nullptr;
         }
         version = info.protocolVersion;

@@ -36,7 +36,7 @@ class Discovery
 {
 public:
     virtual ~Discovery() = default;
-    // Sends the status query without waiting; 0, or 0x1F40019 when the transport is closed.
+    // Sends the status query without waiting; 0, or CHANNEL_CLOSED when the transport is closed.
     virtual int broadcastStatusQuery() = 0;
     // Every status answer that arrives within timeoutMs.
     virtual QList<StatusAnswer> collectAnswers(int timeoutMs) = 0;

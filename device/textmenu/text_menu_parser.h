@@ -31,7 +31,7 @@ char textMenuKeyOfLabel(const TextMenuEntries& entries, const QString& label);
 QString textMenuValueOfKey(const TextMenuEntries& entries, char key);
 TextMenuEntry textMenuEntryOfLabel(const TextMenuEntries& entries, const QString& label);
 
-// Throw the bad-reply DetailedException (0x1F40033). The dump's detail is "<message>:\n" and
+// Throw the bad-reply DetailedException (BAD_REPLY). The dump's detail is "<message>:\n" and
 // every label followed by "\n".
 [[noreturn]] void throwBadMenuReply(const QString& screen);
 [[noreturn]] void textMenuDump(const QString& message, const TextMenuEntries& entries);

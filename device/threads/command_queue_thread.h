@@ -22,7 +22,7 @@ public:
     void enqueue(int id, const QSharedPointer<DeviceCommand>& command, const QString& text,
                  bool write);
     // The command that ran under the id with its code (and text); an id without a result gives
-    // 0x1F40002 and no command.
+    // UNSPECIFIED and no command.
     QSharedPointer<DeviceCommand> result(int id, int* code, QString* text = nullptr) const;
     int queuedCount() const;
 
