@@ -15,6 +15,7 @@
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
 #include "core/number_text.h"
+#include "core/tree_values.h"
 
 namespace {
 
@@ -257,27 +258,18 @@ tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QStrin
 
 tree_node* tree_link_node(tree_node* last, tree_node* parent, tree_node* node)
 {
-    if (valid(last)) {
-        if (!valid(node))
-            return last;
-        if (tree_node_set_next(last, node) != hek_err::OK)
-            return last;
-        return tree_node_last(node);
-    }
-    if (valid(parent) && valid(node)) {
-        if (tree_node_set_children(parent, node) == hek_err::OK)
-            return tree_node_last(node);
-    }
-    tree_free(node);
-    return nullptr;
+    tree_child_appender out{parent, valid(last) ? last : nullptr};
+    if (!out.last && !node)
+        return nullptr;
+    out.add_node(node);
+    return out.last;
 }
 
 QString tree_node_qstring(const tree_node* node) { return QString::fromUtf8(tree_node_value(node)); }
 
 tree_node* tree_nodes_from_string_map(const QMap<QString, QString>& map, bool trim, bool simplify)
 {
-    tree_node* first = nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender out = tree_child_appender::chain();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         QByteArray name = it.key().simplified().toUtf8();
         QString value = it.value();
@@ -289,16 +281,9 @@ tree_node* tree_nodes_from_string_map(const QMap<QString, QString>& map, bool tr
         if (name.isEmpty() || text.isEmpty() || name.size() > MAP_TEXT_MAX ||
             text.size() > MAP_TEXT_MAX)
             continue;
-        tree_node* node = tree_node_new(name.constData(), text.constData());
-        if (!node)
-            continue;
-        if (last)
-            tree_node_set_next(last, node);
-        else
-            first = node;
-        last = node;
+        out.add_node(tree_node_new(name.constData(), text.constData()));
     }
-    return first;
+    return out.first;
 }
 
 void tree_node_read_string_map(const tree_node* node, QMap<QString, QString>& map)

@@ -9,13 +9,26 @@ void tree_child_appender::add(const char* name, const char* value)
         ok = false;
         return;
     }
-    const int rc = last ? tree_node_set_next(last, n) : tree_node_set_children(parent, n);
+    add_node(n);
+}
+
+void tree_child_appender::add_node(tree_node* node)
+{
+    if (!node)
+        return;
+    int rc = hek_err::OK;
+    if (last)
+        rc = tree_node_set_next(last, node);
+    else if (parentless)
+        first = node;
+    else
+        rc = tree_node_set_children(parent, node);
     if (rc != hek_err::OK) {
-        tree_free(n);
+        tree_free(node);
         ok = false;
         return;
     }
-    last = n;
+    last = tree_node_last(node);
 }
 
 void tree_child_appender::add(const char* name, const QString& value)
@@ -45,9 +58,10 @@ void tree_child_appender::add_flag(const char* name, bool value)
 tree_node* tree_child_appender::finish()
 {
     if (ok)
-        return parent;
-    tree_free(parent);
+        return parentless ? first : parent;
+    tree_free(parentless ? first : parent);
     parent = nullptr;
+    first = nullptr;
     last = nullptr;
     return nullptr;
 }

@@ -15,12 +15,17 @@
 //   return out.finish();
 //
 // A child that cannot be made (an empty name, no memory) clears `ok`, and finish() then frees the
-// node, so a record is never saved with a leaf missing.
+// node, so a record is never saved with a leaf missing. chain() builds a chain of siblings with
+// no parent the same way (finish() gives its first node). A null parent is a failure.
 struct tree_child_appender
 {
     tree_node* parent;
     tree_node* last = nullptr;
     bool ok = true;
+    bool parentless = false;
+    tree_node* first = nullptr;  // the chain's head without a parent
+
+    static tree_child_appender chain() { return {nullptr, nullptr, true, true, nullptr}; }
 
     void add(const char* name, const char* value);
     // UTF-8.
@@ -32,6 +37,11 @@ struct tree_child_appender
     // "1" or "0".
     void add_flag(const char* name, bool value);
 
-    // The parent, or null (the parent freed) when a child was not made.
+    // Links `node` and the siblings after it behind the last child. Null is skipped (a section
+    // with nothing to save); a node that cannot be linked is freed and clears `ok`.
+    void add_node(tree_node* node);
+
+    // The parent (the chain's first node), or null, everything freed, when a child was not
+    // made.
     tree_node* finish();
 };

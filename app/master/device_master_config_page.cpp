@@ -1,3 +1,4 @@
+#include "core/tree_ptr.h"
 #include "app/master/device_master_config_page.h"
 
 #include <QComboBox>
@@ -41,11 +42,7 @@ QString defaultAsker(QWidget* parent, const QString& title, const QString& filte
 
 DeviceMasterConfigPage::FileAsker g_asker = &defaultAsker;
 
-struct TreeFree
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreeHolder = std::unique_ptr<tree_node, TreeFree>;
+using TreeHolder = tree_ptr;
 
 SlaveConfig belowPortCount(const SlaveConfig& config, int portCount)
 {

@@ -9,6 +9,7 @@
 #include "analysis/scan_params.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "core/xdvb_io_params.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
@@ -99,20 +100,19 @@ tree_node* AppSettings::toNode()
     tree_node* node = tree_node_new(kNodeName, nullptr);
     if (!node)
         return nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender out{node};
     // An empty font still gets its child: the node says the default font was chosen.
-    tree_node* font_node = tree_node_new("app_font", app_font.toUtf8().constData());
-    last = tree_link_node(last, node, font_node);
-    last = tree_link_node(last, node, style.app_style_settings_node());
+    out.add_node(tree_node_new("app_font", app_font.toUtf8().constData()));
+    out.add_node(style.app_style_settings_node());
     if (!app_lang.isEmpty())
-        last = tree_link_node(last, node, tree_node_new("app_lang", app_lang.toUtf8().constData()));
-    last = tree_link_node(last, node, tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
-    last = tree_link_node(last, node, scan->to_node());
-    last = tree_link_node(last, node, io_params->to_node());
-    last = tree_link_node(last, node, remapping->saveNode());
-    last = tree_link_node(last, node, net_remap->saveNode());
-    last = tree_link_node(last, node, epg_scan->toNode());
-    last = tree_link_node(last, node, epg_save->toNode("epg_save_options"));
+        out.add_node(tree_node_new("app_lang", app_lang.toUtf8().constData()));
+    out.add_node(tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
+    out.add_node(scan->to_node());
+    out.add_node(io_params->to_node());
+    out.add_node(remapping->saveNode());
+    out.add_node(net_remap->saveNode());
+    out.add_node(epg_scan->toNode());
+    out.add_node(epg_save->toNode("epg_save_options"));
     return node;
 }
 

@@ -21,7 +21,9 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_file.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "device/model/device_manager.h"
 #include "gui_base/common_ops.h"
 #include "dvb/iso/tiso_tables.h"
@@ -36,12 +38,6 @@ const char* const kRootName = "hek_config";
 const char* const kDeviceNodeName = "dev";
 constexpr int kMaxFontText = 256;
 constexpr int kNoTreeError = 12901;
-
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
 
 // A name beside `path` that no file has yet: path + suffix, then path + suffix + "2", ...
 QString freeName(const QString& path, const QString& suffix)
@@ -119,21 +115,16 @@ tree_node* HekApplication::settingsTree()
     tree_node* root = tree_node_new(kRootName, nullptr);
     if (!root)
         return nullptr;
-    tree_node* last = tree_link_node(
-        nullptr, root, tree_node_new("hek_version", applicationVersion().toUtf8().constData()));
-    last = tree_link_node(last, root, settings.toNode());
-    if (tree_node* devices = deviceManager->devicesToNode()) {
-        if (last)
-            tree_node_set_next(last, devices);
-        else
-            tree_node_set_children(root, devices);
-    }
+    tree_child_appender out{root};
+    out.add_node(tree_node_new("hek_version", applicationVersion().toUtf8().constData()));
+    out.add_node(settings.toNode());
+    out.add_node(deviceManager->devicesToNode());
     return root;
 }
 
 int HekApplication::saveSettings(QString& error)
 {
-    TreePtr tree(settingsTree());
+    tree_ptr tree(settingsTree());
     if (!tree) {
         error = QObject::tr("Не удаётся получить настройки приложения");
         return hek_err::UNSPECIFIED;
@@ -204,7 +195,7 @@ void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loa
     QString readError;
     bool cut = false;
     const int rc = tree_load_file(path, &first, readError, &cut);
-    TreePtr tree(first);
+    tree_ptr tree(first);
     if (rc == 0 && !tree)
         throw CodeException(internalErrorText(kNoTreeError), hek_err::UNSPECIFIED);
     if (!tree || std::strcmp(tree_node_name(tree.get()), kRootName) != 0)

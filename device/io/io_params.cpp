@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 
 namespace {
 
@@ -90,15 +91,10 @@ tree_node* IoParams::writeValues(tree_node* node) const
         if (!node)
             return nullptr;
     }
-    tree_node* last = tree_node_last_child(node);
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
-        const QByteArray value = it.value()->toString().toUtf8();
-        const QByteArray& key = m_keys[it.key()];
-        tree_node* leaf = last ? tree_node_new_next(last, key.constData(), value.constData())
-                               : tree_node_new_child(node, key.constData(), value.constData());
-        if (leaf)
-            last = leaf;
-    }
+    tree_child_appender out{node, tree_node_last_child(node)};
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        out.add(m_keys[it.key()].constData(), it.value()->toString().toUtf8().constData());
+    // A leaf that cannot be made is left out.
     return node;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/error_codes.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "device/commands/control_port_config_action.h"
 #include "device/commands/device_command.h"
 #include "device/commands/device_command_processor.h"
@@ -43,23 +44,18 @@ QByteArray decimal(qint64 value) { return QByteArray::number(value); }
 // One leaf per connection parameter; empty names or values are left out.
 tree_node* ioParamsNode(const IoParamMap& params)
 {
-    tree_node* node = nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender out{nullptr};
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
         const QByteArray key = it.key().simplified().toUtf8();
         const QByteArray value = it.value().toUtf8();
         if (key.isEmpty() || value.isEmpty())
             continue;
-        if (!node)
-            node = tree_node_new("io_params", nullptr);
-        if (!node)
+        if (!out.parent && !(out.parent = tree_node_new("io_params", nullptr)))
             return nullptr;
-        tree_node* leaf = last ? tree_node_new_next(last, key.constData(), value.constData())
-                               : tree_node_new_child(node, key.constData(), value.constData());
-        if (leaf)
-            last = leaf;
+        out.add(key.constData(), value.constData());
     }
-    return node;
+    // A leaf that cannot be made is left out.
+    return out.parent;
 }
 
 IoParamMap ioParamsFromNode(const tree_node* node)
@@ -306,8 +302,7 @@ void Device::removeSlave(Device* slave)
 
 tree_node* Device::slavesNode() const
 {
-    tree_node* slavesNode = nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender slaves{nullptr};
     for (auto it = m_slaves.constBegin(); it != m_slaves.constEnd(); ++it) {
         tree_node* dev = it.value()->toNode();
         if (!dev)
@@ -317,22 +312,24 @@ tree_node* Device::slavesNode() const
             tree_free(dev);
             continue;
         }
-        tree_node* tail = tree_node_new_child(slave, "port", decimal(it.key()).constData());
+        tree_child_appender out{slave};
+        out.add("port", decimal(it.key()).constData());
         const Device* s = it.value();
         if (s->group() != 0) {
-            tail = tree_node_new_next(tail, "group", decimal(s->group()).constData());
-            tail = tree_node_new_next(tail, "item", decimal(s->item()).constData());
+            out.add("group", decimal(s->group()).constData());
+            out.add("item", decimal(s->item()).constData());
         }
-        tree_node_set_next(tail, dev);
-        if (!slavesNode)
-            slavesNode = tree_node_new("slaves", nullptr);
-        if (!last)
-            tree_node_set_children(slavesNode, slave);
-        else
-            tree_node_set_next(last, slave);
-        last = slave;
+        out.add_node(dev);
+        slave = out.finish();
+        if (!slave)
+            continue;
+        if (!slaves.parent && !(slaves.parent = tree_node_new("slaves", nullptr))) {
+            tree_free(slave);
+            continue;
+        }
+        slaves.add_node(slave);
     }
-    return slavesNode;
+    return slaves.parent;
 }
 
 int Device::storeSlaves()

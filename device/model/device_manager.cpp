@@ -7,6 +7,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "device/model/device.h"
 #include "device/model/device_factory.h"
 #include "device/protocol/device_protocol.h"
@@ -181,20 +182,12 @@ tree_node* DeviceManager::devicesToNode()
 {
     QList<quint32> serials = deviceSerials().values();
     std::sort(serials.begin(), serials.end());
-    tree_node* first = nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender out = tree_child_appender::chain();
     for (quint32 serial : serials) {
         QString error;
-        tree_node* node = deviceToNode(serial, error);
-        if (!node)
-            continue;
-        if (last)
-            tree_node_set_next(last, node);
-        else
-            first = node;
-        last = node;
+        out.add_node(deviceToNode(serial, error));
     }
-    return first;
+    return out.first;
 }
 
 std::unique_ptr<DeviceProtocolV1> DeviceManager::openProtocol(quint32 serial, int, bool requireApplication,

@@ -3,6 +3,7 @@
 #include "core/crc32.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "device/model/device.h"
 #include "device/model/device_factory.h"
 #include "device/io/device_io.h"
@@ -220,38 +221,27 @@ tree_node* slaveRecordToNode(const SlaveRecord& record, const char* portName)
     tree_node* node = tree_node_new(portName, nullptr);
     if (!node)
         return nullptr;
-    tree_node* last = nullptr;
-    last = tree_link_node(
-        last, node,
-        tree_node_new_qstring(DeviceFactory::instance().typeKey(record.type), "type"));
+    tree_child_appender out{node};
+    out.add_node(tree_node_new_qstring(DeviceFactory::instance().typeKey(record.type), "type"));
     if (record.hasSerial)
-        last = tree_link_node(last, node, tree_node_new_number(record.serial, "serial", 10));
+        out.add_node(tree_node_new_number(record.serial, "serial", 10));
     const QString alias = record.alias.trimmed();
     if (!alias.isEmpty())
-        last = tree_link_node(last, node, tree_node_new_qstring(alias, "alias"));
+        out.add_node(tree_node_new_qstring(alias, "alias"));
     if (record.group != 0) {
-        last = tree_link_node(last, node, tree_node_new_int(record.group, "group"));
-        last = tree_link_node(last, node, tree_node_new_int(record.item, "item"));
+        out.add_node(tree_node_new_int(record.group, "group"));
+        out.add_node(tree_node_new_int(record.item, "item"));
     }
-    tree_link_node(last, node, tree_node_new_string_map("io_params", record.ioParams, true, true));
+    out.add_node(tree_node_new_string_map("io_params", record.ioParams, true, true));
     return node;
 }
 
 tree_node* slaveRecordsToNode(const SlaveConfig& config)
 {
-    tree_node* first = nullptr;
-    tree_node* last = nullptr;
-    for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
-        tree_node* node = slaveRecordToNode(it.value(), QByteArray::number(it.key()).constData());
-        if (!node)
-            continue;
-        if (last)
-            tree_node_set_next(last, node);
-        else
-            first = node;
-        last = node;
-    }
-    return first;
+    tree_child_appender out = tree_child_appender::chain();
+    for (auto it = config.constBegin(); it != config.constEnd(); ++it)
+        out.add_node(slaveRecordToNode(it.value(), QByteArray::number(it.key()).constData()));
+    return out.first;
 }
 
 SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)

@@ -99,30 +99,27 @@ tree_node* s_tables_params::saveNode() const
     tree_node* node = tree_node_new(node_name, nullptr);
     if (!node)
         return nullptr;
-    tree_node* last = nullptr;
+    tree_child_appender children{node};
     for (int i = 0; i < count; ++i) {
         tree_node* child = tree_node_new(kTables[i].name, nullptr);
         if (!child) {
-            tree_free(node);
-            return nullptr;
+            children.ok = false;
+            break;
         }
-        const int rc = last ? tree_node_set_next(last, child) : tree_node_set_children(node, child);
-        if (rc != hek_err::OK) {
-            tree_free(child);
-            tree_free(node);
-            return nullptr;
-        }
-        last = child;
+        children.add_node(child);
+        if (!children.ok)
+            break;
+        // A half-made child is freed with the node.
         tree_child_appender out{child};
         out.add_int("en", tables[i].en);
         out.add_int("cycle_tm", tables[i].cycle_tm);
         out.add_int("vn", tables[i].vn);
         if (!out.ok) {
-            tree_free(node);
-            return nullptr;
+            children.ok = false;
+            break;
         }
     }
-    return node;
+    return children.finish();
 }
 
 void s_tables_params::loadNode(const tree_node* node)

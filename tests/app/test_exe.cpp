@@ -8,17 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "support/devsim.h"
 
 namespace {
 
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
+using TreePtr = tree_ptr;
 
 QString exePath()
 {

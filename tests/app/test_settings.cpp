@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "analysis/scan_params.h"
+#include "core/tree_ptr.h"
 #include "app/startup/hek_application.h"
 #include "core/error_codes.h"
 #include "core/tree_file.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
+using TreePtr = tree_ptr;
 
 // A device kind of the tests' own, so that the settings file holds real "dev" nodes.
 class TestKind : public Device

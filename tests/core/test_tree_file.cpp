@@ -5,6 +5,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "core/tree_ptr.h"
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
@@ -280,7 +281,7 @@ private Q_SLOTS:
         const QByteArray before = oldFile ? read_all(file) : QByteArray();
         const QStringList entriesBefore = QDir(dir).entryList(QDir::Files);
 
-        std::unique_ptr<tree_node, decltype(&tree_free)> tree(random_tree(valueBytes), &tree_free);
+        tree_ptr tree(random_tree(valueBytes));
         const tree_node* big = tree.get();
         size_t size = 0;
         std::free(tree_to_gzip(big, TREE_WRITE_CRLF | TREE_WRITE_BOM, &size));

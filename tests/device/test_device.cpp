@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-struct TreeDeleter {
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using Tree = std::unique_ptr<tree_node, TreeDeleter>;
+using Tree = tree_ptr;
 
 Tree parse(const char* text)
 {

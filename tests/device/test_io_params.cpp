@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/io/io_params.h"
 
@@ -46,10 +47,7 @@ public:
     using IoParams::addParam;
 };
 
-struct TreeDeleter {
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using Tree = std::unique_ptr<tree_node, TreeDeleter>;
+using Tree = tree_ptr;
 
 Tree parse(const char* text)
 {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "gui_base/app_style.h"
 
@@ -61,8 +62,7 @@ private Q_SLOTS:
         QAction* checked = menu.action_group()->checkedAction();
         QVERIFY(checked);
         QCOMPARE(checked->data().toString(), stored);
-        std::unique_ptr<tree_node, void (*)(tree_node*)> node(menu.app_style_settings_node(),
-                                                              tree_free);
+        tree_ptr node(menu.app_style_settings_node());
         QCOMPARE(QByteArray(tree_node_name(node.get())), QByteArray("app_style"));
         QCOMPARE(QString::fromUtf8(tree_node_value(node.get())), stored);
     }

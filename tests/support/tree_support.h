@@ -5,15 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 
 namespace TestSupport {
 
-struct TreeDeleter
-{
-    void operator()(tree_node* n) const { tree_free(n); }
-};
-using TreePtr = std::unique_ptr<tree_node, TreeDeleter>;
+using TreePtr = tree_ptr;
 
 // The tree as one line of text (white space simplified), for comparing whole nodes.
 inline QByteArray treeLine(const tree_node* n)

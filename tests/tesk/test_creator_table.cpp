@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device_factory.h"
 #include "tesk/device_creator_table.h"
@@ -17,10 +18,6 @@ Set set(const QString& joined)
         out.insert(s);
     return out;
 }
-
-struct TreeDeleter {
-    void operator()(tree_node* n) const { tree_free(n); }
-};
 
 }  // namespace
 
@@ -113,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(c->ioInfo()->slaveIoTypes(), d->createIoInfo()->slaveIoTypes());
         QCOMPARE(c->ioInfo()->masterIoTypes(), d->createIoInfo()->masterIoTypes());
         // Saved and loaded again through the table.
-        std::unique_ptr<tree_node, TreeDeleter> node(d->toNode());
+        tree_ptr node(d->toNode());
         QString error;
         std::unique_ptr<Device> back(f.createFromNode(node.get(), error));
         QVERIFY2(back, qPrintable(error));
@@ -206,13 +203,13 @@ private Q_SLOTS:
         // A kind without serial number takes a node without "serial"; one with does not.
         tree_node* n = nullptr;
         QCOMPARE(tree_parse_text("dev={ type=tuner-oem }", &n), 0);
-        std::unique_ptr<tree_node, TreeDeleter> tuner(n);
+        tree_ptr tuner(n);
         QString error;
         std::unique_ptr<Device> t(DeviceFactory::instance().createFromNode(tuner.get(), error));
         QVERIFY(t);
         QCOMPARE(t->serial(), 0u);
         QCOMPARE(tree_parse_text("dev={ type=oem-ip-out }", &n), 0);
-        std::unique_ptr<tree_node, TreeDeleter> out(n);
+        tree_ptr out(n);
         QVERIFY(!DeviceFactory::instance().createFromNode(out.get(), error));
         QCOMPARE(error, QString::fromUtf8("Сведения о серийном номере устройства не обнаружены"));
         // Display name of a kind without serial number: its type name alone.
