@@ -21,11 +21,11 @@
 #include "app/mainwindow/about_dialog.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/startup_password.h"
+#include "device/commands/device_command_processor.h"
 #include "device/model/device.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
 #include "core/tree_text.h"
 #include "core/xdvb_io_params.h"
-#include "device/commands/device_command_processor.h"
 #include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
 #include "gui_base/msgbox.h"
@@ -514,6 +514,11 @@ void MainWindow::setLanguage(QAction* action)
 void MainWindow::setStatusBarInfo(const QString& text, int)
 {
     m_status->show_message(text, 0);
+}
+
+QObject* MainWindow::connInfoContext()
+{
+    return this;
 }
 
 void MainWindow::currentDeviceChange(Device*)

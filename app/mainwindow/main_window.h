@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include "device/commands/conn_info_receiver.h"
+
 class Device;
 class DeviceModel;
 class DeviceTreeView;
@@ -20,8 +22,9 @@ class twidget;
 // The program's only top-level window: the tool bar and the device tree on the left, the
 // device view on the right, in a splitter; the menus of the search, the addition of devices
 // and the settings the user changes directly. Closing it saves the settings file and the
-// window state.
-class MainWindow : public QMainWindow
+// window state. It shows the device processors' connection texts once registered
+// (registerMainWindow).
+class MainWindow : public QMainWindow, public ConnInfoReceiver
 {
     Q_OBJECT
 
@@ -77,9 +80,12 @@ public slots:
     void setPagePolicy(QAction* action);
     void setNumberFormats();
     void setLanguage(QAction* action);
-    void setStatusBarInfo(const QString& text, int milliseconds);
+    void setStatusBarInfo(const QString& text, int milliseconds) override;
     void currentDeviceChange(Device* device);
     void about();
+
+public:
+    QObject* connInfoContext() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

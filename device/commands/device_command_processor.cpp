@@ -2,6 +2,7 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "device/commands/conn_info_receiver.h"
 #include "device/commands/device_command.h"
 #include "device/commands/device_core_commands.h"
 
@@ -12,24 +13,32 @@
 namespace {
 
 QMutex g_receiverLock;
-QPointer<QObject> g_receiver;
+ConnInfoReceiver* g_receiver = nullptr;
+// The receiver's object: once it is gone, no processor connects to the receiver.
+QPointer<QObject> g_receiverContext;
 
 }  // namespace
 
 DeviceCommandProcessor::DeviceCommandProcessor(QObject* parent) : QObject(parent)
 {
     QMutexLocker lock(&g_receiverLock);
-    if (g_receiver)
-        connect(this, SIGNAL(connInfoChanged(QString,int)), g_receiver.data(),
-                SLOT(setStatusBarInfo(QString,int)), Qt::QueuedConnection);
+    if (g_receiver && g_receiverContext) {
+        ConnInfoReceiver* receiver = g_receiver;
+        connect(this, &DeviceCommandProcessor::connInfoChanged, g_receiverContext.data(),
+                [receiver](const QString& text, int milliseconds) {
+                    receiver->setStatusBarInfo(text, milliseconds);
+                },
+                Qt::QueuedConnection);
+    }
 }
 
 DeviceCommandProcessor::~DeviceCommandProcessor() = default;
 
-void DeviceCommandProcessor::setConnInfoReceiver(QObject* receiver)
+void DeviceCommandProcessor::setConnInfoReceiver(ConnInfoReceiver* receiver)
 {
     QMutexLocker lock(&g_receiverLock);
     g_receiver = receiver;
+    g_receiverContext = receiver ? receiver->connInfoContext() : nullptr;
 }
 
 int DeviceCommandProcessor::executeRaw(int code, const void* data, int length, int kind,

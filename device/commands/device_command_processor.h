@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class ConnInfoReceiver;
 class ControlPortConfig;
 class DeviceCommand;
 class DeviceReadCommand;
@@ -36,9 +37,9 @@ public:
     int getNetConfig(ControlPortConfig& config, QString& error);
     void emitConnInfo(const QString& text, int milliseconds);
 
-    // The object whose slot setStatusBarInfo(QString,int) shows connection texts (the main
-    // window). Processors created while one is set connect to it by a queued connection.
-    static void setConnInfoReceiver(QObject* receiver);
+    // Where connection texts are shown (the main window). Processors created while one is set
+    // connect to it by a queued connection.
+    static void setConnInfoReceiver(ConnInfoReceiver* receiver);
 
 signals:
     void connInfoChanged(QString text, int milliseconds);

@@ -443,7 +443,7 @@ private slots:
         QVERIFY(!w.statusBarWidget()->timer_active());
         w.currentDeviceChange(nullptr);
         QVERIFY(w.statusBarWidget()->message_text().isEmpty());
-        // The device core reaches the slot by its normalised signature.
+        // Still a slot of the window, as the menus and tests reach it.
         QVERIFY(w.metaObject()->indexOfSlot("setStatusBarInfo(QString,int)") >= 0);
     }
 

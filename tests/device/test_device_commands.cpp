@@ -3,6 +3,7 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "device/commands/conn_info_receiver.h"
 #include "device/commands/control_port_config.h"
 #include "device/commands/device_command_processor.h"
 #include "device/commands/device_core_commands.h"
@@ -76,18 +77,18 @@ ControlPortConfig config(const QString& mac, const QString& ip, const QString& m
 }  // namespace
 
 // Stands in for the main window's status bar.
-class StatusSink : public QObject
+class StatusSink : public QObject, public ConnInfoReceiver
 {
     Q_OBJECT
-public slots:
-    void setStatusBarInfo(const QString& text, int ms)
+public:
+    void setStatusBarInfo(const QString& text, int ms) override
     {
         this->text = text;
         this->ms = ms;
         ++calls;
     }
+    QObject* connInfoContext() override { return this; }
 
-public:
     QString text;
     int ms = 0;
     int calls = 0;
