@@ -21,7 +21,6 @@
 #include "app/mainwindow/about_dialog.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/startup_password.h"
-#include "device/commands/device_command_processor.h"
 #include "device/model/device.h"
 #include "dvb/attrs/txdvb_io_digformat_dlg.h"
 #include "core/tree_text.h"
@@ -129,12 +128,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     retranslate();
     restoreWindowState();
     m_status->show_message(QString(), 0);
-    DeviceCommandProcessor::setConnInfoReceiver(this);
 }
 
 MainWindow::~MainWindow()
 {
-    DeviceCommandProcessor::setConnInfoReceiver(nullptr);
     // The tree asks the view while rows go; the view goes first, so the tree must not ask.
     m_tree->setDeviceView(nullptr);
 }

@@ -12,15 +12,13 @@
 #include <memory>
 
 #include "app/mainwindow/main_window.h"
-#include "app/master/master_config_threads.h"
-#include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
+#include "app/startup/registration.h"
 #include "dvb/bitrate/baud_units.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/text/dvb_text.h"
-#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
 #include "gui_base/xsplash_screen.h"
@@ -62,7 +60,7 @@ void buildReferenceTables(HekApplication& app)
 
 }  // namespace
 
-int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptions& options)
+int hekMain(int argc, char** argv, const StartupOptions& options)
 {
     QElapsedTimer splashTimer;
     splashTimer.start();
@@ -89,17 +87,11 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptio
             app.machineStore = MachineValueStore(options.machineStoreFolder);
 
         QCoreApplication::processEvents();
-        // The pages and network workers the device core offers every kind.
-        installDevicePageHooks();
-        installMasterConfigHooks();
-        if (hooks.registerDeviceCreators)
-            hooks.registerDeviceCreators();
-        if (hooks.registerProtocolParams)
-            hooks.registerProtocolParams();
+        registerSubsystems();
         QCoreApplication::processEvents();
 
         auto window = std::make_unique<MainWindow>();
-        AppWindow::set(window.get());
+        registerMainWindow(window.get());
 
         QString loadError;
         app.loadSettings(loadError);
@@ -122,7 +114,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptio
 
         // Refused: nothing is shown and nothing is saved.
         if (!checkStartupPassword(app.machineStore, options.passwordPrompt)) {
-            AppWindow::set(nullptr);
+            registerMainWindow(nullptr);
             window.reset();
             splash.reset();
             return 0;
@@ -159,7 +151,7 @@ int hekMain(int argc, char** argv, const StartupHooks& hooks, const StartupOptio
             options.beforeEventLoop(window.get());
         exitCode = app.exec();
 
-        AppWindow::set(nullptr);
+        registerMainWindow(nullptr);
         window.reset();
         splash.reset();
     }

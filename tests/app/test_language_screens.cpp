@@ -31,6 +31,8 @@
 #include "app/netconfig/control_port_config_widget.h"
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
+#include "app/startup/registration.h"
+#include "device/commands/device_command_processor.h"
 #include "device/io/net_io.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
@@ -39,7 +41,6 @@
 #include "support/devsim.h"
 #include "support/netns.h"
 #include "support/screen_checks.h"
-#include "tesk/device_creator_table.h"
 
 namespace {
 
@@ -196,8 +197,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<Device*>();
-        registerDeviceCreators();
-        installDevicePageHooks();
+        registerSubsystems();
         if (!ns.create()) {
             skipReason = QStringLiteral("needs root for a network namespace: ") + ns.lastError();
             return;
@@ -264,6 +264,9 @@ private slots:
         AppSettings::instance()->page_policy = 2;  // the page reads the device when shown
 
         MainWindow w;
+        // The connection texts reach its status bar, as in the program.
+        DeviceCommandProcessor::setConnInfoReceiver(&w);
+        auto unregister = qScopeGuard([] { DeviceCommandProcessor::setConnInfoReceiver(nullptr); });
         w.resize(1000, 680);
         w.show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -74,8 +74,7 @@ int run(const StartupOptions& options)
     static char name[] = "hek";
     char* argv[] = {name, nullptr};
     int argc = 1;
-    StartupHooks hooks;
-    return hekMain(argc, argv, hooks, options);
+    return hekMain(argc, argv, options);
 }
 
 }  // namespace
