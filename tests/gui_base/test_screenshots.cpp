@@ -18,10 +18,8 @@
 #include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextEdit>
 
 using TestSupport::ScriptThread;
@@ -228,33 +226,13 @@ private Q_SLOTS:
 
     void under_xvfb()
     {
-        if (qEnvironmentVariableIsSet("HEK_SCREENSHOT_CHILD"))
-            QSKIP("already the run under xvfb");
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty())
-            QSKIP("xvfb-run is not installed");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HEK_SCREENSHOT_CHILD"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Leaks are checked in the offscreen run; the X libraries keep caches for the process.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                       QStringLiteral("-screen 0 1024x768x24"),
-                       QCoreApplication::applicationFilePath(), QStringLiteral("shots")});
-        QVERIFY(p.waitForStarted());
-        const bool finished = p.waitForFinished(180000);
-        const QByteArray out = p.readAll();
-        if (!finished)
-            p.kill();
-        QVERIFY2(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                 out.constData());
-        const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/xcb");
-        for (const char* name : {"dialog_frame", "msgbox_error_detailed_open", "progress_running",
-                                 "progress_cancelling", "splash"})
-            QVERIFY2(QFile::exists(dir + QLatin1Char('/') + QLatin1String(name) + ".png"), name);
+        const TestSupport::XvfbRun run = TestSupport::rerunUnderXvfb();
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.ok, run.output.constData());
+        const QStringList missing = run.missing({"dialog_frame", "msgbox_error_detailed_open",
+                                                 "progress_running", "progress_cancelling", "splash"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };
 

@@ -17,8 +17,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFormLayout>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTranslator>
 
 using TestSupport::clippedTexts;
@@ -167,31 +165,13 @@ private Q_SLOTS:
 
     void under_xvfb()
     {
-        if (qEnvironmentVariableIsSet("HEK_SCREENSHOT_CHILD"))
-            QSKIP("already the run under xvfb");
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty())
-            QSKIP("xvfb-run is not installed");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HEK_SCREENSHOT_CHILD"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Leaks are checked in the offscreen run; the X libraries keep caches for the process.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                       QCoreApplication::applicationFilePath(), QStringLiteral("shots")});
-        QVERIFY(p.waitForStarted());
-        const bool finished = p.waitForFinished(180000);
-        const QByteArray out = p.readAll();
-        if (!finished)
-            p.kill();
-        QVERIFY2(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
-        const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/xcb");
-        for (const char* name : {"hex_editor_ru", "hex_editor_params_en", "hex_dec_inputs_ru",
-                                 "hex_dec_inputs_en"})
-            QVERIFY2(QFile::exists(dir + QLatin1Char('/') + QLatin1String(name) + ".png"), name);
+        const TestSupport::XvfbRun run = TestSupport::rerunUnderXvfb();
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.ok, run.output.constData());
+        const QStringList missing = run.missing({"hex_editor_ru", "hex_editor_params_en",
+                                                 "hex_dec_inputs_ru", "hex_dec_inputs_en"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };
 

@@ -9,9 +9,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -133,6 +137,67 @@ inline QStringList clippedTexts(QWidget* root)
         }
     }
     return out;
+}
+
+// This test executable run again inside xvfb-run on the xcb platform, with the test function
+// "shots" only, for the real window system's rendering:
+//
+//   const XvfbRun run = rerunUnderXvfb();
+//   if (!run.skipped.isEmpty())
+//       QSKIP(qPrintable(run.skipped));
+//   QVERIFY2(run.ok, run.output.constData());
+//   QVERIFY2(run.missing({"dialog_frame"}).isEmpty(), ...);
+struct XvfbRun
+{
+    QString skipped;  // why it did not run: inside that run already, or no xvfb-run
+    bool ok = false;  // ended normally with exit code 0
+    QByteArray output;
+
+    // The PNG files of `names` that the run did not leave in <build>/screenshots/xcb/.
+    QStringList missing(std::initializer_list<const char*> names) const
+    {
+        QStringList out;
+        for (const char* name : names) {
+            if (!QFile::exists(QStringLiteral(HEK_BINARY_DIR "/screenshots/xcb/") +
+                               QLatin1String(name) + QStringLiteral(".png")))
+                out << QLatin1String(name);
+        }
+        return out;
+    }
+};
+
+inline XvfbRun rerunUnderXvfb()
+{
+    XvfbRun run;
+    if (qEnvironmentVariableIsSet("HEK_SCREENSHOT_CHILD")) {
+        run.skipped = QStringLiteral("already the run under xvfb");
+        return run;
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) {
+        run.skipped = QStringLiteral("xvfb-run is not installed");
+        return run;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HEK_SCREENSHOT_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Leaks are checked in the offscreen run; the X libraries keep caches for the process.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                   QCoreApplication::applicationFilePath(), QStringLiteral("shots")});
+    if (!p.waitForStarted()) {
+        run.output = "xvfb-run did not start";
+        return run;
+    }
+    const bool finished = p.waitForFinished(180000);
+    run.output = p.readAll();
+    if (!finished)
+        p.kill();
+    run.ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return run;
 }
 
 }  // namespace TestSupport
