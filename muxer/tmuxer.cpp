@@ -16,6 +16,5 @@ tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)
 
 void registerMuxerCreators(DeviceFactory& factory)
 {
-    factory.registerCreator(65, new MuxerCreator, false);
-    factory.registerCreator(66, new MuxerV2Creator, false);
+    factory.registerCreators({new MuxerCreator, new MuxerV2Creator});
 }

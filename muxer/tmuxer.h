@@ -46,5 +46,5 @@ class MuxerV2Creator : public DeviceCreatorT<tmuxer_v2, 66>
 {
 };
 
-// Registers the multiplexer kinds (65, 66); false results (already registered) are ignored.
+// Registers the multiplexer kinds; a part of the creator table.
 void registerMuxerCreators(DeviceFactory& factory = DeviceFactory::instance());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
+#include "device/model/hardware_types.h"
 
 namespace Control {
 
@@ -48,13 +49,13 @@ public:
     int slavePortCount() const override { return 16; }
 };
 
-class ControlBoardCreator : public DeviceCreatorT<ControlBoard, 385>
+class ControlBoardCreator : public DeviceCreatorT<ControlBoard, HardwareTypes::ControlBoard>
 {
 public:
     bool canBeMaster() const override { return true; }
 };
 
-class ControlBoard16Creator : public DeviceCreatorT<ControlBoard16, 386>
+class ControlBoard16Creator : public DeviceCreatorT<ControlBoard16, HardwareTypes::ControlBoard16>
 {
 public:
     bool canBeMaster() const override { return true; }

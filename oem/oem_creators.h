@@ -2,5 +2,5 @@
 
 #include "device/model/device_factory.h"
 
-// Registers the control, modulator and tuner board kinds (385, 386, 577, 769, 897, 641, 961).
+// Registers the control, modulator and tuner board kinds; a part of the creator table.
 void registerOemCreators(DeviceFactory& factory = DeviceFactory::instance());

@@ -155,11 +155,10 @@ QString TunerS2SingleBoardOem::classTypeName()
 
 void registerOemCreators(DeviceFactory& factory)
 {
-    factory.registerCreator(385, new Control::ControlBoardCreator, false);
-    factory.registerCreator(386, new Control::ControlBoard16Creator, false);
-    factory.registerCreator(577, new ModulatorOem::ModulatorDvbSBoardCreator, false);
-    factory.registerCreator(769, new ModulatorOem::ModulatorDvbSModBoardCreator, false);
-    factory.registerCreator(897, new ModulatorOem::ModulatorDvbS2Creator, false);
-    factory.registerCreator(641, new TunerOem::TunerS2DualBoardCreator, false);
-    factory.registerCreator(961, new TunerOem::TunerS2SingleBoardCreator, false);
+    factory.registerCreators({new Control::ControlBoardCreator, new Control::ControlBoard16Creator,
+                              new ModulatorOem::ModulatorDvbSBoardCreator,
+                              new ModulatorOem::ModulatorDvbSModBoardCreator,
+                              new ModulatorOem::ModulatorDvbS2Creator,
+                              new TunerOem::TunerS2DualBoardCreator,
+                              new TunerOem::TunerS2SingleBoardCreator});
 }

@@ -2,5 +2,5 @@
 
 #include "device/model/device_factory.h"
 
-// Registers the streamer and IP board kinds (193, 321, 322, 1089, 705).
+// Registers the streamer and IP board kinds; a part of the creator table.
 void registerStreamerCreators(DeviceFactory& factory = DeviceFactory::instance());

@@ -78,9 +78,9 @@ QString IpOutputBoardOem::classTypeName() { return Device::tr("Плата IP в�
 
 void registerStreamerCreators(DeviceFactory& factory)
 {
-    factory.registerCreator(193, new Streaming::Streamer10AsiCreator, false);
-    factory.registerCreator(321, new IpInputBoard::IpInputBoardCreator, false);
-    factory.registerCreator(322, new IpInputBoard::IpInputBoardModCreator, false);
-    factory.registerCreator(1089, new IpInputBoard::IpInputBoardGigaCreator, false);
-    factory.registerCreator(705, new IpOutputBoard::IpOutputBoardCreator, false);
+    factory.registerCreators({new Streaming::Streamer10AsiCreator,
+                              new IpInputBoard::IpInputBoardCreator,
+                              new IpInputBoard::IpInputBoardModCreator,
+                              new IpInputBoard::IpInputBoardGigaCreator,
+                              new IpOutputBoard::IpOutputBoardCreator});
 }

@@ -2,11 +2,12 @@
 
 #include "device/model/device_factory.h"
 
-// Registers the creators of every device kind the program knows, one per hardware type:
-// 65, 66, 193, 321, 322, 1089, 385, 386, 577, 769, 897, 705, 641, 961, 1345, 1409, 1473.
-// A type already registered keeps its creator. Called once at start-up, before the main
-// window is built.
+// Registers the creators of every device kind the program knows, one per hardware type, each
+// under the type its creator carries: the table is the families' lists, in the order
+// multiplexers, streamer and IP boards, control/modulator/tuner boards, Tesk units. A type
+// already registered keeps its creator. Called once at start-up, before the main window is
+// built.
 void registerDeviceCreators(DeviceFactory& factory = DeviceFactory::instance());
 
-// Registers the Tesk kinds alone (1345, 1409, 1473).
+// Registers the Tesk kinds alone; a part of the table.
 void registerTeskCreators(DeviceFactory& factory = DeviceFactory::instance());

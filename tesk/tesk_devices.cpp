@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace {
-// The unit's own UDP port.
-constexpr int kUnitUdpPort = 31144;
-}  // namespace
+#include "device/io/net_io.h"
 
 namespace TeskDevices {
 
@@ -15,7 +12,7 @@ IoParamMap UnitControlBoardIoInfo::defaultIoParams(const QString& type) const
         return {};
     IoParamMap map;
     map.insert(QLatin1String(IoParamKey::ioType), QStringLiteral("udp"));
-    map.insert(QLatin1String(IoParamKey::port), QString::number(kUnitUdpPort));
+    map.insert(QLatin1String(IoParamKey::port), QString::number(UdpIo::DevicePort));
     return map;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
+#include "device/search/tesk_search_port.h"
 
 namespace TeskDevices {
 
@@ -78,15 +79,15 @@ public:
 
 // The unit is not offered as a master in lists made from creators; its devices still are
 // masters.
-class UnitControlBoardCreator : public DeviceCreatorT<UnitControlBoard, 1345>
+class UnitControlBoardCreator : public DeviceCreatorT<UnitControlBoard, TeskSearch::kUnitControlBoard>
 {
 };
 
-class SweepOscillatorV63BoardCreator : public DeviceCreatorFullT<SweepOscillatorV63Board, 1409>
+class SweepOscillatorV63BoardCreator : public DeviceCreatorFullT<SweepOscillatorV63Board, TeskSearch::kSweepOscillatorBoard>
 {
 };
 
-class RfOutputBoardCreator : public DeviceCreatorFullT<RfOutputBoard, 1473>
+class RfOutputBoardCreator : public DeviceCreatorFullT<RfOutputBoard, TeskSearch::kRfOutputBoard>
 {
 };
 

@@ -35,6 +35,14 @@ DeviceFactory& DeviceFactory::instance()
 
 QString DeviceFactory::unknownTypeName() { return tr("Неизвестный тип устройства"); }
 
+void DeviceFactory::registerCreators(std::initializer_list<DeviceCreator*> creators)
+{
+    for (DeviceCreator* c : creators) {
+        if (c)
+            registerCreator(c->hardwareType(), c, false);
+    }
+}
+
 bool DeviceFactory::isRegistered(Device::HardwareType type) const
 {
     return creator(type) != nullptr;

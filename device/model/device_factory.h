@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <initializer_list>
+
 #include "device/model/basic_factory.h"
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
@@ -17,6 +19,11 @@ class DeviceFactory : public BasicLockedFactory<Device::HardwareType, DeviceCrea
 
 public:
     static DeviceFactory& instance();
+
+    // Each creator under the hardware type it carries, none as the default unless the
+    // factory has none yet; a type already registered keeps its creator (the new one is
+    // deleted).
+    void registerCreators(std::initializer_list<DeviceCreator*> creators);
 
     bool isRegistered(Device::HardwareType type) const;
     DeviceCreator* creator(Device::HardwareType type) const;

@@ -3,6 +3,7 @@
 #include "core/byte_order.h"
 #include "core/error_codes.h"
 #include "core/number_text.h"
+#include "device/model/hardware_types.h"
 #include "device/protocol/device_info_marker.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,8 @@ int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error)
 bool isFirmwareCompatible(const DeviceInfo& info)
 {
     const uint32_t v = info.firmwareVersion;
-    if (info.hardwareType == 385 || info.hardwareType == 386) {
+    if (info.hardwareType == HardwareTypes::ControlBoard ||
+        info.hardwareType == HardwareTypes::ControlBoard16) {
         for (uint32_t d : kDiscreteVersions)
             if (v == d)
                 return true;
