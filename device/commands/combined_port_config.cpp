@@ -146,7 +146,7 @@ void GetCombinedNetConfigCmd::parseReply(const QByteArray& reply)
 }
 
 SetCombinedNetConfigCmd::SetCombinedNetConfigCmd(const CombinedPortConfig* config)
-    : DeviceCommand(kCode, kCmdAck), m_config(config ? *config : CombinedPortConfig())
+    : DeviceCommand(DeviceCmd::SetCombinedNetConfig), m_config(config ? *config : CombinedPortConfig())
 {
 }
 

@@ -68,7 +68,7 @@ public:
 class GetCombinedNetConfigCmd : public PayloadCommand
 {
 public:
-    static constexpr int kCode = 32;
+    static constexpr int kCode = DeviceCmd::GetCombinedNetConfig.code;
     static constexpr int ReplySize = 23;
     GetCombinedNetConfigCmd() : PayloadCommand(kCode) {}
     ~GetCombinedNetConfigCmd() override = default;
@@ -83,7 +83,7 @@ public:
 class SetCombinedNetConfigCmd : public DeviceCommand
 {
 public:
-    static constexpr int kCode = 33;
+    static constexpr int kCode = DeviceCmd::SetCombinedNetConfig.code;
     explicit SetCombinedNetConfigCmd(const CombinedPortConfig* config);
     QByteArray request() const override;
 

@@ -2,20 +2,16 @@
 
 #include <QByteArray>
 
-// What the sender waits for after a command has been written.
-enum DeviceCommandKind : int {
-    kCmdNoAnswer = 0,       // returns once the packet is written
-    kCmdReply = 1,          // ends on the device's final status
-    kCmdAck = 2,            // a "pending" status already ends the call successfully
-    kCmdAckAndReply = 3,    // "pending" extends the wait; the final status ends it
-};
+#include "device/commands/command_table.h"
+
 
 // One numbered request to a device: its code, what answer it awaits, how its payload is built
 // and how the answer is read into the command's target.
 class DeviceCommand
 {
 public:
-    DeviceCommand(int code, int kind) : code(code), kind(kind) {}
+    DeviceCommand(int code, ReplyKind kind) : code(code), kind(kind) {}
+    explicit DeviceCommand(const CommandInfo& info) : code(info.code), kind(info.kind) {}
     virtual ~DeviceCommand() = default;
     virtual QByteArray request() const = 0;
     // Reads the answer payload (non-empty unless the command requires data); throws
@@ -23,7 +19,7 @@ public:
     virtual void parseReply(const QByteArray& reply) { (void)reply; }
 
     int code;
-    int kind;
+    ReplyKind kind;
 };
 
 // A command whose answer is parsed; the payload is empty unless a subclass says otherwise.

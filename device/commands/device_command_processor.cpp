@@ -41,7 +41,7 @@ void DeviceCommandProcessor::setConnInfoReceiver(ConnInfoReceiver* receiver)
     g_receiverContext = receiver ? receiver->connInfoContext() : nullptr;
 }
 
-int DeviceCommandProcessor::executeRaw(int code, const void* data, int length, int kind,
+int DeviceCommandProcessor::executeRaw(int code, const void* data, int length, ReplyKind kind,
                                        QByteArray& reply, QString& error)
 {
     QByteArray payload;

@@ -5,7 +5,7 @@
 #include "device/protocol/device_info.h"
 
 GetShortInfoCmd::GetShortInfoCmd(DeviceInfo& info)
-    : DeviceReadCommand(kCode, kCmdAckAndReply), m_info(info)
+    : DeviceReadCommand(DeviceCmd::DeviceInfo), m_info(info)
 {
 }
 
@@ -18,7 +18,7 @@ void GetShortInfoCmd::parseReply(const QByteArray& reply)
 }
 
 GetNetConfigCmd::GetNetConfigCmd(ControlPortConfig& config)
-    : DeviceReadCommand(kCode, kCmdReply), m_config(config)
+    : DeviceReadCommand(DeviceCmd::GetNetConfig), m_config(config)
 {
 }
 
@@ -29,6 +29,6 @@ void GetNetConfigCmd::parseReply(const QByteArray& reply)
 }
 
 SetNetConfigCmd::SetNetConfigCmd(const ControlPortConfig& config)
-    : DeviceCommand(kCode, kCmdAck), m_block(config.toByteArray())
+    : DeviceCommand(DeviceCmd::SetNetConfig), m_block(config.toByteArray())
 {
 }

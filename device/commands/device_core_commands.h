@@ -9,7 +9,7 @@ struct DeviceInfo;
 class GetShortInfoCmd : public DeviceReadCommand
 {
 public:
-    static constexpr int kCode = 2;
+    static constexpr int kCode = DeviceCmd::DeviceInfo.code;
     explicit GetShortInfoCmd(DeviceInfo& info);
     // At least 110 bytes: an empty answer is refused too (BAD_DATA_FORMAT).
     bool requiresData() const override { return true; }
@@ -23,7 +23,7 @@ private:
 class GetNetConfigCmd : public DeviceReadCommand
 {
 public:
-    static constexpr int kCode = 8;
+    static constexpr int kCode = DeviceCmd::GetNetConfig.code;
     explicit GetNetConfigCmd(ControlPortConfig& config);
     bool requiresData() const override { return true; }
     // The 20-byte block of ControlPortConfig; fewer bytes (none included) give BAD_REPLY,
@@ -38,7 +38,7 @@ private:
 class SetNetConfigCmd : public DeviceCommand
 {
 public:
-    static constexpr int kCode = 7;
+    static constexpr int kCode = DeviceCmd::SetNetConfig.code;
     explicit SetNetConfigCmd(const ControlPortConfig& config);
     QByteArray request() const override { return m_block; }
 

@@ -15,7 +15,7 @@ namespace {
 }
 
 int runFlash(DeviceCommandProcessor* processor, int code, std::initializer_list<uint32_t> fields,
-             QString& error, int kind = kCmdAckAndReply)
+             QString& error, ReplyKind kind = ReplyKind::ReplyAndAck)
 {
     FlashCommand command(code, fields, kind);
     return runDeviceCommand(processor, command, error);
@@ -45,7 +45,7 @@ int runRead(DeviceCommandProcessor* processor, FlashReadCommand& command, QByteA
 
 }  // namespace
 
-FlashCommand::FlashCommand(int code, std::initializer_list<uint32_t> fields, int kind)
+FlashCommand::FlashCommand(int code, std::initializer_list<uint32_t> fields, ReplyKind kind)
     : PayloadCommand(code, {}, kind)
 {
     putU32(m_payload, kFlashCommandGuard);
@@ -117,7 +117,7 @@ int devCmdCommand190(DeviceCommandProcessor* processor, QString& error)
 
 int devCmdReboot(DeviceCommandProcessor* processor, QString& error)
 {
-    return runFlash(processor, kCmdReboot, {}, error, kCmdAck);
+    return runFlash(processor, kCmdReboot, {}, error, ReplyKind::Ack);
 }
 
 int devCmdGetFlashInfo(DeviceCommandProcessor* processor, DeviceFlashInfo* info,

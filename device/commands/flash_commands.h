@@ -39,7 +39,7 @@ enum FlashCommandCode : int {
 class FlashCommand : public PayloadCommand
 {
 public:
-    FlashCommand(int code, std::initializer_list<uint32_t> fields, int kind = kCmdAckAndReply);
+    FlashCommand(int code, std::initializer_list<uint32_t> fields, ReplyKind kind = ReplyKind::ReplyAndAck);
     void appendData(const QByteArray& data) { m_payload.append(data); }
 };
 

@@ -18,7 +18,7 @@ void appendU16(QByteArray& out, quint16 v)
 QByteArray masterPortRequest(quint8 port) { return QByteArray(1, char(port)); }
 
 MasterSetParamsCmd::MasterSetParamsCmd(quint8 port, quint32 baudrate, bool flag, quint16 value)
-    : DeviceCommand(MasterPortCmd::SetParams, kCmdAckAndReply),
+    : DeviceCommand(MasterPortCmd::SetParams, ReplyKind::ReplyAndAck),
       m_valid(baudrate <= MasterPortCmd::MaxBaudrate)
 {
     m_payload.reserve(8);
@@ -39,14 +39,14 @@ QByteArray MasterSetParamsCmd::request() const
 }
 
 MasterSelectPortCmd::MasterSelectPortCmd(quint8 port)
-    : DeviceCommand(MasterPortCmd::SelectPort, kCmdAckAndReply), m_port(port)
+    : DeviceCommand(MasterPortCmd::SelectPort, ReplyKind::ReplyAndAck), m_port(port)
 {
 }
 
 QByteArray MasterSelectPortCmd::request() const { return masterPortRequest(m_port); }
 
 MasterRebootSlaveCmd::MasterRebootSlaveCmd(quint8 port, bool flag, quint16 durationMs)
-    : DeviceCommand(MasterPortCmd::RebootSlave, kCmdAckAndReply)
+    : DeviceCommand(MasterPortCmd::RebootSlave, ReplyKind::ReplyAndAck)
 {
     m_payload.append(MasterPortCmd::Tag);
     m_payload.append(char(port));
@@ -55,7 +55,7 @@ MasterRebootSlaveCmd::MasterRebootSlaveCmd(quint8 port, bool flag, quint16 durat
 }
 
 MasterWriteRawCmd::MasterWriteRawCmd(quint8 port, const QByteArray& bytes)
-    : DeviceCommand(MasterPortCmd::WriteRaw, kCmdAckAndReply)
+    : DeviceCommand(MasterPortCmd::WriteRaw, ReplyKind::ReplyAndAck)
 {
     m_payload.reserve(bytes.size() + 1);
     m_payload.append(char(port));
@@ -63,7 +63,7 @@ MasterWriteRawCmd::MasterWriteRawCmd(quint8 port, const QByteArray& bytes)
 }
 
 MasterReadRawCmd::MasterReadRawCmd(quint8 port, quint16 maxCount)
-    : DeviceReadCommand(MasterPortCmd::ReadRaw, kCmdAckAndReply), m_port(port),
+    : DeviceReadCommand(MasterPortCmd::ReadRaw, ReplyKind::ReplyAndAck), m_port(port),
       m_maxCount(maxCount)
 {
 }
@@ -93,7 +93,7 @@ void MasterReadRawCmd::reset()
 }
 
 MasterGetPortCountCmd::MasterGetPortCountCmd()
-    : DeviceReadCommand(MasterPortCmd::GetPortCount, kCmdAckAndReply)
+    : DeviceReadCommand(MasterPortCmd::GetPortCount, ReplyKind::ReplyAndAck)
 {
 }
 
@@ -104,7 +104,7 @@ void MasterGetPortCountCmd::parseReply(const QByteArray& reply)
 }
 
 MasterGetUserDataSizeCmd::MasterGetUserDataSizeCmd()
-    : DeviceReadCommand(MasterPortCmd::GetUserDataSize, kCmdAckAndReply)
+    : DeviceReadCommand(MasterPortCmd::GetUserDataSize, ReplyKind::ReplyAndAck)
 {
 }
 
@@ -117,7 +117,7 @@ void MasterGetUserDataSizeCmd::parseReply(const QByteArray& reply)
 }
 
 MasterGetUserDataCmd::MasterGetUserDataCmd(quint8 port, QByteArray* target)
-    : DeviceReadCommand(MasterPortCmd::GetUserData, kCmdAckAndReply), m_port(port),
+    : DeviceReadCommand(MasterPortCmd::GetUserData, ReplyKind::ReplyAndAck), m_port(port),
       m_target(target)
 {
 }
@@ -131,7 +131,7 @@ void MasterGetUserDataCmd::parseReply(const QByteArray& reply)
 }
 
 MasterSetUserDataCmd::MasterSetUserDataCmd(quint8 port, const QByteArray& bytes)
-    : DeviceCommand(MasterPortCmd::SetUserData, kCmdAckAndReply)
+    : DeviceCommand(MasterPortCmd::SetUserData, ReplyKind::ReplyAndAck)
 {
     m_payload.reserve(bytes.size() + 1);
     m_payload.append(char(port));

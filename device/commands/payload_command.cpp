@@ -42,7 +42,7 @@ int runDeviceCommand(DeviceCommandProcessor* processor, DeviceCommand& command, 
 }
 
 int runPlainCommand(DeviceCommandProcessor* processor, int code, const QByteArray& payload,
-                    QString& error, int kind)
+                    QString& error, ReplyKind kind)
 {
     PayloadCommand command(code, payload, kind);
     return runDeviceCommand(processor, command, error);

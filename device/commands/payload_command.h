@@ -14,7 +14,7 @@ class DeviceCommandProcessor;
 class PayloadCommand : public DeviceReadCommand
 {
 public:
-    explicit PayloadCommand(int code, const QByteArray& payload = {}, int kind = kCmdAckAndReply)
+    explicit PayloadCommand(int code, const QByteArray& payload = {}, ReplyKind kind = ReplyKind::ReplyAndAck)
         : DeviceReadCommand(code, kind), m_payload(payload)
     {
     }
@@ -38,7 +38,7 @@ int runDeviceCommand(DeviceCommandProcessor* processor, DeviceCommand& command, 
 
 // Runs a command of that code and payload whose reply is not read.
 int runPlainCommand(DeviceCommandProcessor* processor, int code, const QByteArray& payload,
-                    QString& error, int kind = kCmdAckAndReply);
+                    QString& error, ReplyKind kind = ReplyKind::ReplyAndAck);
 
 // Big-endian fields appended to a payload.
 void putU8(QByteArray& out, uint8_t v);

@@ -44,7 +44,7 @@ void DeviceTaggedRequest::reset()
     m_resultText.clear();
 }
 
-DeviceTaggedWriteCommand::DeviceTaggedWriteCommand(const DeviceTaggedRequest& request, int kind)
+DeviceTaggedWriteCommand::DeviceTaggedWriteCommand(const DeviceTaggedRequest& request, ReplyKind kind)
     : DeviceCommand(request.code(), kind)
 {
     putU32(m_payload, request.headerValue());
@@ -54,7 +54,7 @@ DeviceTaggedWriteCommand::DeviceTaggedWriteCommand(const DeviceTaggedRequest& re
     }
 }
 
-DeviceTaggedReadCommand::DeviceTaggedReadCommand(const DeviceTaggedRequest& request, int kind)
+DeviceTaggedReadCommand::DeviceTaggedReadCommand(const DeviceTaggedRequest& request, ReplyKind kind)
     : DeviceReadCommand(request.code(), kind)
 {
 }

@@ -52,7 +52,7 @@ private:
 class DeviceTaggedWriteCommand : public DeviceCommand
 {
 public:
-    DeviceTaggedWriteCommand(const DeviceTaggedRequest& request, int kind);
+    DeviceTaggedWriteCommand(const DeviceTaggedRequest& request, ReplyKind kind);
     QByteArray request() const override { return m_payload; }
 
 private:
@@ -63,7 +63,7 @@ private:
 class DeviceTaggedReadCommand : public DeviceReadCommand
 {
 public:
-    DeviceTaggedReadCommand(const DeviceTaggedRequest& request, int kind);
+    DeviceTaggedReadCommand(const DeviceTaggedRequest& request, ReplyKind kind);
     void parseReply(const QByteArray& reply) override;
     // Replaces the request's tags with those read; throws the bad-reply error when the board
     // sent nothing. Returns the number of entries.

@@ -56,22 +56,6 @@ std::unique_ptr<DeviceProtocolV1> unsupportedVersion(int version, int& result, Q
 
 }  // namespace
 
-bool isPreSessionCommand(int code)
-{
-    switch (code) {
-    case 2:   // device information
-    case 7:   // write network configuration
-    case 8:   // read network configuration
-    case 10:  // session open
-    case 12:
-    case 32:  // combined network configuration, read
-    case 33:  // combined network configuration, write
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 
 DeviceProtocol::DeviceProtocol(QSharedPointer<DeviceIo> transport, QObject* parent)
@@ -86,7 +70,7 @@ bool DeviceProtocol::transportOpen() const
     return m_transport && m_transport->isOpen();
 }
 
-int DeviceProtocol::execute(int code, const QByteArray& payload, int kind, QByteArray& reply,
+int DeviceProtocol::execute(int code, const QByteArray& payload, ReplyKind kind, QByteArray& reply,
                             QString& error)
 {
     reply.clear();
@@ -100,7 +84,7 @@ int DeviceProtocol::execute(int code, const QByteArray& payload, int kind, QByte
     int result = sendPacket(code, payload, kind, error);
     if (result != hek_err::OK)
         return result;
-    if (kind == 0)
+    if (kind == ReplyKind::None)
         return hek_err::OK;
 
     const qint64 start = now();
@@ -129,7 +113,7 @@ int DeviceProtocol::execute(int code, const QByteArray& payload, int kind, QByte
             return hek_err::OK;
         }
         if (status == kStatusPending) {
-            if (kind == 2)
+            if (kind == ReplyKind::Ack)
                 return hek_err::OK;
             deadline = capped(kPendingTimeoutMs);
             continue;
@@ -227,7 +211,7 @@ int DeviceProtocolV1::openSession(bool requireApplication, QString& error)
 
     QByteArray reply;
     const char openMode = 0x01;
-    result = execute(kCmdSessionOpen, QByteArray(&openMode, 1), 3, reply, error);
+    result = execute(DeviceCmd::SessionOpen, QByteArray(&openMode, 1), reply, error);
     if (result != hek_err::OK)
         return result;
 
@@ -243,12 +227,12 @@ void DeviceProtocolV1::closeSession()
 {
     QByteArray reply;
     QString error;
-    execute(kCmdSessionClose, QByteArray(), 2, reply, error);
+    execute(DeviceCmd::SessionClose, QByteArray(), reply, error);
     packet_receiver_reset(m_receiver);
     m_replies.clear();
 }
 
-int DeviceProtocolV1::sendPacket(int code, const QByteArray& payload, int kind, QString& error)
+int DeviceProtocolV1::sendPacket(int code, const QByteArray& payload, ReplyKind kind, QString& error)
 {
     try {
         packet_builder b{};
@@ -257,8 +241,8 @@ int DeviceProtocolV1::sendPacket(int code, const QByteArray& payload, int kind, 
         b.address = m_serial;
         b.key = m_encrypt ? m_key : nullptr;
         b.compress = m_compress ? 1 : 0;
-        b.reply_requested = (kind == 1 || kind == 3) ? 1 : 0;
-        b.ack_requested = (kind == 2 || kind == 3) ? 1 : 0;
+        b.reply_requested = asksReply(kind) ? 1 : 0;
+        b.ack_requested = asksAck(kind) ? 1 : 0;
         const bool empty = payload.isEmpty();
         const auto* data = reinterpret_cast<const uint8_t*>(payload.constData());
         int result = packet_build_long_prefixed(&b, uint32_t(code), empty ? nullptr : data,

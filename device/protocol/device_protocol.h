@@ -27,12 +27,6 @@ constexpr int kDefaultMaxPacketSize = 384;
 constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusPending = 0xFFFFFFFFu;
 
-// Session commands.
-constexpr int kCmdSessionOpen = 10;
-constexpr int kCmdSessionClose = 11;
-
-// Whether a command code may run without an open session.
-bool isPreSessionCommand(int code);
 
 class DeviceProtocolBase : public DeviceCommandProcessor
 {
@@ -54,8 +48,9 @@ public:
     explicit DeviceProtocol(QSharedPointer<DeviceIo> transport, QObject* parent = nullptr);
     ~DeviceProtocol() override;
 
-    int execute(int code, const QByteArray& payload, int kind, QByteArray& reply,
+    int execute(int code, const QByteArray& payload, ReplyKind kind, QByteArray& reply,
                 QString& error) override;
+    using DeviceCommandProcessor::execute;
     int open(bool requireApplication, QString& error) override;
     void close(bool sendClose) override;
     bool isOpen() const override { return m_sessionOpen; }
@@ -70,7 +65,7 @@ public:
 protected:
     virtual int openSession(bool requireApplication, QString& error) = 0;
     virtual void closeSession() = 0;
-    virtual int sendPacket(int code, const QByteArray& payload, int kind, QString& error) = 0;
+    virtual int sendPacket(int code, const QByteArray& payload, ReplyKind kind, QString& error) = 0;
     virtual int receivePacket(int code, uint32_t& status, QByteArray& reply, QString& deviceText,
                               int timeoutMs, QString& error) = 0;
 
@@ -122,7 +117,7 @@ public:
 protected:
     int openSession(bool requireApplication, QString& error) override;
     void closeSession() override;
-    int sendPacket(int code, const QByteArray& payload, int kind, QString& error) override;
+    int sendPacket(int code, const QByteArray& payload, ReplyKind kind, QString& error) override;
     int receivePacket(int code, uint32_t& status, QByteArray& reply, QString& deviceText,
                       int timeoutMs, QString& error) override;
 

@@ -93,7 +93,7 @@ void TestCombinedPortConfig::readReply()
     QCOMPARE(reply.mid(8, 4).toHex(' '), QByteArray("c0 a8 00 86"));
     QVERIFY(s.reply(32, reply));
     GetCombinedNetConfigCmd command;
-    QCOMPARE(command.kind, int(kCmdAckAndReply));
+    QCOMPARE(int(command.kind), int(ReplyKind::ReplyAndAck));
     s.protocol->executeRead(command);
     QCOMPARE(command.config.ip().toString(), QStringLiteral("192.168.0.134"));
     QCOMPARE(command.config.mask().toString(), QStringLiteral("255.255.255.0"));
@@ -140,7 +140,7 @@ void TestCombinedPortConfig::write()
     const CombinedPortConfig c =
         config("10.0.0.5", "255.255.255.0", "10.0.0.1", "02:00:00:00:00:09", 6000, 3, false);
     SetCombinedNetConfigCmd command(&c);
-    QCOMPARE(command.kind, int(kCmdAck));
+    QCOMPARE(int(command.kind), int(ReplyKind::Ack));
     s.protocol->executeWrite(command);
     QCOMPARE(s.lastPayload(33),
              pythonReply(0, 3, "020000000009", "10.0.0.5", "255.255.255.0", "10.0.0.1", 6000, 0)

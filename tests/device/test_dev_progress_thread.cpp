@@ -89,7 +89,7 @@ protected:
             std::unique_ptr<DeviceProtocolV1> p = reconnectDevice(params, false, true);
             QByteArray reply;
             QString error;
-            result = p ? p->execute(8, {}, 1, reply, error) : -2;
+            result = p ? p->execute(DeviceCmd::GetNetConfig, {}, reply, error) : -2;
         } catch (...) {
             setErrorFromException(std::current_exception());
         }
@@ -118,7 +118,7 @@ int execute(DeviceCommandProcessor* p, int code, const QByteArray& payload = {})
 {
     QByteArray reply;
     QString error;
-    return p->execute(code, payload, 1, reply, error);
+    return p->execute(code, payload, ReplyKind::Reply, reply, error);
 }
 
 // The well-known answer port inside a lab; the loopback cases go back to any free port.
@@ -441,9 +441,9 @@ private slots:
             w.job = [&](DeviceCommandProcessor* p) {
                 QByteArray block;
                 QString error;
-                results << p->execute(8, {}, 1, block, error);
+                results << p->execute(DeviceCmd::GetNetConfig, {}, block, error);
                 QByteArray ack;
-                results << p->execute(7, block, 1, ack, error);
+                results << p->execute(DeviceCmd::SetNetConfig.code, block, ReplyKind::Reply, ack, error);
                 results << execute(p, 21);
                 results << int(p->isOpen());
             };

@@ -587,7 +587,7 @@ private Q_SLOTS:
         class NetConfigProcessor : public DeviceCommandProcessor
         {
         public:
-            int execute(int, const QByteArray&, int, QByteArray& reply, QString&) override
+            int execute(int, const QByteArray&, ReplyKind, QByteArray& reply, QString&) override
             {
                 // MAC, IP 192.168.1.10 (last octet first), mask, gateway, port 31145.
                 reply = QByteArray::fromHex("0011223344550A01A8C000FFFFFF0101A8C079A9");
@@ -612,7 +612,7 @@ private Q_SLOTS:
         class NetConfigProcessor : public DeviceCommandProcessor
         {
         public:
-            int execute(int code, const QByteArray&, int, QByteArray& reply, QString& error) override
+            int execute(int code, const QByteArray&, ReplyKind, QByteArray& reply, QString& error) override
             {
                 if (fail) {
                     error = QStringLiteral("no answer");

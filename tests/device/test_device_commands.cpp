@@ -27,10 +27,10 @@ public:
         int kind;
     };
 
-    int execute(int code, const QByteArray& payload, int kind, QByteArray& reply,
+    int execute(int code, const QByteArray& payload, ReplyKind kind, QByteArray& reply,
                 QString& error) override
     {
-        calls.append({code, payload, kind});
+        calls.append({code, payload, int(kind)});
         reply = nextReply;
         error = nextError;
         return nextResult;
@@ -120,13 +120,13 @@ void TestDeviceCommands::commandCodesAndKinds()
     GetNetConfigCmd get(c);
     SetNetConfigCmd set(c);
     QCOMPARE(shortInfo.code, 2);
-    QCOMPARE(shortInfo.kind, 3);
+    QCOMPARE(int(shortInfo.kind), 3);
     QVERIFY(shortInfo.request().isEmpty());
     QCOMPARE(get.code, 8);
-    QCOMPARE(get.kind, 1);
+    QCOMPARE(int(get.kind), 1);
     QVERIFY(get.request().isEmpty());
     QCOMPARE(set.code, 7);
-    QCOMPARE(set.kind, 2);
+    QCOMPARE(int(set.kind), 2);
     QCOMPARE(set.request().size(), 20);
 }
 
@@ -310,8 +310,8 @@ void TestDeviceCommands::executeRaw()
     const char bytes[] = {1, 2, 3};
     QByteArray reply;
     QString error;
-    QCOMPARE(p.executeRaw(81, bytes, 3, 1, reply, error), 0);
-    QCOMPARE(p.executeRaw(82, nullptr, 0, 0, reply, error), 0);
+    QCOMPARE(p.executeRaw(81, bytes, 3, ReplyKind::Reply, reply, error), 0);
+    QCOMPARE(p.executeRaw(82, nullptr, 0, ReplyKind::None, reply, error), 0);
     QCOMPARE(p.calls[0].payload, QByteArray(bytes, 3));
     QCOMPARE(p.calls[0].kind, 1);
     QVERIFY(p.calls[1].payload.isEmpty());

@@ -73,7 +73,7 @@ class Probe : public DeviceReadCommand
 {
 public:
     explicit Probe(int code, std::function<void()> hook = {})
-        : DeviceReadCommand(code, kCmdAckAndReply), hook(std::move(hook))
+        : DeviceReadCommand(code, ReplyKind::ReplyAndAck), hook(std::move(hook))
     {
     }
     void parseReply(const QByteArray& reply) override

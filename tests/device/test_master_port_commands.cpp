@@ -11,12 +11,12 @@ namespace {
 class RecordingProcessor : public DeviceCommandProcessor
 {
 public:
-    int execute(int code, const QByteArray& payload, int kind, QByteArray& reply,
+    int execute(int code, const QByteArray& payload, ReplyKind kind, QByteArray& reply,
                 QString&) override
     {
         codes << code;
         payloads << payload;
-        kinds << kind;
+        kinds << int(kind);
         reply = nextReply;
         return 0;
     }
@@ -75,7 +75,7 @@ private Q_SLOTS:
         case 9: cmd.reset(new MasterSetUserDataCmd(4, hex("4B0102"))); break;
         }
         QCOMPARE(cmd->code, code);
-        QCOMPARE(cmd->kind, 3);
+        QCOMPARE(int(cmd->kind), 3);
         QCOMPARE(cmd->request().toHex(), payload.toHex());
         // The request is the same every time it is asked for.
         QCOMPARE(cmd->request(), cmd->request());

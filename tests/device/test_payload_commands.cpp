@@ -103,7 +103,7 @@ void TestPayloadCommands::taggedWrite()
     DeviceTaggedRequest request(code, 0);
     for (int i = 0; i + 1 < tags.size(); i += 2)
         request.addTag(uint16_t(tags[i]), uint32_t(tags[i + 1]));
-    DeviceTaggedWriteCommand command(request, kCmdAckAndReply);
+    DeviceTaggedWriteCommand command(request, ReplyKind::ReplyAndAck);
     QCOMPARE(command.code, code);
     s.protocol->executeWrite(command);
     QCOMPARE(s.lastPayload(code), py(expected));
@@ -130,7 +130,7 @@ void TestPayloadCommands::taggedRead()
     QVERIFY(s.reply(1020, reply));
     DeviceTaggedRequest request(1020, 0);
     request.addTag(1, 1);
-    DeviceTaggedReadCommand command(request, kCmdAckAndReply);
+    DeviceTaggedReadCommand command(request, ReplyKind::ReplyAndAck);
     int got = 0;
     try {
         s.protocol->executeRead(command);

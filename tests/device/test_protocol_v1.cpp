@@ -419,7 +419,7 @@ void TestProtocolV1::preSessionSet()
     QByteArray reply;
     QString error;
     const QByteArray payload = code == 7 ? QByteArray(20, 1) : QByteArray();
-    const int result = s.protocol->execute(code, payload, 2, reply, error);
+    const int result = s.protocol->execute(code, payload, ReplyKind::Ack, reply, error);
     if (allowed) {
         QVERIFY2(result != 0x1F40012, qPrintable(error));
         QTRY_COMPARE(s.sim.requestCount(code), 1);
@@ -459,11 +459,12 @@ void TestProtocolV1::maxPacketSize()
     // Code 7 is allowed without a session; the device takes the first 20 bytes.
     QByteArray reply;
     QString error;
-    QCOMPARE(s.protocol->execute(7, QByteArray(limit - 4, 7), 2, reply, error), 0);
+    QCOMPARE(s.protocol->execute(DeviceCmd::SetNetConfig, QByteArray(limit - 4, 7), reply, error), 0);
     QTRY_COMPARE(s.sim.requestCount(7), 1);
     QCOMPARE(s.sim.requests().last().toObject().value("payload").toString().size(),
              2 * (limit - 4));
-    QCOMPARE(s.protocol->execute(7, QByteArray(limit - 3, 7), 2, reply, error), 0x1F40029);
+    QCOMPARE(s.protocol->execute(DeviceCmd::SetNetConfig, QByteArray(limit - 3, 7), reply, error),
+             0x1F40029);
     QCOMPARE(error, QStringLiteral("Длина данных команды превышает допустимый размер"));
     QVERIFY(s.sim.barrier());
     QCOMPARE(s.sim.requestCount(7), 1);
@@ -710,7 +711,7 @@ void TestProtocolV1::pending()
     QString error;
     const qint64 start = clockNow();
     const QByteArray payload = code == 7 ? QByteArray(20, 1) : QByteArray();
-    QCOMPARE(s.protocol->execute(code, payload, kind, reply, error), result);
+    QCOMPARE(s.protocol->execute(code, payload, ReplyKind(kind), reply, error), result);
     const qint64 waited = since(start);
     QVERIFY2(waited >= minWaitMs && waited <= maxWaitMs, qPrintable(QString::number(waited)));
     if (result) {

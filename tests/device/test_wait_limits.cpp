@@ -281,7 +281,7 @@ private slots:
         QString error;
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(protocol.execute(8, {}, 1, reply, error), hek_err::REPLY_TIMEOUT);
+        QCOMPARE(protocol.execute(DeviceCmd::GetNetConfig, {}, reply, error), hek_err::REPLY_TIMEOUT);
         const qint64 took = timer.elapsed();
         QVERIFY2(took > 5000 - kEarlyMs && took < 5000 + kSlackMs,
                  qPrintable(QString::number(took)));
@@ -299,7 +299,7 @@ private slots:
         QString error;
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(protocol.execute(8, {}, 1, reply, error), hek_err::REPLY_TIMEOUT);
+        QCOMPARE(protocol.execute(DeviceCmd::GetNetConfig, {}, reply, error), hek_err::REPLY_TIMEOUT);
         const qint64 took = timer.elapsed();
         QVERIFY2(took > 10000 - kEarlyMs && took < 10000 + kSlackMs,
                  qPrintable(QString::number(took)));

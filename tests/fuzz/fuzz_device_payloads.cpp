@@ -25,7 +25,7 @@ class ReplyProcessor : public DeviceCommandProcessor
 {
 public:
     explicit ReplyProcessor(const QByteArray& reply) : m_reply(reply) {}
-    int execute(int, const QByteArray&, int, QByteArray& reply, QString&) override
+    int execute(int, const QByteArray&, ReplyKind, QByteArray& reply, QString&) override
     {
         reply = m_reply;
         return 0;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     devCmdReadFlash(&p, 0, 100, &bytes, error);
 
     DeviceTaggedRequest request(1020, 0);
-    DeviceTaggedReadCommand read(request, kCmdAckAndReply);
+    DeviceTaggedReadCommand read(request, ReplyKind::ReplyAndAck);
     try {
         p.executeRead(read);
         read.storeReply(request);
