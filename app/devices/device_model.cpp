@@ -3,30 +3,14 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/devices/device_add_widget.h"
-#include "app/devices/device_io_params_widget.h"
 #include "device/model/device.h"
 #include "device/io/device_io_info.h"
 #include "device/model/device_manager.h"
-#include "gui_base/msgbox.h"
 #include "gui_base/ticon_store.h"
 
 namespace {
 
 constexpr int kMaxIconGroup = 8;
-
-// A Yes/No question with the warning icon (Yes the default), then "Подтвердите ещё раз" with
-// No the default; true only for two Yes.
-bool confirmTwice(QWidget* parent, const QString& text)
-{
-    if (MsgBox::questionYesNo(parent, text, MsgBox::ResultYes, true) != MsgBox::ResultYes)
-        return false;
-    return MsgBox::questionYesNo(parent,
-                                 QCoreApplication::translate("txuser_io", "Подтвердите ещё раз"),
-                                 MsgBox::ResultNo, true)
-           == MsgBox::ResultYes;
-}
-
 
 }  // namespace
 
@@ -35,14 +19,14 @@ bool confirmTwice(QWidget* parent, const QString& text)
 DeviceTreeItem::DeviceTreeItem()
 {
     setEditable(false);
-    setData(QVariant::fromValue(quintptr(this)), Qt::UserRole);
 }
 
 DeviceTreeItem* DeviceTreeItem::fromIndex(const QModelIndex& index)
 {
-    if (!index.isValid())
+    const auto* model = qobject_cast<const QStandardItemModel*>(index.model());
+    if (!model || !index.isValid())
         return nullptr;
-    return reinterpret_cast<DeviceTreeItem*>(index.data(Qt::UserRole).value<quintptr>());
+    return dynamic_cast<DeviceTreeItem*>(model->itemFromIndex(index));
 }
 
 DeviceItemBase::DeviceItemBase(Device* device) : m_device(device)
@@ -191,11 +175,6 @@ DeviceModel::DeviceModel(DeviceManager* manager, QObject* parent)
         for (auto it = slaves.constBegin(); it != slaves.constEnd(); ++it)
             addSlaveDeviceItem(it.value(), device, quint32(it.key()));
     }
-}
-
-QWidget* DeviceModel::dialogParent() const
-{
-    return m_dialogParent;
 }
 
 void DeviceModel::retranslateItems()
@@ -349,105 +328,4 @@ void DeviceModel::deleteSlaveDeviceItem(const Device* device)
         return;
     m_items.remove(device);
     root->removeRow(slaveItem->row());
-}
-
-void DeviceModel::addNewDevice()
-{
-    DeviceAddDialog dialog(Device::tr("Добавление устройства"), dialogParent());
-    if (dialog.exec() != QDialog::Accepted || !m_manager)
-        return;
-    if (!m_manager->createDevice(int(dialog.hardwareType()), dialog.serial(),
-                                 dialog.addWidget()->ioParams()))
-        MsgBox::error(dialogParent(), Device::tr("Неизвестная ошибка при добавлении устройства."));
-}
-
-void DeviceModel::addSlaveDevice(quint32)
-{
-    // Slaves are added through the master configuration page.
-}
-
-void DeviceModel::renameDevice(Device* device)
-{
-    if (!device || !m_manager)
-        return;
-    Device* master = device->master();
-    const quint32 leaseSerial = master ? master->serial() : device->serial();
-    // True when the lease still holds this very device (directly or behind its master).
-    auto stillThere = [&](DeviceEntry* entry) {
-        if (!entry || !entry->device)
-            return false;
-        if (!master)
-            return entry->device == device;
-        return entry->device == master && entry->device->slaves().values().contains(device);
-    };
-
-    int maxLength = 0;
-    QString typeName;
-    QString alias;
-    {
-        DeviceLocker lease(m_manager, leaseSerial);
-        if (!stillThere(lease.entry()))
-            return;
-        maxLength = device->maxAliasLength();
-        typeName = device->typeName();
-        alias = device->alias();
-    }
-    DeviceAliasDialog dialog(maxLength, false, dialogParent());
-    dialog.setNames(typeName, alias);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    DeviceLocker lease(m_manager, leaseSerial);
-    if (!stillThere(lease.entry()))
-        return;
-    device->setAlias(dialog.alias());
-    if (master)
-        master->storeSlaves();
-}
-
-void DeviceModel::deleteDevice(quint32 serial)
-{
-    if (!m_manager)
-        return;
-    QString name;
-    {
-        DeviceLocker lease(m_manager, serial);
-        if (!lease.device())
-            return;
-        name = lease.device()->displayName(true);
-    }
-    if (!confirmTwice(dialogParent(),
-                      Device::tr("Вы действительно хотите удалить устройство \"%1\"?\nВсе текущие "
-                             "настройки будут потеряны!")
-                          .arg(name)))
-        return;
-    QString error;
-    if (!m_manager->removeDevice(serial, error))
-        MsgBox::error(dialogParent(), error);
-}
-
-void DeviceModel::editDevice(quint32 serial)
-{
-    if (!m_manager)
-        return;
-    DeviceLocker lease(m_manager, serial);
-    DeviceEntry* entry = lease.entry();
-    if (!entry || !entry->device || entry->pins >= 1)
-        return;
-    const IoParamMap params = entry->device->ioParams();
-    const QSharedPointer<DeviceIoInfo> info = entry->device->createIoInfo();
-    const DeviceIoInfo::TypeSet types = info ? info->ioTypes() : DeviceIoInfo::TypeSet();
-    lease.unlock();
-
-    DeviceIoParamsDialog dialog(types, params, dialogParent());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // Nothing editable was offered: the stored connection stays as it is.
-    const IoParamMap changed = dialog.ioParams();
-    if (changed.isEmpty())
-        return;
-    if (!lease.relock(serial))
-        return;
-    entry = lease.entry();
-    if (entry && entry->device && entry->pins < 1)
-        entry->device->setIoParams(changed);
 }

@@ -21,8 +21,7 @@ enum {
 };
 }  // namespace DeviceTreeType
 
-// Every item keeps a pointer to itself under the user role, so that the view finds the item
-// of any index. Items are not editable.
+// Items are not editable; the view finds the item of an index through the model.
 class DeviceTreeItem : public QStandardItem
 {
 public:
@@ -133,8 +132,8 @@ private:
 // Refreshes the item and, when deep, first every device-tree item below it.
 void refreshTree(QStandardItem* item, bool deep);
 
-// The device tree's model: kept in step with the manager's signals; runs the user's add,
-// rename, delete and connection operations.
+// The device tree's model: kept in step with the manager's signals. It shows no boxes or
+// dialogs; the user's operations are DeviceFlows'.
 class DeviceModel : public QStandardItemModel
 {
     Q_OBJECT
@@ -146,8 +145,6 @@ public:
     DeviceItemBase* itemOf(const Device* device) const { return m_items.value(device); }
     DeviceManager* manager() const { return m_manager; }
 
-    // The window the model's message boxes and dialogs belong to.
-    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
     // True while a slave row is taken out to go back at its new place.
     bool isMovingRows() const { return m_moving; }
 
@@ -164,20 +161,12 @@ public slots:
     void deleteDeviceItem(const Device* device);
     void deleteSlaveDeviceItem(const Device* device);
 
-    void addNewDevice();
-    void addSlaveDevice(quint32 serial);
-    void renameDevice(Device* device);
-    void deleteDevice(quint32 serial);
-    void editDevice(quint32 serial);
-
 private:
-    QWidget* dialogParent() const;
     void forgetItems(QStandardItem* item);
     // Puts a slave whose group changed back into the order of its master's list.
     void resortSlave(SlaveDeviceItem* item);
 
     DeviceManager* m_manager;
     QMap<const Device*, DeviceItemBase*> m_items;
-    QWidget* m_dialogParent = nullptr;
     bool m_moving = false;
 };

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "app/devices/device_flows.h"
 #include "app/devices/device_model.h"
 #include "device/widgets/device_search_dialog.h"
 #include "app/devices/device_tree_view.h"
@@ -64,16 +65,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     HekApplication* app = HekApplication::instance();
     m_model = new DeviceModel(app ? app->deviceManager : DeviceManager::instance(), this);
-    m_model->setDialogParent(this);
+    m_flows = new DeviceFlows(m_model->manager(), this);
+    m_flows->setDialogParent(this);
     m_tree = new DeviceTreeView();
     m_tree->setObjectName(QStringLiteral("deviceTree"));
     m_tree->setModel(m_model);
     m_tree->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
-    connect(m_tree, &DeviceTreeView::editDevice, m_model, &DeviceModel::editDevice);
-    connect(m_tree, &DeviceTreeView::renameDevice, m_model, &DeviceModel::renameDevice);
-    connect(m_tree, &DeviceTreeView::deleteDevice, m_model, &DeviceModel::deleteDevice);
-    connect(m_tree, qOverload<quint32>(&DeviceTreeView::addSlaveDevice), m_model,
-            &DeviceModel::addSlaveDevice);
+    connect(m_tree, &DeviceTreeView::editDevice, m_flows, &DeviceFlows::editDevice);
+    connect(m_tree, &DeviceTreeView::renameDevice, m_flows, &DeviceFlows::renameDevice);
+    connect(m_tree, &DeviceTreeView::deleteDevice, m_flows, &DeviceFlows::deleteDevice);
     connect(m_model, &DeviceModel::needExpandToSlaves, m_tree, &DeviceTreeView::expandToSlaveRoot);
 
     m_left = new twidget();
@@ -166,7 +166,7 @@ void MainWindow::buildActions()
     m_add = new taction(icons.icon(QStringLiteral("add")), QString(), this);
     m_add->setObjectName(QStringLiteral("addAction"));
     m_add->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    connect(m_add, &QAction::triggered, m_model, &DeviceModel::addNewDevice);
+    connect(m_add, &QAction::triggered, m_flows, &DeviceFlows::addNewDevice);
     m_font = new taction(icons.icon(QStringLiteral("font_truetype")), QString(), this);
     m_font->setObjectName(QStringLiteral("fontAction"));
     connect(m_font, &QAction::triggered, this, &MainWindow::setFont);

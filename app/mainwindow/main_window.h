@@ -6,6 +6,7 @@
 #include "device/commands/conn_info_receiver.h"
 
 class Device;
+class DeviceFlows;
 class DeviceModel;
 class DeviceTreeView;
 class DeviceView;
@@ -52,6 +53,7 @@ public:
     static bool restoredGeometry(const QRect& stored, const QRect& area, QRect* result);
 
     DeviceModel* deviceModel() const { return m_model; }
+    DeviceFlows* deviceFlows() const { return m_flows; }
     DeviceTreeView* deviceTree() const { return m_tree; }
     DeviceView* deviceView() const { return m_view; }
     tsplitter* splitter() const { return m_splitter; }
@@ -98,6 +100,7 @@ private:
     void buildLanguageMenu();
 
     DeviceModel* m_model = nullptr;
+    DeviceFlows* m_flows = nullptr;
     DeviceTreeView* m_tree = nullptr;
     twidget* m_left = nullptr;
     ttoolbar* m_toolbar = nullptr;

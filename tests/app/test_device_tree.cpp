@@ -6,6 +6,7 @@
 
 #include "app/devices/device_add_widget.h"
 #include "app/devices/device_io_params_widget.h"
+#include "app/devices/device_flows.h"
 #include "app/devices/device_model.h"
 #include "app/devices/device_tree_view.h"
 #include "app/devices/device_view.h"
@@ -132,6 +133,7 @@ class TestDeviceTree : public QObject
 
     std::unique_ptr<DeviceManager> manager;
     std::unique_ptr<DeviceModel> model;
+    std::unique_ptr<DeviceFlows> flows;
 
     Device* add(int type, quint32 serial, const IoParamMap& params = tcp("10.0.0.1"))
     {
@@ -177,10 +179,12 @@ private slots:
     {
         manager = std::make_unique<DeviceManager>();
         model = std::make_unique<DeviceModel>(manager.get());
+        flows = std::make_unique<DeviceFlows>(manager.get());
     }
 
     void cleanup()
     {
+        flows.reset();
         model.reset();
         manager.reset();
     }
@@ -390,7 +394,7 @@ private slots:
 
         {   // The second question defaults to No: answering it No keeps the device.
             BoxScript boxes({"yes", "no"});
-            model->deleteDevice(80);
+            flows->deleteDevice(80);
             QCOMPARE(boxes.texts(),
                      (QStringList{QStringLiteral("Вы действительно хотите удалить устройство \"Plain № 80\"?\n"
                                                  "Все текущие настройки будут потеряны!"),
@@ -399,13 +403,13 @@ private slots:
         }
         {
             BoxScript boxes({"no"});
-            model->deleteDevice(80);
+            flows->deleteDevice(80);
             QCOMPARE(boxes.texts().size(), 1);
             QCOMPARE(model->rowCount(), 2);
         }
         {   // Two Yes: the view lets the device go before its row does.
             BoxScript boxes({"yes", "yes"});
-            model->deleteDevice(80);
+            flows->deleteDevice(80);
             QCOMPARE(model->rowCount(), 1);
             QCOMPARE(view.shown, nullptr);
             QCOMPARE(view.rowsWhenCleared, 2);
@@ -413,7 +417,7 @@ private slots:
         }
         {   // An unknown serial asks nothing.
             BoxScript boxes;
-            model->deleteDevice(12345);
+            flows->deleteDevice(12345);
             QVERIFY(boxes.texts().isEmpty());
         }
     }
@@ -519,7 +523,7 @@ private slots:
             lease.entry()->pins = 1;
         }
         BoxScript boxes({"yes", "yes", "yes"});
-        model->deleteDevice(90);
+        flows->deleteDevice(90);
         QCOMPARE(boxes.texts().size(), 3);
         QCOMPARE(boxes.texts().last(), deviceErrorText(hek_err::DEVICE_BUSY));
         QCOMPARE(model->rowCount(), 1);
@@ -624,7 +628,7 @@ private slots:
             d->aliasEdit()->setText(QStringLiteral("Модулятор 1"));
             d->accept();
         });
-        model->renameDevice(slave);
+        flows->renameDevice(slave);
         QVERIFY(*watch);
         QCOMPARE(slave->alias(), QStringLiteral("Модулятор 1"));
         QCOMPARE(model->itemOf(slave)->text(), QStringLiteral("[3] Модулятор 1"));
@@ -643,7 +647,7 @@ private slots:
             udp->portBox()->setValue(4000);
             d->accept();
         });
-        model->editDevice(140);
+        flows->editDevice(140);
         QVERIFY(*watch);
         QCOMPARE(a->ioParams(), (IoParamMap{{"io_type", "udp"}, {"host", "10.1.1.1"}, {"port", "4000"}}));
 
@@ -653,7 +657,7 @@ private slots:
             lease.entry()->pins = 1;
         }
         auto none = whenModal<DeviceIoParamsDialog>([](DeviceIoParamsDialog* d) { d->reject(); }, 300);
-        model->editDevice(140);
+        flows->editDevice(140);
         // Whatever the call queued has run; no dialog ran nor stands open.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -669,7 +673,7 @@ private slots:
         Device* a = add(kSpiOnly, 150, stored);
         QSignalSpy ioChanges(manager.get(), &DeviceManagerBase::deviceIoChanged);
         auto watch = whenModal<DeviceIoParamsDialog>([](DeviceIoParamsDialog* d) { d->accept(); });
-        model->editDevice(150);
+        flows->editDevice(150);
         QVERIFY(*watch);
         QCOMPARE(a->ioParams(), stored);
         QCOMPARE(ioChanges.count(), 0);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/devices/device_flows.h"
 #include "app/devices/device_model.h"
 #include "device/widgets/device_page.h"
 #include "app/devices/device_tree_view.h"
@@ -78,12 +79,12 @@ QStringList menuTitles(QMainWindow& w)
 
 // True when the action reaches the window or the model, itself or through its group. The
 // window is a throwaway: the probe disconnects what it finds.
-bool triggers(QAction* action, QObject* window, QObject* model, QHash<QActionGroup*, bool>& groups)
+bool triggers(QAction* action, QObject* window, QObject* flows, QHash<QActionGroup*, bool>& groups)
 {
     if (action->menu() || action->isSeparator())
         return true;
     if (QObject::disconnect(action, &QAction::triggered, window, nullptr)
-        || QObject::disconnect(action, &QAction::triggered, model, nullptr))
+        || QObject::disconnect(action, &QAction::triggered, flows, nullptr))
         return true;
     if (QActionGroup* group = action->actionGroup()) {
         if (!groups.contains(group))
@@ -167,7 +168,7 @@ private slots:
             collect(a->menu(), all);
         QHash<QActionGroup*, bool> groups;
         for (QAction* a : all)
-            QVERIFY2(triggers(a, &w, w.deviceModel(), groups), qPrintable(a->text()));
+            QVERIFY2(triggers(a, &w, w.deviceFlows(), groups), qPrintable(a->text()));
         // The language menu: one checkable entry per catalogue, sorted by file name.
         QStringList names, codes;
         for (QAction* a : languages) {
