@@ -1,5 +1,6 @@
 #include "device/protocol/device_basic_protocol.h"
 
+#include "core/byte_order.h"
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/packet_codec.h"
@@ -31,11 +32,18 @@ qint64 now()
 DeviceBasicProtocol::DeviceBasicProtocol(QSharedPointer<DeviceIo> transport,
                                          uint32_t addressFilter, QObject* parent)
     : DeviceBasicProtocolBase(parent), m_transport(std::move(transport)),
-      m_addressFilter(addressFilter)
+      m_addressFilter(addressFilter),
+      // Every address, so that the filter below decides; no room for long packets, which are
+      // refused at their header.
+      m_receiver(packet_receiver_new(PACKET_BROADCAST, 0, 0, &DeviceBasicProtocol::onPacket,
+                                     this))
 {
 }
 
-DeviceBasicProtocol::~DeviceBasicProtocol() = default;
+DeviceBasicProtocol::~DeviceBasicProtocol()
+{
+    packet_receiver_free(m_receiver);
+}
 
 uint8_t DeviceBasicProtocol::nextTag()
 {
@@ -180,48 +188,26 @@ int DeviceBasicProtocol::feed(const uint8_t* bytes, int count)
 {
     if (!bytes || count <= 0)
         return 0;
-    int queued = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t b = bytes[i];
-        if (b == 0x95) {
-            m_position = 0;
-            m_expected = 1;
-            m_escape = false;
-            continue;
-        }
-        if (m_position < 0)
-            continue;
-        if (m_escape) {
-            m_packet[m_position++] = uint8_t(b + 1);
-            m_escape = false;
-        } else if (b == 0x94) {
-            m_escape = true;
-            continue;
-        } else {
-            m_packet[m_position++] = b;
-        }
-        if (m_position != m_expected)
-            continue;
-        if (m_expected == 1) {
-            // From a device, short kind, low bits 01.
-            if ((m_packet[0] & 0xFF) != 0x81) {
-                m_position = m_expected = -1;
-                continue;
-            }
-            m_expected = 12;
-            continue;
-        }
-        const uint32_t address = uint32_t(m_packet[1]) << 24 | uint32_t(m_packet[2]) << 16
-                                 | uint32_t(m_packet[3]) << 8 | m_packet[4];
-        uint8_t x = 0;
-        for (uint8_t v : m_packet)
-            x ^= v;
-        if ((m_addressFilter == kBroadcastAddress || address == m_addressFilter)
-            && m_packet[5] == 0x5C && x == 0) {
-            m_received.append({address, QByteArray(reinterpret_cast<const char*>(m_packet), 12)});
-            ++queued;
-        }
-        m_position = m_expected = -1;
-    }
-    return queued;
+    m_queued = 0;
+    packet_receiver_feed(m_receiver, bytes, uint32_t(count));
+    return m_queued;
+}
+
+void DeviceBasicProtocol::onPacket(packet_info* info, uint8_t* data, void* self)
+{
+    if (!info && data)
+        static_cast<DeviceBasicProtocol*>(self)->takeShort(data);
+    packet_free(info);
+    packet_free(data);
+}
+
+void DeviceBasicProtocol::takeShort(const uint8_t* packet)
+{
+    // A serial filter refuses broadcast-addressed answers as well.
+    const uint32_t address = get_u32_be(packet + 1);
+    if (m_addressFilter != kBroadcastAddress && address != m_addressFilter)
+        return;
+    m_received.append(
+        {address, QByteArray(reinterpret_cast<const char*>(packet), PACKET_SHORT_SIZE)});
+    ++m_queued;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class DeviceIo;
+struct packet_info;
+struct packet_receiver;
 
 // Parameter byte B of the short packets this protocol speaks.
 constexpr uint8_t kShortInfoQuery = 1;
@@ -47,7 +49,8 @@ signals:
 };
 
 // The 12-byte protocol every firmware and boot loader understands: search broadcasts and the
-// short information query. Works on an open transport and keeps its own short-packet receiver.
+// short information query. Works on an open transport; frames are read by a packet receiver
+// of its own, which takes short packets from devices only.
 class DeviceBasicProtocol : public DeviceBasicProtocolBase
 {
     Q_OBJECT
@@ -76,13 +79,13 @@ public:
 
 private:
     bool transportOpen() const;
+    static void onPacket(packet_info* info, uint8_t* data, void* self);
+    void takeShort(const uint8_t* packet);
 
     QSharedPointer<DeviceIo> m_transport;
     uint32_t m_addressFilter;
     QList<ShortRecord> m_received;
     QList<ShortRecord> m_found;
-    int m_position = -1;
-    int m_expected = -1;
-    bool m_escape = false;
-    uint8_t m_packet[12] = {};
+    packet_receiver* m_receiver = nullptr;
+    int m_queued = 0;  // short packets taken during one feed
 };
