@@ -4,7 +4,7 @@
 
 #include "device/model/master_config_action.h"
 #include "device/model/slave_record.h"
-#include "device/widgets/device_page_makers.h"
+#include "device/model/device_page_makers.h"
 #include "device/widgets/slave_device_search_action.h"
 
 #include "device/io/serial_io.h"

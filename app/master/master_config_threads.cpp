@@ -14,7 +14,7 @@
 #include "device/commands/device_command_processor.h"
 #include "device/commands/master_port_commands.h"
 #include "device/model/device.h"
-#include "device/widgets/device_page_makers.h"
+#include "device/model/device_page_makers.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"

@@ -13,6 +13,7 @@
 #include "device/model/device.h"
 #include "device/io/device_io.h"
 #include "device/model/unsupported_device.h"
+#include "device/widgets/device_network_page2.h"
 
 namespace {
 
@@ -207,4 +208,5 @@ void installDevicePageHooks()
     Device::setNetworkPageMaker(&makeNetworkPage);
     UnsupportedDevice::setPageMaker(&makeUnsupportedPage);
     Device::setNetConfigRunner(&NetConfigRunner::instance());
+    DeviceNetworkPage2::registerMaker();
 }

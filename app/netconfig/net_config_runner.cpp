@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "device/widgets/device_page.h"
+#include "app/netconfig/combined_port_config_threads.h"
 #include "app/netconfig/control_port_config_threads.h"
+#include "device/commands/combined_port_config_action.h"
 #include "core/error_codes.h"
 #include "device/commands/control_port_config_action.h"
 #include "gui_base/progress_dialog.h"
@@ -16,6 +18,12 @@ namespace {
 NetConfigRunner::WriteSetup& writeSetup()
 {
     static NetConfigRunner::WriteSetup setup;
+    return setup;
+}
+
+NetConfigRunner::CombinedWriteSetup& combinedWriteSetup()
+{
+    static NetConfigRunner::CombinedWriteSetup setup;
     return setup;
 }
 
@@ -49,6 +57,11 @@ void NetConfigRunner::setWriteSetup(WriteSetup setup)
     writeSetup() = std::move(setup);
 }
 
+void NetConfigRunner::setCombinedWriteSetup(CombinedWriteSetup setup)
+{
+    combinedWriteSetup() = std::move(setup);
+}
+
 int NetConfigRunner::read(Device* device, DeviceAction* action)
 {
     if (!device || !action)
@@ -77,6 +90,42 @@ int NetConfigRunner::write(Device* device, DeviceAction* action)
     const int result = runDialog(
         thread.get(),
         QCoreApplication::translate("Device", "Изменение сетевых настроек устройства"));
+    const int code = thread->errorCode();
+    // A stopped write may have reached the device; the program keeps its old copy.
+    if (result != QDialog::Accepted && code == 0)
+        return hek_err::CANCELLED;
+    return code;
+}
+
+int NetConfigRunner::readCombined(Device* device, DeviceAction* action)
+{
+    if (!device || !action)
+        return hek_err::BAD_ARGUMENT;
+    auto thread = makeThread<CombinedPortConfigReadThread>(device);
+    const int result = runDialog(
+        thread.get(), QCoreApplication::translate("Device", "Чтение параметров порта"));
+    const int code = thread->errorCode();
+    if (result != QDialog::Accepted && code == 0)
+        return hek_err::ACTION_CANCELLED;
+    if (code == 0) {
+        auto* read = static_cast<CombinedPortConfigReadAction*>(action);
+        read->setConfig(thread->config());
+        read->setLinkState(thread->linkState().value());
+    }
+    return code;
+}
+
+int NetConfigRunner::writeCombined(Device* device, DeviceAction* action)
+{
+    if (!device || !action)
+        return hek_err::BAD_ARGUMENT;
+    auto* write = static_cast<CombinedPortConfigWriteAction*>(action);
+    auto thread = makeThread<CombinedPortConfigWriteThread>(device, write->config());
+    thread->setConnIoChanges(write->connIoChanges());
+    if (combinedWriteSetup())
+        combinedWriteSetup()(*thread);
+    const int result = runDialog(
+        thread.get(), QCoreApplication::translate("Device", "Применение параметров порта"));
     const int code = thread->errorCode();
     // A stopped write may have reached the device; the program keeps its old copy.
     if (result != QDialog::Accepted && code == 0)

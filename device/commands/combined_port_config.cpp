@@ -104,6 +104,11 @@ QString CombinedPortConfig::paramCaption(int id)
     }
 }
 
+QList<int> CombinedPortConfig::linkModeOrder()
+{
+    return {134, 132, 131, 130, 129, 6, 4, 3, 2, 1, 0};
+}
+
 QByteArray CombinedPortConfig::toByteArray() const
 {
     QByteArray out;

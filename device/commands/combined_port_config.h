@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "device/io/io_param.h"
@@ -39,6 +40,8 @@ public:
     // (601), gateway (603).
     bool check(int* failingId) const;
     static QString paramCaption(int id);
+    // The link modes the port's editor offers, in its display order (Auto Negotiation last).
+    static QList<int> linkModeOrder();
 
     // Command 32's 23-byte reply without its link state: 22 bytes, first octet first.
     QByteArray toByteArray() const;

@@ -75,6 +75,8 @@ void Device::setNetworkPageMaker(PageMaker maker) { g_networkPageMaker = maker; 
 
 void Device::setNetConfigRunner(NetConfigRunner* runner) { g_netConfigRunner = runner; }
 
+Device::NetConfigRunner* Device::netConfigRunner() { return g_netConfigRunner; }
+
 Device::Device(HardwareType type, quint32 serial, tree_node* settings)
     : QObject(nullptr), m_hardwareType(type), m_serial(serial), m_settings(settings)
 {

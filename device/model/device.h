@@ -50,8 +50,13 @@ public:
         // Both answer the worker's code, or DeviceActionResult::Cancelled.
         virtual int read(Device* device, DeviceAction* action) = 0;
         virtual int write(Device* device, DeviceAction* action) = 0;
+        // The same for the combined port's actions (CombinedPortDevice).
+        virtual int readCombined(Device* device, DeviceAction* action) = 0;
+        virtual int writeCombined(Device* device, DeviceAction* action) = 0;
     };
     static void setNetConfigRunner(NetConfigRunner* runner);
+    // None before the shell installed one.
+    static NetConfigRunner* netConfigRunner();
 
     // `settings` is owned from here on; none gives a new empty "dev" node.
     Device(HardwareType type, quint32 serial, tree_node* settings = nullptr);

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/commands/capture_commands.h"
+#include "device/commands/combined_port_config.h"
 #include "device/commands/epg_commands.h"
 #include "device/commands/flash_commands.h"
 #include "device/commands/payload_commands.h"
@@ -91,6 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         p.executeRead(read);
         read.storeReply(request);
+    } catch (const CodeException&) {
+    }
+
+    GetCombinedNetConfigCmd combined;
+    try {
+        p.executeRead(combined);
+        combined.config.check(nullptr);
+        (void)combined.linkState.stateText();
     } catch (const CodeException&) {
     }
     return 0;

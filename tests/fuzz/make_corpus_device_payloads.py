@@ -22,6 +22,9 @@ seeds = {
     'capture': struct.pack('>II', 1, 2) + b'\x47\x40\x10\x10' + bytes(188),
     'flash_info': flash,
     'tagged': struct.pack('>HIHI', 179, 2, 181, 1000),
+    'combined_port': struct.pack('>BB6s4s4s4sHB', 1, 132, bytes.fromhex('0141000004d2'),
+                                 bytes([192, 168, 0, 134]), bytes([255, 255, 255, 0]),
+                                 bytes([192, 168, 0, 1]), 31145, 4),
 }
 for name, data in seeds.items():
     with open(os.path.join(out, name), 'wb') as f:
