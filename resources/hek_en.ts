@@ -108,8 +108,8 @@ allowed: %1, found: %2</translation>
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Output stream &quot;%1&quot; is not configured.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Output stream "%1" is not configured.</translation>
     </message>
 </context>
 <context>
@@ -175,15 +175,42 @@ Admissible programme numbers are in the range [%2..%3].</translation>
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Programmes
-&quot;%1&quot;
+"%1"
 and
-&quot;%2&quot;
+"%2"
 have been assigned the same number %3.</translation>
+    </message>
+</context>
+<context>
+    <name>CombinedPortConfigWidget</name>
+    <message>
+        <source>Недопустимое значение скорости!</source>
+        <translation>Invalid link speed!</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес!</source>
+        <translation>Invalid MAC address!</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес!</source>
+        <translation>Invalid IP address!</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети!</source>
+        <translation>Invalid subnet mask!</translation>
+    </message>
+    <message>
+        <source>Недопустимый адрес шлюза по умолчанию!</source>
+        <translation>Invalid default gateway address!</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер порта!</source>
+        <translation>Invalid port number!</translation>
     </message>
 </context>
 <context>
@@ -226,6 +253,21 @@ have been assigned the same number %3.</translation>
     </message>
 </context>
 <context>
+    <name>DateTimeEditGroup</name>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Setting the date and time</translation>
+    </message>
+    <message>
+        <source>Синхронизировать с ОС</source>
+        <translation>Synchronise with the OS</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Polling the device</translation>
+    </message>
+</context>
+<context>
     <name>DateTimeThread</name>
     <message>
         <source>Внутренняя ошибка: параметры не заданы</source>
@@ -238,6 +280,21 @@ have been assigned the same number %3.</translation>
     <message>
         <source>Чтение даты и времени</source>
         <translation>Reading the date and time</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeWidget</name>
+    <message>
+        <source>Дата и время операционной системы</source>
+        <translation>Date and time of the operating system</translation>
+    </message>
+    <message>
+        <source>Часовой пояс</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>Дата и время устройства</source>
+        <translation>Date and time of the device</translation>
     </message>
 </context>
 <context>
@@ -494,6 +551,14 @@ All its current settings will be lost!</translation>
     <message>
         <source>RF output board V-63</source>
         <translation>RF output board V-63</translation>
+    </message>
+    <message>
+        <source>Чтение параметров порта</source>
+        <translation>Reading the port settings</translation>
+    </message>
+    <message>
+        <source>Применение параметров порта</source>
+        <translation>Applying the port settings</translation>
     </message>
 </context>
 <context>
@@ -784,8 +849,8 @@ average/max.</translation>
         <translation>New name of the output stream:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Do you really want to delete the element "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -796,7 +861,7 @@ average/max.</translation>
     <name>DvbTreeItem</name>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme&apos;s elementary streams</translation>
+        <translation>No references to the programme's elementary streams</translation>
     </message>
     <message>
         <source>Дескриптор</source>
@@ -1151,6 +1216,25 @@ average/max.</translation>
     <message>
         <source>Новая конфигурация</source>
         <translation>New configuration</translation>
+    </message>
+</context>
+<context>
+    <name>MuxerDateTimeWidget</name>
+    <message>
+        <source>Дата и время (локальные)</source>
+        <translation>Date and time (local)</translation>
+    </message>
+    <message>
+        <source>Часовой пояс</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>Коррекция хода часов</source>
+        <translation>Clock rate correction</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в пределах [-12..+12]</source>
+        <translation>The time zone must be within [-12..+12]</translation>
     </message>
 </context>
 <context>
@@ -1637,28 +1721,52 @@ You probably need to log in with an administrator account.</translation>
         <translation>Unknown programme</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: elementary stream</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": elementary stream</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PMT PID of programme &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PMT PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PCR PID of programme &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PCR PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>elementary stream PID of programme "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
         <translation>%1, input %2, input PID %3</translation>
+    </message>
+    <message>
+        <source>Сетевые настройки</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>Проверка сохранённых настроек</source>
+        <translation>Checking the saved settings</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading the settings</translation>
+    </message>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Saving the settings</translation>
+    </message>
+    <message>
+        <source>Ожидание перезагрузки сетевого модуля</source>
+        <translation>Waiting for the network module to restart</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить настройки устройства</source>
+        <translation>Could not change the device settings</translation>
     </message>
 </context>
 <context>
@@ -1695,11 +1803,11 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme&apos;s SDT parameters</translation>
+        <translation>Edit the programme's SDT parameters</translation>
     </message>
     <message>
         <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme&apos;s SDT parameters</translation>
+        <translation>View the programme's SDT parameters</translation>
     </message>
 </context>
 <context>
@@ -1745,8 +1853,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>The value "%1" * "%2" must be in the range [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -2164,6 +2272,21 @@ Choose the modulation type.</translation>
     <message>
         <source>Тип модуляции: %1</source>
         <translation>Modulation type: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tdatetime_dlg</name>
+    <message>
+        <source>Синхронизировать с ОС</source>
+        <translation>Synchronise with the OS</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Setting the date and time</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

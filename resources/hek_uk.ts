@@ -108,8 +108,8 @@
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Вихідний потік "%1" не налаштовано.</translation>
     </message>
 </context>
 <context>
@@ -175,15 +175,42 @@
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Програмам
-&quot;%1&quot;
+"%1"
 і
-&quot;%2&quot;
+"%2"
 призначено один і той самий номер %3.</translation>
+    </message>
+</context>
+<context>
+    <name>CombinedPortConfigWidget</name>
+    <message>
+        <source>Недопустимое значение скорости!</source>
+        <translation>Неприпустиме значення швидкості!</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес!</source>
+        <translation>Неприпустима MAC-адреса!</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес!</source>
+        <translation>Неприпустима IP-адреса!</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети!</source>
+        <translation>Неприпустима маска підмережі!</translation>
+    </message>
+    <message>
+        <source>Недопустимый адрес шлюза по умолчанию!</source>
+        <translation>Неприпустима адреса шлюзу за замовчуванням!</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер порта!</source>
+        <translation>Неприпустимий номер порту!</translation>
     </message>
 </context>
 <context>
@@ -226,6 +253,21 @@
     </message>
 </context>
 <context>
+    <name>DateTimeEditGroup</name>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Встановлення дати й часу</translation>
+    </message>
+    <message>
+        <source>Синхронизировать с ОС</source>
+        <translation>Синхронізувати з ОС</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+</context>
+<context>
     <name>DateTimeThread</name>
     <message>
         <source>Внутренняя ошибка: параметры не заданы</source>
@@ -238,6 +280,21 @@
     <message>
         <source>Чтение даты и времени</source>
         <translation>Читання дати й часу</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeWidget</name>
+    <message>
+        <source>Дата и время операционной системы</source>
+        <translation>Дата й час операційної системи</translation>
+    </message>
+    <message>
+        <source>Часовой пояс</source>
+        <translation>Часовий пояс</translation>
+    </message>
+    <message>
+        <source>Дата и время устройства</source>
+        <translation>Дата й час пристрою</translation>
     </message>
 </context>
 <context>
@@ -494,6 +551,14 @@
     <message>
         <source>RF output board V-63</source>
         <translation>Плата РЧ-виходу V-63</translation>
+    </message>
+    <message>
+        <source>Чтение параметров порта</source>
+        <translation>Читання параметрів порту</translation>
+    </message>
+    <message>
+        <source>Применение параметров порта</source>
+        <translation>Застосування параметрів порту</translation>
     </message>
 </context>
 <context>
@@ -784,8 +849,8 @@
         <translation>Нова назва вихідного потоку:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Ви дійсно бажаєте видалити елемент "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -1151,6 +1216,25 @@
     <message>
         <source>Новая конфигурация</source>
         <translation>Нова конфігурація</translation>
+    </message>
+</context>
+<context>
+    <name>MuxerDateTimeWidget</name>
+    <message>
+        <source>Дата и время (локальные)</source>
+        <translation>Дата й час (місцеві)</translation>
+    </message>
+    <message>
+        <source>Часовой пояс</source>
+        <translation>Часовий пояс</translation>
+    </message>
+    <message>
+        <source>Коррекция хода часов</source>
+        <translation>Корекція ходу годинника</translation>
+    </message>
+    <message>
+        <source>Часовой пояс должен быть в пределах [-12..+12]</source>
+        <translation>Часовий пояс має бути в межах [-12..+12]</translation>
     </message>
 </context>
 <context>
@@ -1637,28 +1721,52 @@
         <translation>Невідома програма</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: елементарний потік</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": елементарний потік</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PID PMT програми &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PID PMT програми "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PID PCR програми &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PID PCR програми "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>PID елементарного потоку програми "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
         <translation>%1, вхід %2, вхідний PID %3</translation>
+    </message>
+    <message>
+        <source>Сетевые настройки</source>
+        <translation>Мережеві налаштування</translation>
+    </message>
+    <message>
+        <source>Проверка сохранённых настроек</source>
+        <translation>Перевірка збережених налаштувань</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Читання налаштувань</translation>
+    </message>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Збереження налаштувань</translation>
+    </message>
+    <message>
+        <source>Ожидание перезагрузки сетевого модуля</source>
+        <translation>Очікування перезавантаження мережевого модуля</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить настройки устройства</source>
+        <translation>Не вдалося змінити налаштування пристрою</translation>
     </message>
 </context>
 <context>
@@ -1745,8 +1853,8 @@
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>Значення "%1" * "%2" має бути в діапазоні [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -2164,6 +2272,21 @@
     <message>
         <source>Тип модуляции: %1</source>
         <translation>Тип модуляції: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tdatetime_dlg</name>
+    <message>
+        <source>Синхронизировать с ОС</source>
+        <translation>Синхронізувати з ОС</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Встановлення дати й часу</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Скасувати</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -37,7 +38,7 @@ CombinedPortConfigWidget::CombinedPortConfigWidget(QWidget* parent)
 {
     m_port->setRange(0, 65535);
     m_state->setEnabled(false);
-    m_reload->setIcon(ticon_store::instance().icon(QStringLiteral("reload_action")));
+    m_reload->setIcon(QIcon(ticon_store::instance().pixmap(QStringLiteral("reload_action"))));
     m_icmp->setChecked(true);
 
     auto* grid = new QGridLayout(this);

@@ -726,6 +726,7 @@ private slots:
         const QStringList cut = TestSupport::clippedTexts(page);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QCOMPARE(page->configWidget()->linkStateEdit()->text(), QStringLiteral("100Mb full duplex"));
+        QVERIFY(!page->configWidget()->reloadButton()->icon().isNull());
         const QString path = shotDir() + QStringLiteral("/net_settings_page2.png");
         QVERIFY2(page->grab().save(path), qPrintable(path));
     }
