@@ -146,6 +146,7 @@ private slots:
         TestSupport::DevSim sim;
         TestSupport::DevSim::Options o;
         o.bindAddress = QStringLiteral("0.0.0.0");
+        o.hardwareType = tcp ? kBothType : kUdpType;
         QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
         AppSettings::instance()->page_policy = 0;
         NetConfigRunner::setCombinedWriteSetup(
@@ -176,7 +177,7 @@ private slots:
 
         TestSupport::BoxScript boxes({"yes"});
         page->handleAction(128);
-        QCOMPARE(boxes.texts().size(), 1);  // the subnet question, no error
+        QVERIFY2(boxes.texts().size() == 1, qPrintable(boxes.texts().join("\n")));  // the question only
         QVERIFY(!page->isChanged());
         QCOMPARE(sim.requestCount(33), 1);
         QCOMPARE(sim.requestCount(32), 2);
