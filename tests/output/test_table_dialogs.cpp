@@ -28,6 +28,7 @@ QString press_ok(QDialog& d)
         seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
         box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
     });
+    d.setResult(QDialog::Rejected);
     d.accept();
     if (d.result() == QDialog::Accepted)
         return u("<accepted>");

@@ -1,0 +1,249 @@
+// The programme, rename and elementary-stream dialogs: the order in which Ok refuses a field
+// (text and focus), the PCR row, the names' byte limit, and what they return.
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/attrs/dvb_type_lists.h"
+#include "dvb/attrs/txpn_edit.h"
+#include "dvb/attrs/txdvbstring_edit.h"
+#include "dvb/desc/txdesc48_build.h"
+#include "dvb/desc/txdvb_desc.h"
+#include "dvb/text/dvb_text.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/tcheckbox.h"
+#include "gui_base/tcombobox.h"
+#include "output/dialogs/txmuxer_service_dlg.h"
+#include "output/dialogs/txmuxer_stream_dlg.h"
+#include "support/modal_driver.h"
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString press_ok(QDialog& d)
+{
+    QString seen = u("<no box>");
+    auto ran = TestSupport::whenModal<MsgBox>([&](MsgBox* box) {
+        seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
+        box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
+    });
+    d.setResult(QDialog::Rejected);
+    d.accept();
+    return d.result() == QDialog::Accepted ? u("<accepted>") : seen;
+}
+
+const QString kTooLong = u("Суммарная длина имени программы и названия провайдера\nв dvb-кодировке не должна превышать 252 байта.\nПопробуйте уменьшить указанные поля.");
+
+// A programme ready to accept once an input and a type are chosen.
+void fill_required(txmuxer_service_dlg_impl* i)
+{
+    i->name_edit->setText(u("Chan"));
+    i->src_pn_edit->setText(u("1"));
+    i->pn_edit->setText(u("2"));
+    i->src_pmt_edit->setText(u("0x100"));
+    i->pmt_edit->setText(u("0x101"));
+    i->src_pcr_edit->setText(u("0x200"));
+    i->pcr_edit->setText(u("0x201"));
+}
+
+}  // namespace
+
+class TestProgrammeDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dvb_cp_create_all(); }
+    void cleanupTestCase() { dvb_cp_free_all(); }
+
+    void adding_a_programme()
+    {
+        txmuxer_service_dlg d(s_program_params_ex(), true, 8);
+        d.show();
+        txmuxer_service_dlg_impl* i = d.impl();
+        QCOMPARE(d.windowTitle(), u("Добавление новой программы"));
+        QCOMPARE(d.minimumWidth(), 740);
+        QCOMPARE(i->provider_edit->impl()->field_name, u("навание провайдера"));
+        QVERIFY(i->pcr_box->isChecked());
+        QVERIFY(i->pcr_edit->isEnabled());
+        QCOMPARE(i->running_box->status(nullptr), uint8_t(4));
+        fill_required(i);
+        QCOMPARE(press_ok(d), u("Выберите номер входа"));
+        QCOMPARE(d.focusWidget(), i->input_box);
+        i->input_box->setValue(2);
+        const QString type_text = press_ok(d);
+        QString expected;
+        bool ok = true;
+        i->type_box->service_type(&ok, &expected);
+        QVERIFY(!ok);
+        QCOMPARE(type_text, expected);
+        QCOMPARE(d.focusWidget(), i->type_box);
+        i->type_box->set_service_type(1);
+        // an empty name is refused, an empty provider accepted
+        i->name_edit->clear();
+        QCOMPARE(press_ok(d), u("Введите имя программы"));
+        QCOMPARE(d.focusWidget(), i->name_edit);
+        i->name_edit->setText(u("Chan"));
+        // PCR off: both PCR PIDs are "none" whatever the edits hold
+        i->pcr_box->setChecked(false);
+        QVERIFY(!i->pcr_edit->isEnabled());
+        QVERIFY(!i->src_pcr_edit->isEnabled());
+        i->free_ca_box->setChecked(true);
+        QCOMPARE(press_ok(d), u("<accepted>"));
+        s_program_params_ex out;
+        d.get_params(out);
+        QCOMPARE(out.in, 2);
+        QCOMPARE(out.service_type, 1);
+        QCOMPARE(out.service_name, QByteArray("Chan"));
+        QVERIFY(out.provider_name.isEmpty());
+        QCOMPARE(out.ipn, uint16_t(1));
+        QCOMPARE(out.pn, uint16_t(2));
+        QCOMPARE(out.ipmt_p, uint16_t(0x100));
+        QCOMPARE(out.pmt_p, uint16_t(0x101));
+        QCOMPARE(out.ipcr_p, uint16_t(0x1FFF));
+        QCOMPARE(out.pcr_p, uint16_t(0x1FFF));
+        QCOMPARE(out.sdt.free_ca_mode, uint8_t(1));
+        QCOMPARE(out.sdt.running_status, uint8_t(4));
+    }
+
+    void editing_without_pcr()
+    {
+        s_program_params_ex p;
+        p.in = 1;
+        p.service_type = 2;
+        p.service_name = "Radio";
+        p.provider_name = "Prov";
+        p.ipn = 5;
+        p.pn = 6;
+        p.ipmt_p = 0x30;
+        p.pmt_p = 0x31;
+        p.pmt_vn = 7;
+        p.ipcr_p = 0x1FFF;
+        p.pcr_p = 0x40;
+        p.sdt.eit_schedule_flag = 1;
+        p.sdt.running_status = 2;
+        txmuxer_service_dlg d(p, false, 8);
+        txmuxer_service_dlg_impl* i = d.impl();
+        QCOMPARE(d.windowTitle(), u("Свойства программы"));
+        QVERIFY(!i->pcr_box->isChecked());
+        QVERIFY(i->pcr_edit->text().isEmpty());
+        QVERIFY(i->src_pcr_edit->text().isEmpty());
+        QVERIFY(!i->pcr_edit->isEnabled());
+        QVERIFY(!i->src_pcr_edit->isEnabled());
+        QVERIFY(i->eit_schedule_box->isChecked());
+        QVERIFY(!i->eit_pf_box->isChecked());
+        // ticking the box opens both edits, which must then hold PIDs
+        i->pcr_box->setChecked(true);
+        QVERIFY(i->pcr_edit->isEnabled());
+        QVERIFY(press_ok(d).startsWith(u("Недопустимый PID")));
+        i->src_pcr_edit->setText(u("0x50"));
+        i->pcr_edit->setText(u("0x51"));
+        QCOMPARE(press_ok(d), u("<accepted>"));
+        s_program_params_ex out;
+        d.get_params(out);
+        QCOMPARE(out.ipcr_p, uint16_t(0x50));
+        QCOMPARE(out.pcr_p, uint16_t(0x51));
+        QCOMPARE(out.pmt_vn, uint8_t(7));
+        QCOMPARE(out.service_name, QByteArray("Radio"));
+        QCOMPARE(out.provider_name, QByteArray("Prov"));
+        QCOMPARE(out.sdt.running_status, uint8_t(2));
+        QCOMPARE(out.in, 1);
+    }
+
+    void names_over_252_bytes_refused()
+    {
+        s_program_params_ex p;
+        p.service_type = 1;
+        p.ipcr_p = 0x100;
+        p.pcr_p = 0x100;
+        txmuxer_service_dlg d(p, false, 8);
+        d.show();
+        txmuxer_service_dlg_impl* i = d.impl();
+        fill_required(i);
+        i->name_edit->setText(QString(200, QLatin1Char('n')));
+        i->provider_edit->setText(QString(53, QLatin1Char('p')));
+        i->provider_edit->setFocus();
+        QCOMPARE(press_ok(d), kTooLong);
+        QCOMPARE(d.focusWidget(), i->name_edit);
+        i->provider_edit->setText(QString(52, QLatin1Char('p')));
+        QCOMPARE(press_ok(d), u("<accepted>"));
+
+        txmuxer_service_rename_dlg r(1, QByteArray(200, 'n'), QByteArray(53, 'p'));
+        QCOMPARE(press_ok(r), kTooLong);
+        QVERIFY(!r.descriptor());
+    }
+
+    void rename()
+    {
+        txmuxer_service_rename_dlg r(2, "Radio", "Prov");
+        QCOMPARE(r.windowTitle(), u("Переименование программы"));
+        QCOMPARE(press_ok(r), u("<accepted>"));
+        QVERIFY(r.descriptor());
+        QVERIFY(!r.changed());
+        uint8_t type = 0;
+        QByteArray name;
+        QByteArray provider;
+        QVERIFY(r.descriptor()->parse_service(&type, &name, &provider));
+        QCOMPARE(type, uint8_t(2));
+        QCOMPARE(name, QByteArray("Radio"));
+
+        txmuxer_service_rename_dlg c(2, "Radio", "Prov");
+        auto edits = c.findChildren<txdvbstring_edit*>();
+        QCOMPARE(edits.size(), 2);
+        edits[1]->clear();  // an empty provider is allowed
+        QCOMPARE(press_ok(c), u("<accepted>"));
+        QVERIFY(c.changed());
+        edits[0]->clear();
+        QCOMPARE(press_ok(c), u("Введите название программы"));
+        QVERIFY(!c.descriptor());
+    }
+
+    void adding_a_stream()
+    {
+        s_stream_params s;
+        s.in = 3;  // the programme's input
+        txmuxer_stream_dlg d(8, true, s);
+        d.show();
+        txmuxer_stream_dlg_impl* i = d.impl();
+        QCOMPARE(d.windowTitle(), u("Добавление нового потока"));
+        bool ok = false;
+        QCOMPARE(i->input_box->value(&ok), 3);
+        QVERIFY(ok);
+        QString expected;
+        i->type_box->stream_type(&ok, &expected);
+        QVERIFY(!ok);
+        QVERIFY(i->src_pid_edit->text().isEmpty());
+        QCOMPARE(press_ok(d), expected);
+        QCOMPARE(d.focusWidget(), i->type_box);
+        i->type_box->set_stream_type(0x1B);
+        QVERIFY(press_ok(d).startsWith(u("Недопустимый PID")));
+        QCOMPARE(d.focusWidget(), i->src_pid_edit);
+        i->src_pid_edit->setText(u("0x100"));
+        i->out_pid_edit->setText(u("0x200"));
+        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(d.stream_params().tp, uint8_t(0x1B));
+        QCOMPARE(d.stream_params().in, 3);
+        QCOMPARE(d.stream_params().ipid, uint16_t(0x100));
+        QCOMPARE(d.stream_params().pid, uint16_t(0x200));
+
+        s_stream_params e;
+        e.in = 1;
+        e.tp = 4;
+        e.ipid = 0x44;
+        e.pid = 0x45;
+        txmuxer_stream_dlg edit(8, false, e);
+        QCOMPARE(edit.windowTitle(), u("Свойства элементарного потока"));
+        QCOMPARE(press_ok(edit), u("<accepted>"));
+        QCOMPARE(edit.stream_params().tp, uint8_t(4));
+        QCOMPARE(edit.stream_params().pid, uint16_t(0x45));
+    }
+};
+
+QTEST_MAIN(TestProgrammeDialogs)
+#include "test_programme_dialogs.moc"
