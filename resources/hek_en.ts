@@ -108,8 +108,8 @@ allowed: %1, found: %2</translation>
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток "%1" не сконфигурирован.</source>
-        <translation>Output stream "%1" is not configured.</translation>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Output stream &quot;%1&quot; is not configured.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@ Admissible programme numbers are in the range [%2..%3].</translation>
     </message>
     <message>
         <source>Программам
-"%1"
+&quot;%1&quot;
 и
-"%2"
+&quot;%2&quot;
 назначен один и тот же номер %3.</source>
         <translation>Programmes
-"%1"
+&quot;%1&quot;
 and
-"%2"
+&quot;%2&quot;
 have been assigned the same number %3.</translation>
     </message>
 </context>
@@ -355,9 +355,9 @@ have been assigned the same number %3.</translation>
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство "%1"?
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device "%1"?
+        <translation>Do you really want to delete the device &quot;%1&quot;?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -619,7 +619,7 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Двойной щелчок - переход к настройкам порта.</source>
-        <translation>Double-click to go to the port's settings.</translation>
+        <translation>Double-click to go to the port&apos;s settings.</translation>
     </message>
     <message>
         <source>Определить устройства</source>
@@ -724,7 +724,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program's memory?</translation>
+Keep the settings in the program&apos;s memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -849,8 +849,8 @@ average/max.</translation>
         <translation>New name of the output stream:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент "%1"?</source>
-        <translation>Do you really want to delete the element "%1"?</translation>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -861,7 +861,7 @@ average/max.</translation>
     <name>DvbTreeItem</name>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme's elementary streams</translation>
+        <translation>No references to the programme&apos;s elementary streams</translation>
     </message>
     <message>
         <source>Дескриптор</source>
@@ -906,6 +906,37 @@ average/max.</translation>
     <message>
         <source>Список транспондеров</source>
         <translation>Transponder list</translation>
+    </message>
+</context>
+<context>
+    <name>ExPidpairDialog</name>
+    <message>
+        <source>Добавление unmapped-PID-а</source>
+        <translation>Add an unmapped PID</translation>
+    </message>
+    <message>
+        <source>Редактирование unmapped-PID-а</source>
+        <translation>Edit an unmapped PID</translation>
+    </message>
+    <message>
+        <source>Включить коррекцию PCR для данного PID-а</source>
+        <translation>Enable PCR correction for this PID</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Input number</translation>
+    </message>
+    <message>
+        <source>Входной PID</source>
+        <translation>Input PID</translation>
+    </message>
+    <message>
+        <source>Выходной PID</source>
+        <translation>Output PID</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Choose the input number</translation>
     </message>
 </context>
 <context>
@@ -1068,8 +1099,8 @@ average/max.</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра "%1".</source>
-        <translation>Invalid value of parameter "%1".</translation>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1322,6 +1353,13 @@ average/max.</translation>
     <message>
         <source>Число столбцов</source>
         <translation>Number of columns</translation>
+    </message>
+</context>
+<context>
+    <name>QCoreApplication</name>
+    <message>
+        <source>Выполните переназначение PID-ов</source>
+        <translation>Remap the PIDs</translation>
     </message>
 </context>
 <context>
@@ -1721,24 +1759,24 @@ You probably need to log in with an administrator account.</translation>
         <translation>Unknown programme</translation>
     </message>
     <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": elementary stream</translation>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: elementary stream</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PMT PID of programme "%1"</translation>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PMT PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PCR PID of programme "%1"</translation>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PCR PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>elementary stream PID of programme "%1"</translation>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1767,6 +1805,10 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Не удалось изменить настройки устройства</source>
         <translation>Could not change the device settings</translation>
+    </message>
+    <message>
+        <source>Исправьте данную ошибку</source>
+        <translation>Correct this error</translation>
     </message>
 </context>
 <context>
@@ -1803,11 +1845,11 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme's SDT parameters</translation>
+        <translation>Edit the programme&apos;s SDT parameters</translation>
     </message>
     <message>
         <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme's SDT parameters</translation>
+        <translation>View the programme&apos;s SDT parameters</translation>
     </message>
 </context>
 <context>
@@ -1853,8 +1895,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
-        <translation>The value "%1" * "%2" must be in the range [2..100]</translation>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -1883,15 +1925,15 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт "%1" отсутствует в следующем меню</source>
-        <translation>The item "%1" is missing from the following menu</translation>
+        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
+        <translation>The item &quot;%1&quot; is missing from the following menu</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра "%1" не удалась!</source>
-        <translation>Setting the value of the parameter "%1" failed!</translation>
+        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
+        <translation>Setting the value of the parameter &quot;%1&quot; failed!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -2068,6 +2110,34 @@ Enter a number from %2 to %3.</translation>
     </message>
 </context>
 <context>
+    <name>tcheck_prg_number</name>
+    <message>
+        <source>Выполните переназначение номеров программ</source>
+        <translation>Remap the programme numbers</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1.
+Допустимые значения для номеров программ - диапазон [%2..%3]
+%4.</source>
+        <translation>Invalid programme number %1.
+Programme numbers must lie in the range [%2..%3]
+%4.</translation>
+    </message>
+</context>
+<context>
+    <name>tcheck_translate_pids</name>
+    <message>
+        <source>Элементарный поток (вход %1, входной PID %2)
+не может одновременно входить в список unmapped-PID-ов
+и в основную структуру выходного потока.
+%3</source>
+        <translation>The elementary stream (input %1, input PID %2)
+cannot be both in the unmapped PID list
+and in the main structure of the output stream.
+%3</translation>
+    </message>
+</context>
+<context>
     <name>tcoderate_fec_edit</name>
     <message>
         <source>Недопустимый FEC HP-потока.
@@ -2138,7 +2208,7 @@ Choose the LP stream FEC.</translation>
     </message>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme's elementary streams</translation>
+        <translation>No references to the programme&apos;s elementary streams</translation>
     </message>
     <message>
         <source>Элементарные потоки</source>
@@ -2479,12 +2549,12 @@ Choose the hierarchy mode.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: "%1"</source>
-        <translation>Invalid IP address: "%1"</translation>
+        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
+        <translation>Invalid IP address: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: "%1"</source>
-        <translation>Invalid subnet mask: "%1"</translation>
+        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
+        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -2608,8 +2678,8 @@ Enter a number from %2 to %3</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: "%1"</source>
-        <translation>Invalid MAC address: "%1"</translation>
+        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
+        <translation>Invalid MAC address: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -3113,6 +3183,274 @@ Try shortening these fields.</translation>
     </message>
 </context>
 <context>
+    <name>txmuxer_cat_properties_dlg</name>
+    <message>
+        <source>Свойства CAT</source>
+        <translation>CAT properties</translation>
+    </message>
+    <message>
+        <source>Версия CAT</source>
+        <translation>CAT version</translation>
+    </message>
+    <message>
+        <source>При загрузке версия CAT будет увеличена на единицу</source>
+        <translation>On upload the CAT version is increased by one</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_nit_properties_dlg</name>
+    <message>
+        <source>Свойства NIT-actual</source>
+        <translation>NIT-actual properties</translation>
+    </message>
+    <message>
+        <source>Свойства NIT-other</source>
+        <translation>NIT-other properties</translation>
+    </message>
+    <message>
+        <source>Недопустимый network_id</source>
+        <translation>Invalid network_id</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>%1 version</translation>
+    </message>
+    <message>
+        <source>Идентификатор сети (network_id)</source>
+        <translation>Network identifier (network_id)</translation>
+    </message>
+    <message>
+        <source>При загрузке версия %1 будет увеличена на единицу</source>
+        <translation>On upload the %1 version is increased by one</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_nit_transponder_dlg</name>
+    <message>
+        <source>Добавление нового транспондера</source>
+        <translation>Add a transponder</translation>
+    </message>
+    <message>
+        <source>Редактирование параметров транспондера</source>
+        <translation>Transponder parameters</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Invalid transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Invalid original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Transport stream identifier (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Network identifier of the stream (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_service_dlg_impl</name>
+    <message>
+        <source>Добавление новой программы</source>
+        <translation>Add a programme</translation>
+    </message>
+    <message>
+        <source>Свойства программы</source>
+        <translation>Programme properties</translation>
+    </message>
+    <message>
+        <source>Входные параметры</source>
+        <translation>Input parameters</translation>
+    </message>
+    <message>
+        <source>Выходные параметры</source>
+        <translation>Output parameters</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Input number</translation>
+    </message>
+    <message>
+        <source>Тип сервиса</source>
+        <translation>Service type</translation>
+    </message>
+    <message>
+        <source>Новое название программы</source>
+        <translation>New programme name</translation>
+    </message>
+    <message>
+        <source>имя программы</source>
+        <translation>programme name</translation>
+    </message>
+    <message>
+        <source>навание провайдера</source>
+        <translation>provider name</translation>
+    </message>
+    <message>
+        <source>Имя программы</source>
+        <translation>Programme name</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>Исходное название программы</source>
+        <translation>Source programme name</translation>
+    </message>
+    <message>
+        <source>Исходный номер программы</source>
+        <translation>Source programme number</translation>
+    </message>
+    <message>
+        <source>Номер программы</source>
+        <translation>Programme number</translation>
+    </message>
+    <message>
+        <source>Исходный PID PMT</source>
+        <translation>Source PMT PID</translation>
+    </message>
+    <message>
+        <source>PID PMT</source>
+        <translation>PMT PID</translation>
+    </message>
+    <message>
+        <source>Версия PMT</source>
+        <translation>PMT version</translation>
+    </message>
+    <message>
+        <source>PID PCR</source>
+        <translation>PCR PID</translation>
+    </message>
+    <message>
+        <source>Исходный PID PCR</source>
+        <translation>Source PCR PID</translation>
+    </message>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>An EPG schedule is present for the programme</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>EPG present/following information is present for the programme</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>The programme has scrambled streams</translation>
+    </message>
+    <message>
+        <source>Используется как номер входа для PCR и номер входа по умолчанию для элементарных потоков программы</source>
+        <translation>Used as the input of the PCR and as the default input of the programme&apos;s elementary streams</translation>
+    </message>
+    <message>
+        <source>Данные параметры носят справочный характер и не влияют на выходной поток</source>
+        <translation>These parameters are for reference only and do not affect the output stream</translation>
+    </message>
+    <message>
+        <source>При загрузке версия PMT будет увеличена на единицу</source>
+        <translation>On upload the PMT version is increased by one</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Choose the input number</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_service_rename_dlg</name>
+    <message>
+        <source>Переименование программы</source>
+        <translation>Rename the programme</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>programme name</translation>
+    </message>
+    <message>
+        <source>название провайдера</source>
+        <translation>provider name</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Programme name</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Provider</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_stream_dlg_impl</name>
+    <message>
+        <source>Добавление нового потока</source>
+        <translation>Add a stream</translation>
+    </message>
+    <message>
+        <source>Свойства элементарного потока</source>
+        <translation>Elementary stream properties</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Input number</translation>
+    </message>
+    <message>
+        <source>Тип потока</source>
+        <translation>Stream type</translation>
+    </message>
+    <message>
+        <source>Входной PID</source>
+        <translation>Input PID</translation>
+    </message>
+    <message>
+        <source>Выходной PID</source>
+        <translation>Output PID</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Choose the input number</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_summary_out_dlg</name>
+    <message>
+        <source>Свойства выходного потока</source>
+        <translation>Output stream properties</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_summary_out_dlg_impl</name>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Invalid transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Invalid original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Transport stream identifier (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Network identifier of the stream (original_network_id)</translation>
+    </message>
+    <message>
+        <source>Версии таблиц</source>
+        <translation>Table versions</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>%1 version</translation>
+    </message>
+    <message>
+        <source>При загрузке версии таблиц будут увеличены на единицу</source>
+        <translation>On upload the table versions are increased by one</translation>
+    </message>
+</context>
+<context>
     <name>txpid_edit</name>
     <message>
         <source>Недопустимый PID</source>
@@ -3120,10 +3458,52 @@ Try shortening these fields.</translation>
     </message>
 </context>
 <context>
+    <name>txpids_generator</name>
+    <message>
+        <source>Автоматическое переназначение PID-ов невозможно</source>
+        <translation>Automatic PID remapping is impossible</translation>
+    </message>
+    <message>
+        <source>недопустимый номер входа %1</source>
+        <translation>invalid input number %1</translation>
+    </message>
+    <message>
+        <source>недопустимый входной PID %1</source>
+        <translation>invalid input PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон PID-ов [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Invalid PID range [%1..%2]
+Choose another range.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит PID-ов в диапазоне [%1..%2]
+Расширьте диапазон PID-ов</source>
+        <translation>No PID left in the range [%1..%2]
+Widen the PID range</translation>
+    </message>
+</context>
+<context>
     <name>txpn_edit</name>
     <message>
         <source>Недопустимый номер программы</source>
         <translation>Invalid program number</translation>
+    </message>
+</context>
+<context>
+    <name>txpn_generator</name>
+    <message>
+        <source>Недопустимый диапазон номеров программ [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Invalid programme number range [%1..%2]
+Choose another range.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит номеров программ в диапазоне [%1..%2]
+Расширьте диапазон номеров программ</source>
+        <translation>No programme number left in the range [%1..%2]
+Widen the programme number range</translation>
     </message>
 </context>
 <context>

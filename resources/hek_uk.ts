@@ -108,8 +108,8 @@
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток "%1" не сконфигурирован.</source>
-        <translation>Вихідний потік "%1" не налаштовано.</translation>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@
     </message>
     <message>
         <source>Программам
-"%1"
+&quot;%1&quot;
 и
-"%2"
+&quot;%2&quot;
 назначен один и тот же номер %3.</source>
         <translation>Програмам
-"%1"
+&quot;%1&quot;
 і
-"%2"
+&quot;%2&quot;
 призначено один і той самий номер %3.</translation>
     </message>
 </context>
@@ -463,9 +463,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство "%1"?
+        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій "%1"?
+        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -724,7 +724,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам'яті програми?</translation>
+Зберегти налаштування в пам&apos;яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -758,7 +758,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -849,8 +849,8 @@
         <translation>Нова назва вихідного потоку:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент "%1"?</source>
-        <translation>Ви дійсно бажаєте видалити елемент "%1"?</translation>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -906,6 +906,37 @@
     <message>
         <source>Список транспондеров</source>
         <translation>Список транспондерів</translation>
+    </message>
+</context>
+<context>
+    <name>ExPidpairDialog</name>
+    <message>
+        <source>Добавление unmapped-PID-а</source>
+        <translation>Додавання unmapped-PID-а</translation>
+    </message>
+    <message>
+        <source>Редактирование unmapped-PID-а</source>
+        <translation>Редагування unmapped-PID-а</translation>
+    </message>
+    <message>
+        <source>Включить коррекцию PCR для данного PID-а</source>
+        <translation>Увімкнути корекцію PCR для цього PID-а</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Номер входу</translation>
+    </message>
+    <message>
+        <source>Входной PID</source>
+        <translation>Вхідний PID</translation>
+    </message>
+    <message>
+        <source>Выходной PID</source>
+        <translation>Вихідний PID</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Виберіть номер входу</translation>
     </message>
 </context>
 <context>
@@ -994,8 +1025,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра "%1".</source>
-        <translation>Неправильне значення параметра "%1".</translation>
+        <source>Неверное значение параметра &quot;%1&quot;.</source>
+        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -1037,7 +1068,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з'єднатися з %1:%2</translation>
+        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -1325,6 +1356,13 @@
     </message>
 </context>
 <context>
+    <name>QCoreApplication</name>
+    <message>
+        <source>Выполните переназначение PID-ов</source>
+        <translation>Виконайте перепризначення PID-ів</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Ошибка при сжатии данных</source>
@@ -1352,11 +1390,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З'єднання з пристроєм уже встановлено</translation>
+        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З'єднання з пристроєм не встановлено</translation>
+        <translation>З&apos;єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -1364,11 +1402,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв'язку вже відкрито</translation>
+        <translation>Канал зв&apos;язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв'язку закрито</translation>
+        <translation>Канал зв&apos;язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -1422,7 +1460,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп'ютерної програми</translation>
+Потрібна новіша версія комп&apos;ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -1506,7 +1544,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв'язок із пристроєм.</translation>
+Ви можете втратити зв&apos;язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -1526,11 +1564,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім'ям файлу</translation>
+        <translation>%1 не є ім&apos;ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім'я файлу</translation>
+        <translation>Введіть ім&apos;я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
@@ -1721,24 +1759,24 @@
         <translation>Невідома програма</translation>
     </message>
     <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": елементарний потік</translation>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: елементарний потік</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PID PMT програми "%1"</translation>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PID PMT програми &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PID PCR програми "%1"</translation>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PID PCR програми &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>PID елементарного потоку програми "%1"</translation>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1767,6 +1805,10 @@
     <message>
         <source>Не удалось изменить настройки устройства</source>
         <translation>Не вдалося змінити налаштування пристрою</translation>
+    </message>
+    <message>
+        <source>Исправьте данную ошибку</source>
+        <translation>Виправте цю помилку</translation>
     </message>
 </context>
 <context>
@@ -1853,8 +1895,8 @@
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
-        <translation>Значення "%1" * "%2" має бути в діапазоні [2..100]</translation>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -1883,15 +1925,15 @@
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт "%1" отсутствует в следующем меню</source>
-        <translation>Пункт "%1" відсутній у такому меню</translation>
+        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
+        <translation>Пункт &quot;%1&quot; відсутній у такому меню</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра "%1" не удалась!</source>
-        <translation>Не вдалося встановити значення параметра "%1"!</translation>
+        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
+        <translation>Не вдалося встановити значення параметра &quot;%1&quot;!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -2065,6 +2107,34 @@
     <message>
         <source>Тип модуляции</source>
         <translation>Тип модуляції</translation>
+    </message>
+</context>
+<context>
+    <name>tcheck_prg_number</name>
+    <message>
+        <source>Выполните переназначение номеров программ</source>
+        <translation>Виконайте перепризначення номерів програм</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1.
+Допустимые значения для номеров программ - диапазон [%2..%3]
+%4.</source>
+        <translation>Неприпустимий номер програми %1.
+Допустимі значення номерів програм - діапазон [%2..%3]
+%4.</translation>
+    </message>
+</context>
+<context>
+    <name>tcheck_translate_pids</name>
+    <message>
+        <source>Элементарный поток (вход %1, входной PID %2)
+не может одновременно входить в список unmapped-PID-ов
+и в основную структуру выходного потока.
+%3</source>
+        <translation>Елементарний потік (вхід %1, вхідний PID %2)
+не може водночас входити до списку unmapped-PID-ів
+і до основної структури вихідного потоку.
+%3</translation>
     </message>
 </context>
 <context>
@@ -2479,12 +2549,12 @@
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: "%1"</source>
-        <translation>Неприпустима IP-адреса: "%1"</translation>
+        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
+        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: "%1"</source>
-        <translation>Неприпустима маска підмережі: "%1"</translation>
+        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
+        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -2608,8 +2678,8 @@
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: "%1"</source>
-        <translation>Неприпустима MAC-адреса: "%1"</translation>
+        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
+        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -3113,6 +3183,274 @@
     </message>
 </context>
 <context>
+    <name>txmuxer_cat_properties_dlg</name>
+    <message>
+        <source>Свойства CAT</source>
+        <translation>Властивості CAT</translation>
+    </message>
+    <message>
+        <source>Версия CAT</source>
+        <translation>Версія CAT</translation>
+    </message>
+    <message>
+        <source>При загрузке версия CAT будет увеличена на единицу</source>
+        <translation>Під час завантаження версію CAT буде збільшено на одиницю</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_nit_properties_dlg</name>
+    <message>
+        <source>Свойства NIT-actual</source>
+        <translation>Властивості NIT-actual</translation>
+    </message>
+    <message>
+        <source>Свойства NIT-other</source>
+        <translation>Властивості NIT-other</translation>
+    </message>
+    <message>
+        <source>Недопустимый network_id</source>
+        <translation>Неприпустимий network_id</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>Версія %1</translation>
+    </message>
+    <message>
+        <source>Идентификатор сети (network_id)</source>
+        <translation>Ідентифікатор мережі (network_id)</translation>
+    </message>
+    <message>
+        <source>При загрузке версия %1 будет увеличена на единицу</source>
+        <translation>Під час завантаження версію %1 буде збільшено на одиницю</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_nit_transponder_dlg</name>
+    <message>
+        <source>Добавление нового транспондера</source>
+        <translation>Додавання нового транспондера</translation>
+    </message>
+    <message>
+        <source>Редактирование параметров транспондера</source>
+        <translation>Редагування параметрів транспондера</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Неприпустимий transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Неприпустимий original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Ідентифікатор транспортного потоку (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Мережевий ідентифікатор потоку (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_service_dlg_impl</name>
+    <message>
+        <source>Добавление новой программы</source>
+        <translation>Додавання нової програми</translation>
+    </message>
+    <message>
+        <source>Свойства программы</source>
+        <translation>Властивості програми</translation>
+    </message>
+    <message>
+        <source>Входные параметры</source>
+        <translation>Вхідні параметри</translation>
+    </message>
+    <message>
+        <source>Выходные параметры</source>
+        <translation>Вихідні параметри</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Номер входу</translation>
+    </message>
+    <message>
+        <source>Тип сервиса</source>
+        <translation>Тип сервісу</translation>
+    </message>
+    <message>
+        <source>Новое название программы</source>
+        <translation>Нова назва програми</translation>
+    </message>
+    <message>
+        <source>имя программы</source>
+        <translation>ім&apos;я програми</translation>
+    </message>
+    <message>
+        <source>навание провайдера</source>
+        <translation>назву провайдера</translation>
+    </message>
+    <message>
+        <source>Имя программы</source>
+        <translation>Ім&apos;я програми</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Провайдер</translation>
+    </message>
+    <message>
+        <source>Исходное название программы</source>
+        <translation>Вихідна назва програми</translation>
+    </message>
+    <message>
+        <source>Исходный номер программы</source>
+        <translation>Вихідний номер програми</translation>
+    </message>
+    <message>
+        <source>Номер программы</source>
+        <translation>Номер програми</translation>
+    </message>
+    <message>
+        <source>Исходный PID PMT</source>
+        <translation>Вихідний PID PMT</translation>
+    </message>
+    <message>
+        <source>PID PMT</source>
+        <translation>PID PMT</translation>
+    </message>
+    <message>
+        <source>Версия PMT</source>
+        <translation>Версія PMT</translation>
+    </message>
+    <message>
+        <source>PID PCR</source>
+        <translation>PID PCR</translation>
+    </message>
+    <message>
+        <source>Исходный PID PCR</source>
+        <translation>Вихідний PID PCR</translation>
+    </message>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>Для програми є розклад EPG</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>Для програми є інформація EPG present/following</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>У програмі є кодовані потоки</translation>
+    </message>
+    <message>
+        <source>Используется как номер входа для PCR и номер входа по умолчанию для элементарных потоков программы</source>
+        <translation>Використовується як номер входу для PCR і номер входу за замовчуванням для елементарних потоків програми</translation>
+    </message>
+    <message>
+        <source>Данные параметры носят справочный характер и не влияют на выходной поток</source>
+        <translation>Ці параметри довідкові й не впливають на вихідний потік</translation>
+    </message>
+    <message>
+        <source>При загрузке версия PMT будет увеличена на единицу</source>
+        <translation>Під час завантаження версію PMT буде збільшено на одиницю</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Виберіть номер входу</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_service_rename_dlg</name>
+    <message>
+        <source>Переименование программы</source>
+        <translation>Перейменування програми</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>назву програми</translation>
+    </message>
+    <message>
+        <source>название провайдера</source>
+        <translation>назву провайдера</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Назва програми</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Провайдер</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_stream_dlg_impl</name>
+    <message>
+        <source>Добавление нового потока</source>
+        <translation>Додавання нового потоку</translation>
+    </message>
+    <message>
+        <source>Свойства элементарного потока</source>
+        <translation>Властивості елементарного потоку</translation>
+    </message>
+    <message>
+        <source>Номер входа</source>
+        <translation>Номер входу</translation>
+    </message>
+    <message>
+        <source>Тип потока</source>
+        <translation>Тип потоку</translation>
+    </message>
+    <message>
+        <source>Входной PID</source>
+        <translation>Вхідний PID</translation>
+    </message>
+    <message>
+        <source>Выходной PID</source>
+        <translation>Вихідний PID</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа</source>
+        <translation>Виберіть номер входу</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_summary_out_dlg</name>
+    <message>
+        <source>Свойства выходного потока</source>
+        <translation>Властивості вихідного потоку</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_summary_out_dlg_impl</name>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Неприпустимий transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Неприпустимий original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Ідентифікатор транспортного потоку (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Мережевий ідентифікатор потоку (original_network_id)</translation>
+    </message>
+    <message>
+        <source>Версии таблиц</source>
+        <translation>Версії таблиць</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>Версія %1</translation>
+    </message>
+    <message>
+        <source>При загрузке версии таблиц будут увеличены на единицу</source>
+        <translation>Під час завантаження версії таблиць буде збільшено на одиницю</translation>
+    </message>
+</context>
+<context>
     <name>txpid_edit</name>
     <message>
         <source>Недопустимый PID</source>
@@ -3120,10 +3458,52 @@
     </message>
 </context>
 <context>
+    <name>txpids_generator</name>
+    <message>
+        <source>Автоматическое переназначение PID-ов невозможно</source>
+        <translation>Автоматичне перепризначення PID-ів неможливе</translation>
+    </message>
+    <message>
+        <source>недопустимый номер входа %1</source>
+        <translation>неприпустимий номер входу %1</translation>
+    </message>
+    <message>
+        <source>недопустимый входной PID %1</source>
+        <translation>неприпустимий вхідний PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон PID-ов [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Неприпустимий діапазон PID-ів [%1..%2]
+Виберіть інший діапазон.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит PID-ов в диапазоне [%1..%2]
+Расширьте диапазон PID-ов</source>
+        <translation>Вичерпано ліміт PID-ів у діапазоні [%1..%2]
+Розширте діапазон PID-ів</translation>
+    </message>
+</context>
+<context>
     <name>txpn_edit</name>
     <message>
         <source>Недопустимый номер программы</source>
         <translation>Неприпустимий номер програми</translation>
+    </message>
+</context>
+<context>
+    <name>txpn_generator</name>
+    <message>
+        <source>Недопустимый диапазон номеров программ [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Неприпустимий діапазон номерів програм [%1..%2]
+Виберіть інший діапазон.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит номеров программ в диапазоне [%1..%2]
+Расширьте диапазон номеров программ</source>
+        <translation>Вичерпано ліміт номерів програм у діапазоні [%1..%2]
+Розширте діапазон номерів програм</translation>
     </message>
 </context>
 <context>
