@@ -24,6 +24,11 @@ class txdvb_desc;
 struct s_program_params_ex;
 struct tree_node;
 
+// Result codes of loading a node of another name.
+constexpr int kDvbNodeNameError = 0x1F4000E;
+constexpr int kStreamerNodeNameError = 0x1F4000D;
+constexpr int kExpairValueError = 0x1F4000C;
+
 // Item types of the output trees; code that serves several trees dispatches on them.
 enum DvbTreeItemType : int {
     TablesRootType = 1501,
@@ -173,6 +178,12 @@ public:
     DescriptorItem* addDescriptorCopy(const txdvb_desc* desc);
     // A new item taking the descriptor itself, appended.
     DescriptorItem* addDescriptor(txdvb_desc* desc);
+
+    // The loop under its node name: "uf" when expanded, then one "desc" per descriptor; none
+    // for an empty loop.
+    tree_node* saveLoop(const char* name) const;
+    // Adds the descriptors of the node's valid "desc" children with the loop's context.
+    void loadLoop(const tree_node* node);
 };
 
 // One descriptor; its detail rows are the fields its class shows.
@@ -205,6 +216,8 @@ class SdtItem : public DescriptorsRootBase
 {
 public:
     SdtItem() : DescriptorsRootBase(SdtType) {}
+    tree_node* saveNode(bool) const override { return saveLoop("sdt_d"); }
+    int loadNode(const tree_node* node) override;
     QString title() const override { return DvbTreeItem::tr("Информация из SDT"); }
     int descriptorContext() const override { return 16; }
     void refreshCaption() override;
@@ -214,6 +227,8 @@ class PmtItem : public DescriptorsRootBase
 {
 public:
     PmtItem() : DescriptorsRootBase(PmtType) {}
+    tree_node* saveNode(bool) const override { return saveLoop("pmt_d"); }
+    int loadNode(const tree_node* node) override;
     QString title() const override { return QStringLiteral("PMT"); }
     int componentKind() const override { return 1; }
     int descriptorContext() const override { return 1; }
@@ -245,6 +260,8 @@ public:
     int descriptorContext() const override { return 2; }
     QString title() const override { return DvbTreeItem::tr("Элементарный поток"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     const s_stream_params& params() const { return m_params; }
     void setParams(const s_stream_params& params, bool refresh);
@@ -259,6 +276,8 @@ public:
     ElementaryStreamsRootItem() : PersistentContainerItem(ElementaryStreamsRootType) {}
     QString title() const override { return DvbTreeItem::tr("Элементарные потоки"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     ElementaryStreamItem* addStream();
     ElementaryStreamItem* addStream(const s_stream_params& params);

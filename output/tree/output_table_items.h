@@ -22,6 +22,9 @@ public:
     QString title() const override { return DvbTreeItem::tr("Таблицы"); }
     void refreshCaption() override;
 
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
+
     // Creates the CAT, NIT and TDT/TOT/ST items that are missing, then refreshes.
     virtual void ensureChildren();
 
@@ -45,6 +48,8 @@ public:
     QString title() const override { return QStringLiteral("CAT"); }
     int descriptorContext() const override { return 4; }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 };
 
 class NitRootItem : public PersistentContainerItem
@@ -53,6 +58,8 @@ public:
     NitRootItem() : PersistentContainerItem(NitRootType) {}
     QString title() const override { return QStringLiteral("NIT"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     NitItem* addNitActual();
     NitItem* addNitOther();
@@ -70,6 +77,8 @@ public:
         return isActual() ? QStringLiteral("NIT-actual") : QStringLiteral("NIT-other");
     }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     void ensureChildren();
     bool isActual() const { return type() == NitActualType; }
@@ -125,6 +134,8 @@ public:
     QString title() const override { return DvbTreeItem::tr("Глобальные дескрипторы таблицы"); }
     int descriptorContext() const override { return 8; }
     void refreshCaption() override;
+    tree_node* saveNode(bool) const override { return saveLoop("d_list"); }
+    int loadNode(const tree_node* node) override;
 };
 
 class NitTransponderDescRootItem : public DescriptorsRootBase
@@ -134,6 +145,8 @@ public:
     QString title() const override { return DvbTreeItem::tr("Дескрипторы транспондера"); }
     int descriptorContext() const override { return 8; }
     void refreshCaption() override;
+    tree_node* saveNode(bool) const override { return saveLoop("d_list"); }
+    int loadNode(const tree_node* node) override;
 };
 
 class NitTransponderItem : public RemovableContainerItem
@@ -142,6 +155,8 @@ public:
     NitTransponderItem() : RemovableContainerItem(NitTransponderType) {}
     QString title() const override { return DvbTreeItem::tr("Транспондер"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     void ensureChildren();
     s_transponder_ids transponderIds() const;
@@ -164,6 +179,8 @@ public:
     NitTranspondersRootItem() : PersistentContainerItem(NitTranspondersRootType) {}
     QString title() const override { return DvbTreeItem::tr("Список транспондеров"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     NitTransponderItem* addTransponder();
     NitTransponderItem* addTransponder(const s_transponder_ids& ids);
@@ -175,6 +192,8 @@ public:
     TotRootItem() : DescriptorsRootBase(TotRootType) {}
     int descriptorContext() const override { return 32; }
     void refreshCaption() override;
+    tree_node* saveNode(bool) const override { return saveLoop("tot"); }
+    int loadNode(const tree_node* node) override;
 };
 
 class Tables14RootItem : public PersistentContainerItem
@@ -183,6 +202,8 @@ public:
     Tables14RootItem();
     QString title() const override { return QStringLiteral("TDT/TOT/ST"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
     TotRootItem* totItem() const { return m_tot; }
 
 private:

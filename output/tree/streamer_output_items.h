@@ -33,6 +33,8 @@ public:
 
     QString title() const override { return tr("Выход"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     int hardwareType() const { return m_hardwareType; }
     const Streaming::StreamingParams& streamingParams() const { return m_params; }
@@ -65,6 +67,8 @@ public:
     QString title() const override { return m_name; }
     void setTitle(const QString& text) override { m_name = text; }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     void ensureChildren();
     ProgrammesRootItem* programmesRoot() const { return m_programmes; }
@@ -108,6 +112,8 @@ class OutputProgrammeItem : public DvbProgrammeItem
 {
 public:
     OutputProgrammeItem();
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
     void ensureChildren() override;
     void resetContent() override;
     void setParamsEx(const s_program_params_ex& ex, bool refresh);
@@ -125,6 +131,8 @@ public:
     ProgrammesRootItem() : PersistentContainerItem(ProgrammesRootType) {}
     QString title() const override { return tr("Программы"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     OutputProgrammeItem* addProgramme();
     // By display name, stably; true when the order changed.
@@ -140,6 +148,8 @@ public:
     explicit ExpairItem(bool pcrOption);
     QString title() const override { return tr("Дополнительный (unmapped) PID"); }
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     void setParams(const s_ex_pidpair& pair, bool refresh);
     // The running flag from the check box, the PCR option from the item.
@@ -158,6 +168,8 @@ public:
     ExpairsRootItem() : PersistentContainerItem(ExpairsRootType) {}
     QString title() const override;
     void refreshCaption() override;
+    tree_node* saveNode(bool bumpVersions) const override;
+    int loadNode(const tree_node* node) override;
 
     ExpairItem* newExpair();
     ExpairItem* addExpair(const s_ex_pidpair& pair, bool refresh);

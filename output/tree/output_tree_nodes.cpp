@@ -1,0 +1,663 @@
+// The node forms of the output-tree items in a device's settings subtree.
+#include <QMap>
+
+#include "core/service/svc_model.h"
+#include "core/service/svc_tree.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
+#include "dvb/desc/txdvb_desc.h"
+#include "output/tree/output_table_items.h"
+#include "output/tree/streamer_output_items.h"
+
+namespace {
+
+constexpr uint32_t kExpanded = 0x80000000u;
+
+bool named(const tree_node* node, const char* name)
+{
+    return node && qstrcmp(tree_node_name(node), name) == 0;
+}
+
+uint8_t nextVersion(uint8_t v)
+{
+    return v > 30 ? 0 : uint8_t(v + 1);
+}
+
+QString hexText(uint32_t v)
+{
+    return QStringLiteral("0x%1").arg(v, 0, 16);
+}
+
+// Builds a node child by child; a child that is none is left out.
+struct NodeBuilder
+{
+    tree_node* node;
+    tree_node* last = nullptr;
+
+    explicit NodeBuilder(const char* name) : node(tree_node_new(name, nullptr)) {}
+    void add(tree_node* child)
+    {
+        if (node && child)
+            last = tree_link_node(last, node, child);
+        else
+            tree_free(child);
+    }
+    void addHex(const char* name, uint32_t v) { add(tree_node_new_number(v, name, 16)); }
+    void addExpansion(const QTreeWidgetItem* item)
+    {
+        if (item->isExpanded())
+            addHex("uf", kExpanded);
+    }
+    // Every child node of the item that it gives.
+    void addChildren(const QTreeWidgetItem* item, bool bump)
+    {
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (const DvbTreeItem* c = DvbTreeItem::cast(item->child(i)))
+                add(c->saveNode(bump));
+        }
+    }
+};
+
+void applyExpansion(QTreeWidgetItem* item, const tree_node* node, bool collapseWithout)
+{
+    const tree_node* uf = tree_node_find_child(node, "uf");
+    if (uf)
+        item->setExpanded(uint32_t(tree_node_dec_or_hex(uf)) & kExpanded);
+    else if (collapseWithout)
+        item->setExpanded(false);
+}
+
+// Base 16 with or without "0x"; 0 for a missing key or other text.
+uint32_t mapHex(const QMap<QString, QString>& map, const char* key, bool* ok = nullptr)
+{
+    QString text = map.value(QLatin1String(key)).trimmed();
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text = text.mid(2);
+    bool good = false;
+    const uint32_t v = text.toUInt(&good, 16);
+    if (ok)
+        *ok = good;
+    return good ? v : 0;
+}
+
+int32_t mapDec(const QMap<QString, QString>& map, const char* key, bool* ok = nullptr)
+{
+    bool good = false;
+    const int32_t v = map.value(QLatin1String(key)).trimmed().toInt(&good, 10);
+    if (ok)
+        *ok = good;
+    return good ? v : 0;
+}
+
+}  // namespace
+
+tree_node* DescriptorsRootBase::saveLoop(const char* name) const
+{
+    if (childCount() == 0)
+        return nullptr;
+    NodeBuilder b(name);
+    b.addExpansion(this);
+    for (int i = 0; i < childCount(); ++i) {
+        const auto* item = child(i)->type() == DescriptorType ? dynamic_cast<DescriptorItem*>(child(i)) : nullptr;
+        if (!item || !item->descriptor())
+            continue;
+        svc_desc* record = item->descriptor()->to_si_record();
+        b.add(record ? svc_desc_to_node(record) : nullptr);
+        svc_desc_free(record);
+    }
+    return b.node;
+}
+
+void DescriptorsRootBase::loadLoop(const tree_node* node)
+{
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        svc_desc* record = named(c, "desc") ? svc_desc_from_node(c) : nullptr;
+        if (!record)
+            continue;
+        txdvb_desc* desc = txdvb_desc_from_si_record(record);
+        svc_desc_free(record);
+        if (!desc)
+            continue;
+        desc->set_context(descriptorContext());
+        DescriptorItem* item = addDescriptor(desc);
+        item->descriptor()->set_context(descriptorContext());
+    }
+}
+
+int SdtItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "sdt_d"))
+        return kDvbNodeNameError;
+    delete_children();
+    loadLoop(node);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+int PmtItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "pmt_d"))
+        return kDvbNodeNameError;
+    delete_children();
+    loadLoop(node);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+int NitDescRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "d_list"))
+        return kDvbNodeNameError;
+    loadLoop(node);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+int NitTransponderDescRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "d_list"))
+        return kDvbNodeNameError;
+    loadLoop(node);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+int TotRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "tot"))
+        return kDvbNodeNameError;
+    loadLoop(node);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+tree_node* CatRootItem::saveNode(bool) const
+{
+    tree_node* loop = saveLoop("cat_d");
+    if (!loop)
+        return nullptr;
+    tree_node* node = tree_node_new("cat", nullptr);
+    if (!node || tree_node_put_child(node, loop) != 0) {
+        tree_free(loop);
+        tree_free(node);
+        return nullptr;
+    }
+    return node;
+}
+
+int CatRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "cat"))
+        return kDvbNodeNameError;
+    delete_children();
+    if (const tree_node* loop = tree_node_find_child(node, "cat_d")) {
+        loadLoop(loop);
+        applyExpansion(this, loop, false);
+    }
+    return 0;
+}
+
+tree_node* ElementaryStreamItem::saveNode(bool) const
+{
+    NodeBuilder b("sm");
+    b.addHex("uf", (checkState(0) == Qt::Checked ? 1u : 0u) | (isExpanded() ? kExpanded : 0u));
+    b.add(tree_node_new_int(m_params.tp, "tp"));
+    b.addHex("pid", m_params.pid);
+    b.add(tree_node_new_int(m_params.in, "in"));
+    b.addHex("ipid", m_params.ipid);
+    b.add(saveLoop("pmt_d"));
+    return b.node;
+}
+
+int ElementaryStreamItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "sm"))
+        return kDvbNodeNameError;
+    const tree_node* uf = tree_node_find_child(node, "uf");
+    const uint32_t flags = uf ? uint32_t(tree_node_dec_or_hex(uf)) : 1u;
+    if (const tree_node* n = tree_node_find_child(node, "tp"))
+        m_params.tp = uint8_t(tree_node_int(n));
+    if (const tree_node* n = tree_node_find_child(node, "pid"))
+        m_params.pid = uint16_t(tree_node_dec_or_hex(n));
+    if (const tree_node* n = tree_node_find_child(node, "in"))
+        m_params.in = tree_node_int(n);
+    if (const tree_node* n = tree_node_find_child(node, "ipid"))
+        m_params.ipid = uint16_t(tree_node_dec_or_hex(n));
+    if (const tree_node* loop = tree_node_find_child(node, "pmt_d"))
+        loadLoop(loop);
+    setCheckState(0, flags & 1u ? Qt::Checked : Qt::Unchecked);
+    setExpanded(flags & kExpanded);
+    return 0;
+}
+
+tree_node* ElementaryStreamsRootItem::saveNode(bool bump) const
+{
+    if (childCount() == 0)
+        return nullptr;
+    NodeBuilder b("streams");
+    b.addExpansion(this);
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int ElementaryStreamsRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "streams"))
+        return kDvbNodeNameError;
+    delete_children();
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "sm"))
+            addStream()->loadNode(c);
+    }
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* NitTransponderItem::saveNode(bool bump) const
+{
+    NodeBuilder b("nit_trsp");
+    b.addHex("ts_id", m_tsId);
+    if (m_origNetId)
+        b.addHex("org_net_id", m_origNetId->value());
+    b.addExpansion(this);
+    if (m_descs)
+        b.add(m_descs->saveNode(bump));
+    return b.node;
+}
+
+int NitTransponderItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "nit_trsp"))
+        return kDvbNodeNameError;
+    clear();
+    if (const tree_node* n = tree_node_find_child(node, "ts_id"))
+        m_tsId = uint16_t(tree_node_dec_or_hex(n));
+    if (const tree_node* n = tree_node_find_child(node, "org_net_id"))
+        m_origNetId->setValue(uint16_t(tree_node_dec_or_hex(n)), false);
+    if (const tree_node* n = tree_node_find_child(node, "d_list"))
+        m_descs->loadNode(n);
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* NitTranspondersRootItem::saveNode(bool bump) const
+{
+    if (childCount() == 0)
+        return nullptr;
+    NodeBuilder b("nit_transponders");
+    b.addExpansion(this);
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int NitTranspondersRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "nit_transponders"))
+        return kDvbNodeNameError;
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "nit_trsp"))
+            addTransponder()->loadNode(c);
+    }
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* NitItem::saveNode(bool bump) const
+{
+    NodeBuilder b(isActual() ? "nit_actual" : "nit_other");
+    b.addHex("net_id", networkId());
+    b.addExpansion(this);
+    if (m_descs)
+        b.add(m_descs->saveNode(bump));
+    if (m_transponders)
+        b.add(m_transponders->saveNode(bump));
+    return b.node;
+}
+
+int NitItem::loadNode(const tree_node* node)
+{
+    if (!named(node, isActual() ? "nit_actual" : "nit_other"))
+        return kDvbNodeNameError;
+    if (const tree_node* n = tree_node_find_child(node, "net_id"))
+        setNetworkId(uint16_t(tree_node_dec_or_hex(n)), false);
+    if (const tree_node* n = tree_node_find_child(node, "d_list"); n && m_descs)
+        m_descs->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "nit_transponders"); n && m_transponders)
+        m_transponders->loadNode(n);
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* NitRootItem::saveNode(bool bump) const
+{
+    NodeBuilder b("nit_ts");
+    b.addExpansion(this);
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int NitRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "nit_ts"))
+        return kDvbNodeNameError;
+    delete_children();
+    NitItem* actual = addNitActual();
+    bool actualRead = false;
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "nit_actual")) {
+            // Only the first: an output has one NIT-actual.
+            if (!actualRead)
+                actual->loadNode(c);
+            actualRead = true;
+        } else if (named(c, "nit_other")) {
+            addNitOther()->loadNode(c);
+        }
+    }
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* Tables14RootItem::saveNode(bool bump) const
+{
+    return m_tot ? m_tot->saveNode(bump) : nullptr;
+}
+
+int Tables14RootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "tot"))
+        return kDvbNodeNameError;
+    if (!m_tot)
+        return 0;
+    m_tot->loadNode(node);
+    for (int i = 0; i < childCount(); ++i) {
+        if (child(i)->isExpanded())
+            setExpanded(true);
+    }
+    return 0;
+}
+
+tree_node* TablesRootItem::saveNode(bool bump) const
+{
+    NodeBuilder b("tables");
+    b.addExpansion(this);
+    for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_cat), static_cast<const DvbTreeItem*>(m_nit),
+                                    static_cast<const DvbTreeItem*>(m_tables14)}) {
+        if (item)
+            b.add(item->saveNode(bump));
+    }
+    return b.node;
+}
+
+int TablesRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "tables"))
+        return kDvbNodeNameError;
+    if (const tree_node* n = tree_node_find_child(node, "cat"); n && m_cat)
+        m_cat->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "nit_ts"); n && m_nit)
+        m_nit->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "tot"); n && m_tables14)
+        m_tables14->loadNode(n);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+tree_node* StreamerOutputItem::saveNode(bool bump) const
+{
+    NodeBuilder b("streams");
+    b.add(m_params.toNode());
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int StreamerOutputItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "streams"))
+        return kStreamerNodeNameError;
+    delete_children();
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "streaming_params"))
+            m_params.fromNode(c, m_hardwareType);
+        else if (named(c, "osm"))
+            addOutputStream({})->loadNode(c);
+    }
+    return 0;
+}
+
+tree_node* OutputStreamItem::saveNode(bool bump) const
+{
+    NodeBuilder b("osm");
+    b.add(tree_node_new("en", checkState(0) == Qt::Checked ? "1" : "0"));
+    b.add(tree_node_new_qstring(m_name, "name"));
+    b.addExpansion(this);
+    b.add(tree_node_new_int(m_general.ts_id, "ts_id"));
+    b.add(tree_node_new_int(m_general.org_net_id, "org_net_id"));
+    s_tables_params tables = m_tablesParams;
+    if (bump) {
+        for (int t : {s_tables_params::pat, s_tables_params::sdt_actual, s_tables_params::cat,
+                      s_tables_params::nit_actual, s_tables_params::nit_other})
+            tables.tables[t].vn = nextVersion(tables.tables[t].vn);
+    }
+    b.add(tables.saveNode());
+    if (m_protocol)
+        b.add(m_protocol->toNode());
+    for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_programmes),
+                                    static_cast<const DvbTreeItem*>(m_tables),
+                                    static_cast<const DvbTreeItem*>(m_expairs)}) {
+        if (item)
+            b.add(item->saveNode(bump));
+    }
+    return b.node;
+}
+
+int OutputStreamItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "osm"))
+        return kStreamerNodeNameError;
+    const tree_node* en = tree_node_find_child(node, "en");
+    setCheckState(0, en && tree_node_int(en) == 0 ? Qt::Unchecked : Qt::Checked);
+    if (const tree_node* n = tree_node_find_child(node, "name"))
+        renameTo(tree_node_qstring(n));
+    const auto id = [node](const char* key) {
+        const tree_node* n = tree_node_find_child(node, key);
+        const int32_t v = n ? tree_node_int(n) : 0;
+        return v < 0 || v > 0xFFFF ? uint16_t(0) : uint16_t(v);
+    };
+    m_general.ts_id = id("ts_id");
+    m_general.org_net_id = id("org_net_id");
+    if (const tree_node* n = tree_node_find_child(node, s_tables_params::node_name))
+        m_tablesParams.loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "protocol_params"))
+        setProtocolParams(ProtocolParamsPtr(Streaming::ProtocolParamsFactory::instance().createFromNode(n, m_hardwareType)),
+                          false);
+    if (const tree_node* n = tree_node_find_child(node, "servs"); n && m_programmes)
+        m_programmes->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "tables"); n && m_tables)
+        m_tables->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "ex_pids"); n && m_expairs)
+        m_expairs->loadNode(n);
+    applyExpansion(this, node, false);
+    return 0;
+}
+
+tree_node* ProgrammesRootItem::saveNode(bool bump) const
+{
+    if (childCount() == 0)
+        return nullptr;
+    NodeBuilder b("servs");
+    b.addExpansion(this);
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int ProgrammesRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "servs"))
+        return kStreamerNodeNameError;
+    delete_children();
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "serv"))
+            addProgramme()->loadNode(c);
+    }
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* OutputProgrammeItem::saveNode(bool bump) const
+{
+    const s_program_params& p = m_params;
+    QMap<QString, QString> map;
+    map.insert("in", QString::number(p.in));
+    map.insert("ipn", hexText(p.ipn));
+    map.insert("pn", hexText(p.pn));
+    map.insert("utf8_src_name", p.utf8_src_name);
+    const std::pair<const char*, uint16_t> pids[] = {
+        {"ipcr_p", p.ipcr_p}, {"pcr_p", p.pcr_p}, {"ipmt_p", p.ipmt_p}, {"pmt_p", p.pmt_p}};
+    for (const auto& [key, pid] : pids) {
+        if (pid < 8191)
+            map.insert(key, hexText(pid));
+    }
+    map.insert("pmt_vn", hexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn));
+    if (p.sdt.eit_schedule_flag)
+        map.insert("sdt_f_esh", "1");
+    if (p.sdt.eit_present_following_flag)
+        map.insert("sdt_f_epf", "1");
+    if (p.sdt.free_ca_mode)
+        map.insert("sdt_f_cp", "1");
+    if (p.sdt.running_status != 4)
+        map.insert("sdt_rst", QString::number(p.sdt.running_status));
+    map.insert("uf", hexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)));
+    tree_node* node = tree_node_new_string_map("serv", map, true, false);
+    if (!node)
+        return nullptr;
+    NodeBuilder b("serv");
+    tree_free(b.node);
+    b.node = node;
+    b.last = tree_node_last_child(node);
+    for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_sdt), static_cast<const DvbTreeItem*>(m_pmt),
+                                    static_cast<const DvbTreeItem*>(m_streams)}) {
+        if (item)
+            b.add(item->saveNode(bump));
+    }
+    return b.node;
+}
+
+int OutputProgrammeItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "serv"))
+        return kStreamerNodeNameError;
+    QMap<QString, QString> map;
+    tree_node_read_string_map(node, map);
+    s_program_params p = m_params;
+    p.in = mapDec(map, "in");
+    p.ipn = uint16_t(mapHex(map, "ipn"));
+    p.pn = uint16_t(mapHex(map, "pn"));
+    p.utf8_src_name = map.value("utf8_src_name");
+    const auto pid = [&map](const char* key) {
+        const uint32_t v = mapHex(map, key);
+        return v == 0 ? uint16_t(8191) : uint16_t(v);
+    };
+    p.ipcr_p = pid("ipcr_p");
+    p.pcr_p = pid("pcr_p");
+    p.ipmt_p = pid("ipmt_p");
+    p.pmt_p = pid("pmt_p");
+    const uint32_t version = mapHex(map, "pmt_vn");
+    p.pmt_vn = version >= 32 ? 0 : uint8_t(version);
+    p.sdt.eit_schedule_flag = mapDec(map, "sdt_f_esh") != 0;
+    p.sdt.eit_present_following_flag = mapDec(map, "sdt_f_epf") != 0;
+    p.sdt.free_ca_mode = mapDec(map, "sdt_f_cp") != 0;
+    if (map.contains("sdt_rst")) {
+        const int32_t status = mapDec(map, "sdt_rst");
+        p.sdt.running_status = status < 0 || status > 7 ? 4 : uint8_t(status);
+    }
+    m_params = p;
+    const uint32_t flags = mapHex(map, "uf");
+    if (const tree_node* n = tree_node_find_child(node, "sdt_d"))
+        m_sdt->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "pmt_d"); n && m_pmt)
+        m_pmt->loadNode(n);
+    if (const tree_node* n = tree_node_find_child(node, "streams"); n && m_streams)
+        m_streams->loadNode(n);
+    setCheckState(0, flags & 1u ? Qt::Checked : Qt::Unchecked);
+    setExpanded(flags & kExpanded);
+    return 0;
+}
+
+tree_node* ExpairsRootItem::saveNode(bool bump) const
+{
+    if (childCount() == 0)
+        return nullptr;
+    NodeBuilder b("ex_pids");
+    b.addExpansion(this);
+    b.addChildren(this, bump);
+    return b.node;
+}
+
+int ExpairsRootItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "ex_pids"))
+        return kStreamerNodeNameError;
+    delete_children();
+    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
+        if (named(c, "ex_pidpair"))
+            newExpair()->loadNode(c);
+    }
+    applyExpansion(this, node, true);
+    return 0;
+}
+
+tree_node* ExpairItem::saveNode(bool) const
+{
+    const s_ex_pidpair p = params();
+    QMap<QString, QString> map;
+    map.insert("in", QString::number(p.in));
+    map.insert("ipid", hexText(p.ipid));
+    map.insert("pid", hexText(p.pid));
+    if (!p.is_runned)
+        map.insert("is_runned", "0");
+    if (p.pcr_option && p.is_pcr)
+        map.insert("is_pcr", "1");
+    return tree_node_new_string_map("ex_pidpair", map, false, false);
+}
+
+int ExpairItem::loadNode(const tree_node* node)
+{
+    if (!named(node, "ex_pidpair"))
+        return kStreamerNodeNameError;
+    QMap<QString, QString> map;
+    tree_node_read_string_map(node, map);
+    int result = 0;
+    s_ex_pidpair pair(m_pcrOption ? 1 : 0);
+    pair.ipid = 8191;
+    pair.pid = 8191;
+    pair.is_runned = 1;
+    pair.is_pcr = 0;
+    bool ok = false;
+    pair.in = mapDec(map, "in", &ok);
+    if (!ok || pair.in < 0) {
+        pair.in = -1;
+        result = kExpairValueError;
+    }
+    for (auto [key, field] : {std::pair{"ipid", &pair.ipid}, {"pid", &pair.pid}}) {
+        const uint32_t v = mapHex(map, key, &ok);
+        if (!ok || v > 8191) {
+            *field = 8191;
+            result = kExpairValueError;
+        } else {
+            *field = uint16_t(v);
+        }
+    }
+    bool runOk = true;
+    int32_t run = 1;
+    if (map.contains("is_runned"))
+        run = mapDec(map, "is_runned", &runOk);
+    if (map.contains("is_pcr")) {
+        const int32_t pcr = mapDec(map, "is_pcr", &ok);
+        if (!ok)
+            result = kExpairValueError;
+        pair.is_pcr = ok && pcr != 0 ? 1 : 0;
+    }
+    pair.is_runned = result == 0 && runOk && run != 0 ? 1 : 0;
+    setParams(pair, false);
+    return result;
+}
