@@ -74,6 +74,11 @@ void NetRemapParams::loadNode(const tree_node* node)
         else if (!std::strcmp(name, "uf"))
             setFlagsWord(static_cast<uint32_t>(tree_node_int(c)));
     }
+    // A step of 0 would give every stream the same port: the dialog's least step instead.
+    if (stepDstPort && dstStep == 0)
+        dstStep = 1;
+    if (stepSrcPort && srcStep == 0)
+        srcStep = 1;
 }
 
 }  // namespace Remap
