@@ -1830,6 +1830,57 @@ You probably need to log in with an administrator account.</translation>
     </message>
 </context>
 <context>
+    <name>Remap::NetRemapDialog</name>
+    <message>
+        <source>Multicast MAC</source>
+        <translation>Multicast MAC</translation>
+    </message>
+    <message>
+        <source>Не менять</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>Увеличивать на 1</source>
+        <translation>Increment by 1</translation>
+    </message>
+    <message>
+        <source>Уменьшать на 1</source>
+        <translation>Decrement by 1</translation>
+    </message>
+    <message>
+        <source>менять с шагом</source>
+        <translation>change with step</translation>
+    </message>
+    <message>
+        <source>Применить для ненастроенных/конфликтующих</source>
+        <translation>Apply to unconfigured/conflicting</translation>
+    </message>
+    <message>
+        <source>Применить для всех</source>
+        <translation>Apply to all</translation>
+    </message>
+    <message>
+        <source>Переназначение сетевых параметров</source>
+        <translation>Remapping of the network parameters</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес.</source>
+        <translation>Inadmissible MAC address.</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес.</source>
+        <translation>Inadmissible IP address.</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт назначения.</source>
+        <translation>Inadmissible destination port.</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт источника.</source>
+        <translation>Inadmissible source port.</translation>
+    </message>
+</context>
+<context>
     <name>SdtServiceParamDialog</name>
     <message>
         <source>Присутствует расписание EPG для программы</source>

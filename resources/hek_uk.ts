@@ -1830,6 +1830,57 @@
     </message>
 </context>
 <context>
+    <name>Remap::NetRemapDialog</name>
+    <message>
+        <source>Multicast MAC</source>
+        <translation>Multicast MAC</translation>
+    </message>
+    <message>
+        <source>Не менять</source>
+        <translation>Не змінювати</translation>
+    </message>
+    <message>
+        <source>Увеличивать на 1</source>
+        <translation>Збільшувати на 1</translation>
+    </message>
+    <message>
+        <source>Уменьшать на 1</source>
+        <translation>Зменшувати на 1</translation>
+    </message>
+    <message>
+        <source>менять с шагом</source>
+        <translation>змінювати з кроком</translation>
+    </message>
+    <message>
+        <source>Применить для ненастроенных/конфликтующих</source>
+        <translation>Застосувати до неналаштованих/конфліктних</translation>
+    </message>
+    <message>
+        <source>Применить для всех</source>
+        <translation>Застосувати до всіх</translation>
+    </message>
+    <message>
+        <source>Переназначение сетевых параметров</source>
+        <translation>Перепризначення мережевих параметрів</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес.</source>
+        <translation>Неприпустима MAC-адреса.</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес.</source>
+        <translation>Неприпустима IP-адреса.</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт назначения.</source>
+        <translation>Неприпустимий порт призначення.</translation>
+    </message>
+    <message>
+        <source>Недопустимый порт источника.</source>
+        <translation>Неприпустимий порт джерела.</translation>
+    </message>
+</context>
+<context>
     <name>SdtServiceParamDialog</name>
     <message>
         <source>Присутствует расписание EPG для программы</source>

@@ -5,10 +5,17 @@
 
 #include "core/tree_text.h"
 #include "output/net_remap_params.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/tline_edit.h"
+#include "output/remap/net_remap_dialog.h"
 #include "output/remap/net_remapper.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
+#include "support/modal_driver.h"
 #include "support/tree_support.h"
+
+#include <QLabel>
+#include <QSpinBox>
 
 using namespace Streaming;
 
@@ -144,6 +151,43 @@ private Q_SLOTS:
             QCOMPARE(e.items(), QList<QTreeWidgetItem*>{u.stream(0)});
         }
         QCOMPARE(u.value(0, 300), QStringLiteral("0.0.0.0"));  // nothing written
+    }
+
+    // The dialog refuses its fields in order, each with its text.
+    void dialogRefusals()
+    {
+        Remap::NetRemapDialog dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Переназначение сетевых параметров"));
+        dialog.setParams(Remap::NetRemapParams());
+        dialog.show();
+        QStringList shown;
+        const auto accept = [&] {
+            auto ran = TestSupport::whenModal<MsgBox>([&shown](MsgBox* box) {
+                QString text;
+                for (QLabel* l : box->findChildren<QLabel*>())
+                    text += l->text();
+                shown << text;
+                box->accept();
+            });
+            dialog.accept();
+        };
+        accept();
+        dialog.findChild<tmac_edit*>()->set_mac(0x01005e010203);
+        accept();
+        dialog.findChild<tip_edit*>()->set_address(0xEF010203);
+        accept();
+        const QList<QSpinBox*> spins = dialog.findChildren<QSpinBox*>();
+        spins.at(0)->setValue(1000);
+        accept();
+        QCOMPARE(shown, (QStringList{"Недопустимый MAC-адрес.", "Недопустимый IP-адрес.", "Недопустимый порт назначения.",
+                                     "Недопустимый порт источника."}));
+        QVERIFY(dialog.isVisible());
+        spins.at(2)->setValue(2000);
+        dialog.accept();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.params().destPort.value(), 1000);
+        QCOMPARE(dialog.params().destIpAddr.toString(), QStringLiteral("239.1.2.3"));
+        QCOMPARE(dialog.params().flagsWord(), 0x1fu);  // the defaults: all streams
     }
 
     // A stored step of 0 with its step flag set reads as 1.
