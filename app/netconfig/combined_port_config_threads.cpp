@@ -190,5 +190,5 @@ void CombinedPortConfigWriteThread::afterWrite(DeviceCommandProcessor* processor
         throw CodeException(text.isEmpty() ? deviceErrorText(code) : text, code);
     if (!haveReadBack || m_readBack != m_config)
         throw CodeException(QObject::tr("Не удалось изменить настройки устройства"),
-                            kSettingsNotChangedCode);
+                            hek_err::SETTINGS_NOT_CHANGED);
 }

@@ -594,6 +594,30 @@ private slots:
         QCOMPARE(dev->ioParams(), connection("udp", kLoopback, sim->udpPort()));
     }
 
+    // A device that stays silent after 33: the check connects once, without retries, and the
+    // write fails with that connection's error.
+    void reconnectTriedOnce()
+    {
+        makeDevice(connection("udp", kLoopback, sim->udpPort()));
+        QVERIFY(setComb({{"restart_ms", 60000}}));
+        auto connects = std::make_shared<std::atomic<int>>(0);
+        CombinedPortConfigWriteThread t(kSerial, configOf("192.168.5.7", "192.168.5.1", 5000));
+        t.setStepDelay(10);
+        QObject::connect(
+            &t, &ProgressThread::progressTextChanged, &t,
+            [=](const QString& text) {
+                if (text.startsWith(QString::fromUtf8("Подключение к")))
+                    ++*connects;
+            },
+            Qt::DirectConnection);
+        t.start();
+        QVERIFY(t.wait(120000));
+        QCOMPARE(t.errorCode(), int(hek_err::NO_CONNECTION));
+        QCOMPARE(connects->load(), 2);  // the first connection and the one reconnection
+        QCOMPARE(sim->requestCount(33), 1);
+        QCOMPARE(sim->requestCount(32), 0);
+    }
+
     void skipCheckStep()
     {
         makeDevice(connection("udp", kLoopback, sim->udpPort()));
