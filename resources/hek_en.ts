@@ -108,8 +108,8 @@ allowed: %1, found: %2</translation>
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Output stream &quot;%1&quot; is not configured.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Output stream "%1" is not configured.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@ Admissible programme numbers are in the range [%2..%3].</translation>
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Programmes
-&quot;%1&quot;
+"%1"
 and
-&quot;%2&quot;
+"%2"
 have been assigned the same number %3.</translation>
     </message>
 </context>
@@ -849,8 +849,8 @@ average/max.</translation>
         <translation>New name of the output stream:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Do you really want to delete the element "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -861,7 +861,7 @@ average/max.</translation>
     <name>DvbTreeItem</name>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme&apos;s elementary streams</translation>
+        <translation>No references to the programme's elementary streams</translation>
     </message>
     <message>
         <source>Дескриптор</source>
@@ -1121,6 +1121,21 @@ average/max.</translation>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
         <translation>Error reading data from %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>LcnTableModel</name>
+    <message>
+        <source>Программа</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Логический номер</source>
+        <translation>Logical number</translation>
+    </message>
+    <message>
+        <source>Видимый</source>
+        <translation>Visible</translation>
     </message>
 </context>
 <context>
@@ -1759,24 +1774,24 @@ You probably need to log in with an administrator account.</translation>
         <translation>Unknown programme</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: elementary stream</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": elementary stream</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PMT PID of programme &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PMT PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PCR PID of programme &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PCR PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>elementary stream PID of programme "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1896,11 +1911,11 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme&apos;s SDT parameters</translation>
+        <translation>Edit the programme's SDT parameters</translation>
     </message>
     <message>
         <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme&apos;s SDT parameters</translation>
+        <translation>View the programme's SDT parameters</translation>
     </message>
 </context>
 <context>
@@ -1946,8 +1961,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>The value "%1" * "%2" must be in the range [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -2899,6 +2914,66 @@ Choose the OFDM mode.</translation>
     </message>
 </context>
 <context>
+    <name>txdesc09</name>
+    <message>
+        <source>Длина данных, оределённых автором системы кодирования, не должна превышать 251 байт. Попробуйте уменьшить указанные поле.</source>
+        <translation>The data defined by the CA system vendor must not exceed 251 bytes. Try shortening the field.</translation>
+    </message>
+    <message>
+        <source>Содержит идентификатор системы кодирования (CA_ID), PID ECM &lt;nobr&gt;(если находится в PMT)&lt;/nobr&gt; или PID EMM &lt;nobr&gt;(если находится в CAT)&lt;/nobr&gt;, а также может содержать данные, определённые автором системы кодирования. Используется в PMT и CAT.</source>
+        <translation>Holds the CA system identifier (CA_ID), the ECM PID &lt;nobr&gt;(in the PMT)&lt;/nobr&gt; or the EMM PID &lt;nobr&gt;(in the CAT)&lt;/nobr&gt;, and may hold data defined by the CA system vendor. Used in the PMT and the CAT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc0A</name>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Применяется для определения языка (языков) элементарных потоков или программ. Содержит идентификаторы языка (языков) согласно ISO639-2, а также специальные признаки элементарных потоков (программ).&lt;br&gt;Используется в PMT.</source>
+        <translation>Gives the language (languages) of elementary streams or programmes. Holds the language identifiers of ISO 639-2 and the special attributes of the elementary streams (programmes).&lt;br&gt;Used in the PMT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc0A_audiotype_edit</name>
+    <message>
+        <source>Специальные признаки</source>
+        <translation>Special attributes</translation>
+    </message>
+    <message>
+        <source>Не заданы (undefined)</source>
+        <translation>Not given (undefined)</translation>
+    </message>
+    <message>
+        <source>Языковой контент отсутствует (clean effects)</source>
+        <translation>No language content (clean effects)</translation>
+    </message>
+    <message>
+        <source>Для людей с ослабленным слухом (hearing impaired)</source>
+        <translation>For the hearing impaired (hearing impaired)</translation>
+    </message>
+    <message>
+        <source>Для людей с ослабленным зрением (visual impaired commentary)</source>
+        <translation>For the visually impaired (visual impaired commentary)</translation>
+    </message>
+    <message>
+        <source>Зарезервировано (reserved)</source>
+        <translation>Reserved (reserved)</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc40</name>
+    <message>
+        <source>Название сети не задано</source>
+        <translation>No network name given</translation>
+    </message>
+    <message>
+        <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table's loop of global descriptors.&lt;/nobr&gt;</translation>
+    </message>
+</context>
+<context>
     <name>txdesc43</name>
     <message>
         <source>Задаёт параметры транспондера (частоту, поляризацию и др.) при вещании через спутник.&lt;br&gt;Используется в NIT.</source>
@@ -2973,6 +3048,41 @@ Choose the OFDM mode.</translation>
 may not exceed 252 bytes in DVB coding.
 Try shortening these fields.</translation>
     </message>
+    <message>
+        <source>Содержит тип программы (сервиса), название программы и провайдера.&lt;br&gt;Используется в SDT.</source>
+        <translation>Holds the service type, the service name and the provider name.&lt;br&gt;Used in the SDT.</translation>
+    </message>
+    <message>
+        <source>Дескриптор не содержит названия программы</source>
+        <translation>The descriptor holds no service name</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58</name>
+    <message>
+        <source>Страна</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Идентификатор региона</source>
+        <translation>Region identifier</translation>
+    </message>
+    <message>
+        <source>Местное время до перевода часов</source>
+        <translation>Local time before the change</translation>
+    </message>
+    <message>
+        <source>Время перевода часов (по Гринвичу)</source>
+        <translation>Time of change (UTC)</translation>
+    </message>
+    <message>
+        <source>Местное время после перевода часов</source>
+        <translation>Local time after the change</translation>
+    </message>
+    <message>
+        <source>Применяется для определения часовых поясов.&lt;br&gt;Используется в TOT.</source>
+        <translation>Gives the time zones.&lt;br&gt;Used in the TOT.</translation>
+    </message>
 </context>
 <context>
     <name>txdesc5A</name>
@@ -3010,6 +3120,79 @@ Try shortening these fields.</translation>
     <message>
         <source>Другие частоты: %1</source>
         <translation>Other frequencies: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5D</name>
+    <message>
+        <source>Разрешить сервис для стран</source>
+        <translation>Allow the service in the countries</translation>
+    </message>
+    <message>
+        <source>Запретить сервис для стран</source>
+        <translation>Deny the service in the countries</translation>
+    </message>
+    <message>
+        <source>Дескриптор не может содержать более %1 элементов</source>
+        <translation>The descriptor cannot hold more than %1 elements</translation>
+    </message>
+    <message>
+        <source>Применяется для разрешения/запрещения приёма сервиса (программы) для разных стран&lt;br&gt;Используется в SDT и BAT.</source>
+        <translation>Allows or denies reception of the service (programme) in various countries&lt;br&gt;Used in the SDT and the BAT.</translation>
+    </message>
+    <message>
+        <source>Не задано имя программы</source>
+        <translation>No service name given</translation>
+    </message>
+    <message>
+        <source>Суммарная длина названия программы и провайдера
+не может превышать %1 байт в dvb-кодировке</source>
+        <translation>The service name and the provider name together
+cannot exceed %1 bytes in DVB coding</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент</source>
+        <translation>The descriptor must hold at least one element</translation>
+    </message>
+    <message>
+        <source>Суммарная длина элементов дескриптора не может превышать %1 байт.
+Попробуйте удалить один из элементов.</source>
+        <translation>The elements of the descriptor together cannot exceed %1 bytes.
+Try removing one of the elements.</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Programme name</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>Применяется для определения имени программы/провайдера на разных языках.&lt;br&gt;Используется в SDT.</source>
+        <translation>Gives the service and provider names in various languages.&lt;br&gt;Used in the SDT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5F</name>
+    <message>
+        <source>Private Data Specifier descriptor</source>
+        <translation>Private Data Specifier descriptor</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc83</name>
+    <message>
+        <source>Позволяет выстроить каналы в списке каналов приёмника в том порядке, который задан оператором.&lt;br&gt;Используется в NIT.</source>
+        <translation>Puts the channels in the receiver's channel list in the order the operator sets.&lt;br&gt;Used in the NIT.</translation>
+    </message>
+    <message>
+        <source>Количество назначенных программ не может превышать %1</source>
+        <translation>No more than %1 programmes can be assigned</translation>
     </message>
 </context>
 <context>
@@ -3067,6 +3250,37 @@ Try shortening these fields.</translation>
     </message>
 </context>
 <context>
+    <name>txdvb_desc09_editor_widget</name>
+    <message>
+        <source>Идентификатор системы кодирования</source>
+        <translation>CA system identifier</translation>
+    </message>
+    <message>
+        <source>Ссылка на таблицу %1</source>
+        <translation>Link to the %1 table</translation>
+    </message>
+    <message>
+        <source>Номер входа для %1</source>
+        <translation>Input for %1</translation>
+    </message>
+    <message>
+        <source>Входной PID %1</source>
+        <translation>Input %1 PID</translation>
+    </message>
+    <message>
+        <source>Выходной PID %1</source>
+        <translation>Output %1 PID</translation>
+    </message>
+    <message>
+        <source>Данные, определённые автором системы кодирования</source>
+        <translation>Data defined by the CA system vendor</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа для %1.</source>
+        <translation>Choose the input for %1.</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc43_editor_widget</name>
     <message>
         <source>Орбитальная позиция спутника</source>
@@ -3117,6 +3331,17 @@ Try shortening these fields.</translation>
     <message>
         <source>Выберите режим использования других частот</source>
         <translation>Choose whether other frequencies are used</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc5F_editor_widget</name>
+    <message>
+        <source>Другое значение</source>
+        <translation>Other value</translation>
+    </message>
+    <message>
+        <source>Недопустимое значение Private data specifier!</source>
+        <translation>Invalid Private data specifier value!</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3822,72 @@ Widen the programme number range</translation>
 %1=шестнадцатиричная, %2=десятичная.</source>
         <translation>Number base.
 %1=hexadecimal, %2=decimal.</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdesc_query_tab_dlg</name>
+    <message>
+        <source>Недопустимая структура дескриптора</source>
+        <translation>Invalid descriptor structure</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора не является корректной и не может быть отображена редактором.
+Выберите одно из следующих действий (в первых двух случаях двоичные данные будут потеряны):</source>
+        <translation>The descriptor structure is not valid and cannot be shown by the editor.
+Choose one of the following (in the first two cases the binary data will be lost):</translation>
+    </message>
+    <message>
+        <source>Перейти на вкладку редактора и очистить структуру дескриптора</source>
+        <translation>Go to the editor tab and clear the descriptor structure</translation>
+    </message>
+    <message>
+        <source>Перейти на вкладку редактора со старыми данными</source>
+        <translation>Go to the editor tab with the old data</translation>
+    </message>
+    <message>
+        <source>Продолжить редактирование дескриптора в двоичном формате</source>
+        <translation>Continue editing the descriptor in binary</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdvb_desc_edit_dlg</name>
+    <message>
+        <source>Просмотр дескриптора</source>
+        <translation>View descriptor</translation>
+    </message>
+    <message>
+        <source>Редактирование дескриптора</source>
+        <translation>Edit descriptor</translation>
+    </message>
+    <message>
+        <source>Создание нового дескриптора</source>
+        <translation>New descriptor</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора</source>
+        <translation>Descriptor structure</translation>
+    </message>
+    <message>
+        <source>Двоичный вид (без заголовка дескриптора)</source>
+        <translation>Binary (without the descriptor header)</translation>
+    </message>
+    <message>
+        <source>просмотр</source>
+        <translation>viewing</translation>
+    </message>
+    <message>
+        <source>редактирование</source>
+        <translation>editing</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора повреждена.
+Всё равно продолжить?</source>
+        <translation>The descriptor structure is damaged.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Длина двоичных данных дескриптора не может превышать 255 байт.</source>
+        <translation>The binary data of a descriptor cannot exceed 255 bytes.</translation>
     </message>
 </context>
 </TS>

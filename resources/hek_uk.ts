@@ -108,8 +108,8 @@
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Вихідний потік "%1" не налаштовано.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Програмам
-&quot;%1&quot;
+"%1"
 і
-&quot;%2&quot;
+"%2"
 призначено один і той самий номер %3.</translation>
     </message>
 </context>
@@ -849,8 +849,8 @@
         <translation>Нова назва вихідного потоку:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Ви дійсно бажаєте видалити елемент "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -1121,6 +1121,21 @@
     <message>
         <source>Выбор типа и параметров подключения</source>
         <translation>Вибір типу та параметрів підключення</translation>
+    </message>
+</context>
+<context>
+    <name>LcnTableModel</name>
+    <message>
+        <source>Программа</source>
+        <translation>Програма</translation>
+    </message>
+    <message>
+        <source>Логический номер</source>
+        <translation>Логічний номер</translation>
+    </message>
+    <message>
+        <source>Видимый</source>
+        <translation>Видимий</translation>
     </message>
 </context>
 <context>
@@ -1759,24 +1774,24 @@
         <translation>Невідома програма</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: елементарний потік</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": елементарний потік</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PID PMT програми &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PID PMT програми "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PID PCR програми &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PID PCR програми "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>PID елементарного потоку програми "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1946,8 +1961,8 @@
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>Значення "%1" * "%2" має бути в діапазоні [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -2899,6 +2914,66 @@
     </message>
 </context>
 <context>
+    <name>txdesc09</name>
+    <message>
+        <source>Длина данных, оределённых автором системы кодирования, не должна превышать 251 байт. Попробуйте уменьшить указанные поле.</source>
+        <translation>Довжина даних, визначених автором системи кодування, не повинна перевищувати 251 байт. Спробуйте скоротити це поле.</translation>
+    </message>
+    <message>
+        <source>Содержит идентификатор системы кодирования (CA_ID), PID ECM &lt;nobr&gt;(если находится в PMT)&lt;/nobr&gt; или PID EMM &lt;nobr&gt;(если находится в CAT)&lt;/nobr&gt;, а также может содержать данные, определённые автором системы кодирования. Используется в PMT и CAT.</source>
+        <translation>Містить ідентифікатор системи кодування (CA_ID), PID ECM &lt;nobr&gt;(якщо розміщений у PMT)&lt;/nobr&gt; або PID EMM &lt;nobr&gt;(якщо розміщений у CAT)&lt;/nobr&gt;, а також може містити дані, визначені автором системи кодування. Використовується в PMT і CAT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc0A</name>
+    <message>
+        <source>Язык</source>
+        <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Применяется для определения языка (языков) элементарных потоков или программ. Содержит идентификаторы языка (языков) согласно ISO639-2, а также специальные признаки элементарных потоков (программ).&lt;br&gt;Используется в PMT.</source>
+        <translation>Застосовується для визначення мови (мов) елементарних потоків або програм. Містить ідентифікатори мови (мов) згідно з ISO639-2, а також спеціальні ознаки елементарних потоків (програм).&lt;br&gt;Використовується в PMT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc0A_audiotype_edit</name>
+    <message>
+        <source>Специальные признаки</source>
+        <translation>Спеціальні ознаки</translation>
+    </message>
+    <message>
+        <source>Не заданы (undefined)</source>
+        <translation>Не задано (undefined)</translation>
+    </message>
+    <message>
+        <source>Языковой контент отсутствует (clean effects)</source>
+        <translation>Мовний вміст відсутній (clean effects)</translation>
+    </message>
+    <message>
+        <source>Для людей с ослабленным слухом (hearing impaired)</source>
+        <translation>Для людей з вадами слуху (hearing impaired)</translation>
+    </message>
+    <message>
+        <source>Для людей с ослабленным зрением (visual impaired commentary)</source>
+        <translation>Для людей з вадами зору (visual impaired commentary)</translation>
+    </message>
+    <message>
+        <source>Зарезервировано (reserved)</source>
+        <translation>Зарезервовано (reserved)</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc40</name>
+    <message>
+        <source>Название сети не задано</source>
+        <translation>Назву мережі не задано</translation>
+    </message>
+    <message>
+        <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
+        <translation>&lt;nobr&gt;Задає назву мережі мовлення.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Використовується в NIT у циклі глобальних дескрипторів таблиці.&lt;/nobr&gt;</translation>
+    </message>
+</context>
+<context>
     <name>txdesc43</name>
     <message>
         <source>Задаёт параметры транспондера (частоту, поляризацию и др.) при вещании через спутник.&lt;br&gt;Используется в NIT.</source>
@@ -2973,6 +3048,41 @@
 у DVB-кодуванні не повинна перевищувати 252 байти.
 Спробуйте скоротити ці поля.</translation>
     </message>
+    <message>
+        <source>Содержит тип программы (сервиса), название программы и провайдера.&lt;br&gt;Используется в SDT.</source>
+        <translation>Містить тип програми (сервісу), назву програми та провайдера.&lt;br&gt;Використовується в SDT.</translation>
+    </message>
+    <message>
+        <source>Дескриптор не содержит названия программы</source>
+        <translation>Дескриптор не містить назви програми</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58</name>
+    <message>
+        <source>Страна</source>
+        <translation>Країна</translation>
+    </message>
+    <message>
+        <source>Идентификатор региона</source>
+        <translation>Ідентифікатор регіону</translation>
+    </message>
+    <message>
+        <source>Местное время до перевода часов</source>
+        <translation>Місцевий час до переведення годинника</translation>
+    </message>
+    <message>
+        <source>Время перевода часов (по Гринвичу)</source>
+        <translation>Час переведення годинника (за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>Местное время после перевода часов</source>
+        <translation>Місцевий час після переведення годинника</translation>
+    </message>
+    <message>
+        <source>Применяется для определения часовых поясов.&lt;br&gt;Используется в TOT.</source>
+        <translation>Застосовується для визначення часових поясів.&lt;br&gt;Використовується в TOT.</translation>
+    </message>
 </context>
 <context>
     <name>txdesc5A</name>
@@ -3010,6 +3120,79 @@
     <message>
         <source>Другие частоты: %1</source>
         <translation>Інші частоти: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5D</name>
+    <message>
+        <source>Разрешить сервис для стран</source>
+        <translation>Дозволити сервіс для країн</translation>
+    </message>
+    <message>
+        <source>Запретить сервис для стран</source>
+        <translation>Заборонити сервіс для країн</translation>
+    </message>
+    <message>
+        <source>Дескриптор не может содержать более %1 элементов</source>
+        <translation>Дескриптор не може містити понад %1 елементів</translation>
+    </message>
+    <message>
+        <source>Применяется для разрешения/запрещения приёма сервиса (программы) для разных стран&lt;br&gt;Используется в SDT и BAT.</source>
+        <translation>Застосовується для дозволу/заборони приймання сервісу (програми) для різних країн&lt;br&gt;Використовується в SDT і BAT.</translation>
+    </message>
+    <message>
+        <source>Не задано имя программы</source>
+        <translation>Не задано ім'я програми</translation>
+    </message>
+    <message>
+        <source>Суммарная длина названия программы и провайдера
+не может превышать %1 байт в dvb-кодировке</source>
+        <translation>Загальна довжина назви програми та провайдера
+не може перевищувати %1 байтів у DVB-кодуванні</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент</source>
+        <translation>Дескриптор повинен містити хоча б один елемент</translation>
+    </message>
+    <message>
+        <source>Суммарная длина элементов дескриптора не может превышать %1 байт.
+Попробуйте удалить один из элементов.</source>
+        <translation>Загальна довжина елементів дескриптора не може перевищувати %1 байтів.
+Спробуйте видалити один з елементів.</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Назва програми</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Провайдер</translation>
+    </message>
+    <message>
+        <source>Применяется для определения имени программы/провайдера на разных языках.&lt;br&gt;Используется в SDT.</source>
+        <translation>Застосовується для визначення імені програми/провайдера різними мовами.&lt;br&gt;Використовується в SDT.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc5F</name>
+    <message>
+        <source>Private Data Specifier descriptor</source>
+        <translation>Дескриптор Private Data Specifier</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc83</name>
+    <message>
+        <source>Позволяет выстроить каналы в списке каналов приёмника в том порядке, который задан оператором.&lt;br&gt;Используется в NIT.</source>
+        <translation>Дає змогу вишикувати канали у списку каналів приймача в порядку, заданому оператором.&lt;br&gt;Використовується в NIT.</translation>
+    </message>
+    <message>
+        <source>Количество назначенных программ не может превышать %1</source>
+        <translation>Кількість призначених програм не може перевищувати %1</translation>
     </message>
 </context>
 <context>
@@ -3067,6 +3250,37 @@
     </message>
 </context>
 <context>
+    <name>txdvb_desc09_editor_widget</name>
+    <message>
+        <source>Идентификатор системы кодирования</source>
+        <translation>Ідентифікатор системи кодування</translation>
+    </message>
+    <message>
+        <source>Ссылка на таблицу %1</source>
+        <translation>Посилання на таблицю %1</translation>
+    </message>
+    <message>
+        <source>Номер входа для %1</source>
+        <translation>Номер входу для %1</translation>
+    </message>
+    <message>
+        <source>Входной PID %1</source>
+        <translation>Вхідний PID %1</translation>
+    </message>
+    <message>
+        <source>Выходной PID %1</source>
+        <translation>Вихідний PID %1</translation>
+    </message>
+    <message>
+        <source>Данные, определённые автором системы кодирования</source>
+        <translation>Дані, визначені автором системи кодування</translation>
+    </message>
+    <message>
+        <source>Выберите номер входа для %1.</source>
+        <translation>Оберіть номер входу для %1.</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc43_editor_widget</name>
     <message>
         <source>Орбитальная позиция спутника</source>
@@ -3117,6 +3331,17 @@
     <message>
         <source>Выберите режим использования других частот</source>
         <translation>Виберіть режим використання інших частот</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc5F_editor_widget</name>
+    <message>
+        <source>Другое значение</source>
+        <translation>Інше значення</translation>
+    </message>
+    <message>
+        <source>Недопустимое значение Private data specifier!</source>
+        <translation>Неприпустиме значення Private data specifier!</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3822,72 @@
 %1=шестнадцатиричная, %2=десятичная.</source>
         <translation>Вибір системи числення.
 %1=шістнадцяткова, %2=десяткова.</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdesc_query_tab_dlg</name>
+    <message>
+        <source>Недопустимая структура дескриптора</source>
+        <translation>Неприпустима структура дескриптора</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора не является корректной и не может быть отображена редактором.
+Выберите одно из следующих действий (в первых двух случаях двоичные данные будут потеряны):</source>
+        <translation>Структура дескриптора некоректна, і редактор не може її показати.
+Оберіть одну з таких дій (у перших двох випадках двійкові дані буде втрачено):</translation>
+    </message>
+    <message>
+        <source>Перейти на вкладку редактора и очистить структуру дескриптора</source>
+        <translation>Перейти на вкладку редактора й очистити структуру дескриптора</translation>
+    </message>
+    <message>
+        <source>Перейти на вкладку редактора со старыми данными</source>
+        <translation>Перейти на вкладку редактора зі старими даними</translation>
+    </message>
+    <message>
+        <source>Продолжить редактирование дескриптора в двоичном формате</source>
+        <translation>Продовжити редагування дескриптора у двійковому форматі</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdvb_desc_edit_dlg</name>
+    <message>
+        <source>Просмотр дескриптора</source>
+        <translation>Перегляд дескриптора</translation>
+    </message>
+    <message>
+        <source>Редактирование дескриптора</source>
+        <translation>Редагування дескриптора</translation>
+    </message>
+    <message>
+        <source>Создание нового дескриптора</source>
+        <translation>Створення нового дескриптора</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора</source>
+        <translation>Структура дескриптора</translation>
+    </message>
+    <message>
+        <source>Двоичный вид (без заголовка дескриптора)</source>
+        <translation>Двійковий вигляд (без заголовка дескриптора)</translation>
+    </message>
+    <message>
+        <source>просмотр</source>
+        <translation>перегляд</translation>
+    </message>
+    <message>
+        <source>редактирование</source>
+        <translation>редагування</translation>
+    </message>
+    <message>
+        <source>Структура дескриптора повреждена.
+Всё равно продолжить?</source>
+        <translation>Структуру дескриптора пошкоджено.
+Усе одно продовжити?</translation>
+    </message>
+    <message>
+        <source>Длина двоичных данных дескриптора не может превышать 255 байт.</source>
+        <translation>Довжина двійкових даних дескриптора не може перевищувати 255 байтів.</translation>
     </message>
 </context>
 </TS>

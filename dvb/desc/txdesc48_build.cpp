@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "dvb/desc/txdvb_desc.h"
-#include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/desc/txdesc48.h"
 
-txdvb_desc* txdesc48_build(uint8_t service_type, const QByteArray& service_name,
+txdesc48* txdesc48_build(uint8_t service_type, const QByteArray& service_name,
                            const QByteArray& provider_name, QString* error)
 {
     // Type and the two length bytes leave 252 of the 255 payload bytes to the names.
@@ -23,9 +22,8 @@ txdvb_desc* txdesc48_build(uint8_t service_type, const QByteArray& service_name,
     payload.append(provider_name);
     payload.append(char(service_name.size()));
     payload.append(service_name);
-    txdvb_desc* d = txdvb_desc_create(0x48);
-    // Forced: a registered class that finds fault with a name still keeps the bytes given.
-    d->set_payload(payload, true);
+    auto* d = new txdesc48;
+    d->set_payload(payload, false, false);
     if (error)
         error->clear();
     return d;

@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "core/byte_order.h"
-#include "dvb/desc/txdesc48.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 
 namespace {
 
 constexpr uint8_t kCaTag = 0x09;
-constexpr uint8_t kServiceTag = 0x48;
 
 int32_t clamp_input(int32_t index)
 {
@@ -79,42 +77,6 @@ void txdvb_desc::set_pid_ref(txdvb_pid_ref ref)
 bool txdvb_desc::is_ca() const
 {
     return dvb_tag_is_ca(tag());
-}
-
-bool txdvb_desc::parse_ca(uint16_t* ca_system_id, uint16_t* ca_pid,
-                          QByteArray* private_data) const
-{
-    return is_ca() && dvb_ca_descriptor_parse(payload(), length(), ca_system_id, ca_pid,
-                                              private_data);
-}
-
-bool txdvb_desc::parse_service(uint8_t* service_type, QByteArray* service_name,
-                               QByteArray* provider_name) const
-{
-    const uint8_t* p = payload();
-    const int n = length();
-    if (tag() != kServiceTag || !p || n < 3)
-        return false;
-    const int prov = p[1];
-    if (3 + prov > n)
-        return false;
-    const int name = p[2 + prov];
-    if (3 + prov + name > n)
-        return false;
-    if (service_type)
-        *service_type = p[0];
-    if (provider_name)
-        *provider_name = QByteArray(reinterpret_cast<const char*>(p + 2), prov);
-    if (service_name)
-        *service_name = QByteArray(reinterpret_cast<const char*>(p + 3 + prov), name);
-    return true;
-}
-
-bool txdvb_desc::service_strings(uint8_t* service_type, QString* service_name,
-                                 QString* provider_name) const
-{
-    return tag() == kServiceTag &&
-           txdesc48_parse_strings(payload(), length(), service_type, service_name, provider_name);
 }
 
 bool dvb_ca_descriptor_parse(const uint8_t* payload, int length, uint16_t* ca_system_id,

@@ -73,10 +73,10 @@ public:
     // A PID above 8191 becomes 8191, a negative input index -1.
     void set_pid_ref(txdvb_pid_ref ref);
     bool is_ca() const;
-    // The CA_descriptor fields; false for another tag or a payload that is no CA_descriptor.
+    // The payload read as a CA_descriptor, whatever the tag; outputs untouched on false.
     bool parse_ca(uint16_t* ca_system_id, uint16_t* ca_pid, QByteArray* private_data) const;
-    // The service_descriptor fields, names as DVB-coded bytes; false for another tag or a
-    // payload that is no service_descriptor. An empty name empties its output.
+    // The payload read as a service_descriptor when the object's own check passes (the tag is
+    // not looked at); names as DVB-coded bytes. Outputs untouched on false.
     bool parse_service(uint8_t* service_type, QByteArray* service_name,
                        QByteArray* provider_name) const;
     // The same with both names decoded from DVB text.

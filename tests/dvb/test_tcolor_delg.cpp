@@ -271,13 +271,13 @@ private slots:
                                         << u("&nbsp;") + pidLabel + u(" ") + navyHex.arg(u("0x0100")) + u("&lt;=") + navyHex.arg(u("0x0200")) + u(" (вход 1)")
                                         << u("\u00A0PID 0x0100<=0x0200 (вход 1)");
         QTest::newRow("title green") << 16 << tcolor_delg::descriptor_title(0x48, 16, true, true, true)
-                                     << u("<font color=\"#a05000\">0x48</font> <font color=\"#008000\">service descriptor</font>")
+                                     << u("<font color=\"#a05000\">0x48</font> <font color=\"#008000\"><b>service descriptor</b></font>")
                                      << u("0x48 service descriptor");
         QTest::newRow("title no information") << 16 << tcolor_delg::descriptor_title(0x80, 16, true, true, true)
                                               << u("<font color=\"#a05000\">0x80</font> <font color=\"#000040\">User defined type descriptor</font>")
                                               << u("0x80 User defined type descriptor");
         QTest::newRow("title not allowed") << 16 << tcolor_delg::descriptor_title(0x48, 2, true, true, true)
-                                           << u("<font color=\"#a05000\">0x48</font> <font color=\"#ff0000\">service descriptor</font>")
+                                           << u("<font color=\"#a05000\">0x48</font> <font color=\"#ff0000\"><b>service descriptor</b></font>")
                                            << u("0x48 service descriptor");
         QTest::newRow("title bold registered") << 16 << tcolor_delg::descriptor_title(0x09, 4, true, true, true)
                                                << u("<font color=\"#a05000\">0x09</font> <font color=\"#008000\"><b>CA descriptor</b></font>")

@@ -333,8 +333,9 @@ private Q_SLOTS:
     void three_in_a_row()
     {
         std::vector<std::unique_ptr<txdvb_desc>> in;
-        in.push_back(common(hex("4803414243"), {10, 0}));
-        in.push_back(common(hex("0900"), {20, 1}));
+        // tags without a registered class, so that the copies read back are plain bytes too
+        in.push_back(common(hex("4B03414243"), {10, 0}));
+        in.push_back(common(hex("0C00"), {20, 1}));
         in.push_back(std::unique_ptr<txdvb_desc>(txdvb_desc_create(kTestTag)));
         QByteArray all;
         for (const auto& d : in)
@@ -353,11 +354,11 @@ private Q_SLOTS:
 
     void service_model_records()
     {
-        auto d = common(hex("0A0465656E00"), {0x321, 4});
+        auto d = common(hex("0E0465656E00"), {0x321, 4});
         svc_desc* r = d->to_si_record();
         QVERIFY(r);
         QCOMPARE(r->magic, SVC_DESC_MAGIC);
-        QCOMPARE(int(r->tag), 0x0A);
+        QCOMPARE(int(r->tag), 0x0E);
         QCOMPARE(int(r->length), 4);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->data), 4).toHex(),
                  QByteArray("65656e00"));

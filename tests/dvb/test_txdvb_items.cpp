@@ -305,12 +305,14 @@ private slots:
         probe_row programme(u("prog"));
         auto* sdt = new loop_row(txdvb_type_sdt, 16, nullptr);
         programme.addChild(sdt);
-        auto service = make_desc("48060104505256310143", 16);  // unregistered type here
+        auto service = make_desc("48060104505256310143", 16);
         sdt->addChild(txdvb_item_xdesc::create(make_desc("4D00").get(), nullptr));
         sdt->addChild(txdvb_item_xdesc::create(service.get(), nullptr));
         sdt->addChild(new txdvb_item_xdesc(nullptr));  // holds nothing, never matches
-        QVERIFY(!programme.find_desc(0x48, true));
-        QVERIFY(!programme.find_desc_item(0x48, true));
+        // 0x4D has no registered class: found only without the flag
+        QVERIFY(!programme.find_desc(0x4D, true));
+        QVERIFY(programme.find_desc(0x4D, false));
+        QCOMPARE(programme.find_desc_item(0x48, true), sdt->child(1));
         txdvb_desc* found = programme.find_desc(0x48, false);
         QVERIFY(found);
         QCOMPARE(found->payload_bytes(), service->payload_bytes());

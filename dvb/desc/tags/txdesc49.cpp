@@ -1,0 +1,122 @@
+#include "dvb/desc/tags/txdesc49.h"
+
+#include "dvb/desc/tags/txdesc5D.h"
+#include "dvb/iso/iso_codes.h"
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/tcolor_delg.h"
+#include "gui_base/common_ops.h"
+#include "gui_base/ticon_store.h"
+
+namespace {
+
+constexpr uint8_t kTag = 0x49;
+constexpr int kMaxCodes = 84;
+
+// A caption fixed when the row is made, written again on every refresh.
+class fixed_caption_detail : public txdvb_item_xdesc_detail
+{
+public:
+    fixed_caption_detail(int id, const QString& caption, const txdvb_tree_context& context)
+        : txdvb_item_xdesc_detail(kTag, id, &context), m_caption(caption)
+    {
+    }
+    void update_caption() override { set_text_silently(0, m_caption); }
+
+private:
+    QString m_caption;
+};
+
+bool is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+txdesc49::txdesc49()
+{
+    set_tag(kTag);
+    txdesc49::set_defaults();
+}
+
+void txdesc49::set_defaults()
+{
+    const uint8_t d[1] = {0xFF};
+    set_payload(d, 1, true, false);
+}
+
+bool txdesc49::check(const uint8_t* data, int length, QString*) const
+{
+    return data && length >= 1 && (length - 1) % 3 == 0;
+}
+
+QList<txdvb_item*> txdesc49::detail_items(const txdvb_tree_context& context) const
+{
+    bool allowed = true;
+    QList<uint32_t> codes;
+    if (!is_valid() || !txdesc49_parse(payload(), length(), &allowed, &codes) || codes.isEmpty())
+        return {};
+    auto* head = new fixed_caption_detail(
+        0x4901, allowed ? txdesc5D::tr("Разрешить сервис для стран") : txdesc5D::tr("Запретить сервис для стран"),
+        context);
+    head->set_icon_silently(0, QIcon(ticon_store::instance().pixmap(
+                                   allowed ? QStringLiteral("plus_circle")
+                                           : QStringLiteral("semaphore_red"))));
+    for (uint32_t code : codes) {
+        // The letters come from the stream: shown as text.
+        const QString caption = tcolor_delg::detail_caption(
+            html_escape_nbsp(iso_code_to_qstring(code) + QStringLiteral(" (") +
+                             tiso_3166::display_name(code) + QLatin1Char(')')));
+        head->addChild(new fixed_caption_detail(0x4902, caption, context));
+    }
+    return {head};
+}
+
+bool txdesc49_parse(const uint8_t* payload, int length, bool* allowed, QList<uint32_t>* codes)
+{
+    if (allowed)
+        *allowed = true;
+    if (codes)
+        codes->clear();
+    if (!payload || length <= 0 || (length - 1) % 3 != 0)
+        return false;
+    if (allowed)
+        *allowed = (payload[0] & 0x80) != 0;
+    if (codes)
+        for (int i = 1; i + 3 <= length; i += 3)
+            codes->append(iso3166_code_pack3(reinterpret_cast<const char*>(payload + i)));
+    return true;
+}
+
+txdesc49* txdesc49_build(bool allowed, const QList<uint32_t>& codes, QString* error)
+{
+    if (codes.size() > kMaxCodes) {
+        if (error)
+            *error = txdesc5D::tr("Дескриптор не может содержать более %1 элементов").arg(kMaxCodes);
+        return nullptr;
+    }
+    QByteArray payload(1, allowed ? char(0xFF) : char(0x7F));
+    for (uint32_t code : codes) {
+        char buf[4] = {};
+        iso3166_code_to_chars(code, buf);
+        // No code, or a two-letter one, would go out as "??" or two letters and a zero byte.
+        if (!is_letter(buf[0]) || !is_letter(buf[1]) || !is_letter(buf[2])) {
+            if (error)
+                *error = QCoreApplication::translate(
+                    "tiso_3166", "Введите 3 латинских символа без пробелов в верхнем регистре\n"
+                                 "или выберите страну из списка");
+            return nullptr;
+        }
+        payload.append(buf, 3);
+    }
+    auto* desc = new txdesc49;
+    desc->set_payload(payload, true, false);
+    return desc;
+}
+
+QString txdesc49_description()
+{
+    return txdesc5D::tr("Применяется для разрешения/запрещения приёма сервиса (программы) для разных "
+                "стран<br>Используется в SDT и BAT.");
+}

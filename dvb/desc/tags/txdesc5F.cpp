@@ -1,0 +1,97 @@
+#include "dvb/desc/tags/txdesc5F.h"
+
+#include "core/byte_order.h"
+#include "core/xdvb_io_params.h"
+#include "dvb/items/txdvb_item_xdesc.h"
+
+namespace {
+
+constexpr uint8_t kTag = 0x5F;
+
+struct named_specifier
+{
+    uint32_t value;
+    const char* name;
+};
+
+// Registered in ETSI TS 101 162.
+const named_specifier kNamed[] = {
+    {0x0016, "Casema/Ziggo"}, {0x0028, "EACEM"}, {0x0029, "Nordig"},
+    {0x0040, "CI Plus LLP"},  {0x0600, "UPC1"},  {0x233A, "DTG"},
+};
+
+class txdesc5FSubitem : public txdvb_item_xdesc_detail
+{
+public:
+    txdesc5FSubitem(uint32_t value, const txdvb_tree_context& context)
+        : txdvb_item_xdesc_detail(kTag, 0, &context), m_value(value)
+    {
+    }
+    // Rebuilt every time, so it follows the display format.
+    void update_caption() override { set_text_silently(0, txdesc5F_caption(m_value)); }
+
+private:
+    uint32_t m_value;
+};
+
+}  // namespace
+
+txdesc5F::txdesc5F()
+{
+    set_tag(kTag);
+    txdesc5F::set_defaults();
+}
+
+void txdesc5F::set_defaults()
+{
+    const uint8_t d[4] = {0, 0, 0, 0};
+    set_payload(d, 4, true, false);
+}
+
+QList<txdvb_item*> txdesc5F::detail_items(const txdvb_tree_context& context) const
+{
+    if (!is_valid())
+        return {};
+    return {new txdesc5FSubitem(get_u32_be(payload()), context)};
+}
+
+bool txdesc5F::check(const uint8_t*, int length, QString* error) const
+{
+    if (error)
+        error->clear();
+    return length == 4;
+}
+
+const QList<uint32_t>& txdesc5F_known_specifiers()
+{
+    static const QList<uint32_t> values = [] {
+        QList<uint32_t> v;
+        for (const named_specifier& n : kNamed)
+            v << n.value;
+        return v;
+    }();
+    return values;
+}
+
+QString txdesc5F_specifier_name(uint32_t value)
+{
+    for (const named_specifier& n : kNamed)
+        if (n.value == value)
+            return QString::fromLatin1(n.name);
+    return {};
+}
+
+QString txdesc5F_caption(uint32_t value)
+{
+    const QString v = xdvb_format_common_u32(int32_t(value));
+    const QString name = txdesc5F_specifier_name(value);
+    const QString label = QStringLiteral("Private data specifier");
+    if (name.isEmpty())
+        return QStringLiteral("%1 - %2").arg(label, v);
+    return QStringLiteral("%1 - %2 (%3)").arg(label, name, v);
+}
+
+QString txdesc5F_description()
+{
+    return txdesc5F::tr("Private Data Specifier descriptor");
+}
