@@ -2681,6 +2681,14 @@ or choose the country from the list</translation>
         <translation>Enter 3 lower-case Latin letters without blanks
 or choose the language from the list</translation>
     </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Название языка (группы языков)</source>
+        <translation>Language (language group) name</translation>
+    </message>
 </context>
 <context>
     <name>tiso_639_2_dlg</name>
@@ -2961,6 +2969,14 @@ Choose the OFDM mode.</translation>
         <source>Зарезервировано (reserved)</source>
         <translation>Reserved (reserved)</translation>
     </message>
+    <message>
+        <source>Недопустимое значение специального признака</source>
+        <translation>Invalid special attribute value</translation>
+    </message>
+    <message>
+        <source>Специальные признаки элементарного потока (программы)</source>
+        <translation>Special attributes of the elementary stream (programme)</translation>
+    </message>
 </context>
 <context>
     <name>txdesc40</name>
@@ -2971,6 +2987,14 @@ Choose the OFDM mode.</translation>
     <message>
         <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table's loop of global descriptors.&lt;/nobr&gt;</translation>
+    </message>
+    <message>
+        <source>Название сети</source>
+        <translation>Network name</translation>
+    </message>
+    <message>
+        <source>Длина названия сети в DVB-кодировке не должна превышать 255 байт.</source>
+        <translation>The network name must not exceed 255 bytes in DVB coding.</translation>
     </message>
 </context>
 <context>
@@ -3176,6 +3200,56 @@ Try removing one of the elements.</translation>
         <source>Применяется для определения имени программы/провайдера на разных языках.&lt;br&gt;Используется в SDT.</source>
         <translation>Gives the service and provider names in various languages.&lt;br&gt;Used in the SDT.</translation>
     </message>
+    <message>
+        <source>Код
+страны</source>
+        <translation>Country
+code</translation>
+    </message>
+    <message>
+        <source>Название страны</source>
+        <translation>Country name</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>The descriptor must hold at least one element.</translation>
+    </message>
+    <message>
+        <source>Добавление страны</source>
+        <translation>Add country</translation>
+    </message>
+    <message>
+        <source>Изменение страны</source>
+        <translation>Change country</translation>
+    </message>
+    <message>
+        <source>Код страны согласно ISO 3166</source>
+        <translation>Country code of ISO 3166</translation>
+    </message>
+    <message>
+        <source>Разрешить приём сервиса для данных стран</source>
+        <translation>Allow reception of the service in these countries</translation>
+    </message>
+    <message>
+        <source>Запретить приём сервиса для данных стран</source>
+        <translation>Deny reception of the service in these countries</translation>
+    </message>
+    <message>
+        <source>Страны, где приём сервиса разрешён</source>
+        <translation>Countries where reception of the service is allowed</translation>
+    </message>
+    <message>
+        <source>Страны, где приём сервиса запрещён</source>
+        <translation>Countries where reception of the service is denied</translation>
+    </message>
+    <message>
+        <source>Список стран</source>
+        <translation>Countries</translation>
+    </message>
+    <message>
+        <source>Выберите доступность сервиса для списка стран.</source>
+        <translation>Choose whether the service is available in the listed countries.</translation>
+    </message>
 </context>
 <context>
     <name>txdesc5F</name>
@@ -3281,6 +3355,62 @@ Try removing one of the elements.</translation>
     </message>
 </context>
 <context>
+    <name>txdvb_desc0A_editor_widget</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Descriptor elements</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Edit element</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Delete element</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>The descriptor must hold at least one element.</translation>
+    </message>
+    <message>
+        <source>Количество элементов дескриптора не должно превышать %1.</source>
+        <translation>The descriptor must not hold more than %1 elements.</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc0A_elem_dlg</name>
+    <message>
+        <source>Добавление нового элемента</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Edit descriptor element</translation>
+    </message>
+    <message>
+        <source>Код языка (группы языков) согласно ISO639-2
+(три латинских символа в нижнем регистре)</source>
+        <translation>Language (language group) code of ISO 639-2
+(three lower-case Latin letters)</translation>
+    </message>
+    <message>
+        <source>Специальные признаки потока (программы) &lt;sup&gt;&lt;b&gt;1&lt;/b&gt;&lt;/sup&gt;</source>
+        <translation>Special attributes of the stream (programme) &lt;sup&gt;&lt;b&gt;1&lt;/b&gt;&lt;/sup&gt;</translation>
+    </message>
+    <message>
+        <source>Если специальных признаков нет, введите в данное поле 0 (undefined)</source>
+        <translation>Without special attributes, enter 0 (undefined) here</translation>
+    </message>
+    <message>
+        <source>Всё равно продолжить?</source>
+        <translation>Continue anyway?</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc43_editor_widget</name>
     <message>
         <source>Орбитальная позиция спутника</source>
@@ -3304,6 +3434,40 @@ Try removing one of the elements.</translation>
     <message>
         <source>Определяется с точностью до 4-x знаков после запятой (сотни герц), например: %1</source>
         <translation>Given to 4 decimal places (hundreds of hertz), for example: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc48_editor_widget</name>
+    <message>
+        <source>Тип сервиса</source>
+        <translation>Service type</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Programme name</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>Не задано имя программы</source>
+        <translation>No service name given</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc49_editor</name>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Edit element</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Delete element</translation>
     </message>
 </context>
 <context>
@@ -3888,6 +4052,21 @@ Continue anyway?</translation>
     <message>
         <source>Длина двоичных данных дескриптора не может превышать 255 байт.</source>
         <translation>The binary data of a descriptor cannot exceed 255 bytes.</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdvb_desc_select_type_dlg</name>
+    <message>
+        <source>Выбор типа дескриптора</source>
+        <translation>Choose the descriptor type</translation>
+    </message>
+    <message>
+        <source>Выбранный тип дескриптора (%1) запрещён стандартом.&lt;br&gt;Всё равно продолжить?</source>
+        <translation>The chosen descriptor type (%1) is forbidden by the standard.&lt;br&gt;Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Выбранный тип дескриптора (%1) согласно стандарту&lt;br&gt;не может находиться в %2.&lt;br&gt;Всё равно продолжить?</source>
+        <translation>By the standard, the chosen descriptor type (%1)&lt;br&gt;cannot stand in the %2.&lt;br&gt;Continue anyway?</translation>
     </message>
 </context>
 </TS>

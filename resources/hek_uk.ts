@@ -2681,6 +2681,14 @@
         <translation>Введіть 3 латинські символи без пробілів у нижньому регістрі
 або виберіть мову зі списку</translation>
     </message>
+    <message>
+        <source>Код</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>Название языка (группы языков)</source>
+        <translation>Назва мови (групи мов)</translation>
+    </message>
 </context>
 <context>
     <name>tiso_639_2_dlg</name>
@@ -2961,6 +2969,14 @@
         <source>Зарезервировано (reserved)</source>
         <translation>Зарезервовано (reserved)</translation>
     </message>
+    <message>
+        <source>Недопустимое значение специального признака</source>
+        <translation>Неприпустиме значення спеціальної ознаки</translation>
+    </message>
+    <message>
+        <source>Специальные признаки элементарного потока (программы)</source>
+        <translation>Спеціальні ознаки елементарного потоку (програми)</translation>
+    </message>
 </context>
 <context>
     <name>txdesc40</name>
@@ -2971,6 +2987,14 @@
     <message>
         <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
         <translation>&lt;nobr&gt;Задає назву мережі мовлення.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Використовується в NIT у циклі глобальних дескрипторів таблиці.&lt;/nobr&gt;</translation>
+    </message>
+    <message>
+        <source>Название сети</source>
+        <translation>Назва мережі</translation>
+    </message>
+    <message>
+        <source>Длина названия сети в DVB-кодировке не должна превышать 255 байт.</source>
+        <translation>Довжина назви мережі в DVB-кодуванні не повинна перевищувати 255 байтів.</translation>
     </message>
 </context>
 <context>
@@ -3176,6 +3200,56 @@
         <source>Применяется для определения имени программы/провайдера на разных языках.&lt;br&gt;Используется в SDT.</source>
         <translation>Застосовується для визначення імені програми/провайдера різними мовами.&lt;br&gt;Використовується в SDT.</translation>
     </message>
+    <message>
+        <source>Код
+страны</source>
+        <translation>Код
+країни</translation>
+    </message>
+    <message>
+        <source>Название страны</source>
+        <translation>Назва країни</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>Дескриптор повинен містити хоча б один елемент.</translation>
+    </message>
+    <message>
+        <source>Добавление страны</source>
+        <translation>Додавання країни</translation>
+    </message>
+    <message>
+        <source>Изменение страны</source>
+        <translation>Зміна країни</translation>
+    </message>
+    <message>
+        <source>Код страны согласно ISO 3166</source>
+        <translation>Код країни згідно з ISO 3166</translation>
+    </message>
+    <message>
+        <source>Разрешить приём сервиса для данных стран</source>
+        <translation>Дозволити приймання сервісу для цих країн</translation>
+    </message>
+    <message>
+        <source>Запретить приём сервиса для данных стран</source>
+        <translation>Заборонити приймання сервісу для цих країн</translation>
+    </message>
+    <message>
+        <source>Страны, где приём сервиса разрешён</source>
+        <translation>Країни, де приймання сервісу дозволено</translation>
+    </message>
+    <message>
+        <source>Страны, где приём сервиса запрещён</source>
+        <translation>Країни, де приймання сервісу заборонено</translation>
+    </message>
+    <message>
+        <source>Список стран</source>
+        <translation>Список країн</translation>
+    </message>
+    <message>
+        <source>Выберите доступность сервиса для списка стран.</source>
+        <translation>Оберіть доступність сервісу для списку країн.</translation>
+    </message>
 </context>
 <context>
     <name>txdesc5F</name>
@@ -3281,6 +3355,62 @@
     </message>
 </context>
 <context>
+    <name>txdvb_desc0A_editor_widget</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Елементи дескриптора</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Додати елемент</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Редагувати елемент</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Видалити елемент</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>Дескриптор повинен містити хоча б один елемент.</translation>
+    </message>
+    <message>
+        <source>Количество элементов дескриптора не должно превышать %1.</source>
+        <translation>Кількість елементів дескриптора не повинна перевищувати %1.</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc0A_elem_dlg</name>
+    <message>
+        <source>Добавление нового элемента</source>
+        <translation>Додавання нового елемента</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Редагування елемента дескриптора</translation>
+    </message>
+    <message>
+        <source>Код языка (группы языков) согласно ISO639-2
+(три латинских символа в нижнем регистре)</source>
+        <translation>Код мови (групи мов) згідно з ISO639-2
+(три латинські символи в нижньому регістрі)</translation>
+    </message>
+    <message>
+        <source>Специальные признаки потока (программы) &lt;sup&gt;&lt;b&gt;1&lt;/b&gt;&lt;/sup&gt;</source>
+        <translation>Спеціальні ознаки потоку (програми) &lt;sup&gt;&lt;b&gt;1&lt;/b&gt;&lt;/sup&gt;</translation>
+    </message>
+    <message>
+        <source>Если специальных признаков нет, введите в данное поле 0 (undefined)</source>
+        <translation>Якщо спеціальних ознак немає, введіть у це поле 0 (undefined)</translation>
+    </message>
+    <message>
+        <source>Всё равно продолжить?</source>
+        <translation>Усе одно продовжити?</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc43_editor_widget</name>
     <message>
         <source>Орбитальная позиция спутника</source>
@@ -3304,6 +3434,40 @@
     <message>
         <source>Определяется с точностью до 4-x знаков после запятой (сотни герц), например: %1</source>
         <translation>Задається з точністю до 4 знаків після коми (сотні герц), наприклад: %1</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc48_editor_widget</name>
+    <message>
+        <source>Тип сервиса</source>
+        <translation>Тип сервісу</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Назва програми</translation>
+    </message>
+    <message>
+        <source>Провайдер</source>
+        <translation>Провайдер</translation>
+    </message>
+    <message>
+        <source>Не задано имя программы</source>
+        <translation>Не задано ім'я програми</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc49_editor</name>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Додати елемент</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Редагувати елемент</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Видалити елемент</translation>
     </message>
 </context>
 <context>
@@ -3888,6 +4052,21 @@
     <message>
         <source>Длина двоичных данных дескриптора не может превышать 255 байт.</source>
         <translation>Довжина двійкових даних дескриптора не може перевищувати 255 байтів.</translation>
+    </message>
+</context>
+<context>
+    <name>xDvbDescUi::txdvb_desc_select_type_dlg</name>
+    <message>
+        <source>Выбор типа дескриптора</source>
+        <translation>Вибір типу дескриптора</translation>
+    </message>
+    <message>
+        <source>Выбранный тип дескриптора (%1) запрещён стандартом.&lt;br&gt;Всё равно продолжить?</source>
+        <translation>Вибраний тип дескриптора (%1) заборонений стандартом.&lt;br&gt;Усе одно продовжити?</translation>
+    </message>
+    <message>
+        <source>Выбранный тип дескриптора (%1) согласно стандарту&lt;br&gt;не может находиться в %2.&lt;br&gt;Всё равно продолжить?</source>
+        <translation>Згідно зі стандартом вибраний тип дескриптора (%1)&lt;br&gt;не може бути в %2.&lt;br&gt;Усе одно продовжити?</translation>
     </message>
 </context>
 </TS>

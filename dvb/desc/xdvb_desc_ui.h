@@ -7,12 +7,49 @@
 
 class QLabel;
 class QTabWidget;
+class txdesc_type_widget;
 class txdvb_desc;
 class txdvb_desc_editor_widget;
 class txhex_edit_widget;
 
 // Making, viewing and editing descriptors from the SI trees.
 namespace xDvbDescUi {
+
+// The tag of a new descriptor: the type list with its legend; OK checks the tag against the
+// context and opens the descriptor dialog on a new descriptor of it.
+class txdvb_desc_select_type_dlg : public txdialog
+{
+    Q_OBJECT
+
+public:
+    txdvb_desc_select_type_dlg(int input_count, int input_index, int context, txdvb_item* owner,
+                               QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~txdvb_desc_select_type_dlg() override;
+
+    // The descriptor made when accepted; the caller takes it.
+    txdvb_desc* take_result();
+    uint8_t selected_tag() const { return m_tag; }
+    txdesc_type_widget* type_list() const { return m_list; }
+
+    QWidget* main_widget() override;
+
+public slots:
+    void accept() override;
+    void onDoubleClick(const QModelIndex& index);
+
+private:
+    bool choose(int tag);
+    bool tag_allowed(uint8_t tag);
+
+    int m_input_count;
+    int m_input_index;
+    int m_context;
+    txdvb_item* m_owner;
+    uint8_t m_tag = 0xFF;
+    txdvb_desc* m_result = nullptr;
+    int m_initial_type = 256;
+    txdesc_type_widget* m_list = nullptr;
+};
 
 // A descriptor shown (mode 0), edited (1) or made (2): the structure tab of a registered tag and
 // the payload in hexadecimal. The dialog changes the descriptor it is given in place.
@@ -75,6 +112,15 @@ private:
     int m_choice = continue_hex;
 };
 
+// A new descriptor of a tag the user picks, with output flag 1 and the context; null when
+// cancelled. The caller owns it.
+txdvb_desc* select_new_descriptor(int input_count, int input_index, int context,
+                                  txdvb_item* owner, QWidget* parent = nullptr,
+                                  Qt::WindowFlags flags = Qt::WindowFlags());
+// The same, as a new descriptor row for the tree; null when cancelled.
+txdvb_item_xdesc* add_descriptor_item(const txdvb_tree_context& tree_context, int input_index,
+                                      int context, txdvb_item* owner, QWidget* parent = nullptr,
+                                      Qt::WindowFlags flags = Qt::WindowFlags());
 // Read-only view of a copy.
 void show_descriptor(int input_count, const txdvb_desc* desc, txdvb_item* owner,
                      QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());

@@ -12,6 +12,10 @@
 #include "dvb/desc/tags/txdesc5F.h"
 #include "dvb/desc/tags/txdesc83.h"
 #include "dvb/desc/tags/txdvb_desc09_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc0A_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc40_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc48_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc49_editor.h"
 #include "dvb/desc/tags/txdvb_desc5F_editor_widget.h"
 #include "dvb/desc/tags/txdvb_delivery_editors.h"
 #include "dvb/desc/txdesc48.h"
@@ -49,14 +53,18 @@ void txdvb_desc_register_builtin_tags()
 {
     txdvb_desc_register(0x09, {make_desc<txdesc09>, make_editor<txdvb_desc09_editor_widget>,
                                txdesc09_description});
-    txdvb_desc_register(0x0A, {make_desc<txdesc0A>, no_editor, txdesc0A_description});
-    txdvb_desc_register(0x40, {make_desc<txdesc40>, no_editor, txdesc40_description});
+    txdvb_desc_register(0x0A, {make_desc<txdesc0A>, make_editor<txdvb_desc0A_editor_widget>,
+                               txdesc0A_description});
+    txdvb_desc_register(0x40, {make_desc<txdesc40>, make_editor<txdvb_desc40_editor_widget>,
+                               txdesc40_description});
     txdvb_desc_register(0x43, {make_desc<txdesc43>, make_editor<txdvb_desc43_editor_widget>,
                                txdesc43_description});
     txdvb_desc_register(0x44, {make_desc<txdesc44>, make_editor<txdvb_desc44_editor_widget>,
                                txdesc44_description});
-    txdvb_desc_register(0x48, {make_desc<txdesc48>, no_editor, txdesc48_description});
-    txdvb_desc_register(0x49, {make_desc<txdesc49>, no_editor, txdesc49_description});
+    txdvb_desc_register(0x48, {make_desc<txdesc48>, make_editor<txdvb_desc48_editor_widget>,
+                               txdesc48_description});
+    txdvb_desc_register(0x49, {make_desc<txdesc49>, make_editor<txdvb_desc49_editor>,
+                               txdesc49_description});
     txdvb_desc_register(0x58, {make_desc<txdesc58>, no_editor, txdesc58_description});
     txdvb_desc_register(0x5A, {make_desc<txdesc5A>, make_editor<txdvb_desc5A_editor_widget>,
                                txdesc5A_description});
