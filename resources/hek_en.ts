@@ -2996,6 +2996,10 @@ Choose the OFDM mode.</translation>
         <source>Длина названия сети в DVB-кодировке не должна превышать 255 байт.</source>
         <translation>The network name must not exceed 255 bytes in DVB coding.</translation>
     </message>
+    <message>
+        <source>название сети</source>
+        <translation>the network name</translation>
+    </message>
 </context>
 <context>
     <name>txdesc43</name>
@@ -3453,6 +3457,14 @@ code</translation>
     <message>
         <source>Не задано имя программы</source>
         <translation>No service name given</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>programme name</translation>
+    </message>
+    <message>
+        <source>название провайдера</source>
+        <translation>provider name</translation>
     </message>
 </context>
 <context>

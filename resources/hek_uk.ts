@@ -2996,6 +2996,10 @@
         <source>Длина названия сети в DVB-кодировке не должна превышать 255 байт.</source>
         <translation>Довжина назви мережі в DVB-кодуванні не повинна перевищувати 255 байтів.</translation>
     </message>
+    <message>
+        <source>название сети</source>
+        <translation>назву мережі</translation>
+    </message>
 </context>
 <context>
     <name>txdesc43</name>
@@ -3453,6 +3457,14 @@
     <message>
         <source>Не задано имя программы</source>
         <translation>Не задано ім'я програми</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>назву програми</translation>
+    </message>
+    <message>
+        <source>название провайдера</source>
+        <translation>назву провайдера</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,7 @@ txdvb_desc40_editor_widget::txdvb_desc40_editor_widget(int output_flag, int cont
 {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout();
-    m_name = new txdvbstring_edit(QStringLiteral("название сети"), true, this, 4);
+    m_name = new txdvbstring_edit(txdesc40::tr("название сети"), true, this, 4);
     auto* label = new QLabel(txdesc40::tr("Название сети"), this);
     label->setBuddy(m_name);
     row->addWidget(label);

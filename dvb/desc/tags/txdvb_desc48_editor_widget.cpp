@@ -14,8 +14,8 @@ txdvb_desc48_editor_widget::txdvb_desc48_editor_widget(int output_flag, int cont
 {
     auto* grid = new QGridLayout(this);
     m_type = new txservice_type_combobox(256, this);
-    m_name = new txdvbstring_edit(QStringLiteral("название программы"), true, this);
-    m_provider = new txdvbstring_edit(QStringLiteral("название провайдера"), true, this);
+    m_name = new txdvbstring_edit(tr("название программы"), true, this);
+    m_provider = new txdvbstring_edit(tr("название провайдера"), true, this);
     const struct
     {
         const char* label;
