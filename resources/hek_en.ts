@@ -108,8 +108,8 @@ allowed: %1, found: %2</translation>
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток "%1" не сконфигурирован.</source>
-        <translation>Output stream "%1" is not configured.</translation>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Output stream &quot;%1&quot; is not configured.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@ Admissible programme numbers are in the range [%2..%3].</translation>
     </message>
     <message>
         <source>Программам
-"%1"
+&quot;%1&quot;
 и
-"%2"
+&quot;%2&quot;
 назначен один и тот же номер %3.</source>
         <translation>Programmes
-"%1"
+&quot;%1&quot;
 and
-"%2"
+&quot;%2&quot;
 have been assigned the same number %3.</translation>
     </message>
 </context>
@@ -849,8 +849,8 @@ average/max.</translation>
         <translation>New name of the output stream:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент "%1"?</source>
-        <translation>Do you really want to delete the element "%1"?</translation>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -861,7 +861,7 @@ average/max.</translation>
     <name>DvbTreeItem</name>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme's elementary streams</translation>
+        <translation>No references to the programme&apos;s elementary streams</translation>
     </message>
     <message>
         <source>Дескриптор</source>
@@ -1774,24 +1774,24 @@ You probably need to log in with an administrator account.</translation>
         <translation>Unknown programme</translation>
     </message>
     <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": elementary stream</translation>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: elementary stream</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PMT PID of programme "%1"</translation>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PMT PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PCR PID of programme "%1"</translation>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PCR PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>elementary stream PID of programme "%1"</translation>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1911,11 +1911,11 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme's SDT parameters</translation>
+        <translation>Edit the programme&apos;s SDT parameters</translation>
     </message>
     <message>
         <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme's SDT parameters</translation>
+        <translation>View the programme&apos;s SDT parameters</translation>
     </message>
 </context>
 <context>
@@ -1961,8 +1961,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
-        <translation>The value "%1" * "%2" must be in the range [2..100]</translation>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -2986,7 +2986,7 @@ Choose the OFDM mode.</translation>
     </message>
     <message>
         <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table's loop of global descriptors.&lt;/nobr&gt;</translation>
+        <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table&apos;s loop of global descriptors.&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>Название сети</source>
@@ -3266,7 +3266,7 @@ code</translation>
     <name>txdesc83</name>
     <message>
         <source>Позволяет выстроить каналы в списке каналов приёмника в том порядке, который задан оператором.&lt;br&gt;Используется в NIT.</source>
-        <translation>Puts the channels in the receiver's channel list in the order the operator sets.&lt;br&gt;Used in the NIT.</translation>
+        <translation>Puts the channels in the receiver&apos;s channel list in the order the operator sets.&lt;br&gt;Used in the NIT.</translation>
     </message>
     <message>
         <source>Количество назначенных программ не может превышать %1</source>

@@ -108,8 +108,8 @@
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток "%1" не сконфигурирован.</source>
-        <translation>Вихідний потік "%1" не налаштовано.</translation>
+        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
+        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@
     </message>
     <message>
         <source>Программам
-"%1"
+&quot;%1&quot;
 и
-"%2"
+&quot;%2&quot;
 назначен один и тот же номер %3.</source>
         <translation>Програмам
-"%1"
+&quot;%1&quot;
 і
-"%2"
+&quot;%2&quot;
 призначено один і той самий номер %3.</translation>
     </message>
 </context>
@@ -849,8 +849,8 @@
         <translation>Нова назва вихідного потоку:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент "%1"?</source>
-        <translation>Ви дійсно бажаєте видалити елемент "%1"?</translation>
+        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
+        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -1774,24 +1774,24 @@
         <translation>Невідома програма</translation>
     </message>
     <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": елементарний потік</translation>
+        <source>&quot;%1&quot;: элементарный поток</source>
+        <translation>&quot;%1&quot;: елементарний потік</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PID PMT програми "%1"</translation>
+        <source>PID PMT программы &quot;%1&quot;</source>
+        <translation>PID PMT програми &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PID PCR програми "%1"</translation>
+        <source>PID PCR программы &quot;%1&quot;</source>
+        <translation>PID PCR програми &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>PID елементарного потоку програми "%1"</translation>
+        <source>PID элементарного потока программы &quot;%1&quot;</source>
+        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1961,8 +1961,8 @@
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
-        <translation>Значення "%1" * "%2" має бути в діапазоні [2..100]</translation>
+        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
+        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -3170,7 +3170,7 @@
     </message>
     <message>
         <source>Не задано имя программы</source>
-        <translation>Не задано ім'я програми</translation>
+        <translation>Не задано ім&apos;я програми</translation>
     </message>
     <message>
         <source>Суммарная длина названия программы и провайдера
@@ -3456,7 +3456,7 @@
     </message>
     <message>
         <source>Не задано имя программы</source>
-        <translation>Не задано ім'я програми</translation>
+        <translation>Не задано ім&apos;я програми</translation>
     </message>
     <message>
         <source>название программы</source>
