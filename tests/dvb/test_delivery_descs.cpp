@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -608,30 +606,13 @@ for _ in range(60):
 
     void under_xvfb()
     {
-        if (qEnvironmentVariableIsSet("HEK_SCREENSHOT_CHILD"))
-            QSKIP("already the run under xvfb");
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty())
-            QSKIP("xvfb-run is not installed");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HEK_SCREENSHOT_CHILD"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                       QCoreApplication::applicationFilePath(), QStringLiteral("shots")});
-        QVERIFY(p.waitForStarted());
-        const bool finished = p.waitForFinished(180000);
-        const QByteArray out = p.readAll();
-        if (!finished)
-            p.kill();
-        QVERIFY2(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
-        for (const char* name : {"desc43_editor_ru", "desc44_editor_en", "desc5a_editor_ru"})
-            QVERIFY2(QFile::exists(QStringLiteral(HEK_BINARY_DIR "/screenshots/xcb/") +
-                                   QLatin1String(name) + ".png"),
-                     name);
+        const TestSupport::XvfbRun run = TestSupport::rerunUnderXvfb();
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.ok, run.output.constData());
+        const QStringList missing =
+            run.missing({"desc43_editor_ru", "desc44_editor_en", "desc5a_editor_ru"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };
 
