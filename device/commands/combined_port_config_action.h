@@ -19,7 +19,7 @@ public:
     // The workers read the configuration in place; the action outlives them.
     const CombinedPortConfig* configPointer() const { return &m_config; }
     void setConfig(const CombinedPortConfig& config) { m_config.assign(config); }
-    // The configuration's node replaces the device's "comb_netconfig"; 0x1F40002 without one.
+    // The configuration's node replaces the device's "comb_netconfig"; UNSPECIFIED without one.
     int storeToDevice(Device* device) const;
 
 protected:
