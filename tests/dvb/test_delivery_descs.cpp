@@ -19,6 +19,7 @@
 #include "dvb/desc/tags/txdvb_delivery_editors.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/desc/xdvb_desc_ui.h"
 #include "dvb/items/txdvb_item_xdesc.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tpushbutton.h"
@@ -483,6 +484,22 @@ for _ in range(60):
         QVERIFY(texts(&sat).contains(u("например: 16,4")));
         QVERIFY(texts(&ter).contains(sup1 + u(" Определяется с точностью до 5 знаков после запятой "
                                                "(десятки герц), например: 510,45922")));
+    }
+
+    // The descriptor dialog makes each editor through the registry record and loads the
+    // descriptor into it.
+    void in_the_dialog()
+    {
+        for (int tag : {0x43, 0x44, 0x5A}) {
+            auto d = make(uint8_t(tag));
+            d->set_context(txdvb_ctx_nit);
+            const QByteArray before = d->payload_bytes();
+            xDvbDescUi::txdvb_desc_edit_dlg dlg(xDvbDescUi::txdvb_desc_edit_dlg::mode_edit, 1,
+                                                txdvb_ctx_nit, 1, d.get(), nullptr);
+            QVERIFY(dlg.editor());
+            QCOMPARE(dlg.editor()->tag(), uint8_t(tag));
+            QCOMPARE(encoded(dlg.editor()), before);
+        }
     }
 
     // tshark decodes a NIT with what the editors build, its CRC checked.
