@@ -2,12 +2,19 @@
 
 #include <QCoreApplication>
 
+#include "muxer/muxer_firmware_updater.h"
+
 tmuxer::tmuxer(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
 }
 
 QString tmuxer::display_name() { return QCoreApplication::translate("Device", "Мультиплексор 8-ASI"); }
+
+QSharedPointer<FirmwareUpdater> tmuxer::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new MuxerFirmwareUpdater(serial()));
+}
 
 tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)

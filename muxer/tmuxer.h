@@ -25,6 +25,7 @@ public:
     static const char* classTypeId() { return "muxer8asi_base"; }
     static QString classTypeName() { return display_name(); }
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return MuxerIoInfo::create(); }
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
     // Both generations show the same name.
     static QString display_name();
 };

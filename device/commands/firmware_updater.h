@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class FirmwareFile;
+struct FirmwareFile;
 
 // What an updater asks of its progress dialog.
 struct ProgressLayout

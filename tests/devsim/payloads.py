@@ -32,6 +32,7 @@ import struct
 import time
 
 from .codec import crc32_mpeg2
+from .fwupdate import FwUpdate
 
 # Guard word in front of every request of 180-209. The real devices' value is not known to
 # us: this is the program's own choice and must equal kFlashCommandGuard in
@@ -45,7 +46,11 @@ ERR_BAD_PARAMS = 0x1F4002C
 #   read_corrupt      182 of offset 0 flips the low bit of its first byte
 #   info_regions      200 reports regions that do not add up to the flash size
 #   info_length       200 answers "length" bytes (cut or zero-padded)
-FLASH_FAULTS = ('memory_checksum', 'read_corrupt', 'info_regions', 'info_length')
+#   memory_corrupt    the reserved memory gets one byte flipped before 183 reckons
+#   flash_checksum    209 answers the true value XOR 1
+#   reboot_silence    the device answers nothing for "ms" milliseconds after 191
+FLASH_FAULTS = ('memory_checksum', 'read_corrupt', 'info_regions', 'info_length',
+                'memory_corrupt', 'flash_checksum', 'reboot_silence')
 
 TAGGED_CODES = range(1000, 1100)
 
@@ -116,6 +121,7 @@ class Payloads:
         self.silent_until = None
         self.boot_until = None
         self.boot_held = False
+        self.fw = FwUpdate(dev)
 
     # -- flash image ------------------------------------------------------------------
     def set_flash(self, data):
@@ -169,6 +175,7 @@ class Payloads:
                         (205, self.f_ok), (206, self.c206), (207, self.c207), (208, self.c208),
                         (209, self.c209)):
             table[code] = self.guarded(h)
+        self.fw.install(table, self.guarded)
         for code in TAGGED_CODES:
             table[code] = self.c_tagged
         for code, h in table.items():
@@ -435,6 +442,8 @@ class Payloads:
 
     def c183(self, r, data, pkt):
         offset, n = self.fields(data, 2)
+        if 'memory_corrupt' in self.flash_faults and self.memory:
+            self.memory[len(self.memory) // 2] ^= 0x10
         v = crc(self.memory[offset:offset + n])
         if 'memory_checksum' in self.flash_faults:
             v ^= 1
@@ -442,6 +451,9 @@ class Payloads:
         return [r]
 
     def c191(self, r, data, pkt):
+        f = self.flash_faults.get('reboot_silence')
+        if f is not None:
+            self.silent_until = time.monotonic() + float(f.get('ms', 1000)) / 1000.0
         if self.boot_ms > 0:
             self.dev.application = False
             self.boot_held = False
@@ -489,12 +501,18 @@ class Payloads:
 
     def c209(self, r, data, pkt):
         offset, n, running = self.fields(data, 3)
-        r.data = struct.pack('>I', crc(self.flash[offset:offset + n], running))
+        v = crc(self.flash[offset:offset + n], running)
+        if 'flash_checksum' in self.flash_faults:
+            v ^= 1
+        r.data = struct.pack('>I', v)
         return [r]
 
     # -- control ----------------------------------------------------------------------
     def control(self, req):
         cmd = req['cmd']
+        out = self.fw.control(req)
+        if out is not None:
+            return out
         if cmd == 'flash':
             if 'data' in req:
                 self.set_flash(bytes.fromhex(req['data']))
