@@ -79,6 +79,8 @@ public:
     explicit tfilename_edit(const options& opts = options(), QWidget* parent = nullptr, int width_class = 2);
 
     const options& file_options() const { return m_options; }
+    // The chooser's filter; pages set it again when the language changes.
+    void set_filter(const QString& filter) { m_options.filter = filter; }
 
 signals:
     void file_selected();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "device/widgets/device_firmware_page.h"
 #include "muxer/muxer_firmware_updater.h"
 
 tmuxer::tmuxer(HardwareType type, quint32 serial, tree_node* settings)
@@ -14,6 +15,13 @@ QString tmuxer::display_name() { return QCoreApplication::translate("Device", "Ð
 QSharedPointer<FirmwareUpdater> tmuxer::createFirmwareUpdater()
 {
     return QSharedPointer<FirmwareUpdater>(new MuxerFirmwareUpdater(serial()));
+}
+
+QList<DevicePage*> tmuxer::createPages(QWidget* parent)
+{
+    QList<DevicePage*> pages = DeviceMixinFullT::createPages(parent);
+    pages << new DeviceFirmwarePage(this, parent);
+    return pages;
 }
 
 tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)

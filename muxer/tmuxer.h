@@ -26,6 +26,8 @@ public:
     static QString classTypeName() { return display_name(); }
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return MuxerIoInfo::create(); }
     QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    // The base's pages, then the firmware page.
+    QList<DevicePage*> createPages(QWidget* parent) override;
     // Both generations show the same name.
     static QString display_name();
 };
