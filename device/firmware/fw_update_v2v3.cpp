@@ -114,14 +114,14 @@ void FwUpdate2VerifyActionCmd::parseReply(const QByteArray& reply)
     answered = true;
 }
 
-QSharedPointer<DeviceProtocolV1> V2FirmwareUpdater::openProtocol()
+QSharedPointer<DeviceCommandProcessor> V2FirmwareUpdater::openProtocol()
 {
     int result = 0;
     QString error;
     std::unique_ptr<DeviceProtocolV1> p = openDeviceProtocol(m_device, true, false, result, error);
     if (!p)
         throw CodeException(error, hek_err::NO_CONNECTION);
-    return QSharedPointer<DeviceProtocolV1>(p.release());
+    return QSharedPointer<DeviceCommandProcessor>(p.release());
 }
 
 void V2FirmwareUpdater::update(const FirmwareFile& file)
@@ -133,7 +133,7 @@ void V2FirmwareUpdater::update(const FirmwareFile& file)
         || verify > uint64_t(size - 4))
         throw CodeException(tr("Недопустимый формат прошивки"), hek_err::BAD_ARGUMENT);
 
-    QSharedPointer<DeviceProtocolV1> protocol = openProtocol();
+    QSharedPointer<DeviceCommandProcessor> protocol = openProtocol();
 
     Q_EMIT progressText(tr("Получение информации от устройства"));
     FwUpdate2GetInfoCmd getInfo;
@@ -161,7 +161,7 @@ void V2FirmwareUpdater::update(const FirmwareFile& file)
     Q_EMIT needDelay(RestartDelayMs);
 }
 
-bool V2FirmwareUpdater::tryUpdate(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+bool V2FirmwareUpdater::tryUpdate(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                                   const QByteArray& extra, const FirmwareFile& file)
 {
     FwUpdateV2Layout layout;
@@ -171,7 +171,7 @@ bool V2FirmwareUpdater::tryUpdate(DeviceProtocolV1* protocol, const FwUpdateInfo
     return true;
 }
 
-void V2FirmwareUpdater::runSteps(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+void V2FirmwareUpdater::runSteps(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                                  const FwUpdateV2Layout& layout, const FirmwareFile& file)
 {
     const uint32_t payload = uint32_t(file.data.size() - 4);
@@ -269,7 +269,7 @@ QByteArray FwUpdate3DoStepBase::request() const
     return out;
 }
 
-bool V3FirmwareUpdater::tryUpdate(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+bool V3FirmwareUpdater::tryUpdate(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                                   const QByteArray& extra, const FirmwareFile& file)
 {
     if (info.protocolVersion != 3)
@@ -281,7 +281,7 @@ bool V3FirmwareUpdater::tryUpdate(DeviceProtocolV1* protocol, const FwUpdateInfo
     return true;
 }
 
-void V3FirmwareUpdater::runSteps(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+void V3FirmwareUpdater::runSteps(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                                  const FwUpdateV3Layout& layout, const FirmwareFile& file)
 {
     // blockUnits 0 would make the transfer loop for ever.

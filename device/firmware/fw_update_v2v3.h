@@ -12,7 +12,7 @@
 #include "device/commands/firmware_updater.h"
 
 class Device;
-class DeviceProtocolV1;
+class DeviceCommandProcessor;
 struct FirmwareFile;
 
 namespace FwUpdateV2 {
@@ -127,10 +127,10 @@ public:
 
 protected:
     explicit V2FirmwareUpdater(Device* device) : m_device(device) {}
-    virtual QSharedPointer<DeviceProtocolV1> openProtocol();
-    virtual bool tryUpdate(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+    virtual QSharedPointer<DeviceCommandProcessor> openProtocol();
+    virtual bool tryUpdate(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                            const QByteArray& extra, const FirmwareFile& file);
-    void runSteps(DeviceProtocolV1* protocol, const FwUpdateInfo& info,
+    void runSteps(DeviceCommandProcessor* protocol, const FwUpdateInfo& info,
                   const FwUpdateV2Layout& layout, const FirmwareFile& file);
 
     Device* m_device;
@@ -197,9 +197,9 @@ public:
     explicit V3FirmwareUpdater(Device* device) : V2FirmwareUpdater(device) {}
 
 protected:
-    bool tryUpdate(DeviceProtocolV1* protocol, const FwUpdateV2::FwUpdateInfo& info,
+    bool tryUpdate(DeviceCommandProcessor* protocol, const FwUpdateV2::FwUpdateInfo& info,
                    const QByteArray& extra, const FirmwareFile& file) override;
-    void runSteps(DeviceProtocolV1* protocol, const FwUpdateV2::FwUpdateInfo& info,
+    void runSteps(DeviceCommandProcessor* protocol, const FwUpdateV2::FwUpdateInfo& info,
                   const FwUpdateV3Layout& layout, const FirmwareFile& file);
 };
 
