@@ -108,8 +108,8 @@ allowed: %1, found: %2</translation>
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Output stream &quot;%1&quot; is not configured.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Output stream "%1" is not configured.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@ Admissible programme numbers are in the range [%2..%3].</translation>
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Programmes
-&quot;%1&quot;
+"%1"
 and
-&quot;%2&quot;
+"%2"
 have been assigned the same number %3.</translation>
     </message>
 </context>
@@ -355,9 +355,9 @@ have been assigned the same number %3.</translation>
         <translation>Unknown error while adding the device.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Do you really want to delete the device &quot;%1&quot;?
+        <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
     </message>
     <message>
@@ -562,6 +562,113 @@ All its current settings will be lost!</translation>
     </message>
 </context>
 <context>
+    <name>DeviceFirmwareInfoDialog</name>
+    <message>
+        <source>Информация о файле прошивки</source>
+        <translation>Firmware file information</translation>
+    </message>
+    <message>
+        <source>Серийный номер устройства</source>
+        <translation>Device serial number</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>Версия прошивки</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFirmwarePage</name>
+    <message>
+        <source>Обновление ПО</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>Сбор данных для диагностики</source>
+        <translation>Diagnostic data collection</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт в файле</source>
+        <translation>Save report to file</translation>
+    </message>
+    <message>
+        <source>Файлы отчёта (*.rpt);;(*.*)</source>
+        <translation>Report files (*.rpt);;(*.*)</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Enter the file name</translation>
+    </message>
+    <message>
+        <source>%1 не является именем файла</source>
+        <translation>%1 is not a file name</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже существует. Перезаписать?</source>
+        <translation>File %1 already exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>Сбор диагностических данных</source>
+        <translation>Collecting diagnostic data</translation>
+    </message>
+    <message>
+        <source>Ошибка при сжатии данных.</source>
+        <translation>Error compressing the data.</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Error opening file %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла %1</source>
+        <translation>Error writing file %1</translation>
+    </message>
+    <message>
+        <source>Файл отчёта успешно создан</source>
+        <translation>The report file was created successfully</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFirmwarePage2</name>
+    <message>
+        <source>Обновление ПО</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>Устранение неполадок</source>
+        <translation>Troubleshooting</translation>
+    </message>
+    <message>
+        <source>Перезагрузить устройство</source>
+        <translation>Restart the device</translation>
+    </message>
+    <message>
+        <source>Прервать загрузку</source>
+        <translation>Interrupt the boot</translation>
+    </message>
+    <message>
+        <source>Отправка команды, прерывающей процесс загрузки.
+Нажмите эту кнопку и включите питание устройства. Устройство загрузится в безопасном режиме, в котором возможно обновление прошивки. Используйте в том случае, когда загрузка в нормальном режиме невозможна.</source>
+        <translation>Sends the command that interrupts the boot process.
+Press this button and switch the device on. The device starts in safe mode, in which the firmware can be updated. Use it when the device cannot start normally.</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Restarting the device</translation>
+    </message>
+    <message>
+        <source>Отправка команды отмены загрузки устройства</source>
+        <translation>Sending the boot cancel command to the device</translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfo</name>
     <message>
         <source>Недопустимый формат пакета</source>
@@ -619,7 +726,7 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Двойной щелчок - переход к настройкам порта.</source>
-        <translation>Double-click to go to the port&apos;s settings.</translation>
+        <translation>Double-click to go to the port's settings.</translation>
     </message>
     <message>
         <source>Определить устройства</source>
@@ -724,7 +831,7 @@ Try to save the settings?</translation>
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>The settings could not be loaded into the device.
-Keep the settings in the program&apos;s memory?</translation>
+Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>X</source>
@@ -849,8 +956,8 @@ average/max.</translation>
         <translation>New name of the output stream:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Do you really want to delete the element &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Do you really want to delete the element "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -861,7 +968,7 @@ average/max.</translation>
     <name>DvbTreeItem</name>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme&apos;s elementary streams</translation>
+        <translation>No references to the programme's elementary streams</translation>
     </message>
     <message>
         <source>Дескриптор</source>
@@ -940,10 +1047,184 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>Тип устройства (%1) не совпадает с типом устройства прошивки (%2)</source>
+        <translation>The device type (%1) does not match the firmware's device type (%2)</translation>
+    </message>
+    <message>
+        <source>Серийный номер устройства (%1) не совпадает с серийным номером прошивки (%2)</source>
+        <translation>The device serial number (%1) does not match the firmware's serial number (%2)</translation>
+    </message>
+    <message>
+        <source>Имя файла не задано</source>
+        <translation>No file name given</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Error opening file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является файлом прошивки или повреждён</source>
+        <translation>File %1 is not a firmware file or is damaged</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении файла %1</source>
+        <translation>Error reading file %1</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareLoadGroup</name>
+    <message>
+        <source>Загрузка ПО</source>
+        <translation>Firmware loading</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Enter the file name</translation>
+    </message>
+    <message>
+        <source>Информация о файле</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>Загрузить в устройство</source>
+        <translation>Load into the device</translation>
+    </message>
+    <message>
+        <source>Файлы прошивок (*.pr)</source>
+        <translation>Firmware files (*.pr)</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Loading the device</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
         <translation>Flashing this device is not supported</translation>
+    </message>
+</context>
+<context>
+    <name>FlashArchiverBase</name>
+    <message>
+        <source>Операция завершена успешно.</source>
+        <translation>Operation completed successfully.</translation>
+    </message>
+    <message>
+        <source>Файл уже открыт.</source>
+        <translation>The file is already open.</translation>
+    </message>
+    <message>
+        <source>Файл не открыт.</source>
+        <translation>The file is not open.</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат файла.</source>
+        <translation>Invalid file format.</translation>
+    </message>
+    <message>
+        <source>Версия файла не поддерживается.</source>
+        <translation>The file version is not supported.</translation>
+    </message>
+    <message>
+        <source>Повреждён заголовок файла.</source>
+        <translation>The file header is damaged.</translation>
+    </message>
+    <message>
+        <source>Ошибка декодирования.</source>
+        <translation>Decoding error.</translation>
+    </message>
+</context>
+<context>
+    <name>FlashArchiverThread</name>
+    <message>
+        <source>Подготовка...</source>
+        <translation>Preparing...</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла "%1":
+%2</source>
+        <translation>Error opening file "%1":
+%2</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла "%1":
+%2</source>
+        <translation>Error writing file "%1":
+%2</translation>
+    </message>
+    <message>
+        <source>Сбор данных...</source>
+        <translation>Collecting data...</translation>
+    </message>
+    <message>
+        <source>Проверка контрольных сумм</source>
+        <translation>Checking the checksums</translation>
+    </message>
+    <message>
+        <source>Контрольные суммы не совпадают</source>
+        <translation>The checksums do not match</translation>
+    </message>
+    <message>
+        <source>Завершение...</source>
+        <translation>Finishing...</translation>
+    </message>
+</context>
+<context>
+    <name>FwUpdateV2::V2FirmwareUpdater</name>
+    <message>
+        <source>Размер прошивки слишком велик.</source>
+        <translation>The firmware is too large.</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат прошивки</source>
+        <translation>Invalid firmware format</translation>
+    </message>
+    <message>
+        <source>Получение информации от устройства</source>
+        <translation>Getting information from the device</translation>
+    </message>
+    <message>
+        <source>Данная прошивка не предназначена для загрузки в это устройство.</source>
+        <translation>This firmware is not meant for this device.</translation>
+    </message>
+    <message>
+        <source>Версия протокола %1 не поддерживается.</source>
+        <translation>Protocol version %1 is not supported.</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства, ждите</source>
+        <translation>Restarting the device, please wait</translation>
+    </message>
+    <message>
+        <source>Стирание</source>
+        <translation>Erasing</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Sending data to the device</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Checking the checksum</translation>
+    </message>
+</context>
+<context>
+    <name>FwUpdateV3::V3FirmwareUpdater</name>
+    <message>
+        <source>Стирание</source>
+        <translation>Erasing</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Sending data to the device</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Checking the checksum</translation>
     </message>
 </context>
 <context>
@@ -1099,8 +1380,8 @@ average/max.</translation>
         <translation>1 Gbit full duplex</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Invalid value of parameter &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Invalid value of parameter "%1".</translation>
     </message>
     <message>
         <source>UDP-порт %1 занят</source>
@@ -1121,6 +1402,41 @@ average/max.</translation>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
         <translation>Error reading data from %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>LargeFlashFwUpdater</name>
+    <message>
+        <source>Недопустимый формат прошивки</source>
+        <translation>Invalid firmware format</translation>
+    </message>
+    <message>
+        <source>Получение информации о flash-памяти</source>
+        <translation>Getting the flash memory information</translation>
+    </message>
+    <message>
+        <source>Область данных выходит за размеры flash-памяти</source>
+        <translation>The data area lies beyond the flash memory</translation>
+    </message>
+    <message>
+        <source>Резервирование памяти в устройстве</source>
+        <translation>Reserving memory in the device</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Sending data to the device</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Checking the checksum</translation>
+    </message>
+    <message>
+        <source>Запись - ждите, это длительная операция</source>
+        <translation>Writing - please wait, this takes a long time</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства, ждите</source>
+        <translation>Restarting the device, please wait</translation>
     </message>
 </context>
 <context>
@@ -1774,24 +2090,24 @@ You probably need to log in with an administrator account.</translation>
         <translation>Unknown programme</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: elementary stream</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": elementary stream</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PMT PID of programme &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PMT PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PCR PID of programme &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PCR PID of programme "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>elementary stream PID of programme &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>elementary stream PID of programme "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1911,11 +2227,11 @@ You probably need to log in with an administrator account.</translation>
     </message>
     <message>
         <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme&apos;s SDT parameters</translation>
+        <translation>Edit the programme's SDT parameters</translation>
     </message>
     <message>
         <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme&apos;s SDT parameters</translation>
+        <translation>View the programme's SDT parameters</translation>
     </message>
 </context>
 <context>
@@ -1961,8 +2277,8 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>The value &quot;%1&quot; * &quot;%2&quot; must be in the range [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>The value "%1" * "%2" must be in the range [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -1991,15 +2307,15 @@ You probably need to log in with an administrator account.</translation>
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
-        <translation>The item &quot;%1&quot; is missing from the following menu</translation>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>The item "%1" is missing from the following menu</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
-        <translation>Setting the value of the parameter &quot;%1&quot; failed!</translation>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Setting the value of the parameter "%1" failed!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -2274,7 +2590,7 @@ Choose the LP stream FEC.</translation>
     </message>
     <message>
         <source>Нет ссылок на элементарные потоки программы</source>
-        <translation>No references to the programme&apos;s elementary streams</translation>
+        <translation>No references to the programme's elementary streams</translation>
     </message>
     <message>
         <source>Элементарные потоки</source>
@@ -2615,12 +2931,12 @@ Choose the hierarchy mode.</translation>
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Invalid IP address: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Invalid IP address: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Invalid subnet mask: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Invalid subnet mask: "%1"</translation>
     </message>
 </context>
 <context>
@@ -2752,8 +3068,8 @@ Enter a number from %2 to %3</translation>
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Invalid MAC address: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Invalid MAC address: "%1"</translation>
     </message>
 </context>
 <context>
@@ -2986,7 +3302,7 @@ Choose the OFDM mode.</translation>
     </message>
     <message>
         <source>&lt;nobr&gt;Задаёт название сети вещания.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Используется в NIT в цикле глобальных дескрипторов таблицы.&lt;/nobr&gt;</source>
-        <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table&apos;s loop of global descriptors.&lt;/nobr&gt;</translation>
+        <translation>&lt;nobr&gt;Gives the name of the broadcast network.&lt;/nobr&gt;&lt;br&gt;&lt;nobr&gt;Used in the NIT, in the table's loop of global descriptors.&lt;/nobr&gt;</translation>
     </message>
     <message>
         <source>Название сети</source>
@@ -3266,7 +3582,7 @@ code</translation>
     <name>txdesc83</name>
     <message>
         <source>Позволяет выстроить каналы в списке каналов приёмника в том порядке, который задан оператором.&lt;br&gt;Используется в NIT.</source>
-        <translation>Puts the channels in the receiver&apos;s channel list in the order the operator sets.&lt;br&gt;Used in the NIT.</translation>
+        <translation>Puts the channels in the receiver's channel list in the order the operator sets.&lt;br&gt;Used in the NIT.</translation>
     </message>
     <message>
         <source>Количество назначенных программ не может превышать %1</source>
@@ -3795,7 +4111,7 @@ code</translation>
     </message>
     <message>
         <source>Используется как номер входа для PCR и номер входа по умолчанию для элементарных потоков программы</source>
-        <translation>Used as the input of the PCR and as the default input of the programme&apos;s elementary streams</translation>
+        <translation>Used as the input of the PCR and as the default input of the programme's elementary streams</translation>
     </message>
     <message>
         <source>Данные параметры носят справочный характер и не влияют на выходной поток</source>

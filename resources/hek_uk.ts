@@ -108,8 +108,8 @@
 <context>
     <name>CheckOutputStreamErrorMessage</name>
     <message>
-        <source>Выходной поток &quot;%1&quot; не сконфигурирован.</source>
-        <translation>Вихідний потік &quot;%1&quot; не налаштовано.</translation>
+        <source>Выходной поток "%1" не сконфигурирован.</source>
+        <translation>Вихідний потік "%1" не налаштовано.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +175,14 @@
     </message>
     <message>
         <source>Программам
-&quot;%1&quot;
+"%1"
 и
-&quot;%2&quot;
+"%2"
 назначен один и тот же номер %3.</source>
         <translation>Програмам
-&quot;%1&quot;
+"%1"
 і
-&quot;%2&quot;
+"%2"
 призначено один і той самий номер %3.</translation>
     </message>
 </context>
@@ -463,9 +463,9 @@
         <translation>Невідома помилка під час додавання пристрою.</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить устройство &quot;%1&quot;?
+        <source>Вы действительно хотите удалить устройство "%1"?
 Все текущие настройки будут потеряны!</source>
-        <translation>Ви справді бажаєте видалити пристрій &quot;%1&quot;?
+        <translation>Ви справді бажаєте видалити пристрій "%1"?
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
@@ -559,6 +559,113 @@
     <message>
         <source>Применение параметров порта</source>
         <translation>Застосування параметрів порту</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFirmwareInfoDialog</name>
+    <message>
+        <source>Информация о файле прошивки</source>
+        <translation>Відомості про файл прошивки</translation>
+    </message>
+    <message>
+        <source>Серийный номер устройства</source>
+        <translation>Серійний номер пристрою</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Тип пристрою</translation>
+    </message>
+    <message>
+        <source>Версия прошивки</source>
+        <translation>Версія прошивки</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Гаразд</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFirmwarePage</name>
+    <message>
+        <source>Обновление ПО</source>
+        <translation>Оновлення ПЗ</translation>
+    </message>
+    <message>
+        <source>Сбор данных для диагностики</source>
+        <translation>Збирання даних для діагностики</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт в файле</source>
+        <translation>Зберегти звіт у файлі</translation>
+    </message>
+    <message>
+        <source>Файлы отчёта (*.rpt);;(*.*)</source>
+        <translation>Файли звіту (*.rpt);;(*.*)</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Введіть ім'я файлу</translation>
+    </message>
+    <message>
+        <source>%1 не является именем файла</source>
+        <translation>%1 не є ім'ям файлу</translation>
+    </message>
+    <message>
+        <source>Файл %1 уже существует. Перезаписать?</source>
+        <translation>Файл %1 вже існує. Перезаписати?</translation>
+    </message>
+    <message>
+        <source>Сбор диагностических данных</source>
+        <translation>Збирання діагностичних даних</translation>
+    </message>
+    <message>
+        <source>Ошибка при сжатии данных.</source>
+        <translation>Помилка стискання даних.</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Помилка відкриття файлу %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла %1</source>
+        <translation>Помилка запису файлу %1</translation>
+    </message>
+    <message>
+        <source>Файл отчёта успешно создан</source>
+        <translation>Файл звіту успішно створено</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFirmwarePage2</name>
+    <message>
+        <source>Обновление ПО</source>
+        <translation>Оновлення ПЗ</translation>
+    </message>
+    <message>
+        <source>Устранение неполадок</source>
+        <translation>Усунення несправностей</translation>
+    </message>
+    <message>
+        <source>Перезагрузить устройство</source>
+        <translation>Перезавантажити пристрій</translation>
+    </message>
+    <message>
+        <source>Прервать загрузку</source>
+        <translation>Перервати завантаження</translation>
+    </message>
+    <message>
+        <source>Отправка команды, прерывающей процесс загрузки.
+Нажмите эту кнопку и включите питание устройства. Устройство загрузится в безопасном режиме, в котором возможно обновление прошивки. Используйте в том случае, когда загрузка в нормальном режиме невозможна.</source>
+        <translation>Надсилання команди, що перериває процес завантаження.
+Натисніть цю кнопку й увімкніть живлення пристрою. Пристрій завантажиться в безпечному режимі, у якому можна оновити прошивку. Використовуйте, коли завантаження у звичайному режимі неможливе.</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства</source>
+        <translation>Перезавантаження пристрою</translation>
+    </message>
+    <message>
+        <source>Отправка команды отмены загрузки устройства</source>
+        <translation>Надсилання пристрою команди скасування завантаження</translation>
     </message>
 </context>
 <context>
@@ -724,7 +831,7 @@
         <source>Не удалось загрузить настройки в устройство.
 Сохранить настройки в памяти программы?</source>
         <translation>Не вдалося завантажити налаштування в пристрій.
-Зберегти налаштування в пам&apos;яті програми?</translation>
+Зберегти налаштування в пам'яті програми?</translation>
     </message>
     <message>
         <source>X</source>
@@ -758,7 +865,7 @@
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп&apos;ютерної програми.</translation>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
     </message>
     <message>
         <source>Ошибка несоответствия типов устройств:
@@ -849,8 +956,8 @@
         <translation>Нова назва вихідного потоку:</translation>
     </message>
     <message>
-        <source>Вы действительно хотите удалить элемент &quot;%1&quot;?</source>
-        <translation>Ви дійсно бажаєте видалити елемент &quot;%1&quot;?</translation>
+        <source>Вы действительно хотите удалить элемент "%1"?</source>
+        <translation>Ви дійсно бажаєте видалити елемент "%1"?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить выделенные элементы?</source>
@@ -940,10 +1047,184 @@
     </message>
 </context>
 <context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>Тип устройства (%1) не совпадает с типом устройства прошивки (%2)</source>
+        <translation>Тип пристрою (%1) не збігається з типом пристрою прошивки (%2)</translation>
+    </message>
+    <message>
+        <source>Серийный номер устройства (%1) не совпадает с серийным номером прошивки (%2)</source>
+        <translation>Серійний номер пристрою (%1) не збігається із серійним номером прошивки (%2)</translation>
+    </message>
+    <message>
+        <source>Имя файла не задано</source>
+        <translation>Ім'я файлу не задано</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Помилка відкриття файлу %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является файлом прошивки или повреждён</source>
+        <translation>Файл %1 не є файлом прошивки або пошкоджений</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении файла %1</source>
+        <translation>Помилка читання файлу %1</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareLoadGroup</name>
+    <message>
+        <source>Загрузка ПО</source>
+        <translation>Завантаження ПЗ</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Введіть ім'я файлу</translation>
+    </message>
+    <message>
+        <source>Информация о файле</source>
+        <translation>Відомості про файл</translation>
+    </message>
+    <message>
+        <source>Загрузить в устройство</source>
+        <translation>Завантажити в пристрій</translation>
+    </message>
+    <message>
+        <source>Файлы прошивок (*.pr)</source>
+        <translation>Файли прошивок (*.pr)</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Завантаження пристрою</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareUpdater</name>
     <message>
         <source>Прошивка данного устройства не поддерживается</source>
         <translation>Прошивання цього пристрою не підтримується</translation>
+    </message>
+</context>
+<context>
+    <name>FlashArchiverBase</name>
+    <message>
+        <source>Операция завершена успешно.</source>
+        <translation>Операцію завершено успішно.</translation>
+    </message>
+    <message>
+        <source>Файл уже открыт.</source>
+        <translation>Файл уже відкрито.</translation>
+    </message>
+    <message>
+        <source>Файл не открыт.</source>
+        <translation>Файл не відкрито.</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат файла.</source>
+        <translation>Неприпустимий формат файлу.</translation>
+    </message>
+    <message>
+        <source>Версия файла не поддерживается.</source>
+        <translation>Версія файлу не підтримується.</translation>
+    </message>
+    <message>
+        <source>Повреждён заголовок файла.</source>
+        <translation>Заголовок файлу пошкоджено.</translation>
+    </message>
+    <message>
+        <source>Ошибка декодирования.</source>
+        <translation>Помилка декодування.</translation>
+    </message>
+</context>
+<context>
+    <name>FlashArchiverThread</name>
+    <message>
+        <source>Подготовка...</source>
+        <translation>Підготовка...</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла "%1":
+%2</source>
+        <translation>Помилка відкриття файлу "%1":
+%2</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла "%1":
+%2</source>
+        <translation>Помилка запису файлу "%1":
+%2</translation>
+    </message>
+    <message>
+        <source>Сбор данных...</source>
+        <translation>Збирання даних...</translation>
+    </message>
+    <message>
+        <source>Проверка контрольных сумм</source>
+        <translation>Перевірка контрольних сум</translation>
+    </message>
+    <message>
+        <source>Контрольные суммы не совпадают</source>
+        <translation>Контрольні суми не збігаються</translation>
+    </message>
+    <message>
+        <source>Завершение...</source>
+        <translation>Завершення...</translation>
+    </message>
+</context>
+<context>
+    <name>FwUpdateV2::V2FirmwareUpdater</name>
+    <message>
+        <source>Размер прошивки слишком велик.</source>
+        <translation>Розмір прошивки завеликий.</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат прошивки</source>
+        <translation>Неприпустимий формат прошивки</translation>
+    </message>
+    <message>
+        <source>Получение информации от устройства</source>
+        <translation>Отримання інформації від пристрою</translation>
+    </message>
+    <message>
+        <source>Данная прошивка не предназначена для загрузки в это устройство.</source>
+        <translation>Ця прошивка не призначена для завантаження в цей пристрій.</translation>
+    </message>
+    <message>
+        <source>Версия протокола %1 не поддерживается.</source>
+        <translation>Версія протоколу %1 не підтримується.</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства, ждите</source>
+        <translation>Перезавантаження пристрою, зачекайте</translation>
+    </message>
+    <message>
+        <source>Стирание</source>
+        <translation>Стирання</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Передавання даних у пристрій</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Перевірка контрольної суми</translation>
+    </message>
+</context>
+<context>
+    <name>FwUpdateV3::V3FirmwareUpdater</name>
+    <message>
+        <source>Стирание</source>
+        <translation>Стирання</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Передавання даних у пристрій</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Перевірка контрольної суми</translation>
     </message>
 </context>
 <context>
@@ -1025,8 +1306,8 @@
         <translation>1 Гбіт повний дуплекс</translation>
     </message>
     <message>
-        <source>Неверное значение параметра &quot;%1&quot;.</source>
-        <translation>Неправильне значення параметра &quot;%1&quot;.</translation>
+        <source>Неверное значение параметра "%1".</source>
+        <translation>Неправильне значення параметра "%1".</translation>
     </message>
     <message>
         <source>Неверное значение скорости порта.</source>
@@ -1068,7 +1349,7 @@
     </message>
     <message>
         <source>Невозможно соединиться с %1:%2</source>
-        <translation>Неможливо з&apos;єднатися з %1:%2</translation>
+        <translation>Неможливо з'єднатися з %1:%2</translation>
     </message>
     <message>
         <source>Ошибка при чтении данных из %1:%2</source>
@@ -1121,6 +1402,41 @@
     <message>
         <source>Выбор типа и параметров подключения</source>
         <translation>Вибір типу та параметрів підключення</translation>
+    </message>
+</context>
+<context>
+    <name>LargeFlashFwUpdater</name>
+    <message>
+        <source>Недопустимый формат прошивки</source>
+        <translation>Неприпустимий формат прошивки</translation>
+    </message>
+    <message>
+        <source>Получение информации о flash-памяти</source>
+        <translation>Отримання відомостей про flash-пам'ять</translation>
+    </message>
+    <message>
+        <source>Область данных выходит за размеры flash-памяти</source>
+        <translation>Область даних виходить за межі flash-пам'яті</translation>
+    </message>
+    <message>
+        <source>Резервирование памяти в устройстве</source>
+        <translation>Резервування пам'яті в пристрої</translation>
+    </message>
+    <message>
+        <source>Передача данных в устройство</source>
+        <translation>Передавання даних у пристрій</translation>
+    </message>
+    <message>
+        <source>Проверка контрольной суммы</source>
+        <translation>Перевірка контрольної суми</translation>
+    </message>
+    <message>
+        <source>Запись - ждите, это длительная операция</source>
+        <translation>Запис - зачекайте, це тривала операція</translation>
+    </message>
+    <message>
+        <source>Перезагрузка устройства, ждите</source>
+        <translation>Перезавантаження пристрою, зачекайте</translation>
     </message>
 </context>
 <context>
@@ -1405,11 +1721,11 @@
     </message>
     <message>
         <source>Соединение с устройством уже установлено</source>
-        <translation>З&apos;єднання з пристроєм уже встановлено</translation>
+        <translation>З'єднання з пристроєм уже встановлено</translation>
     </message>
     <message>
         <source>Соединение с устройством не установлено</source>
-        <translation>З&apos;єднання з пристроєм не встановлено</translation>
+        <translation>З'єднання з пристроєм не встановлено</translation>
     </message>
     <message>
         <source>Устройство занято</source>
@@ -1417,11 +1733,11 @@
     </message>
     <message>
         <source>Канал связи уже открыт</source>
-        <translation>Канал зв&apos;язку вже відкрито</translation>
+        <translation>Канал зв'язку вже відкрито</translation>
     </message>
     <message>
         <source>Канал связи закрыт</source>
-        <translation>Канал зв&apos;язку закрито</translation>
+        <translation>Канал зв'язку закрито</translation>
     </message>
     <message>
         <source>Превышено время ожидания ответа от устройства</source>
@@ -1475,7 +1791,7 @@
         <source>Устройство не поддерживает базовый протокол обмена.
 Необходима более новая версия компьютерной программы</source>
         <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп&apos;ютерної програми</translation>
+Потрібна новіша версія комп'ютерної програми</translation>
     </message>
     <message>
         <source>Недопустимый ответ от устройства</source>
@@ -1559,7 +1875,7 @@
         <source>Похоже, что новый IP адрес устройства и IP адрес подключения не принадлежат к одной (под)сети.
 Вы можете потерять связь с устройством.</source>
         <translation>Схоже, що нова IP-адреса пристрою та IP-адреса підключення не належать до однієї (під)мережі.
-Ви можете втратити зв&apos;язок із пристроєм.</translation>
+Ви можете втратити зв'язок із пристроєм.</translation>
     </message>
     <message>
         <source>Изменить настройки устройства и параметры подключения?</source>
@@ -1579,11 +1895,11 @@
     </message>
     <message>
         <source>%1 не является именем файла</source>
-        <translation>%1 не є ім&apos;ям файлу</translation>
+        <translation>%1 не є ім'ям файлу</translation>
     </message>
     <message>
         <source>Введите имя файла</source>
-        <translation>Введіть ім&apos;я файлу</translation>
+        <translation>Введіть ім'я файлу</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
@@ -1774,24 +2090,24 @@
         <translation>Невідома програма</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: элементарный поток</source>
-        <translation>&quot;%1&quot;: елементарний потік</translation>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": елементарний потік</translation>
     </message>
     <message>
         <source>Unmapped-PID</source>
         <translation>Unmapped-PID</translation>
     </message>
     <message>
-        <source>PID PMT программы &quot;%1&quot;</source>
-        <translation>PID PMT програми &quot;%1&quot;</translation>
+        <source>PID PMT программы "%1"</source>
+        <translation>PID PMT програми "%1"</translation>
     </message>
     <message>
-        <source>PID PCR программы &quot;%1&quot;</source>
-        <translation>PID PCR програми &quot;%1&quot;</translation>
+        <source>PID PCR программы "%1"</source>
+        <translation>PID PCR програми "%1"</translation>
     </message>
     <message>
-        <source>PID элементарного потока программы &quot;%1&quot;</source>
-        <translation>PID елементарного потоку програми &quot;%1&quot;</translation>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>PID елементарного потоку програми "%1"</translation>
     </message>
     <message>
         <source>%1, вход %2, входной PID %3</source>
@@ -1961,8 +2277,8 @@
 <context>
     <name>StreamingParams</name>
     <message>
-        <source>Значение &quot;%1&quot; * &quot;%2&quot; должно быть в диапазоне [2..100]</source>
-        <translation>Значення &quot;%1&quot; * &quot;%2&quot; має бути в діапазоні [2..100]</translation>
+        <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
+        <translation>Значення "%1" * "%2" має бути в діапазоні [2..100]</translation>
     </message>
     <message>
         <source>Протокол</source>
@@ -1991,15 +2307,15 @@
 <context>
     <name>TextMenu</name>
     <message>
-        <source>Пункт &quot;%1&quot; отсутствует в следующем меню</source>
-        <translation>Пункт &quot;%1&quot; відсутній у такому меню</translation>
+        <source>Пункт "%1" отсутствует в следующем меню</source>
+        <translation>Пункт "%1" відсутній у такому меню</translation>
     </message>
 </context>
 <context>
     <name>TextMenuWorkerThread</name>
     <message>
-        <source>Установка значения параметра &quot;%1&quot; не удалась!</source>
-        <translation>Не вдалося встановити значення параметра &quot;%1&quot;!</translation>
+        <source>Установка значения параметра "%1" не удалась!</source>
+        <translation>Не вдалося встановити значення параметра "%1"!</translation>
     </message>
     <message>
         <source>Подготовка...</source>
@@ -2615,12 +2931,12 @@
 <context>
     <name>tip_edit</name>
     <message>
-        <source>Недопустимый IP-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима IP-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый IP-адрес: "%1"</source>
+        <translation>Неприпустима IP-адреса: "%1"</translation>
     </message>
     <message>
-        <source>Недопустимая маска подсети: &quot;%1&quot;</source>
-        <translation>Неприпустима маска підмережі: &quot;%1&quot;</translation>
+        <source>Недопустимая маска подсети: "%1"</source>
+        <translation>Неприпустима маска підмережі: "%1"</translation>
     </message>
 </context>
 <context>
@@ -2752,8 +3068,8 @@
 <context>
     <name>tmac_edit</name>
     <message>
-        <source>Недопустимый mac-адрес: &quot;%1&quot;</source>
-        <translation>Неприпустима MAC-адреса: &quot;%1&quot;</translation>
+        <source>Недопустимый mac-адрес: "%1"</source>
+        <translation>Неприпустима MAC-адреса: "%1"</translation>
     </message>
 </context>
 <context>
@@ -3170,7 +3486,7 @@
     </message>
     <message>
         <source>Не задано имя программы</source>
-        <translation>Не задано ім&apos;я програми</translation>
+        <translation>Не задано ім'я програми</translation>
     </message>
     <message>
         <source>Суммарная длина названия программы и провайдера
@@ -3456,7 +3772,7 @@
     </message>
     <message>
         <source>Не задано имя программы</source>
-        <translation>Не задано ім&apos;я програми</translation>
+        <translation>Не задано ім'я програми</translation>
     </message>
     <message>
         <source>название программы</source>
@@ -3735,7 +4051,7 @@
     </message>
     <message>
         <source>имя программы</source>
-        <translation>ім&apos;я програми</translation>
+        <translation>ім'я програми</translation>
     </message>
     <message>
         <source>навание провайдера</source>
@@ -3743,7 +4059,7 @@
     </message>
     <message>
         <source>Имя программы</source>
-        <translation>Ім&apos;я програми</translation>
+        <translation>Ім'я програми</translation>
     </message>
     <message>
         <source>Провайдер</source>
