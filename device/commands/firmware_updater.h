@@ -13,8 +13,8 @@ struct ProgressLayout
     bool summaryShown = false;
 };
 
-// The base of the updaters every device kind supplies; the application shell derives the
-// real ones. Signals are emitted from the worker thread.
+// The base of the updaters every device kind supplies (device/firmware holds the large-flash
+// and board updaters the kinds derive from). Signals are emitted from the worker thread.
 class FirmwareUpdater : public QObject
 {
     Q_OBJECT
