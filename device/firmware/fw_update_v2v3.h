@@ -19,6 +19,10 @@ namespace FwUpdateV2 {
 
 constexpr int kCmdGetUpdateInfo = 750;
 constexpr int kCmdUpdateStep = 760;
+inline constexpr CommandInfo GetUpdateInfoCmd{kCmdGetUpdateInfo, ReplyKind::ReplyAndAck, false,
+                                              "firmware update description"};
+inline constexpr CommandInfo UpdateStepCmd{kCmdUpdateStep, ReplyKind::ReplyAndAck, false,
+                                           "firmware update step"};
 
 // Step flags: the action in the low byte, the first and last step of an action on top.
 namespace StepFlags {
@@ -59,7 +63,7 @@ struct FwUpdateV2Layout
 class FwUpdate2GetInfoCmd : public DeviceReadCommand
 {
 public:
-    FwUpdate2GetInfoCmd() : DeviceReadCommand(kCmdGetUpdateInfo, kCmdAckAndReply) {}
+    FwUpdate2GetInfoCmd() : DeviceReadCommand(GetUpdateInfoCmd) {}
     QByteArray request() const override;
     // An empty description is refused too.
     bool requiresData() const override { return true; }
@@ -82,7 +86,7 @@ class FwUpdate2DoStepBase : public DeviceReadCommand
 {
 public:
     FwUpdate2DoStepBase(const FwUpdateStep& step, const QByteArray& data)
-        : DeviceReadCommand(kCmdUpdateStep, kCmdAckAndReply), step(step), data(data)
+        : DeviceReadCommand(UpdateStepCmd), step(step), data(data)
     {
     }
     QByteArray request() const override;
@@ -163,7 +167,7 @@ class FwUpdate3DoStepBase : public DeviceCommand
 {
 public:
     FwUpdate3DoStepBase(const FwUpdate3Step& step, const QByteArray& data = {})
-        : DeviceCommand(FwUpdateV2::kCmdUpdateStep, kCmdAckAndReply), step(step), data(data)
+        : DeviceCommand(FwUpdateV2::UpdateStepCmd), step(step), data(data)
     {
     }
     QByteArray request() const override;

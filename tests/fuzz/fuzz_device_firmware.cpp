@@ -25,7 +25,8 @@ public:
         : m_description(std::move(description)), m_answers(std::move(answers))
     {
     }
-    int execute(int code, const QByteArray& payload, int, QByteArray& reply, QString&) override
+    int execute(int code, const QByteArray& payload, ReplyKind, QByteArray& reply,
+                QString&) override
     {
         reply.clear();
         if (code == FwUpdateV2::kCmdGetUpdateInfo) {
