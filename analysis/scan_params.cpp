@@ -1,5 +1,8 @@
 #include "analysis/scan_params.h"
 
+#include <QRecursiveMutex>
+
+#include <atomic>
 #include <cstring>
 
 #include "core/tree_text.h"
@@ -55,4 +58,41 @@ void scan_params::from_node(const tree_node* node)
     }
     if (scan_ex_pids_timeout < min_timeout || scan_ex_pids_timeout > max_timeout)
         scan_ex_pids_timeout = default_timeout;
+}
+
+namespace {
+
+std::atomic<scan_params*> g_bound{nullptr};
+std::atomic<QRecursiveMutex*> g_bound_lock{nullptr};
+
+scan_params& default_record()
+{
+    static scan_params record;
+    return record;
+}
+
+QRecursiveMutex& default_lock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void scan_params_bind(scan_params* params, QRecursiveMutex* lock)
+{
+    g_bound.store(params);
+    g_bound_lock.store(lock);
+}
+
+scan_params* scan_params_bound()
+{
+    scan_params* p = g_bound.load();
+    return p ? p : &default_record();
+}
+
+QRecursiveMutex* scan_params_lock()
+{
+    QRecursiveMutex* l = g_bound_lock.load();
+    return l ? l : &default_lock();
 }

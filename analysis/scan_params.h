@@ -26,3 +26,12 @@ struct scan_params
     // Starts from the defaults; a node of another name leaves them.
     void from_node(const tree_node* node);
 };
+
+class QRecursiveMutex;
+
+// The record the scan dialog reads and stores, and the lock around each use. The application
+// settings bind their own when made and unbind when gone; unbound, a process-wide default
+// record and lock serve.
+void scan_params_bind(scan_params* params, QRecursiveMutex* lock);
+scan_params* scan_params_bound();
+QRecursiveMutex* scan_params_lock();

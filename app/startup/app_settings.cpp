@@ -49,6 +49,7 @@ AppSettings::AppSettings()
       m_lock(new QRecursiveMutex)
 {
     xdvb_io_params_bind(io_params, m_lock);
+    scan_params_bind(scan, m_lock);
     g_instance.store(this);
     DevicePagePolicy::setSource(this);
     setDefaults();
@@ -61,6 +62,8 @@ AppSettings::~AppSettings()
     DevicePagePolicy::clearSource(this);
     if (xdvb_io_params_bound() == io_params)
         xdvb_io_params_bind(nullptr, nullptr);
+    if (scan_params_bound() == scan)
+        scan_params_bind(nullptr, nullptr);
     delete net_remap;
     delete epg_save;
     delete epg_scan;

@@ -31,6 +31,7 @@ import random
 import struct
 import time
 
+from .capture import Capture
 from .codec import crc32_mpeg2
 from .fwupdate import FwUpdate
 
@@ -101,6 +102,7 @@ class Payloads:
         self.pid_set_302 = b''
         self.signal = {}
         self.value400 = 0x12345678
+        self.capture = Capture()
         self.epg_info = list(DEFAULT_EPG_INFO)
         self.epg_image = bytearray()
         self.epg_blocks = []
@@ -178,6 +180,9 @@ class Payloads:
         self.fw.install(table, self.guarded)
         for code in TAGGED_CODES:
             table[code] = self.c_tagged
+        # With a stream on some input the capture model answers these instead.
+        for code in (86, 87, 300, 301, 302, 303, 304, 306, 400, 88, 89):
+            table[code] = self.captured(code, table.get(code))
         for code, h in table.items():
             commands[code] = self.sized(code, h)
 
@@ -190,6 +195,17 @@ class Payloads:
                     if x.status == 0:
                         x.data = bytes(x.data)[:n].ljust(n, b'\0')
             return out
+        return run
+
+    def captured(self, code, builtin):
+        own = getattr(self.capture, 'c%d' % code)
+
+        def run(r, data, pkt):
+            if self.capture.active:
+                return own(r, bytes(data))
+            if builtin is None:
+                return self.bad(r, 'no stream')
+            return builtin(r, data, pkt)
         return run
 
     def guarded(self, handler):
@@ -571,6 +587,10 @@ class Payloads:
             if 'fail_reads' in req:
                 self.comb_fail_reads = set(int(x) for x in req['fail_reads'])
             return {'block': self.comb.hex(), 'link_state': self.comb_link_state}
+        if cmd == 'capture':
+            return self.capture.control(req)
+        if cmd == 'capture_state':
+            return self.capture.state()
         if cmd == 'payload_state':
             self.tick()
             return {

@@ -1,0 +1,539 @@
+#include "analysis/scan/tdvb_scanner.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+#include <algorithm>
+
+#include "analysis/scan/readstream_driver.h"
+#include "core/crc32.h"
+#include "core/error_codes.h"
+#include "core/service/svc_model.h"
+#include "core/service/svc_sections.h"
+#include "core/xdvb_io_params.h"
+#include "device/io/sleep.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("tdvb_scanner", text);
+}
+
+QString run(uint32_t rgb, const QString& text)
+{
+    return QStringLiteral("<font color=\"#%1\">%2</font>")
+        .arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .arg(text);
+}
+
+constexpr uint32_t kWaiting = 0x404000;
+constexpr uint32_t kFailed = 0xc00000;
+constexpr uint32_t kFound = 0x006000;
+constexpr uint32_t kUnknown = 0x404040;
+
+constexpr int32_t kTableIds[tdvb_scanner::FIXED_COUNT] = {0x00, 0x42, 0x01, 0x40, 0x41};
+constexpr uint16_t kPids[tdvb_scanner::FIXED_COUNT] = {0, 17, 1, 16, 16};
+constexpr uint32_t kTimeouts[tdvb_scanner::FIXED_COUNT] = {8000, 8000, 8000, 20000, 20000};
+const char* const kNames[tdvb_scanner::FIXED_COUNT] = {"PAT", "SDT-actual", "CAT", "NIT-actual",
+                                                        "NIT-other"};
+
+uint32_t section_total(const uint8_t* s) { return (uint32_t(s[1] & 0x0F) << 8 | s[2]) + 3; }
+uint8_t section_version(const uint8_t* s) { return (s[5] >> 1) & 0x1F; }
+
+QString pid_text(uint16_t pid) { return xdvb_format_pid(pid); }
+
+}  // namespace
+
+bool scan_table_state::add_section(const uint8_t* s, size_t length)
+{
+    if (!s || length <= 7 || int32_t(s[0]) != table_id || length != section_total(s))
+        return false;
+    if (crc32_mpeg2(s, length, 0xFFFFFFFFu) != 0 || !(s[5] & 1) || s[7] < s[6])
+        return false;
+    if (!sections.empty()) {
+        const std::vector<uint8_t>& first = sections.begin()->second;
+        if (first.size() < 8 || first[7] != s[7] || section_version(first.data()) != section_version(s))
+            sections.clear();
+    }
+    sections.emplace(s[6], std::vector<uint8_t>(s, s + length));
+    return sections.size() == size_t(s[7]) + 1;
+}
+
+bool scan_table_state::is_complete() const
+{
+    if (sections.empty())
+        return false;
+    const std::vector<uint8_t>& first = sections.begin()->second;
+    if (first.size() < 8)
+        return false;
+    const uint8_t last = first[7];
+    const uint8_t version = section_version(first.data());
+    for (const auto& [number, s] : sections) {
+        if (s.size() < 8 || int32_t(s[0]) != table_id || !(s[5] & 1) || s[6] > s[7]
+            || s[6] != number || s[7] != last || section_version(s.data()) != version)
+            return false;
+        if (crc32_mpeg2(s.data(), s.size(), 0xFFFFFFFFu) != 0)
+            return false;
+    }
+    return sections.size() == size_t(last) + 1;
+}
+
+void scan_table_state::put_record(const uint8_t* record)
+{
+    if (!active || pid >= 8191)
+        return;
+    reader.put_packet(record + 4);  // what was lost shows as a table that times out
+    const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
+                          | uint32_t(record[2]) << 8 | record[3];
+    for (const std::vector<uint8_t>& s : reader.sections)
+        if (add_section(s.data(), s.size()))
+            completion_time = time;
+    reader.sections.clear();
+}
+
+void scan_table_state::rearm(int32_t tid, uint16_t p)
+{
+    table_id = tid;
+    pid = p;
+    reader.set_pid(p);
+    reader.sections.clear();
+    sections.clear();
+    active = false;
+    timed_out = false;
+    start_time = 0;
+    completion_time = 0;
+}
+
+uint32_t tdvb_scanner::fixed_timeout(int which) { return kTimeouts[which]; }
+
+tdvb_scanner::tdvb_scanner(uint16_t capacity, treadstream_driver* driver, int packets_per_read,
+                           bool scan_cat, bool scan_nit_actual, bool scan_nit_other)
+    : m_per_read(packets_per_read >= 1 && packets_per_read <= 340 ? packets_per_read : 32),
+      m_driver(driver),
+      m_slots(std::max<size_t>(capacity, min_slots)),
+      m_scan_cat(scan_cat),
+      m_scan_nit_actual(scan_nit_actual),
+      m_scan_nit_other(scan_nit_other)
+{
+    for (int i = 0; i < FIXED_COUNT; ++i)
+        m_fixed[i].rearm(kTableIds[i], kPids[i]);
+}
+
+tdvb_scanner::~tdvb_scanner()
+{
+    if (!m_driver)
+        return;
+    QString error;
+    if (m_driver->capture_control_303(error) == 0)
+        m_driver->capture_control_305(error);
+}
+
+bool tdvb_scanner::scanned(int which) const
+{
+    switch (which) {
+    case CAT:
+        return m_scan_cat;
+    case NIT_ACTUAL:
+        return m_scan_nit_actual;
+    case NIT_OTHER:
+        return m_scan_nit_other;
+    default:
+        return true;
+    }
+}
+
+int32_t tdvb_scanner::cancel_check(int32_t code) const
+{
+    if (code != 0)
+        return code;
+    return m_driver->is_interrupted() ? hek_err::CANCELLED : 0;
+}
+
+int32_t tdvb_scanner::capture_restart(QString& error)
+{
+    if (int32_t code = cancel_check(m_driver->capture_control_303(error)))
+        return code;
+    return cancel_check(m_driver->capture_control_305(error));
+}
+
+int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
+{
+    if (pid > 8190) {
+        error = tr("Недопустимый PID ") + pid_text(pid);
+        return hek_err::BAD_ARGUMENT;
+    }
+    for (slot& s : m_slots)
+        if (s.open_count > 0 && s.pid == pid) {
+            ++s.open_count;
+            return 0;
+        }
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        slot& s = m_slots[i];
+        if (s.open_count > 0)
+            continue;
+        if (int32_t code = m_driver->open_filter(uint16_t(i), pid, error))
+            return code;
+        s.pid = pid;
+        s.open_count = 1;
+        return 0;
+    }
+    error = tr("Не хватает ресурсов для открытия фильтра PIDа ") + pid_text(pid);
+    return hek_err::UNSPECIFIED;
+}
+
+int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
+{
+    if (pid >= 8191) {
+        error = tr("Недопустимый PID ") + pid_text(pid);
+        return hek_err::BAD_ARGUMENT;
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        slot& s = m_slots[i];
+        if (s.open_count <= 0 || s.pid != pid)
+            continue;
+        if (--s.open_count == 0) {
+            s.pid = 8191;
+            if (int32_t code = m_driver->close_filter(uint16_t(i), error))
+                return code;
+        }
+        return 0;
+    }
+    error = tr("Фильтр PID-а %1 не был открыт").arg(pid_text(pid));
+    return hek_err::BAD_ARGUMENT;
+}
+
+void tdvb_scanner::reset()
+{
+    for (slot& s : m_slots)
+        s = slot();
+    for (int i = 0; i < FIXED_COUNT; ++i)
+        m_fixed[i].rearm(kTableIds[i], kPids[i]);
+    m_pmts.clear();
+    m_completed.clear();
+    m_programmes.clear();
+    m_pending.clear();
+}
+
+void tdvb_scanner::finish_scan()
+{
+    m_pending.clear();
+    for (int i = 0; i < FIXED_COUNT; ++i) {
+        m_fixed[i].active = false;
+        m_fixed[i].table_id = kTableIds[i];
+        m_fixed[i].pid = kPids[i];
+        m_fixed[i].reader.set_pid(kPids[i]);
+    }
+    m_pmts.clear();
+    for (slot& s : m_slots)
+        s = slot();
+}
+
+int32_t tdvb_scanner::scan(QString& error)
+{
+    if (int32_t code = capture_restart(error))
+        return code;
+    reset();
+    const int32_t code = loop(error);
+    finish_scan();
+    if (code)
+        return code;
+    return capture_restart(error);
+}
+
+int32_t tdvb_scanner::loop(QString& error)
+{
+    uint32_t start = 0;
+    if (int32_t code = m_driver->current_time(&start, error))
+        return code;
+    m_driver->set_info(tr("Сканирование таблиц"));
+    for (int i = 0; i < FIXED_COUNT; ++i) {
+        if (!scanned(i))
+            continue;
+        m_fixed[i].active = true;
+        m_fixed[i].timed_out = false;
+        m_fixed[i].start_time = start;
+    }
+    for (int i = 0; i < FIXED_COUNT; ++i) {
+        if (!scanned(i))
+            continue;
+        if (int32_t code = cancel_check(open_pid(kPids[i], error)))
+            return code;
+    }
+    QByteArray reply;
+    for (;;) {
+        uint32_t first = 0, now = 0, records = 0;
+        if (int32_t code = m_driver->read_packets(uint32_t(m_per_read), &reply, &first, &now,
+                                                  &records, error))
+            return code;
+        if (m_driver->is_interrupted())
+            return hek_err::CANCELLED;
+        if (records > 0) {
+            if (reply.size() != qsizetype(8 + record_size * qsizetype(records))) {
+                error = QCoreApplication::translate("QObject", "Недопустимый ответ от устройства");
+                return hek_err::BAD_REPLY;
+            }
+            const auto* p = reinterpret_cast<const uint8_t*>(reply.constData()) + 8;
+            for (uint32_t i = 0; i < records; ++i, p += record_size)
+                if (int32_t code = put_record(p, error))
+                    return code;
+        }
+        int expired = 0;
+        if (int32_t code = check_timeouts(now, &expired, error))
+            return code;
+        if (expired > 0)
+            if (int32_t code = begin_pending(now, error))
+                return code;
+        m_driver->set_info(status_html(now));
+        if (all_done()) {
+            m_driver->set_info(status_html(now));
+            sleepMs(500);
+            return 0;
+        }
+        sleepMs(5);
+    }
+}
+
+int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
+{
+    const uint8_t* packet = record + 4;
+    if (packet[0] != 0x47)
+        return 0;
+    const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
+    if (pid == 8191 || (packet[1] & 0x80))
+        return 0;
+    if (std::none_of(m_slots.begin(), m_slots.end(),
+                     [pid](const slot& s) { return s.open_count > 0 && s.pid == pid; }))
+        return 0;
+    for (scan_table_state& state : m_fixed)
+        if (state.pid == pid)
+            state.put_record(record);
+    for (auto& [pn, state] : m_pmts)
+        if (state.pid == pid)
+            state.put_record(record);
+
+    std::vector<scan_table_state*> finished;
+    auto look = [&finished](scan_table_state& state) {
+        if (!state.active || !state.is_complete())
+            return;
+        const std::vector<uint8_t>& first = state.sections.begin()->second;
+        if (first.size() >= 5 && first[0] == 0x02) {
+            const uint16_t found = uint16_t(first[3] << 8 | first[4]);
+            if (found != state.programme_number) {
+                state.sections.clear();
+                state.reader.sections.clear();
+                return;
+            }
+        }
+        finished.push_back(&state);
+    };
+    for (scan_table_state& state : m_fixed)
+        look(state);
+    for (auto& [pn, state] : m_pmts)
+        look(state);
+    const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
+                          | uint32_t(record[2]) << 8 | record[3];
+    // table_done may add PMT states; std::map keeps the pointers valid.
+    for (scan_table_state* state : finished)
+        if (int32_t code = table_done(*state, time, error))
+            return code;
+    return 0;
+}
+
+void tdvb_scanner::read_programmes()
+{
+    m_programmes.clear();
+    for (const auto& [number, s] : m_fixed[PAT].sections) {
+        if (s.size() < 13 || s.size() % 4)
+            continue;
+        for (size_t at = 8; at + 4 <= s.size() - 4; at += 4) {
+            const uint16_t pn = uint16_t(s[at] << 8 | s[at + 1]);
+            const uint16_t pid = uint16_t((s[at + 2] & 0x1F) << 8 | s[at + 3]);
+            if (pn == 0 || pid == 8191)
+                continue;
+            m_programmes.emplace(pn, pid);
+        }
+    }
+}
+
+int32_t tdvb_scanner::table_done(scan_table_state& state, uint32_t time, QString& error)
+{
+    if (!state.is_complete() || !state.active)
+        return 0;
+    if (int32_t code = close_pid(state.pid, error))
+        return code;
+    state.active = false;
+    if (&state == &m_fixed[PAT]) {
+        read_programmes();
+        m_pending.assign(m_programmes.begin(), m_programmes.end());
+    } else if (state.table_id == 0x02) {
+        m_completed.insert_or_assign(state.programme_number, state);
+    }
+    return begin_pending(time, error);
+}
+
+int32_t tdvb_scanner::begin_pending(uint32_t time, QString& error)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> left;
+    for (const auto& entry : m_pending) {
+        const uint16_t pn = entry.first;
+        const uint16_t pid = entry.second;
+        const bool open = std::any_of(m_slots.begin(), m_slots.end(), [pid](const slot& s) {
+            return s.open_count > 0 && s.pid == pid;
+        });
+        const bool free = std::any_of(m_slots.begin(), m_slots.end(),
+                                      [](const slot& s) { return s.open_count == 0; });
+        if (!open && !free) {
+            left.emplace_back(pn, pid);
+            continue;
+        }
+        if (int32_t code = open_pid(pid, error))
+            return code;
+        scan_table_state state;
+        state.rearm(0x02, pid);
+        state.programme_number = pn;
+        state.start_time = time;
+        state.active = true;
+        m_pmts.insert_or_assign(pn, std::move(state));
+    }
+    m_pending = std::move(left);
+    return 0;
+}
+
+int32_t tdvb_scanner::check_timeouts(uint32_t now, int* expired, QString& error)
+{
+    *expired = 0;
+    auto expire = [&](scan_table_state& state, uint32_t limit) -> int32_t {
+        if (!state.active || state.timed_out || now - state.start_time <= limit)
+            return 0;
+        state.timed_out = true;
+        state.active = false;
+        state.sections.clear();
+        state.reader.sections.clear();
+        ++*expired;
+        return close_pid(state.pid, error);
+    };
+    for (int i = 0; i < FIXED_COUNT; ++i)
+        if (scanned(i))
+            if (int32_t code = expire(m_fixed[i], kTimeouts[i]))
+                return code;
+    for (auto& [pn, state] : m_pmts)
+        if (int32_t code = expire(state, pmt_timeout))
+            return code;
+    return 0;
+}
+
+bool tdvb_scanner::all_done() const
+{
+    auto done = [](const scan_table_state& s) { return s.timed_out || s.is_complete(); };
+    if (!done(m_fixed[PAT]) || !done(m_fixed[SDT]))
+        return false;
+    for (int i = CAT; i <= NIT_OTHER; ++i)
+        if (scanned(i) && !done(m_fixed[i]))
+            return false;
+    if (m_fixed[PAT].timed_out)
+        return true;
+    if (m_completed.size() == m_programmes.size())
+        return true;
+    // Programmes still waiting for a slot keep the scan going.
+    if (!m_pending.empty())
+        return false;
+    return std::all_of(m_pmts.begin(), m_pmts.end(),
+                       [&done](const auto& entry) { return done(entry.second); });
+}
+
+QString tdvb_scanner::elapsed_text(uint32_t ms)
+{
+    if (ms < 1000)
+        return QStringLiteral("%1 msec").arg(ms);
+    return QStringLiteral("%1.%2 sec").arg(ms / 1000).arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString tdvb_scanner::status_html(uint32_t now) const
+{
+    QString text = tr("Сканирование таблиц:") + QStringLiteral("<br><br>");
+    for (int i = 0; i < FIXED_COUNT; ++i) {
+        const scan_table_state& s = m_fixed[i];
+        text += QLatin1String(kNames[i]);
+        if (!scanned(i))
+            text += run(kUnknown, tr(": не сканируется"));
+        else if (s.active)
+            text += run(kWaiting, tr(": ожидается %1").arg(elapsed_text(now - s.start_time)));
+        else if (s.timed_out)
+            text += run(kFailed, tr(": истёк таймаут ожидания таблицы"));
+        else if (s.is_complete()) {
+            text += run(kFound, tr(": найдена %1").arg(elapsed_text(s.completion_time
+                                                                     - s.start_time)));
+            if (i == PAT)
+                text += tr(" (программ %1)").arg(m_programmes.size());
+        } else
+            text += run(kUnknown, tr(": неизвестно"));
+        text += QStringLiteral("<br>");
+    }
+    text += QStringLiteral("PMT");
+    const scan_table_state& pat = m_fixed[PAT];
+    if (pat.active)
+        text += run(kWaiting, tr(": ожидается %1").arg(QStringLiteral("PAT")));
+    else if (pat.timed_out)
+        text += run(kFailed, tr(": истёкло время ожидания %1").arg(QStringLiteral("PAT")));
+    else if (pat.is_complete())
+        text += run(m_completed.size() == m_programmes.size() ? kFound : kWaiting,
+                    tr(": найдено %1 из %2 программ")
+                        .arg(m_completed.size())
+                        .arg(m_programmes.size()));
+    else
+        text += run(kUnknown, tr(": неизвестно"));
+    return text;
+}
+
+svc_list* tdvb_scanner::results(int32_t* conversion) const
+{
+    svc_tables* tables = svc_tables_new();
+    if (tables) {
+        svc_sections** targets[FIXED_COUNT] = {&tables->pat, &tables->sdt, &tables->cat,
+                                               &tables->nit_actual, &tables->nit_other};
+        for (int i = 0; i < FIXED_COUNT; ++i) {
+            const scan_table_state& s = m_fixed[i];
+            if (!s.is_complete())
+                continue;
+            svc_sections* c = svc_sections_new(uint8_t(kTableIds[i]));
+            bool complete = false;
+            for (const auto& [number, bytes] : s.sections) {
+                if (bytes.size() <= 11 || bytes.size() != section_total(bytes.data()))
+                    continue;
+                if (svc_sections_add(c, bytes.data(), bytes.size())) {
+                    complete = true;
+                    break;
+                }
+            }
+            if (complete && c) {
+                if (*targets[i])
+                    svc_sections_free(*targets[i]);
+                *targets[i] = c;
+            } else if (c) {
+                svc_sections_free(c);
+            }
+        }
+        for (const auto& [pn, s] : m_completed) {
+            if (!s.is_complete())
+                continue;
+            const std::vector<uint8_t>& first = s.sections.begin()->second;
+            if (first.size() > 11)
+                svc_tables_add_pmt(tables, first.data(), first.size());
+        }
+    }
+    svc_list* list = nullptr;
+    int32_t code = tables ? svc_list_from_tables(tables, &list) : hek_err::OUT_OF_MEMORY;
+    if (tables)
+        svc_tables_free(tables);
+    if (code != 0 || !list) {
+        if (list)
+            svc_list_free(list);
+        if (code == 0)
+            code = hek_err::SVC_NOT_MADE;
+        list = svc_list_new(0, 0, nullptr);
+    }
+    if (conversion)
+        *conversion = code;
+    return list;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <set>
+
+#include "core/progress_thread.h"
+
+struct svc_list;
+class DeviceCommandProcessor;
+
+// Input number (0-based) to its service list, owned by the map; null: no signal.
+using xscan_results = QMap<uint16_t, svc_list*>;
+
+// Frees every list of the map and empties it.
+void xscan_results_free(xscan_results& results);
+
+// Adds the found PIDs a list does not use, and those below 32 and 8191, as its extra PIDs.
+void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found);
+
+// One device session: per input the signal, the table scan and, when asked, the PID scan.
+class xScanThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    xScanThread(xscan_results* results, uint32_t serial, const std::set<uint16_t>& inputs,
+                bool scan_ex_pids, int timeout, bool scan_cat, bool scan_nit_actual,
+                bool scan_nit_other);
+
+    // Census of the full PID range in two halves, T seconds each.
+    int pid_scan(DeviceCommandProcessor* session, uint16_t input, int timeout,
+                 std::set<uint16_t>& found, QString& error);
+
+    // Inputs whose tables did not make a service list (they keep an empty one).
+    QList<uint16_t> failed_inputs() const { return m_failed; }
+
+protected:
+    void run() override;
+
+private:
+    int scan_inputs(DeviceCommandProcessor* session, QString& error);
+
+    xscan_results* m_results;
+    uint32_t m_serial;
+    std::set<uint16_t> m_inputs;
+    int m_timeout;
+    bool m_scan_ex_pids;
+    bool m_scan_cat;
+    bool m_scan_nit_actual;
+    bool m_scan_nit_other;
+    QList<uint16_t> m_failed;
+};
