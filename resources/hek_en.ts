@@ -2141,6 +2141,42 @@ You probably need to log in with an administrator account.</translation>
         <source>Исправьте данную ошибку</source>
         <translation>Correct this error</translation>
     </message>
+    <message>
+        <source>Ошибка при распаковке данных</source>
+        <translation>Could not unpack the data</translation>
+    </message>
+    <message>
+        <source>Нет PID-ов для измерения битрейтов</source>
+        <translation>No PIDs to measure bitrates of</translation>
+    </message>
+    <message>
+        <source>Пустой запрос на измерение битрейтов</source>
+        <translation>Empty bitrate measurement request</translation>
+    </message>
+    <message>
+        <source>Превышен лимит длины запроса на измерение битрейтов</source>
+        <translation>The bitrate measurement request is too long</translation>
+    </message>
+    <message>
+        <source>Ошибка временного интервала при измерении битрейтов</source>
+        <translation>Time interval error in the bitrate measurement</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество PID-ов %1 для входа %2 в запросе на измерение битрейтов</source>
+        <translation>Invalid number of PIDs %1 for input %2 in the bitrate measurement request</translation>
+    </message>
+    <message>
+        <source>Превышено максимальное количество PID-ов в запросе на измерение битрейтов</source>
+        <translation>Too many PIDs in the bitrate measurement request</translation>
+    </message>
+    <message>
+        <source>Ошибка при сжатии запроса на измерение битрейтов</source>
+        <translation>Could not compress the bitrate measurement request</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество входов %1 в запросе на измерение битрейтов</source>
+        <translation>Invalid number of inputs %1 in the bitrate measurement request</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -2801,6 +2837,61 @@ Choose the modulation type.</translation>
     <message>
         <source>Введите дату/время в диапазоне от %1 до %2</source>
         <translation>Enter a date and time from %1 to %2</translation>
+    </message>
+</context>
+<context>
+    <name>tdvb_scanner</name>
+    <message>
+        <source>Недопустимый PID </source>
+        <translation>Invalid PID </translation>
+    </message>
+    <message>
+        <source>Не хватает ресурсов для открытия фильтра PIDа </source>
+        <translation>No filter left to open for PID </translation>
+    </message>
+    <message>
+        <source>Фильтр PID-а %1 не был открыт</source>
+        <translation>The filter of PID %1 was not open</translation>
+    </message>
+    <message>
+        <source>Сканирование таблиц</source>
+        <translation>Scanning tables</translation>
+    </message>
+    <message>
+        <source>Сканирование таблиц:</source>
+        <translation>Scanning tables:</translation>
+    </message>
+    <message>
+        <source>: не сканируется</source>
+        <translation>: not scanned</translation>
+    </message>
+    <message>
+        <source>: ожидается %1</source>
+        <translation>: waiting %1</translation>
+    </message>
+    <message>
+        <source>: истёк таймаут ожидания таблицы</source>
+        <translation>: timed out waiting for the table</translation>
+    </message>
+    <message>
+        <source>: найдена %1</source>
+        <translation>: found in %1</translation>
+    </message>
+    <message>
+        <source> (программ %1)</source>
+        <translation> (%1 programmes)</translation>
+    </message>
+    <message>
+        <source>: неизвестно</source>
+        <translation>: unknown</translation>
+    </message>
+    <message>
+        <source>: истёкло время ожидания %1</source>
+        <translation>: timed out waiting for %1</translation>
+    </message>
+    <message>
+        <source>: найдено %1 из %2 программ</source>
+        <translation>: found %1 of %2 programmes</translation>
     </message>
 </context>
 <context>
@@ -4395,6 +4486,66 @@ Continue anyway?</translation>
     <message>
         <source>Выбранный тип дескриптора (%1) согласно стандарту&lt;br&gt;не может находиться в %2.&lt;br&gt;Всё равно продолжить?</source>
         <translation>By the standard, the chosen descriptor type (%1)&lt;br&gt;cannot stand in the %2.&lt;br&gt;Continue anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>xScanDialog</name>
+    <message>
+        <source>Настройки сканирования</source>
+        <translation>Scan settings</translation>
+    </message>
+    <message>
+        <source>Сканировать</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>полный диапазон PID-ов</source>
+        <translation>the full PID range</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Начать сканирование</source>
+        <translation>Start scanning</translation>
+    </message>
+    <message>
+        <source>Время ожидания PID-а, сек (%1-%2)</source>
+        <translation>PID wait, s (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Сканирование входа(ов)</source>
+        <translation>Scanning input(s)</translation>
+    </message>
+    <message>
+        <source>Не удалось построить список программ по таблицам входа(ов): %1.
+Для них сохранён пустой список.</source>
+        <translation>Could not build the programme list from the tables of input(s): %1.
+An empty list was kept for them.</translation>
+    </message>
+</context>
+<context>
+    <name>xScanThread</name>
+    <message>
+        <source>Недопустимое количество фильтров PID-ов для сканирования %1</source>
+        <translation>Invalid number of PID filters for scanning: %1</translation>
+    </message>
+    <message>
+        <source>Сканирование входа %1</source>
+        <translation>Scanning input %1</translation>
+    </message>
+    <message>
+        <source>Нет сигнала на входе %1</source>
+        <translation>No signal on input %1</translation>
+    </message>
+    <message>
+        <source>Не удалось построить список программ (ошибка 0x%1)</source>
+        <translation>Could not build the programme list (error 0x%1)</translation>
+    </message>
+    <message>
+        <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
+        <translation>Scanning PIDs %1, found %2, %3 of %4 s elapsed</translation>
     </message>
 </context>
 </TS>

@@ -2141,6 +2141,42 @@
         <source>Исправьте данную ошибку</source>
         <translation>Виправте цю помилку</translation>
     </message>
+    <message>
+        <source>Ошибка при распаковке данных</source>
+        <translation>Помилка розпакування даних</translation>
+    </message>
+    <message>
+        <source>Нет PID-ов для измерения битрейтов</source>
+        <translation>Немає PID-ів для вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Пустой запрос на измерение битрейтов</source>
+        <translation>Порожній запит на вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Превышен лимит длины запроса на измерение битрейтов</source>
+        <translation>Перевищено ліміт довжини запиту на вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Ошибка временного интервала при измерении битрейтов</source>
+        <translation>Помилка часового інтервалу під час вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество PID-ов %1 для входа %2 в запросе на измерение битрейтов</source>
+        <translation>Неприпустима кількість PID-ів %1 для входу %2 у запиті на вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Превышено максимальное количество PID-ов в запросе на измерение битрейтов</source>
+        <translation>Перевищено максимальну кількість PID-ів у запиті на вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Ошибка при сжатии запроса на измерение битрейтов</source>
+        <translation>Помилка стискання запиту на вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Недопустимое количество входов %1 в запросе на измерение битрейтов</source>
+        <translation>Неприпустима кількість входів %1 у запиті на вимірювання бітрейтів</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -2801,6 +2837,61 @@
     <message>
         <source>Введите дату/время в диапазоне от %1 до %2</source>
         <translation>Введіть дату й час у діапазоні від %1 до %2</translation>
+    </message>
+</context>
+<context>
+    <name>tdvb_scanner</name>
+    <message>
+        <source>Недопустимый PID </source>
+        <translation>Неприпустимий PID </translation>
+    </message>
+    <message>
+        <source>Не хватает ресурсов для открытия фильтра PIDа </source>
+        <translation>Бракує ресурсів для відкриття фільтра PID-а </translation>
+    </message>
+    <message>
+        <source>Фильтр PID-а %1 не был открыт</source>
+        <translation>Фільтр PID-а %1 не було відкрито</translation>
+    </message>
+    <message>
+        <source>Сканирование таблиц</source>
+        <translation>Сканування таблиць</translation>
+    </message>
+    <message>
+        <source>Сканирование таблиц:</source>
+        <translation>Сканування таблиць:</translation>
+    </message>
+    <message>
+        <source>: не сканируется</source>
+        <translation>: не сканується</translation>
+    </message>
+    <message>
+        <source>: ожидается %1</source>
+        <translation>: очікується %1</translation>
+    </message>
+    <message>
+        <source>: истёк таймаут ожидания таблицы</source>
+        <translation>: минув тайм-аут очікування таблиці</translation>
+    </message>
+    <message>
+        <source>: найдена %1</source>
+        <translation>: знайдено за %1</translation>
+    </message>
+    <message>
+        <source> (программ %1)</source>
+        <translation> (програм: %1)</translation>
+    </message>
+    <message>
+        <source>: неизвестно</source>
+        <translation>: невідомо</translation>
+    </message>
+    <message>
+        <source>: истёкло время ожидания %1</source>
+        <translation>: минув час очікування %1</translation>
+    </message>
+    <message>
+        <source>: найдено %1 из %2 программ</source>
+        <translation>: знайдено %1 з %2 програм</translation>
     </message>
 </context>
 <context>
@@ -4395,6 +4486,66 @@
     <message>
         <source>Выбранный тип дескриптора (%1) согласно стандарту&lt;br&gt;не может находиться в %2.&lt;br&gt;Всё равно продолжить?</source>
         <translation>Згідно зі стандартом вибраний тип дескриптора (%1)&lt;br&gt;не може бути в %2.&lt;br&gt;Усе одно продовжити?</translation>
+    </message>
+</context>
+<context>
+    <name>xScanDialog</name>
+    <message>
+        <source>Настройки сканирования</source>
+        <translation>Налаштування сканування</translation>
+    </message>
+    <message>
+        <source>Сканировать</source>
+        <translation>Сканувати</translation>
+    </message>
+    <message>
+        <source>полный диапазон PID-ов</source>
+        <translation>повний діапазон PID-ів</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+    <message>
+        <source>Начать сканирование</source>
+        <translation>Почати сканування</translation>
+    </message>
+    <message>
+        <source>Время ожидания PID-а, сек (%1-%2)</source>
+        <translation>Час очікування PID-а, с (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Сканирование входа(ов)</source>
+        <translation>Сканування входу(ів)</translation>
+    </message>
+    <message>
+        <source>Не удалось построить список программ по таблицам входа(ов): %1.
+Для них сохранён пустой список.</source>
+        <translation>Не вдалося побудувати список програм за таблицями входу(ів): %1.
+Для них збережено порожній список.</translation>
+    </message>
+</context>
+<context>
+    <name>xScanThread</name>
+    <message>
+        <source>Недопустимое количество фильтров PID-ов для сканирования %1</source>
+        <translation>Неприпустима кількість фільтрів PID-ів для сканування: %1</translation>
+    </message>
+    <message>
+        <source>Сканирование входа %1</source>
+        <translation>Сканування входу %1</translation>
+    </message>
+    <message>
+        <source>Нет сигнала на входе %1</source>
+        <translation>Немає сигналу на вході %1</translation>
+    </message>
+    <message>
+        <source>Не удалось построить список программ (ошибка 0x%1)</source>
+        <translation>Не вдалося побудувати список програм (помилка 0x%1)</translation>
+    </message>
+    <message>
+        <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
+        <translation>Сканування PID-ів %1, знайдено %2, минуло %3 з %4 с</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 
 #include "analysis/scan/readstream_driver.h"
 #include "core/crc32.h"
+#include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_sections.h"
@@ -14,11 +15,6 @@
 #include "device/io/sleep.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("tdvb_scanner", text);
-}
 
 QString run(uint32_t rgb, const QString& text)
 {
@@ -270,7 +266,7 @@ int32_t tdvb_scanner::loop(QString& error)
             return hek_err::CANCELLED;
         if (records > 0) {
             if (reply.size() != qsizetype(8 + record_size * qsizetype(records))) {
-                error = QCoreApplication::translate("QObject", "Недопустимый ответ от устройства");
+                error = deviceErrorText(hek_err::BAD_REPLY);
                 return hek_err::BAD_REPLY;
             }
             const auto* p = reinterpret_cast<const uint8_t*>(reply.constData()) + 8;

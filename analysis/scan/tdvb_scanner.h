@@ -3,6 +3,7 @@
 // Reads the PSI/SI tables of one device input through a read-stream driver: PAT, the PMTs it
 // lists, SDT actual and, when asked, CAT and the NITs, each until complete or timed out.
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,8 @@ struct scan_table_state
 
 class tdvb_scanner
 {
+    Q_DECLARE_TR_FUNCTIONS(tdvb_scanner)
+
 public:
     enum Fixed { PAT = 0, SDT = 1, CAT = 2, NIT_ACTUAL = 3, NIT_OTHER = 4, FIXED_COUNT = 5 };
 

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("xScanThread", text);
-}
-
 QString red(const QString& text)
 {
     return QStringLiteral("<font color=\"#c00000\">%1</font>").arg(text);
