@@ -560,6 +560,14 @@ All its current settings will be lost!</translation>
         <source>Применение параметров порта</source>
         <translation>Applying the port settings</translation>
     </message>
+    <message>
+        <source>Измерение битрейтов</source>
+        <translation>Bitrate measurement</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством</source>
+        <translation>Connecting to the device</translation>
+    </message>
 </context>
 <context>
     <name>DeviceFirmwareInfoDialog</name>
@@ -2140,6 +2148,26 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Исправьте данную ошибку</source>
         <translation>Correct this error</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 сек.; сделано выборок %2</source>
+        <translation>Elapsed: %1 s; samples taken: %2</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 (%2 сек.); сделано выборок %3</source>
+        <translation>Elapsed: %1 (%2 s); samples taken: %3</translation>
+    </message>
+    <message>
+        <source>Завершение процесса, ждите...</source>
+        <translation>Finishing, please wait...</translation>
+    </message>
+    <message>
+        <source>Чтение списка PID-ов EPG</source>
+        <translation>Reading the EPG PID list</translation>
     </message>
     <message>
         <source>Ошибка при распаковке данных</source>

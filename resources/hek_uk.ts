@@ -560,6 +560,14 @@
         <source>Применение параметров порта</source>
         <translation>Застосування параметрів порту</translation>
     </message>
+    <message>
+        <source>Измерение битрейтов</source>
+        <translation>Вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством</source>
+        <translation>З'єднання з пристроєм</translation>
+    </message>
 </context>
 <context>
     <name>DeviceFirmwareInfoDialog</name>
@@ -2140,6 +2148,26 @@
     <message>
         <source>Исправьте данную ошибку</source>
         <translation>Виправте цю помилку</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Завершити</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 сек.; сделано выборок %2</source>
+        <translation>Минуло часу: %1 с; зроблено вибірок %2</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 (%2 сек.); сделано выборок %3</source>
+        <translation>Минуло часу: %1 (%2 с); зроблено вибірок %3</translation>
+    </message>
+    <message>
+        <source>Завершение процесса, ждите...</source>
+        <translation>Завершення процесу, зачекайте...</translation>
+    </message>
+    <message>
+        <source>Чтение списка PID-ов EPG</source>
+        <translation>Читання списку PID-ів EPG</translation>
     </message>
     <message>
         <source>Ошибка при распаковке данных</source>

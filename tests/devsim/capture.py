@@ -10,6 +10,8 @@ and 20 s time-outs therefore run in a fraction of that. Control line:
   {"cmd": "capture", "input": N, "file": PATH | "hex": HEX, "rate": BPS, "signal": BOOL}
   {"cmd": "capture", "capacity": 12, "clock": MS, "window_ms": 200, "census_extra": [...],
    "bitrate_step_ms": 1000, "clock_steps": [ms, ...], "drop_pids": [...]}
+  {"cmd": "capture", "samples": [{"time": MS, "counters": [[input, pid, n], ...]},
+                                 {"status": CODE, "text": "..."}]}   the next 89 answers
   {"cmd": "capture_state"}   slots, clock, the (input, PID) set of the last 88, the inputs
 
 Written from the wire description only; nothing is shared with the C++ side.
@@ -54,6 +56,7 @@ class Capture:
         self.bitrate_step_ms = 1000
         self.clock_steps = []
         self.drop_pids = set()
+        self.samples = []
 
     def reset_play(self):
         self.current = None
@@ -66,7 +69,7 @@ class Capture:
 
     @property
     def active(self):
-        return bool(self.inputs)
+        return bool(self.inputs or self.samples)
 
     def now(self):
         return int(self.clock) & 0xFFFFFFFF
@@ -187,6 +190,22 @@ class Capture:
         return [r]
 
     def c89(self, r, data):
+        if self.samples:
+            step = self.samples.pop(0)
+            if 'status' in step:
+                r.status = int(step['status'])
+                r.data = step.get('text', '').encode()
+                return [r]
+            body = struct.pack('>I', int(step['time']) & 0xFFFFFFFF)
+            groups = {}
+            for inp, pid, n in step.get('counters', []):
+                groups.setdefault(int(inp) & 0xFFFFFFFF, []).append((int(pid), int(n)))
+            for inp in sorted(groups):
+                body += struct.pack('>IH', inp, len(groups[inp]))
+                for pid, n in groups[inp]:
+                    body += struct.pack('>HI', pid, n & 0xFFFFFFFF)
+            r.data = gzip.compress(body)
+            return [r]
         if self.clock_steps:
             self.clock += float(self.clock_steps.pop(0))
         else:
@@ -234,6 +253,8 @@ class Capture:
             self.census_extra = [int(p) for p in req['census_extra']]
         if 'clock_steps' in req:
             self.clock_steps = [float(x) for x in req['clock_steps']]
+        if 'samples' in req:
+            self.samples = list(req['samples'])
         if 'drop_pids' in req:
             self.drop_pids = set(int(p) for p in req['drop_pids'])
         return self.state()
