@@ -254,11 +254,16 @@ private slots:
         p.scan_ex_pids_timeout = 5;
         *scan_params_bound() = p;
         xScanDialog dialog(kSimSerial, &results, {0});
-        auto watch = TestSupport::whenModal<ProgressDialog>([](ProgressDialog* d) {
+        Qt::TextFormat format = Qt::PlainText;
+        auto watch = TestSupport::whenModal<ProgressDialog>([&](ProgressDialog* d) {
+            if (auto* label = d->findChild<QLabel*>("progressLabel"))
+                format = label->textFormat();
             QTimer::singleShot(1500, d, [d] { d->reject(); });
         });
         dialog.on_ex_button_click(2);
         QVERIFY(*watch);
+        // The coloured status is drawn, not shown as tags.
+        QCOMPARE(format, Qt::RichText);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(results.isEmpty());
     }
