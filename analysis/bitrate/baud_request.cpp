@@ -201,7 +201,8 @@ void CounterSample::parse(const QByteArray& reply)
 bool sendRequest(DeviceCommandProcessor* protocol, const QByteArray& payload, QString& error)
 {
     QByteArray reply;
-    const int code = protocol->execute(kCmdBitrateRequest, payload, 3, reply, error);
+    const int code =
+        protocol->execute(kCmdBitrateRequest, payload, ReplyKind::ReplyAndAck, reply, error);
     return code == 0;
 }
 
@@ -211,7 +212,8 @@ bool readCounters(DeviceCommandProcessor* protocol, CounterMap& counters, uint32
     counters.clear();
     deviceTime = 0;
     QByteArray reply;
-    const int code = protocol->execute(kCmdBitrateCounters, QByteArray(), 3, reply, error);
+    const int code = protocol->execute(kCmdBitrateCounters, QByteArray(), ReplyKind::ReplyAndAck,
+                                       reply, error);
     if (code != 0)
         return false;
     try {
