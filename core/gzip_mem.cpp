@@ -3,11 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "core/byte_order.h"
 
@@ -36,75 +33,14 @@ const uint8_t* skip_zstring(const uint8_t* p, const uint8_t* end, size_t max)
     return nul ? static_cast<const uint8_t*>(nul) + 1 : nullptr;
 }
 
-#if defined(__x86_64__)
-// CRC-32 of the gzip trailer by carry-less multiplication: the text is folded 64 bytes a step
-// down to 16, whose CRC zlib then takes (folding keeps the remainder modulo the polynomial).
-// zlib's own table CRC runs several times slower, a good part of a settings load.
-[[gnu::target("pclmul,sse4.1"), gnu::always_inline]] inline __m128i fold(__m128i x, __m128i k,
-                                                                          __m128i data)
-{
-    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
-    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
-    return _mm_xor_si128(_mm_xor_si128(lo, hi), data);
-}
-
-[[gnu::target("sse4.1")]] inline __m128i load(const uint8_t* q)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-}
-
-[[gnu::target("pclmul,sse4.1")]] uint32_t crc32_folded(uint32_t crc, const uint8_t* p, size_t len)
-{
-    const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-    const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-    // The start value enters as the register's first 32 bits, as a table CRC would take it.
-    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(~crc)));
-    __m128i x2 = load(p + 16);
-    __m128i x3 = load(p + 32);
-    __m128i x4 = load(p + 48);
-    p += 64;
-    len -= 64;
-    while (len >= 64) {
-        x1 = fold(x1, k1k2, load(p));
-        x2 = fold(x2, k1k2, load(p + 16));
-        x3 = fold(x3, k1k2, load(p + 32));
-        x4 = fold(x4, k1k2, load(p + 48));
-        p += 64;
-        len -= 64;
-    }
-    x1 = fold(x1, k3k4, x2);
-    x1 = fold(x1, k3k4, x3);
-    x1 = fold(x1, k3k4, x4);
-    while (len >= 16) {
-        x1 = fold(x1, k3k4, load(p));
-        p += 16;
-        len -= 16;
-    }
-    // x1 is now 16 bytes of message with the same CRC from a zero register.
-    alignas(16) uint8_t rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), x1);
-    crc = uint32_t(crc32(0xFFFFFFFFuL, rest, 16));
-    return uint32_t(crc32(crc, p, uInt(len)));
-}
-#endif
 
 }  // namespace
 
+// libdeflate's CRC-32 folds with carry-less multiplication where the CPU has it; zlib's table
+// CRC ran several times slower, a good part of a settings load.
 uint32_t gzip_crc32(uint32_t crc, const void* data, size_t len)
 {
-    const auto* p = static_cast<const uint8_t*>(data);
-#if defined(__x86_64__)
-    static const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    if (clmul && len >= 256)
-        return crc32_folded(crc, p, len);
-#endif
-    while (len > 0) {
-        const uInt n = len > UINT_MAX ? UINT_MAX : uInt(len);
-        crc = uint32_t(crc32(crc, p, n));
-        p += n;
-        len -= n;
-    }
-    return crc;
+    return libdeflate_crc32(crc, data, len);
 }
 
 bool gzip_has_member_header(const void* member, size_t len)
