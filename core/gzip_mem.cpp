@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "core/byte_order.h"
@@ -32,7 +33,15 @@ const uint8_t* skip_zstring(const uint8_t* p, const uint8_t* end, size_t max)
     return nul ? static_cast<const uint8_t*>(nul) + 1 : nullptr;
 }
 
+
 }  // namespace
+
+// libdeflate's CRC-32 folds with carry-less multiplication where the CPU has it; zlib's table
+// CRC ran several times slower, a good part of a settings load.
+uint32_t gzip_crc32(uint32_t crc, const void* data, size_t len)
+{
+    return libdeflate_crc32(crc, data, len);
+}
 
 bool gzip_has_member_header(const void* member, size_t len)
 {
@@ -81,7 +90,7 @@ uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len)
     }
 
     uint8_t* trailer = buf + kHeaderSize + stream_len;
-    put_u32_le(trailer, uint32_t(crc32(0L, static_cast<const Bytef*>(data), uInt(len))));
+    put_u32_le(trailer, gzip_crc32(0, data, len));
     put_u32_le(trailer + 4, uint32_t(len));
 
     const size_t total = kHeaderSize + stream_len + kTrailerSize;
@@ -160,7 +169,7 @@ uint8_t* gzip_decompress(const void* member, size_t len, size_t* out_len, char* 
     const uLong produced = zs.total_out;
     inflateEnd(&zs);
     if (rc != Z_STREAM_END || produced != isize
-        || uint32_t(crc32(0L, out, isize)) != get_u32_le(data_end)) {
+        || gzip_crc32(0, out, isize) != get_u32_le(data_end)) {
         free(out);
         return nullptr;
     }

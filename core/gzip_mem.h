@@ -15,6 +15,9 @@ constexpr size_t GZIP_MAX_COMMENT = 2048;
 // Room a comment buffer must have: the longest comment and its NUL.
 constexpr size_t GZIP_COMMENT_BUF_SIZE = GZIP_MAX_COMMENT + 1;
 
+// zlib's crc32() (the gzip trailer's CRC-32), faster on long runs; 0 starts a fresh CRC.
+uint32_t gzip_crc32(uint32_t crc, const void* data, size_t len);
+
 // Packs data into a member (no name, MTIME 0, XFL 2, OS 0). Returns nullptr and *out_len 0 for
 // a length of 0, a missing out pointer or a zlib failure.
 uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len);

@@ -108,6 +108,34 @@ private Q_SLOTS:
         QCOMPARE(u.comment, QByteArray());
     }
 
+    // The trailer's CRC against zlib's: every length across the 16- and 64-byte folding steps,
+    // unaligned starts and a running start value.
+    void crc_matches_zlib()
+    {
+        const QByteArray b = random_bytes(70000);
+        const auto* p = reinterpret_cast<const uint8_t*>(b.constData());
+        const uint32_t start = uint32_t(TestSupport::testRng().generate());
+        for (size_t off = 0; off < 17; ++off) {
+            for (size_t n = 0; n < 1100; ++n) {
+                for (uint32_t c : {0u, start}) {
+                    const auto want = uint32_t(crc32(c, p + off, uInt(n)));
+                    if (gzip_crc32(c, p + off, n) != want)
+                        QFAIL(qPrintable(QStringLiteral("offset %1, length %2, start %3")
+                                             .arg(off).arg(n).arg(c, 8, 16, QLatin1Char('0'))));
+                }
+            }
+        }
+        for (size_t n : {size_t(65536), size_t(65537), size_t(69999)})
+            QCOMPARE(gzip_crc32(0, p, n), uint32_t(crc32(0, p, uInt(n))));
+        QByteArray digits;
+        for (int i = 0; i < 100; ++i)
+            digits += "123456789";
+        QCOMPARE(gzip_crc32(0, digits.constData(), 9), 0xCBF43926u);
+        QCOMPARE(gzip_crc32(0, digits.constData(), size_t(digits.size())),
+                 uint32_t(crc32(0, reinterpret_cast<const Bytef*>(digits.constData()),
+                                uInt(digits.size()))));
+    }
+
     void compress_refuses()
     {
         size_t n = 77;
