@@ -2141,6 +2141,24 @@
         <source>Исправьте данную ошибку</source>
         <translation>Виправте цю помилку</translation>
     </message>
+    <message>
+        <source>Исчерпан лимит PID-ов в диапазоне [%1..%2]
+Расширьте диапазон PID-ов</source>
+        <translation>Вичерпано ліміт PID-ів у діапазоні [%1..%2]
+Розширте діапазон PID-ів</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон номеров программ [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Неприпустимий діапазон номерів програм [%1..%2]
+Виберіть інший діапазон.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит номеров программ в диапазоне [%1..%2]
+Расширьте диапазон номеров программ</source>
+        <translation>Вичерпано ліміт номерів програм у діапазоні [%1..%2]
+Розширте діапазон номерів програм</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
