@@ -70,7 +70,7 @@ QTreeWidgetItem* replaceCaPid(QTreeWidgetItem* detail, uint16_t pid)
 
 PidAllocator::PidAllocator(const s_remapping_params& options)
     : m_low(options.min_pid), m_high(options.max_pid), m_useHash(options.pid_use_hash),
-      m_useSource(options.pid_use_source)
+      m_useSource(options.pid_use_source), m_bottom(options.min_pid)
 {
 }
 
@@ -97,9 +97,9 @@ uint16_t PidAllocator::allocate(const s_pid_remap_entry& entry)
             found = true;
         }
     }
-    for (uint32_t pid = m_low; !found && pid <= m_high; ++pid) {
-        if (isFree(uint16_t(pid))) {
-            chosen = uint16_t(pid);
+    for (; !found && m_bottom <= m_high; ++m_bottom) {
+        if (isFree(uint16_t(m_bottom))) {
+            chosen = uint16_t(m_bottom);
             found = true;
         }
     }

@@ -49,7 +49,11 @@ class PidAllocator
 public:
     explicit PidAllocator(const s_remapping_params& options);
 
-    void setUsed(const QSet<quint16>& used) { m_used = used; }
+    void setUsed(const QSet<quint16>& used)
+    {
+        m_used = used;
+        m_bottom = m_low;
+    }
     const QSet<quint16>& used() const { return m_used; }
     bool isFree(uint16_t pid) const;
     // The PID given out is taken.
@@ -61,6 +65,9 @@ private:
     uint8_t m_useHash;
     uint8_t m_useSource;
     QSet<quint16> m_used;
+    // Everything below is taken: the set only grows between setUsed calls, so the search from
+    // the bottom resumes here instead of rescanning the range for every PID.
+    uint32_t m_bottom;
 };
 
 // Renumbers the queued programmes of one output stream; the number renumbered. Throws Exception.
