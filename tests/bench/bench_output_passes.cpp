@@ -160,6 +160,24 @@ void BM_remap_pass(benchmark::State& st)
 }
 BENCHMARK(BM_remap_pass)->Unit(benchmark::kMillisecond);
 
+// The walk and the allocation alone, nothing written back.
+void BM_remap_walk(benchmark::State& st)
+{
+    app();
+    auto out = configuration();
+    TreeWalker walker;
+    s_remapping_params options;
+    options.pn_run_for_all = 1;
+    options.pid_use_source = 0;
+    for (auto _ : st) {
+        BenchRemap remap(&walker);
+        remap.setOptions(options);
+        walker.walkItem(out.get(), &remap, 255);
+        benchmark::DoNotOptimize(remap.remappedCount());
+    }
+}
+BENCHMARK(BM_remap_walk)->Unit(benchmark::kMillisecond);
+
 void BM_save(benchmark::State& st)
 {
     app();
