@@ -2205,6 +2205,24 @@ You probably need to log in with an administrator account.</translation>
         <source>Недопустимое количество входов %1 в запросе на измерение битрейтов</source>
         <translation>Invalid number of inputs %1 in the bitrate measurement request</translation>
     </message>
+    <message>
+        <source>Исчерпан лимит PID-ов в диапазоне [%1..%2]
+Расширьте диапазон PID-ов</source>
+        <translation>No PID left in the range [%1..%2]
+Widen the PID range</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон номеров программ [%1..%2]
+Выберите другой диапазон.</source>
+        <translation>Invalid programme number range [%1..%2]
+Choose another range.</translation>
+    </message>
+    <message>
+        <source>Исчерпан лимит номеров программ в диапазоне [%1..%2]
+Расширьте диапазон номеров программ</source>
+        <translation>No programme number left in the range [%1..%2]
+Widen the programme number range</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
