@@ -65,6 +65,9 @@ ImportServicesDialog::ImportServicesDialog(const QString& fileName, QWidget* par
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("question"));
+    // Wrapped text otherwise takes the narrowest width Qt allows: keep lines about as wide as
+    // the check boxes below.
+    text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 48);
     row->addWidget(text, 1);
     layout->addLayout(row);
 

@@ -1,6 +1,7 @@
 // The drop menu and the import choice: what each answer gives, and what the user sees.
 #include <QtTest>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QTranslator>
@@ -159,7 +160,7 @@ private slots:
 
     void shots()
     {
-        for (const QString lang : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        for (const QString& lang : {QStringLiteral("ru"), QStringLiteral("en")}) {
             QTranslator translator;
             if (lang == QLatin1String("en")) {
                 QVERIFY(translator.load(QStringLiteral(":/tr/hek_en.qm")));

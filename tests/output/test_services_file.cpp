@@ -177,11 +177,10 @@ private slots:
         QCOMPARE(in.load(m_full), 0);
         QString error;
         QCOMPARE(in.load(file, &error), code);
-        QString want = text.contains(QLatin1String("%2")) ? text.arg(QString(), file) : text.arg(file);
         if (code == hek_err::UNKNOWN_FILE_FORMAT)
-            QVERIFY2(error.contains(file), qPrintable(error));
+            QVERIFY2(error.contains(text) && error.contains(file), qPrintable(error));
         else
-            QCOMPARE(error, want);
+            QCOMPARE(error, text.arg(file));
         // What the first load held is gone.
         QVERIFY(in.inputLists().isEmpty());
         QVERIFY(!in.outputNode());
