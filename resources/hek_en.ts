@@ -924,6 +924,29 @@ expected type - %2</translation>
     </message>
 </context>
 <context>
+    <name>DropServicesMenu</name>
+    <message>
+        <source>Выберите желаемое действие</source>
+        <translation>Choose the action you want</translation>
+    </message>
+    <message>
+        <source>Поместить программу в новый выходной поток</source>
+        <translation>Put the programme into a new output stream</translation>
+    </message>
+    <message>
+        <source>Поместить все программы в один выходной поток</source>
+        <translation>Put all programmes into one output stream</translation>
+    </message>
+    <message>
+        <source>Поместить каждую программу в отдельный выходной поток</source>
+        <translation>Put each programme into an output stream of its own</translation>
+    </message>
+    <message>
+        <source>Отменить перетаскивание</source>
+        <translation>Cancel the drop</translation>
+    </message>
+</context>
+<context>
     <name>DvbTreeBase</name>
     <message>
         <source>_999.00/000.00 Mbps_</source>
@@ -1233,6 +1256,21 @@ average/max.</translation>
     <message>
         <source>Проверка контрольной суммы</source>
         <translation>Checking the checksum</translation>
+    </message>
+</context>
+<context>
+    <name>ImportServicesDialog</name>
+    <message>
+        <source>Файл %1содержит как список сканированных программ, так и сформированный выходной поток.</source>
+        <translation>File %1holds both a list of scanned programmes and a formed output stream.</translation>
+    </message>
+    <message>
+        <source>Импортировать список сканированных программ</source>
+        <translation>Import the list of scanned programmes</translation>
+    </message>
+    <message>
+        <source>Импортировать сформированный выходной поток</source>
+        <translation>Import the formed output stream</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2359,17 @@ Widen the programme number range</translation>
     <message>
         <source>Ничего не выделено</source>
         <translation>Nothing selected</translation>
+    </message>
+</context>
+<context>
+    <name>ServicesImport</name>
+    <message>
+        <source>Списки программ (*.spr);;Все файлы (*.*)</source>
+        <translation>Programme lists (*.spr);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком программ.</source>
+        <translation>File %1 is not a programme list.</translation>
     </message>
 </context>
 <context>

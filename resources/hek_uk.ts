@@ -924,6 +924,29 @@
     </message>
 </context>
 <context>
+    <name>DropServicesMenu</name>
+    <message>
+        <source>Выберите желаемое действие</source>
+        <translation>Виберіть бажану дію</translation>
+    </message>
+    <message>
+        <source>Поместить программу в новый выходной поток</source>
+        <translation>Помістити програму в новий вихідний потік</translation>
+    </message>
+    <message>
+        <source>Поместить все программы в один выходной поток</source>
+        <translation>Помістити всі програми в один вихідний потік</translation>
+    </message>
+    <message>
+        <source>Поместить каждую программу в отдельный выходной поток</source>
+        <translation>Помістити кожну програму в окремий вихідний потік</translation>
+    </message>
+    <message>
+        <source>Отменить перетаскивание</source>
+        <translation>Скасувати перетягування</translation>
+    </message>
+</context>
+<context>
     <name>DvbTreeBase</name>
     <message>
         <source>_999.00/000.00 Mbps_</source>
@@ -1233,6 +1256,21 @@
     <message>
         <source>Проверка контрольной суммы</source>
         <translation>Перевірка контрольної суми</translation>
+    </message>
+</context>
+<context>
+    <name>ImportServicesDialog</name>
+    <message>
+        <source>Файл %1содержит как список сканированных программ, так и сформированный выходной поток.</source>
+        <translation>Файл %1містить як список сканованих програм, так і сформований вихідний потік.</translation>
+    </message>
+    <message>
+        <source>Импортировать список сканированных программ</source>
+        <translation>Імпортувати список сканованих програм</translation>
+    </message>
+    <message>
+        <source>Импортировать сформированный выходной поток</source>
+        <translation>Імпортувати сформований вихідний потік</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2359,17 @@
     <message>
         <source>Ничего не выделено</source>
         <translation>Нічого не виділено</translation>
+    </message>
+</context>
+<context>
+    <name>ServicesImport</name>
+    <message>
+        <source>Списки программ (*.spr);;Все файлы (*.*)</source>
+        <translation>Списки програм (*.spr);;Усі файли (*.*)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком программ.</source>
+        <translation>Файл %1 не є списком програм.</translation>
     </message>
 </context>
 <context>
