@@ -1,4 +1,6 @@
 // Structure editors of the element-list descriptors (offscreen, boxes answered by the test).
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -10,6 +12,10 @@
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/desc/tags/txdvb_desc49_editor.h"
 #include "dvb/desc/tags/txdvb_desc0A_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc58_editor.h"
+#include "dvb/attrs/dvb_time_edits.h"
+#include "gui_base/tline_edit.h"
+#include "dvb/items/txdvb_item.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
@@ -27,6 +33,26 @@ std::unique_ptr<txdvb_desc> make(uint8_t tag, const QByteArray& payload)
     std::unique_ptr<txdvb_desc> d(txdvb_desc_create(tag));
     d->set_payload(payload, true, false);
     return d;
+}
+
+// One 13-byte local time offset entry: RUS, region 1 west, 03:00 -> 04:00, 2026-03-29 01:00:00.
+const QByteArray kEntry58 = QByteArray::fromHex("525553050300EEC80100000400");
+
+// Nothing cut off, and the picture kept for review.
+void check_screen(QWidget* w, const QString& name)
+{
+    w->resize(w->sizeHint().expandedTo(QSize(640, 360)));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QStringList cut = TestSupport::clippedTexts(w);
+    // Two-line table headers are measured as one line.
+    cut.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("QHeaderView")); });
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
+    QDir().mkpath(dir);
+    const QImage shot = w->grab().toImage();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 }  // namespace
@@ -174,6 +200,169 @@ private Q_SLOTS:
         e.table()->selectRow(0);
         e.delete_button()->click();
         QCOMPARE(e.table()->rowCount(), 0);
+    }
+
+    void time_offset_load_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("new") << QByteArray() << 0;
+        QTest::newRow("14 bytes") << QByteArray(14, 'a') << 0;
+        QTest::newRow("one") << kEntry58 << 1;
+        QTest::newRow("19") << kEntry58.repeated(19) << 19;
+    }
+
+    void time_offset_load()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, rows);
+        txdvb_desc58_editor e(1, txdvb_ctx_tot, 1);
+        // rows from an earlier descriptor never survive
+        auto before = make(0x58, kEntry58.repeated(3));
+        e.decode(before.get());
+        auto d = make(0x58, payload);
+        e.decode(d.get());
+        QCOMPARE(e.table()->rowCount(), rows);
+        const txdvb_tree_context tree;
+        const QList<txdvb_item*> items = d->detail_items(tree);
+        QCOMPARE(items.size(), rows);
+        qDeleteAll(items);
+        QString error, warning;
+        std::unique_ptr<txdvb_desc> back(e.encode(&error, &warning));
+        if (rows == 0) {
+            QVERIFY(!back);
+            QCOMPARE(error, QStringLiteral("Дескриптор должен содержать хотя бы один элемент."));
+        } else {
+            QVERIFY2(back, qPrintable(error));
+            QCOMPARE(int(back->length()), rows * 13);
+        }
+    }
+
+    void time_offset_rows()
+    {
+        txdvb_desc58_editor e(1, txdvb_ctx_tot, 1);
+        // lower-case letters and a clear reserved bit read back as RUS and 0x07
+        auto d = make(0x58, QByteArray::fromHex("72757305") + kEntry58.mid(4));
+        QVERIFY(e.load(d.get(), false));
+        QCOMPARE(e.table()->item(0, 0)->text(), QStringLiteral("RUS"));
+        QCOMPARE(e.table()->item(0, 1)->text(), QStringLiteral("1"));
+        QCOMPARE(e.table()->item(0, 2)->text(), QStringLiteral("GMT -03:00"));
+        QCOMPARE(e.table()->item(0, 3)->text(), QStringLiteral("29.03.2026 01:00:00"));
+        QString error, warning;
+        std::unique_ptr<txdvb_desc> back(e.encode(&error, &warning));
+        QCOMPARE(back->payload_bytes().toHex(), (QByteArray::fromHex("52555307") + kEntry58.mid(4)).toHex());
+
+        // a minutes byte of 0x60 is no time: the cell is empty, the entry stays
+        QByteArray bad = kEntry58;
+        bad[9] = char(0x60);
+        auto odd = make(0x58, bad);
+        QVERIFY(e.load(odd.get(), false));
+        QCOMPARE(e.table()->item(0, 3)->text(), QString());
+
+        // twenty rows are refused with the limit
+        auto full = make(0x58, kEntry58.repeated(19));
+        QVERIFY(e.load(full.get(), false));
+        e.table()->insertRow(19);
+        e.table()->init_row(19);
+        e.table()->set_row(19, txdesc58_element());
+        QVERIFY(!e.encode(&error, &warning));
+        QCOMPARE(error, QStringLiteral("Количество элементов дескриптора не должно превышать 19."));
+
+        e.clear();
+        QCOMPARE(e.table()->rowCount(), 0);
+        QVERIFY(!e.encode(&error, &warning));
+        QCOMPARE(error, QStringLiteral("Дескриптор должен содержать хотя бы один элемент."));
+    }
+
+    void time_offset_region_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("region");
+        QTest::newRow("64") << QStringLiteral("64") << -1;
+        QTest::newRow("-1") << QStringLiteral("-1") << -1;
+        QTest::newRow("abc") << QStringLiteral("abc") << -1;
+        QTest::newRow("blanks") << QStringLiteral(" 5 ") << 5;
+    }
+
+    void time_offset_region()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, region);
+        txdesc58_element_widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.show_element(txdesc58_element());
+        w.region_edit()->setText(text);
+        txdesc58_element e;
+        QString error;
+        const bool ok = w.read_element(&e, &error);
+        QCOMPARE(ok, region >= 0);
+        if (ok) {
+            QCOMPARE(int(e.region), region);
+        } else {
+            QCOMPARE(error, QStringLiteral("Введите число в диапазоне от 0 до 63"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.region_edit()));
+        }
+    }
+
+    void time_offset_dialogs()
+    {
+        txdvb_desc58_editor e(1, txdvb_ctx_tot, 1);
+        QDateTime proposed;
+        auto add = whenModal<txdesc58_element_editor>([&](txdesc58_element_editor* dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Добавление элемента в дескриптор"));
+            txdesc58_element_widget* w = dlg->element_widget();
+            QCOMPARE(w->country_edit()->text(), QStringLiteral("RUS"));
+            QCOMPARE(w->region_edit()->text(), QStringLiteral("0"));
+            QCOMPARE(w->polarity_box()->value(), false);
+            QCOMPARE(w->offset_edit()->text(), QStringLiteral("00:00"));
+            QCOMPARE(w->next_offset_edit()->text(), QStringLiteral("00:00"));
+            proposed = w->time_edit()->dateTime();
+            dlg->accept();
+        });
+        e.add_button()->click();
+        QVERIFY(*add);
+        QVERIFY(qAbs(proposed.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+        QCOMPARE(e.table()->rowCount(), 1);
+
+        // a refused field keeps the dialog open with the message
+        QString box;
+        auto refused = whenModal<MsgBox>([&](MsgBox* b) {
+            box = b->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
+            b->findChild<QPushButton*>()->click();
+        });
+        bool stayed = false;
+        auto edit = whenModal<txdesc58_element_editor>([&](txdesc58_element_editor* dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Редактирование элемента дескриптора"));
+            dlg->element_widget()->region_edit()->setText(QStringLiteral("64"));
+            dlg->accept();
+            stayed = dlg->isVisible();
+            dlg->element_widget()->region_edit()->setText(QStringLiteral("0"));
+            dlg->accept();
+        });
+        e.table()->selectRow(0);
+        QVERIFY(e.edit_button()->isEnabled());
+        const QString before = e.table()->item(0, 3)->text();
+        e.edit_button()->click();
+        QVERIFY(*edit);
+        QVERIFY(stayed);
+        QCOMPARE(box, QStringLiteral("Введите число в диапазоне от 0 до 63"));
+        QCOMPARE(e.table()->item(0, 3)->text(), before);
+
+        e.table()->selectRow(0);
+        e.delete_button()->click();
+        QCOMPARE(e.table()->rowCount(), 0);
+    }
+
+    void time_offset_read_only()
+    {
+        txdvb_desc58_editor e(0, txdvb_ctx_tot, 1);
+        QVERIFY(!e.add_button()->isEnabled());
+        QVERIFY(!e.edit_button()->isEnabled());
+        QVERIFY(!e.delete_button()->isEnabled());
+        auto d = make(0x58, kEntry58);
+        QVERIFY(e.load(d.get(), false));
+        check_screen(&e, QStringLiteral("desc58_editor"));
     }
 
     void read_only_editor()
