@@ -270,12 +270,15 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
                                     "допустимые значения [%3...%4].")
                                      .arg(1).arg(999).arg(0).arg(1023),
                              this);
+    hint1->setTextFormat(Qt::RichText);
+    hint1->setWordWrap(true);
     grid->addWidget(hint1, 4, 0, 1, 3);
     auto* hint2 = new QLabel(txuser_io::superscript_number(2) + QLatin1Char(' ') +
                                  tr("Признак видимости может не поддерживаться некоторым приёмным "
                                     "оборудованием. В таком случае рекомендуется оставить его "
                                     "включенным."),
                              this);
+    hint2->setTextFormat(Qt::RichText);
     hint2->setWordWrap(true);
     grid->addWidget(hint2, 5, 0, 1, 3);
     grid->setColumnStretch(0, 3);
