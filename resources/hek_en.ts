@@ -3615,6 +3615,101 @@ Try shortening these fields.</translation>
     </message>
 </context>
 <context>
+    <name>txdesc58_element_editor</name>
+    <message>
+        <source>Добавление элемента в дескриптор</source>
+        <translation>Add an element to the descriptor</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Edit descriptor element</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58_element_table</name>
+    <message>
+        <source>Код
+страны</source>
+        <translation>Country
+code</translation>
+    </message>
+    <message>
+        <source>Идентификатор
+региона</source>
+        <translation>Region
+ID</translation>
+    </message>
+    <message>
+        <source>Местное время
+до перевода часов</source>
+        <translation>Local time
+before the change</translation>
+    </message>
+    <message>
+        <source>Время перевода часов
+(по Гринвичу)</source>
+        <translation>Time of change
+(UTC)</translation>
+    </message>
+    <message>
+        <source>Местное время
+после перевода часов</source>
+        <translation>Local time
+after the change</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>The descriptor must contain at least one element.</translation>
+    </message>
+    <message>
+        <source>Количество элементов дескриптора не должно превышать %1.</source>
+        <translation>The descriptor must not have more than %1 elements.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58_element_widget</name>
+    <message>
+        <source>Код страны согласно ISO 3166</source>
+        <translation>Country code (ISO 3166)</translation>
+    </message>
+    <message>
+        <source>Идентификатор региона страны ( [%1..%2] )</source>
+        <translation>Country region ID ( [%1..%2] )</translation>
+    </message>
+    <message>
+        <source>Смена сезонного времени</source>
+        <translation>Daylight saving change</translation>
+    </message>
+    <message>
+        <source>К западу от Гринвича</source>
+        <translation>West of Greenwich</translation>
+    </message>
+    <message>
+        <source>К востоку от Гринвича</source>
+        <translation>East of Greenwich</translation>
+    </message>
+    <message>
+        <source>Расположение часового пояса</source>
+        <translation>Time zone position</translation>
+    </message>
+    <message>
+        <source>Местное время до перевода часов, чч:мм</source>
+        <translation>Local time before the change, hh:mm</translation>
+    </message>
+    <message>
+        <source>Время перевода часов (по Гринвичу)</source>
+        <translation>Time of change (UTC)</translation>
+    </message>
+    <message>
+        <source>Местное время после перевода часов, чч:мм</source>
+        <translation>Local time after the change, hh:mm</translation>
+    </message>
+    <message>
+        <source>Выберите знак смещения времени</source>
+        <translation>Choose the sign of the time offset</translation>
+    </message>
+</context>
+<context>
     <name>txdesc5A</name>
     <message>
         <source>Задаёт параметры транспондера (частоту, ширину спектра и др.) при наземном вещании.&lt;br&gt;Используется в NIT.</source>
@@ -3755,6 +3850,34 @@ code</translation>
     <message>
         <source>Выберите доступность сервиса для списка стран.</source>
         <translation>Choose whether the service is available in the listed countries.</translation>
+    </message>
+    <message>
+        <source>Код
+языка</source>
+        <translation>Language
+code</translation>
+    </message>
+    <message>
+        <source>Код языка (группы языков) согласно ISO639-2
+(три латинских символа в нижнем регистре)</source>
+        <translation>Language (language group) code per ISO 639-2
+(three lower-case Latin letters)</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>service name</translation>
+    </message>
+    <message>
+        <source>имя провайдера</source>
+        <translation>provider name</translation>
+    </message>
+    <message>
+        <source>Добавление элемента в дескриптор</source>
+        <translation>Add an element to the descriptor</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Edit descriptor element</translation>
     </message>
 </context>
 <context>
@@ -3985,6 +4108,25 @@ code</translation>
     </message>
 </context>
 <context>
+    <name>txdvb_desc58_editor</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Descriptor elements</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Edit element</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Delete element</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc5A_editor_widget</name>
     <message>
         <source>Использование других частот</source>
@@ -4012,6 +4154,25 @@ code</translation>
     </message>
 </context>
 <context>
+    <name>txdvb_desc5D_editor</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Descriptor elements</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Edit element</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Delete element</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc5F_editor_widget</name>
     <message>
         <source>Другое значение</source>
@@ -4020,6 +4181,61 @@ code</translation>
     <message>
         <source>Недопустимое значение Private data specifier!</source>
         <translation>Invalid Private data specifier value!</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc83_editor_widget</name>
+    <message>
+        <source>Отображать существующие программы</source>
+        <translation>Show existing programmes</translation>
+    </message>
+    <message>
+        <source>Назначенные программы</source>
+        <translation>Assigned programmes</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Добавить все</source>
+        <translation>Add all</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Удалить все</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Output stream</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Существующие программы</source>
+        <translation>Existing programmes</translation>
+    </message>
+    <message>
+        <source>Рекомендуемые значения логических номеров [%1...%2]; допустимые значения [%3...%4].</source>
+        <translation>Recommended logical numbers [%1...%2]; allowed values [%3...%4].</translation>
+    </message>
+    <message>
+        <source>Признак видимости может не поддерживаться некоторым приёмным оборудованием. В таком случае рекомендуется оставить его включенным.</source>
+        <translation>Some receivers may not support the visibility flag. In that case it is best left on.</translation>
+    </message>
+    <message>
+        <source>Сформированный дескриптор не содержит данных.</source>
+        <translation>The built descriptor contains no data.</translation>
     </message>
 </context>
 <context>

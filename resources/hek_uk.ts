@@ -3615,6 +3615,101 @@
     </message>
 </context>
 <context>
+    <name>txdesc58_element_editor</name>
+    <message>
+        <source>Добавление элемента в дескриптор</source>
+        <translation>Додавання елемента до дескриптора</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Редагування елемента дескриптора</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58_element_table</name>
+    <message>
+        <source>Код
+страны</source>
+        <translation>Код
+країни</translation>
+    </message>
+    <message>
+        <source>Идентификатор
+региона</source>
+        <translation>Ідентифікатор
+регіону</translation>
+    </message>
+    <message>
+        <source>Местное время
+до перевода часов</source>
+        <translation>Місцевий час
+до переведення годинника</translation>
+    </message>
+    <message>
+        <source>Время перевода часов
+(по Гринвичу)</source>
+        <translation>Час переведення годинника
+(за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>Местное время
+после перевода часов</source>
+        <translation>Місцевий час
+після переведення годинника</translation>
+    </message>
+    <message>
+        <source>Дескриптор должен содержать хотя бы один элемент.</source>
+        <translation>Дескриптор має містити хоча б один елемент.</translation>
+    </message>
+    <message>
+        <source>Количество элементов дескриптора не должно превышать %1.</source>
+        <translation>Кількість елементів дескриптора не повинна перевищувати %1.</translation>
+    </message>
+</context>
+<context>
+    <name>txdesc58_element_widget</name>
+    <message>
+        <source>Код страны согласно ISO 3166</source>
+        <translation>Код країни згідно з ISO 3166</translation>
+    </message>
+    <message>
+        <source>Идентификатор региона страны ( [%1..%2] )</source>
+        <translation>Ідентифікатор регіону країни ( [%1..%2] )</translation>
+    </message>
+    <message>
+        <source>Смена сезонного времени</source>
+        <translation>Зміна сезонного часу</translation>
+    </message>
+    <message>
+        <source>К западу от Гринвича</source>
+        <translation>На захід від Гринвіча</translation>
+    </message>
+    <message>
+        <source>К востоку от Гринвича</source>
+        <translation>На схід від Гринвіча</translation>
+    </message>
+    <message>
+        <source>Расположение часового пояса</source>
+        <translation>Розташування часового поясу</translation>
+    </message>
+    <message>
+        <source>Местное время до перевода часов, чч:мм</source>
+        <translation>Місцевий час до переведення годинника, гг:хх</translation>
+    </message>
+    <message>
+        <source>Время перевода часов (по Гринвичу)</source>
+        <translation>Час переведення годинника (за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>Местное время после перевода часов, чч:мм</source>
+        <translation>Місцевий час після переведення годинника, гг:хх</translation>
+    </message>
+    <message>
+        <source>Выберите знак смещения времени</source>
+        <translation>Виберіть знак зсуву часу</translation>
+    </message>
+</context>
+<context>
     <name>txdesc5A</name>
     <message>
         <source>Задаёт параметры транспондера (частоту, ширину спектра и др.) при наземном вещании.&lt;br&gt;Используется в NIT.</source>
@@ -3755,6 +3850,34 @@
     <message>
         <source>Выберите доступность сервиса для списка стран.</source>
         <translation>Оберіть доступність сервісу для списку країн.</translation>
+    </message>
+    <message>
+        <source>Код
+языка</source>
+        <translation>Код
+мови</translation>
+    </message>
+    <message>
+        <source>Код языка (группы языков) согласно ISO639-2
+(три латинских символа в нижнем регистре)</source>
+        <translation>Код мови (групи мов) згідно з ISO639-2
+(три латинські літери в нижньому регістрі)</translation>
+    </message>
+    <message>
+        <source>название программы</source>
+        <translation>назва програми</translation>
+    </message>
+    <message>
+        <source>имя провайдера</source>
+        <translation>ім'я провайдера</translation>
+    </message>
+    <message>
+        <source>Добавление элемента в дескриптор</source>
+        <translation>Додавання елемента до дескриптора</translation>
+    </message>
+    <message>
+        <source>Редактирование элемента дескриптора</source>
+        <translation>Редагування елемента дескриптора</translation>
     </message>
 </context>
 <context>
@@ -3985,6 +4108,25 @@
     </message>
 </context>
 <context>
+    <name>txdvb_desc58_editor</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Елементи дескриптора</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Додати елемент</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Редагувати елемент</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Видалити елемент</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc5A_editor_widget</name>
     <message>
         <source>Использование других частот</source>
@@ -4012,6 +4154,25 @@
     </message>
 </context>
 <context>
+    <name>txdvb_desc5D_editor</name>
+    <message>
+        <source>Элементы дескриптора</source>
+        <translation>Елементи дескриптора</translation>
+    </message>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Додати елемент</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Редагувати елемент</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Видалити елемент</translation>
+    </message>
+</context>
+<context>
     <name>txdvb_desc5F_editor_widget</name>
     <message>
         <source>Другое значение</source>
@@ -4020,6 +4181,61 @@
     <message>
         <source>Недопустимое значение Private data specifier!</source>
         <translation>Неприпустиме значення Private data specifier!</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_desc83_editor_widget</name>
+    <message>
+        <source>Отображать существующие программы</source>
+        <translation>Показувати наявні програми</translation>
+    </message>
+    <message>
+        <source>Назначенные программы</source>
+        <translation>Призначені програми</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Створити</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Додати</translation>
+    </message>
+    <message>
+        <source>Добавить все</source>
+        <translation>Додати всі</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Видалити</translation>
+    </message>
+    <message>
+        <source>Удалить все</source>
+        <translation>Видалити всі</translation>
+    </message>
+    <message>
+        <source>Выходной поток</source>
+        <translation>Вихідний потік</translation>
+    </message>
+    <message>
+        <source>Вход</source>
+        <translation>Вхід</translation>
+    </message>
+    <message>
+        <source>Существующие программы</source>
+        <translation>Наявні програми</translation>
+    </message>
+    <message>
+        <source>Рекомендуемые значения логических номеров [%1...%2]; допустимые значения [%3...%4].</source>
+        <translation>Рекомендовані значення логічних номерів [%1...%2]; допустимі значення [%3...%4].</translation>
+    </message>
+    <message>
+        <source>Признак видимости может не поддерживаться некоторым приёмным оборудованием. В таком случае рекомендуется оставить его включенным.</source>
+        <translation>Ознака видимості може не підтримуватися деяким приймальним обладнанням. У такому разі рекомендується залишити її увімкненою.</translation>
+    </message>
+    <message>
+        <source>Сформированный дескриптор не содержит данных.</source>
+        <translation>Сформований дескриптор не містить даних.</translation>
     </message>
 </context>
 <context>

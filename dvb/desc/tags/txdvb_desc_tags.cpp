@@ -16,7 +16,10 @@
 #include "dvb/desc/tags/txdvb_desc40_editor_widget.h"
 #include "dvb/desc/tags/txdvb_desc48_editor_widget.h"
 #include "dvb/desc/tags/txdvb_desc49_editor.h"
+#include "dvb/desc/tags/txdvb_desc58_editor.h"
+#include "dvb/desc/tags/txdvb_desc5D_editor.h"
 #include "dvb/desc/tags/txdvb_desc5F_editor_widget.h"
+#include "dvb/desc/tags/txdvb_desc83_editor_widget.h"
 #include "dvb/desc/tags/txdvb_delivery_editors.h"
 #include "dvb/desc/txdesc48.h"
 #include "dvb/desc/txdvb_desc_registry.h"
@@ -35,9 +38,11 @@ txdvb_desc_editor_widget* make_editor(int output_flag, int context, int input_co
     return new E(output_flag, context, input_count);
 }
 
-txdvb_desc_editor_widget* no_editor(int, int, int, txdvb_item*)
+// The logical channel editor picks programmes from the tree of the row owning the descriptor.
+txdvb_desc_editor_widget* make_lcn_editor(int output_flag, int context, int input_count,
+                                          txdvb_item* owner)
 {
-    return nullptr;
+    return new txdvb_desc83_editor_widget(output_flag, context, input_count, owner);
 }
 
 QString txdesc48_description()
@@ -65,11 +70,11 @@ void txdvb_desc_register_builtin_tags()
                                txdesc48_description});
     txdvb_desc_register(0x49, {make_desc<txdesc49>, make_editor<txdvb_desc49_editor>,
                                txdesc49_description});
-    txdvb_desc_register(0x58, {make_desc<txdesc58>, no_editor, txdesc58_description});
+    txdvb_desc_register(0x58, {make_desc<txdesc58>, make_editor<txdvb_desc58_editor>, txdesc58_description});
     txdvb_desc_register(0x5A, {make_desc<txdesc5A>, make_editor<txdvb_desc5A_editor_widget>,
                                txdesc5A_description});
-    txdvb_desc_register(0x5D, {make_desc<txdesc5D>, no_editor, txdesc5D_description});
+    txdvb_desc_register(0x5D, {make_desc<txdesc5D>, make_editor<txdvb_desc5D_editor>, txdesc5D_description});
     txdvb_desc_register(0x5F, {make_desc<txdesc5F>, make_editor<txdvb_desc5F_editor_widget>,
                                txdesc5F_description});
-    txdvb_desc_register(0x83, {make_desc<txdesc83>, no_editor, txdesc83_description});
+    txdvb_desc_register(0x83, {make_desc<txdesc83>, make_lcn_editor, txdesc83_description});
 }
