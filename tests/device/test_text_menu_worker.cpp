@@ -206,13 +206,16 @@ private Q_SLOTS:
         QFETCH(bool, reboot);
         QFETCH(int, minimumWaitMs);
         QVERIFY(board(sim, kPort, {{"cmd", "faults"}, {"silent", true}}).value("ok").toBool());
+        const qint64 start = clock->nowMs();
         auto w = run([&](Worker* w, DeviceCommandProcessor* p) {
             w->enterMenu(p, kPort, kTitle, nullptr, reboot);
         });
         QCOMPARE(w->errorCode(), hek_err::NO_REPLY);
         QCOMPARE(w->errorText(), deviceErrorText(hek_err::NO_REPLY));
         QCOMPARE(keys(sim, kPort), QStringLiteral("0"));
-        QVERIFY(clock->sleptMs() >= minimumWaitMs);
+        // The device clock runs on real time as well as the skipped sleeps, so on a loaded
+        // machine part of the wait is real: the whole wait holds, the sleeps alone need not.
+        QVERIFY(clock->nowMs() - start >= minimumWaitMs);
         QVERIFY(clock->sleptMs() < minimumWaitMs + 1000);
     }
 

@@ -11,6 +11,10 @@ namespace TestSupport {
 
 namespace {
 
+// Starting many simulated devices in a namespace, or answering, takes seconds on a loaded
+// machine; only a failing simulator ever waits this long.
+constexpr int kAnswerTimeoutMs = 30000;
+
 // Namespaces left behind by test processes that died before their destructors ran.
 void removeOrphans()
 {
@@ -96,7 +100,7 @@ bool MultiSim::start(NetLab& lab, const QStringList& args)
         return false;
     }
     QJsonObject first;
-    if (!readLine(&first, 10000)
+    if (!readLine(&first, kAnswerTimeoutMs)
         || first.value(QStringLiteral("event")).toString() != QLatin1String("listening")) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("devsim.multi sent no port line");
@@ -158,7 +162,7 @@ QJsonObject MultiSim::command(const QJsonObject& request)
     m_proc->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     m_proc->waitForBytesWritten(3000);
     QJsonObject answer;
-    if (!readLine(&answer, 10000))
+    if (!readLine(&answer, kAnswerTimeoutMs))
         return {};
     if (!answer.value(QStringLiteral("ok")).toBool()) {
         m_error = answer.value(QStringLiteral("error")).toString();
