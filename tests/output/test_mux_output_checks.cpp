@@ -13,6 +13,7 @@
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/items/txdvb_item_program_base.h"
 #include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/text/dvb_text.h"
 #include "output/muxcheck/tcheck_translate_pids.h"
 
 namespace {
@@ -89,6 +90,9 @@ class TestMuxOutputChecks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { dvb_cp_create_all(); }
+    void cleanupTestCase() { dvb_cp_free_all(); }
+
     void programme_name_of()
     {
         fixture f;
