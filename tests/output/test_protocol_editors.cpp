@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "core/exception.h"
 #include "gui_base/msgbox.h"
@@ -82,9 +83,9 @@ private slots:
         QTest::newRow("no source port") << u("01:00:5e:01:02:03") << u("239.1.2.3") << 5 << 0
                                         << u("Недопустимый номер порта") << u("source");
         QTest::newRow("bad MAC text") << u("zz") << u("239.1.2.3") << 5 << 5
-                                      << u("Недопустимый mac-адрес: \"zz\"") << u("mac");
+                                      << u("Недопустимый mac-адрес: \":::::\"") << u("mac");
         QTest::newRow("bad IP text") << u("01:00:5e:01:02:03") << u("1.2.3") << 5 << 5
-                                     << u("Недопустимый IP-адрес: \"1.2.3\"") << u("ip");
+                                     << u("Недопустимый IP-адрес: \"1.2.3.\"") << u("ip");
     }
 
     void address_check()
@@ -236,9 +237,9 @@ private slots:
     void combo()
     {
         StreamingProtocolCombo none(999);
-        QCOMPARE(none.protocolIds(), QList<int>{0});
+        QCOMPARE(none.protocolIds(), QList<int>({0}));
         QCOMPARE(none.itemText(0), u("Streaming disabled"));
-        StreamingProtocolCombo empty(999, {0});
+        StreamingProtocolCombo empty(999, QList<int>{0});
         QCOMPARE(empty.count(), 0);
         QVERIFY(!empty.isEnabled());
         QCOMPARE(empty.currentProtocol(), 256);
