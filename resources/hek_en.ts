@@ -1731,6 +1731,34 @@ average/max.</translation>
         <source>Число столбцов</source>
         <translation>Number of columns</translation>
     </message>
+    <message>
+        <source>Нет параметров</source>
+        <translation>No parameters</translation>
+    </message>
+    <message>
+        <source>Не поддерживается</source>
+        <translation>Not supported</translation>
+    </message>
+    <message>
+        <source>Недопустимый протокол</source>
+        <translation>Invalid protocol</translation>
+    </message>
+    <message>
+        <source>Multicast MAC</source>
+        <translation>Multicast MAC</translation>
+    </message>
+    <message>
+        <source>IP-адрес %1 не является multicast-адресом!</source>
+        <translation>IP address %1 is not a multicast address!</translation>
+    </message>
+    <message>
+        <source>Параметры генерации FEC</source>
+        <translation>FEC generation parameters</translation>
+    </message>
+    <message>
+        <source>Протокол вещания не выбран!</source>
+        <translation>The streaming protocol is not selected!</translation>
+    </message>
 </context>
 <context>
     <name>QCoreApplication</name>
@@ -2434,6 +2462,10 @@ Widen the programme number range</translation>
         <source>Unknown/unsupported</source>
         <translation>Unknown/unsupported</translation>
     </message>
+    <message>
+        <source>Протокол %1</source>
+        <translation>Protocol %1</translation>
+    </message>
 </context>
 <context>
     <name>TextMenu</name>
@@ -2623,6 +2655,77 @@ Enter a number from %2 to %3.</translation>
     </message>
 </context>
 <context>
+    <name>tcheck_pidkey</name>
+    <message>
+        <source>PID ECM %1 программы %2</source>
+        <translation>ECM PID %1 of programme %2</translation>
+    </message>
+    <message>
+        <source>PID EMM %1</source>
+        <translation>EMM PID %1</translation>
+    </message>
+    <message>
+        <source>PID ECM %1</source>
+        <translation>ECM PID %1</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока %1 в программе %2</source>
+        <translation>elementary stream PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>unmapped-PID %1</source>
+        <translation>unmapped PID %1</translation>
+    </message>
+    <message>
+        <source>PID PCR %1 в программе %2</source>
+        <translation>PCR PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>PID PMT %1 в программе %2</source>
+        <translation>PMT PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>PID %1</source>
+        <translation>PID %1</translation>
+    </message>
+    <message>
+        <source>(вход %1, PID %2)</source>
+        <translation>(input %1, PID %2)</translation>
+    </message>
+    <message>
+        <source>ECM программы</source>
+        <translation>ECM of programme</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <translation>of programme</translation>
+    </message>
+    <message>
+        <source>PCR программы</source>
+        <translation>PCR of programme</translation>
+    </message>
+    <message>
+        <source>неизвестно (%1)</source>
+        <translation>unknown (%1)</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер входа %1.
+Номер входа должен быть в диапазоне [%2..%3].
+%4</source>
+        <translation>Invalid input number %1.
+The input number must lie in the range [%2..%3].
+%4</translation>
+    </message>
+    <message>
+        <source>Недопустимый входной %1.
+Допустимые значения для PID-ов - диапазон [%2..%3].
+%4</source>
+        <translation>Invalid input %1.
+PIDs must lie in the range [%2..%3].
+%4</translation>
+    </message>
+</context>
+<context>
     <name>tcheck_prg_number</name>
     <message>
         <source>Выполните переназначение номеров программ</source>
@@ -2634,6 +2737,20 @@ Enter a number from %2 to %3.</translation>
 %4.</source>
         <translation>Invalid programme number %1.
 Programme numbers must lie in the range [%2..%3]
+%4.</translation>
+    </message>
+    <message>
+        <source>Программам
+%1
+и
+%2
+назначен один и тот же номер %3
+%4.</source>
+        <translation>The programmes
+%1
+and
+%2
+have the same number %3
 %4.</translation>
     </message>
 </context>
@@ -2648,6 +2765,34 @@ Programme numbers must lie in the range [%2..%3]
 cannot be both in the unmapped PID list
 and in the main structure of the output stream.
 %3</translation>
+    </message>
+    <message>
+        <source>Нескольким составляющим выходного потока
+%1
+%2
+не может быть назначен один и тот же выходной PID %3
+%4</source>
+        <translation>Several components of the output stream
+%1
+%2
+cannot be given the same output PID %3
+%4</translation>
+    </message>
+    <message>
+        <source>Входной поток (вход %1, входной PID %2)
+не может быть преобразован в несколько.
+%3
+%4.
+%5</source>
+        <translation>The input stream (input %1, input PID %2)
+cannot be translated into several.
+%3
+%4.
+%5</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование потоков</source>
+        <translation>Duplicate streams found</translation>
     </message>
 </context>
 <context>
@@ -3256,6 +3401,88 @@ Enter a number from %2 to %3</translation>
     <message>
         <source>Недопустимый mac-адрес: "%1"</source>
         <translation>Invalid MAC address: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tone_pid_out</name>
+    <message>
+        <source>PID ECM %1 программы %2</source>
+        <translation>ECM PID %1 of programme %2</translation>
+    </message>
+    <message>
+        <source>PID EMM %1</source>
+        <translation>EMM PID %1</translation>
+    </message>
+    <message>
+        <source>PID ECM %1</source>
+        <translation>ECM PID %1</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока %1 в программе %2</source>
+        <translation>elementary stream PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>unmapped-PID %1</source>
+        <translation>unmapped PID %1</translation>
+    </message>
+    <message>
+        <source>PID PCR %1 в программе %2</source>
+        <translation>PCR PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>PID PMT %1 в программе %2</source>
+        <translation>PMT PID %1 in programme %2</translation>
+    </message>
+    <message>
+        <source>PID %1</source>
+        <translation>PID %1</translation>
+    </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>ECM программы %1</source>
+        <translation>ECM of programme %1</translation>
+    </message>
+    <message>
+        <source>Поток программы %1</source>
+        <translation>Stream of programme %1</translation>
+    </message>
+    <message>
+        <source>PCR программы %1</source>
+        <translation>PCR of programme %1</translation>
+    </message>
+    <message>
+        <source>PMT программы %1</source>
+        <translation>PMT of programme %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый выходной %1.
+Допустимые значения для PID-ов - диапазон [%2..%3].
+%4</source>
+        <translation>Invalid output %1.
+PIDs must lie in the range [%2..%3].
+%4</translation>
+    </message>
+</context>
+<context>
+    <name>tout_pid_info</name>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>входной PID</source>
+        <translation>input PID</translation>
+    </message>
+    <message>
+        <source>элементарный поток</source>
+        <translation>elementary stream</translation>
     </message>
 </context>
 <context>
@@ -4325,6 +4552,13 @@ code</translation>
     <message>
         <source>остальных параметров</source>
         <translation>other parameters</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_program_base</name>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Unknown programme</translation>
     </message>
 </context>
 <context>

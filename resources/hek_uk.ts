@@ -1731,6 +1731,34 @@
         <source>Число столбцов</source>
         <translation>Кількість стовпців</translation>
     </message>
+    <message>
+        <source>Нет параметров</source>
+        <translation>Немає параметрів</translation>
+    </message>
+    <message>
+        <source>Не поддерживается</source>
+        <translation>Не підтримується</translation>
+    </message>
+    <message>
+        <source>Недопустимый протокол</source>
+        <translation>Неприпустимий протокол</translation>
+    </message>
+    <message>
+        <source>Multicast MAC</source>
+        <translation>Multicast MAC</translation>
+    </message>
+    <message>
+        <source>IP-адрес %1 не является multicast-адресом!</source>
+        <translation>IP-адреса %1 не є multicast-адресою!</translation>
+    </message>
+    <message>
+        <source>Параметры генерации FEC</source>
+        <translation>Параметри генерації FEC</translation>
+    </message>
+    <message>
+        <source>Протокол вещания не выбран!</source>
+        <translation>Протокол мовлення не вибрано!</translation>
+    </message>
 </context>
 <context>
     <name>QCoreApplication</name>
@@ -2434,6 +2462,10 @@
         <source>Unknown/unsupported</source>
         <translation>Невідомий/не підтримується</translation>
     </message>
+    <message>
+        <source>Протокол %1</source>
+        <translation>Протокол %1</translation>
+    </message>
 </context>
 <context>
     <name>TextMenu</name>
@@ -2623,6 +2655,77 @@
     </message>
 </context>
 <context>
+    <name>tcheck_pidkey</name>
+    <message>
+        <source>PID ECM %1 программы %2</source>
+        <translation>PID ECM %1 програми %2</translation>
+    </message>
+    <message>
+        <source>PID EMM %1</source>
+        <translation>PID EMM %1</translation>
+    </message>
+    <message>
+        <source>PID ECM %1</source>
+        <translation>PID ECM %1</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока %1 в программе %2</source>
+        <translation>PID елементарного потоку %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>unmapped-PID %1</source>
+        <translation>unmapped-PID %1</translation>
+    </message>
+    <message>
+        <source>PID PCR %1 в программе %2</source>
+        <translation>PID PCR %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>PID PMT %1 в программе %2</source>
+        <translation>PID PMT %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>PID %1</source>
+        <translation>PID %1</translation>
+    </message>
+    <message>
+        <source>(вход %1, PID %2)</source>
+        <translation>(вхід %1, PID %2)</translation>
+    </message>
+    <message>
+        <source>ECM программы</source>
+        <translation>ECM програми</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <translation>програми</translation>
+    </message>
+    <message>
+        <source>PCR программы</source>
+        <translation>PCR програми</translation>
+    </message>
+    <message>
+        <source>неизвестно (%1)</source>
+        <translation>невідомо (%1)</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер входа %1.
+Номер входа должен быть в диапазоне [%2..%3].
+%4</source>
+        <translation>Неприпустимий номер входу %1.
+Номер входу має бути в діапазоні [%2..%3].
+%4</translation>
+    </message>
+    <message>
+        <source>Недопустимый входной %1.
+Допустимые значения для PID-ов - диапазон [%2..%3].
+%4</source>
+        <translation>Неприпустимий вхідний %1.
+Допустимі значення PID-ів - діапазон [%2..%3].
+%4</translation>
+    </message>
+</context>
+<context>
     <name>tcheck_prg_number</name>
     <message>
         <source>Выполните переназначение номеров программ</source>
@@ -2634,6 +2737,20 @@
 %4.</source>
         <translation>Неприпустимий номер програми %1.
 Допустимі значення номерів програм - діапазон [%2..%3]
+%4.</translation>
+    </message>
+    <message>
+        <source>Программам
+%1
+и
+%2
+назначен один и тот же номер %3
+%4.</source>
+        <translation>Програмам
+%1
+і
+%2
+призначено той самий номер %3
 %4.</translation>
     </message>
 </context>
@@ -2648,6 +2765,34 @@
 не може водночас входити до списку unmapped-PID-ів
 і до основної структури вихідного потоку.
 %3</translation>
+    </message>
+    <message>
+        <source>Нескольким составляющим выходного потока
+%1
+%2
+не может быть назначен один и тот же выходной PID %3
+%4</source>
+        <translation>Кільком складовим вихідного потоку
+%1
+%2
+не може бути призначено той самий вихідний PID %3
+%4</translation>
+    </message>
+    <message>
+        <source>Входной поток (вход %1, входной PID %2)
+не может быть преобразован в несколько.
+%3
+%4.
+%5</source>
+        <translation>Вхідний потік (вхід %1, вхідний PID %2)
+не може бути перетворений на кілька.
+%3
+%4.
+%5</translation>
+    </message>
+    <message>
+        <source>Обнаружено дублирование потоков</source>
+        <translation>Виявлено дублювання потоків</translation>
     </message>
 </context>
 <context>
@@ -3256,6 +3401,88 @@
     <message>
         <source>Недопустимый mac-адрес: "%1"</source>
         <translation>Неприпустима MAC-адреса: "%1"</translation>
+    </message>
+</context>
+<context>
+    <name>tone_pid_out</name>
+    <message>
+        <source>PID ECM %1 программы %2</source>
+        <translation>PID ECM %1 програми %2</translation>
+    </message>
+    <message>
+        <source>PID EMM %1</source>
+        <translation>PID EMM %1</translation>
+    </message>
+    <message>
+        <source>PID ECM %1</source>
+        <translation>PID ECM %1</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока %1 в программе %2</source>
+        <translation>PID елементарного потоку %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>unmapped-PID %1</source>
+        <translation>unmapped-PID %1</translation>
+    </message>
+    <message>
+        <source>PID PCR %1 в программе %2</source>
+        <translation>PID PCR %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>PID PMT %1 в программе %2</source>
+        <translation>PID PMT %1 у програмі %2</translation>
+    </message>
+    <message>
+        <source>PID %1</source>
+        <translation>PID %1</translation>
+    </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Невідомо</translation>
+    </message>
+    <message>
+        <source>ECM программы %1</source>
+        <translation>ECM програми %1</translation>
+    </message>
+    <message>
+        <source>Поток программы %1</source>
+        <translation>Потік програми %1</translation>
+    </message>
+    <message>
+        <source>PCR программы %1</source>
+        <translation>PCR програми %1</translation>
+    </message>
+    <message>
+        <source>PMT программы %1</source>
+        <translation>PMT програми %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый выходной %1.
+Допустимые значения для PID-ов - диапазон [%2..%3].
+%4</source>
+        <translation>Неприпустимий вихідний %1.
+Допустимі значення PID-ів - діапазон [%2..%3].
+%4</translation>
+    </message>
+</context>
+<context>
+    <name>tout_pid_info</name>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Невідомо</translation>
+    </message>
+    <message>
+        <source>вход</source>
+        <translation>вхід</translation>
+    </message>
+    <message>
+        <source>входной PID</source>
+        <translation>вхідний PID</translation>
+    </message>
+    <message>
+        <source>элементарный поток</source>
+        <translation>елементарний потік</translation>
     </message>
 </context>
 <context>
@@ -4325,6 +4552,13 @@
     <message>
         <source>Выберите формат представления</source>
         <translation>Виберіть формат подання</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_program_base</name>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Невідома програма</translation>
     </message>
 </context>
 <context>

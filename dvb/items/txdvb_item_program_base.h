@@ -19,4 +19,10 @@ public:
     // "Pn <number>". Scrambled is has_ca_desc. Each output may be null.
     virtual void service_name_strings(int* service_type, QString* service_name,
                                       QString* provider_name, bool* scrambled) const;
+    QString service_name() const;
+
+    // The name of the programme a row belongs to: a programme row's own, for descriptor and
+    // SDT rows and the multiplexer's stream, PCR, PMT and number rows (1211, 1216-1219) that
+    // of the nearest programme row above; else "Неизвестная программа".
+    static QString programme_name_of(const QTreeWidgetItem* row);
 };
