@@ -156,7 +156,7 @@ txdvb_desc0A_elem_dlg::~txdvb_desc0A_elem_dlg() = default;
 QLayout* txdvb_desc0A_elem_dlg::main_layout()
 {
     auto* grid = new QGridLayout();
-    m_name = new tpushbutton(this);
+    m_name = new tpushbutton(false, this);
     const QFontMetrics fm(m_name->font());
     m_name->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00") + tiso_639::sample_name() + QStringLiteral("00")));
     m_code = new tiso_639_2_edit(m_name, this, 2);
