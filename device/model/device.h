@@ -105,8 +105,8 @@ public:
     // The connection types by which the kind is reached directly (createIoInfo).
     DeviceIoInfo::TypeSet directIoTypes() const;
 
-    // Settings subtree. Nodes handed in belong to the settings afterwards (also on failure,
-    // where they are freed); nodes handed out belong to the caller.
+    // Settings subtree. A node handed in belongs to the settings once it is taken (result 0);
+    // on failure it stays the caller's. Nodes handed out belong to the caller.
     tree_node* copySettingsNode(const char* name) const;
     int putSettingsNode(tree_node* node);
     int setSettingsValue(const char* key, const char* value);

@@ -103,8 +103,8 @@ void DeviceManager::updateDevices(const DeviceMap& devices)
             tree_node* net = found->copySettingsNode("netconfig");
             if (!net)
                 net = found->copySettingsNode("comb_netconfig");
-            if (net)
-                managed->putSettingsNode(net);
+            if (net && managed->putSettingsNode(net) != 0)
+                tree_free(net);
             const IoParamMap params = found->ioParams();
             if (!params.isEmpty())
                 managed->setIoParams(params);

@@ -38,8 +38,11 @@ bool runModal(ProgressThread* thread, const QString& title)
 
 void storeSoftUpdate(Device* device)
 {
-    if (device)
-        device->putSettingsNode(tree_node_new("soft_update", ""));
+    if (!device)
+        return;
+    tree_node* node = tree_node_new("soft_update", "");
+    if (node && device->putSettingsNode(node) != 0)
+        tree_free(node);
 }
 
 }  // namespace
