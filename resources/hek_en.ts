@@ -4656,6 +4656,91 @@ code</translation>
     </message>
 </context>
 <context>
+    <name>txmuxer_remapping_dlg</name>
+    <message>
+        <source>От</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов и номеров программ</source>
+        <translation>PID and programme number remapping</translation>
+    </message>
+    <message>
+        <source>Переназначить PID-ы</source>
+        <translation>Remap PIDs</translation>
+    </message>
+    <message>
+        <source>Использовать хэш-функцию</source>
+        <translation>Use a hash function</translation>
+    </message>
+    <message>
+        <source>Использовать пул PID-ов по порядку</source>
+        <translation>Use the PID pool in order</translation>
+    </message>
+    <message>
+        <source>По возможности использовать исходные PID-ы</source>
+        <translation>Keep the source PIDs where possible</translation>
+    </message>
+    <message>
+        <source>Применить для новых/конфликтующих PID-ов</source>
+        <translation>Apply to new/conflicting PIDs</translation>
+    </message>
+    <message>
+        <source>Применить для всех PID-ов</source>
+        <translation>Apply to all PIDs</translation>
+    </message>
+    <message>
+        <source>Переназначить номера программ</source>
+        <translation>Remap programme numbers</translation>
+    </message>
+    <message>
+        <source>Использовать пул номеров по порядку</source>
+        <translation>Use the number pool in order</translation>
+    </message>
+    <message>
+        <source>По возможности использовать исходные номера</source>
+        <translation>Keep the source numbers where possible</translation>
+    </message>
+    <message>
+        <source>Применить для новых/конфликтующих номеров</source>
+        <translation>Apply to new/conflicting numbers</translation>
+    </message>
+    <message>
+        <source>Применить для всех номеров</source>
+        <translation>Apply to all numbers</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Использовать диапазон PID-ов</source>
+        <translation>PID range</translation>
+    </message>
+    <message>
+        <source>Использовать диапазон номеров программ</source>
+        <translation>Programme number range</translation>
+    </message>
+    <message>
+        <source>Выберите действие
+(Установите галочку "Переназначить PID-ы" либо "Переназначить номера программ" либо обе)</source>
+        <translation>Choose an action
+(Check "Remap PIDs" or "Remap programme numbers" or both)</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон PID-ов</source>
+        <translation>Invalid PID range</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон номеров программ</source>
+        <translation>Invalid programme number range</translation>
+    </message>
+</context>
+<context>
     <name>txmuxer_service_dlg_impl</name>
     <message>
         <source>Добавление новой программы</source>

@@ -4656,6 +4656,91 @@
     </message>
 </context>
 <context>
+    <name>txmuxer_remapping_dlg</name>
+    <message>
+        <source>От</source>
+        <translation>Від</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>до</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов и номеров программ</source>
+        <translation>Перепризначення PID-ів і номерів програм</translation>
+    </message>
+    <message>
+        <source>Переназначить PID-ы</source>
+        <translation>Перепризначити PID-и</translation>
+    </message>
+    <message>
+        <source>Использовать хэш-функцию</source>
+        <translation>Використовувати геш-функцію</translation>
+    </message>
+    <message>
+        <source>Использовать пул PID-ов по порядку</source>
+        <translation>Використовувати пул PID-ів по черзі</translation>
+    </message>
+    <message>
+        <source>По возможности использовать исходные PID-ы</source>
+        <translation>За можливості залишати вихідні PID-и</translation>
+    </message>
+    <message>
+        <source>Применить для новых/конфликтующих PID-ов</source>
+        <translation>Застосувати до нових/конфліктних PID-ів</translation>
+    </message>
+    <message>
+        <source>Применить для всех PID-ов</source>
+        <translation>Застосувати до всіх PID-ів</translation>
+    </message>
+    <message>
+        <source>Переназначить номера программ</source>
+        <translation>Перепризначити номери програм</translation>
+    </message>
+    <message>
+        <source>Использовать пул номеров по порядку</source>
+        <translation>Використовувати пул номерів по черзі</translation>
+    </message>
+    <message>
+        <source>По возможности использовать исходные номера</source>
+        <translation>За можливості залишати вихідні номери</translation>
+    </message>
+    <message>
+        <source>Применить для новых/конфликтующих номеров</source>
+        <translation>Застосувати до нових/конфліктних номерів</translation>
+    </message>
+    <message>
+        <source>Применить для всех номеров</source>
+        <translation>Застосувати до всіх номерів</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+    <message>
+        <source>Использовать диапазон PID-ов</source>
+        <translation>Діапазон PID-ів</translation>
+    </message>
+    <message>
+        <source>Использовать диапазон номеров программ</source>
+        <translation>Діапазон номерів програм</translation>
+    </message>
+    <message>
+        <source>Выберите действие
+(Установите галочку "Переназначить PID-ы" либо "Переназначить номера программ" либо обе)</source>
+        <translation>Виберіть дію
+(Позначте «Перепризначити PID-и» або «Перепризначити номери програм» або обидва)</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон PID-ов</source>
+        <translation>Неприпустимий діапазон PID-ів</translation>
+    </message>
+    <message>
+        <source>Недопустимый диапазон номеров программ</source>
+        <translation>Неприпустимий діапазон номерів програм</translation>
+    </message>
+</context>
+<context>
     <name>txmuxer_service_dlg_impl</name>
     <message>
         <source>Добавление новой программы</source>

@@ -14,6 +14,7 @@
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
 #include "output/net_remap_params.h"
+#include "output/remapping_settings.h"
 #include "output/s_remapping_params.h"
 
 namespace {
@@ -50,6 +51,7 @@ AppSettings::AppSettings()
 {
     xdvb_io_params_bind(io_params, m_lock);
     scan_params_bind(scan, m_lock);
+    remapping_params_bind(remapping, net_remap, m_lock);
     g_instance.store(this);
     DevicePagePolicy::setSource(this);
     setDefaults();
@@ -64,6 +66,8 @@ AppSettings::~AppSettings()
         xdvb_io_params_bind(nullptr, nullptr);
     if (scan_params_bound() == scan)
         scan_params_bind(nullptr, nullptr);
+    if (remapping_params_bound() == remapping)
+        remapping_params_bind(nullptr, nullptr, nullptr);
     delete net_remap;
     delete epg_save;
     delete epg_scan;

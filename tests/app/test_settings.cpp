@@ -23,6 +23,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "core/xdvb_io_params.h"
+#include "output/remapping_settings.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
 #include "output/net_remap_params.h"
@@ -446,6 +447,15 @@ print(' '.join(app))
         QCOMPARE(xdvb_format_pid(256), QStringLiteral("256"));
         s.io_params->pid_io_format = 16;
         QCOMPARE(xdvb_format_pid(256), QStringLiteral("0x0100"));
+    }
+
+    void remapping_options_follow_settings()
+    {
+        // The services pages read and store the application's records under its lock.
+        AppSettings& s = app()->settings;
+        QCOMPARE(remapping_params_bound(), s.remapping);
+        QCOMPARE(net_remap_params_bound(), s.net_remap);
+        QCOMPARE(remapping_params_lock(), s.mutex());
     }
 
     void unreadable_file_kept_aside()
