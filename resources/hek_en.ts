@@ -1684,6 +1684,119 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>OutputStreamIpGeneralWidget</name>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Invalid transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Invalid original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Transport stream identifier (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Network identifier of the stream (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>OutputStreamIpPropDialog</name>
+    <message>
+        <source>Параметры выходного потока</source>
+        <translation>Output stream settings</translation>
+    </message>
+    <message>
+        <source>Добавление нового выходного потока</source>
+        <translation>Adding a new output stream</translation>
+    </message>
+    <message>
+        <source>Название выходного потока</source>
+        <translation>Output stream name</translation>
+    </message>
+    <message>
+        <source>&amp;Общие настройки</source>
+        <translation>&amp;General</translation>
+    </message>
+    <message>
+        <source>Настройки &amp;таблиц</source>
+        <translation>&amp;Tables</translation>
+    </message>
+    <message>
+        <source>&amp;Сетевые настройки</source>
+        <translation>&amp;Network</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Введите название потока!</source>
+        <translation>Enter the stream name!</translation>
+    </message>
+</context>
+<context>
+    <name>OutputStreamTablesWidget</name>
+    <message>
+        <source>P&amp;AT</source>
+        <translation>P&amp;AT</translation>
+    </message>
+    <message>
+        <source>P&amp;MT</source>
+        <translation>P&amp;MT</translation>
+    </message>
+    <message>
+        <source>&amp;SDT</source>
+        <translation>&amp;SDT</translation>
+    </message>
+    <message>
+        <source>T&amp;DT</source>
+        <translation>T&amp;DT</translation>
+    </message>
+    <message>
+        <source>T&amp;OT</source>
+        <translation>T&amp;OT</translation>
+    </message>
+    <message>
+        <source>&amp;CAT</source>
+        <translation>&amp;CAT</translation>
+    </message>
+    <message>
+        <source>NIT-actua&amp;l</source>
+        <translation>NIT-actua&amp;l</translation>
+    </message>
+    <message>
+        <source>NIT-oth&amp;er</source>
+        <translation>NIT-oth&amp;er</translation>
+    </message>
+    <message>
+        <source>Внедрять таблицы в поток</source>
+        <translation>Insert tables into the stream</translation>
+    </message>
+    <message>
+        <source>Период</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Версия</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>ms (%2-%3)</source>
+        <translation>ms (%2-%3)</translation>
+    </message>
+    <message>
+        <source>При загрузке версии таблиц будут увеличены на единицу</source>
+        <translation>On upload the table versions are increased by one</translation>
+    </message>
+    <message>
+        <source>Параметры NIT-other применяются ко всем таблицам NIT-other</source>
+        <translation>The NIT-other settings apply to every NIT-other table</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog</name>
     <message>
         <source>Завершение процесса, ждите...</source>
@@ -2424,6 +2537,13 @@ Widen the programme number range</translation>
     <message>
         <source>Найдено устройств: всего %1, известных %2</source>
         <translation>Devices found: total %1, known %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamerOutputPropDialog</name>
+    <message>
+        <source>Параметры выхода</source>
+        <translation>Output settings</translation>
     </message>
 </context>
 <context>

@@ -1684,6 +1684,119 @@
     </message>
 </context>
 <context>
+    <name>OutputStreamIpGeneralWidget</name>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Неприпустимий transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Неприпустимий original_network_id</translation>
+    </message>
+    <message>
+        <source>Идентификатор транспортного потока (transport_stream_id)</source>
+        <translation>Ідентифікатор транспортного потоку (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>Сетевой идентификатор потока (original_network_id)</source>
+        <translation>Мережевий ідентифікатор потоку (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>OutputStreamIpPropDialog</name>
+    <message>
+        <source>Параметры выходного потока</source>
+        <translation>Параметри вихідного потоку</translation>
+    </message>
+    <message>
+        <source>Добавление нового выходного потока</source>
+        <translation>Додавання нового вихідного потоку</translation>
+    </message>
+    <message>
+        <source>Название выходного потока</source>
+        <translation>Назва вихідного потоку</translation>
+    </message>
+    <message>
+        <source>&amp;Общие настройки</source>
+        <translation>&amp;Загальні налаштування</translation>
+    </message>
+    <message>
+        <source>Настройки &amp;таблиц</source>
+        <translation>Налаштування &amp;таблиць</translation>
+    </message>
+    <message>
+        <source>&amp;Сетевые настройки</source>
+        <translation>&amp;Мережеві налаштування</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+    <message>
+        <source>Введите название потока!</source>
+        <translation>Введіть назву потоку!</translation>
+    </message>
+</context>
+<context>
+    <name>OutputStreamTablesWidget</name>
+    <message>
+        <source>P&amp;AT</source>
+        <translation>P&amp;AT</translation>
+    </message>
+    <message>
+        <source>P&amp;MT</source>
+        <translation>P&amp;MT</translation>
+    </message>
+    <message>
+        <source>&amp;SDT</source>
+        <translation>&amp;SDT</translation>
+    </message>
+    <message>
+        <source>T&amp;DT</source>
+        <translation>T&amp;DT</translation>
+    </message>
+    <message>
+        <source>T&amp;OT</source>
+        <translation>T&amp;OT</translation>
+    </message>
+    <message>
+        <source>&amp;CAT</source>
+        <translation>&amp;CAT</translation>
+    </message>
+    <message>
+        <source>NIT-actua&amp;l</source>
+        <translation>NIT-actua&amp;l</translation>
+    </message>
+    <message>
+        <source>NIT-oth&amp;er</source>
+        <translation>NIT-oth&amp;er</translation>
+    </message>
+    <message>
+        <source>Внедрять таблицы в поток</source>
+        <translation>Вставляти таблиці в потік</translation>
+    </message>
+    <message>
+        <source>Период</source>
+        <translation>Період</translation>
+    </message>
+    <message>
+        <source>Версия</source>
+        <translation>Версія</translation>
+    </message>
+    <message>
+        <source>ms (%2-%3)</source>
+        <translation>мс (%2-%3)</translation>
+    </message>
+    <message>
+        <source>При загрузке версии таблиц будут увеличены на единицу</source>
+        <translation>Під час завантаження версії таблиць буде збільшено на одиницю</translation>
+    </message>
+    <message>
+        <source>Параметры NIT-other применяются ко всем таблицам NIT-other</source>
+        <translation>Параметри NIT-other застосовуються до всіх таблиць NIT-other</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog</name>
     <message>
         <source>Завершение процесса, ждите...</source>
@@ -2424,6 +2537,13 @@
     <message>
         <source>Найдено устройств: всего %1, известных %2</source>
         <translation>Знайдено пристроїв: усього %1, відомих %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamerOutputPropDialog</name>
+    <message>
+        <source>Параметры выхода</source>
+        <translation>Параметри виходу</translation>
     </message>
 </context>
 <context>
