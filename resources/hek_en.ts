@@ -947,6 +947,25 @@ expected type - %2</translation>
     </message>
 </context>
 <context>
+    <name>DvbOutputTree</name>
+    <message>
+        <source>Вы действительно хотите удалить все выходные потоки?</source>
+        <translation>Do you really want to delete all output streams?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все программы?</source>
+        <translation>Do you really want to delete all programmes?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все дескрипторы?</source>
+        <translation>Do you really want to delete all descriptors?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все дополнительные PID'ы?</source>
+        <translation>Do you really want to delete all additional PIDs?</translation>
+    </message>
+</context>
+<context>
     <name>DvbTreeBase</name>
     <message>
         <source>_999.00/000.00 Mbps_</source>

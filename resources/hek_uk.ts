@@ -947,6 +947,25 @@
     </message>
 </context>
 <context>
+    <name>DvbOutputTree</name>
+    <message>
+        <source>Вы действительно хотите удалить все выходные потоки?</source>
+        <translation>Ви справді бажаєте видалити всі вихідні потоки?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все программы?</source>
+        <translation>Ви справді бажаєте видалити всі програми?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все дескрипторы?</source>
+        <translation>Ви справді бажаєте видалити всі дескриптори?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все дополнительные PID'ы?</source>
+        <translation>Ви справді бажаєте видалити всі додаткові PID-и?</translation>
+    </message>
+</context>
+<context>
     <name>DvbTreeBase</name>
     <message>
         <source>_999.00/000.00 Mbps_</source>

@@ -146,8 +146,11 @@ void DvbTreeBase::deleteSelected()
         DvbTreeItem* item = DvbTreeItem::cast(items.first());
         if (!deletable(item))
             return;
-        // A plain-text box: the title may be a name from a file or a device.
-        const QString text = tr("Вы действительно хотите удалить элемент \"%1\"?").arg(item->title());
+        // A programme's title is empty: the question names it by its programme name. A
+        // plain-text box: the name may come from a file or a device.
+        const auto* service = dynamic_cast<const DvbServiceItem*>(item);
+        const QString text = tr("Вы действительно хотите удалить элемент \"%1\"?")
+                                 .arg(service ? service->storedName() : item->title());
         if (MsgBox::questionYesNo(this, text, MsgBox::ResultNo, true) != MsgBox::ResultYes)
             return;
         deleteItem(item, DvbTreeItem::cast(item->parent()));

@@ -50,7 +50,7 @@ public:
 
     void removeItem(QTreeWidgetItem* item, QTreeWidgetItem* parent);
     // Clears the bitrates of the item and of its ancestors up to the first unchecked one.
-    void invalidateBitrates(QTreeWidgetItem* item, QTreeWidgetItem* parent, bool force);
+    virtual void invalidateBitrates(QTreeWidgetItem* item, QTreeWidgetItem* parent, bool force);
 
     taction* expandAction() const { return m_expandAll; }
     taction* collapseAction() const { return m_collapseAll; }

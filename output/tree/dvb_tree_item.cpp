@@ -11,6 +11,8 @@
 #include "dvb/tcolor_delg.h"
 #include "output/model/output_records.h"
 #include "output/tree/dvb_tree_base.h"
+#include "output/tree/output_table_items.h"
+#include "output/tree/streamer_output_items.h"
 
 namespace {
 
@@ -154,6 +156,50 @@ DvbTreeItem* DvbTreeItem::ancestorOfType(int type) const
         up = cast(up->parent());
     }
     return nullptr;
+}
+
+namespace {
+
+template <class T>
+T* nearestOf(const DvbTreeItem* item)
+{
+    for (DvbTreeItem* up = DvbTreeItem::cast(item->parent()); up; up = DvbTreeItem::cast(up->parent())) {
+        if (auto* found = dynamic_cast<T*>(up))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DvbProgrammeItem* DvbTreeItem::nearestProgramme() const
+{
+    return nearestOf<DvbProgrammeItem>(this);
+}
+
+NitItem* DvbTreeItem::nearestNitItem() const
+{
+    return nearestOf<NitItem>(this);
+}
+
+ProgrammesRootItem* DvbTreeItem::nearestProgrammesRoot() const
+{
+    return nearestOf<ProgrammesRootItem>(this);
+}
+
+DescriptorsRootBase* DvbTreeItem::nearestDescriptorsRoot() const
+{
+    return nearestOf<DescriptorsRootBase>(this);
+}
+
+ElementaryStreamsRootItem* DvbTreeItem::nearestStreamsRoot() const
+{
+    return nearestOf<ElementaryStreamsRootItem>(this);
+}
+
+OutputStreamItem* DvbTreeItem::nearestOutputStream() const
+{
+    return nearestOf<OutputStreamItem>(this);
 }
 
 DescriptorItem* DvbTreeItem::findDescriptorItem(uint8_t tag, bool nativeOnly) const

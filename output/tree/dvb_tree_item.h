@@ -13,6 +13,10 @@
 #include "gui_base/ttreewidget.h"
 
 class DescriptorItem;
+class DescriptorsRootBase;
+class DvbProgrammeItem;
+class NitItem;
+class OutputStreamItem;
 class ElementaryStreamItem;
 class ElementaryStreamsRootItem;
 class PcrItem;
@@ -114,6 +118,14 @@ public:
     DvbTreeItem* findChildOfType(int type) const;
     DvbTreeItem* ancestorOfType(int type) const;
     ProgrammesRootItem* findProgrammesRoot() const;
+    // The nearest ancestor of the class, never the item itself; the search stops at the first
+    // ancestor that is no output-tree item.
+    DvbProgrammeItem* nearestProgramme() const;
+    NitItem* nearestNitItem() const;
+    ProgrammesRootItem* nearestProgrammesRoot() const;
+    DescriptorsRootBase* nearestDescriptorsRoot() const;
+    ElementaryStreamsRootItem* nearestStreamsRoot() const;
+    OutputStreamItem* nearestOutputStream() const;
     // Depth-first from the item itself.
     txdvb_desc* findDescriptor(uint8_t tag, bool nativeOnly) const;
     DescriptorItem* findDescriptorItem(uint8_t tag, bool nativeOnly) const;
