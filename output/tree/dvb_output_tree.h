@@ -2,6 +2,8 @@
 
 #include "output/tree/dvb_tree_base.h"
 
+class QDropEvent;
+
 class DescriptorItem;
 class DescriptorsRootBase;
 class DvbProgrammeItem;
@@ -9,7 +11,9 @@ class ElementaryStreamItem;
 class ExpairItem;
 class NitItem;
 class NitTransponderItem;
+class OutputProgrammeItem;
 class OutputStreamItem;
+class ProgrammesRootItem;
 class SdtItem;
 
 // The editable tree of a device's DVB output: one property dialog per item type, the add and
@@ -34,6 +38,26 @@ public:
     void descriptorAdded(DescriptorItem* item, DvbTreeItem* root, bool ca);
     // After a descriptor was deleted from the root.
     void descriptorRemoved(DvbTreeItem* root, bool ca);
+
+    // The drop handlers, for a subclass that took the drop at the event's position: each
+    // accepts the event, or ignores it and leaves the tree as it was.
+    void dropPids(QDropEvent* event);
+    void dropDescriptors(QDropEvent* event);
+    void dropStreams(QDropEvent* event);
+    // The programme list that took the programmes, or null: then nothing was done and the
+    // caller keeps the programmes and the CAT items. Otherwise the CAT items are deleted.
+    ProgrammesRootItem* insertProgrammes(const QList<OutputProgrammeItem*>& programmes,
+                                         const QList<QTreeWidgetItem*>& catItems, DvbTreeItem* target);
+    ProgrammesRootItem* insertProgramme(OutputProgrammeItem* programme, const QList<QTreeWidgetItem*>& catItems,
+                                        DvbTreeItem* target);
+    // Gives the target's output stream CAT the CA descriptors it lacks; deletes the items.
+    void mergeCaDescriptors(DvbTreeItem* target, const QList<QTreeWidgetItem*>& items);
+
+    // Output-tree copies of the entries the list-image readers make; null for another type.
+    static DescriptorItem* newDescriptorItem(const QTreeWidgetItem* entry);
+    static ExpairItem* newExpairItem(const QTreeWidgetItem* entry);
+    static ElementaryStreamItem* newStreamItem(const QTreeWidgetItem* entry);
+    static OutputProgrammeItem* newProgrammeItem(const QTreeWidgetItem* entry);
 
 public slots:
     virtual void addProgramme();
@@ -60,4 +84,8 @@ protected:
 
 private:
     void removeAllChildren(const QString& question);
+    // Dropped items go right after the item they were dropped on, else to the top.
+    void insertDropped(DvbTreeItem* root, QTreeWidgetItem* after, const QList<QTreeWidgetItem*>& items);
+    ProgrammesRootItem* programmesTarget(DvbTreeItem* target, QTreeWidgetItem** after) const;
+    void finishProgrammes(ProgrammesRootItem* list, const QList<QTreeWidgetItem*>& catItems, DvbTreeItem* target);
 };
