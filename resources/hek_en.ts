@@ -2533,6 +2533,51 @@ Widen the programme number range</translation>
     </message>
 </context>
 <context>
+    <name>ServicesPageBase</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Programme list</translation>
+    </message>
+    <message>
+        <source>Список выходных программ пуст</source>
+        <translation>List of output programmes is empty</translation>
+    </message>
+    <message>
+        <source>Список содержит только сканированные программы.
+Всё равно продолжить?</source>
+        <translation>The list contains only scanned programmes.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Список содержит сканированные программы.
+Сохранить их в файле наряду со сформированным потоком?</source>
+        <translation>The list contains scanned programmes.
+Save them in the file along with the formed stream?</translation>
+    </message>
+    <message>
+        <source>Ни одной программы не обнаружено.
+Сохранить пустой список?</source>
+        <translation>No programme found.
+Save an empty list?</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ как</source>
+        <translation>Save the programme list as</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Open the programme list</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст</source>
+        <translation>File %1 is empty</translation>
+    </message>
+    <message>
+        <source>Список программ содержит ошибки и не может быть загружен в устройство.</source>
+        <translation>The programme list contains errors and cannot be loaded into the device.</translation>
+    </message>
+</context>
+<context>
     <name>SlaveDeviceSearchAction</name>
     <message>
         <source>Обнаружение подключенных устройств</source>

@@ -2533,6 +2533,51 @@
     </message>
 </context>
 <context>
+    <name>ServicesPageBase</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Список програм</translation>
+    </message>
+    <message>
+        <source>Список выходных программ пуст</source>
+        <translation>Список вихідних програм порожній</translation>
+    </message>
+    <message>
+        <source>Список содержит только сканированные программы.
+Всё равно продолжить?</source>
+        <translation>Список містить лише скановані програми.
+Усе одно продовжити?</translation>
+    </message>
+    <message>
+        <source>Список содержит сканированные программы.
+Сохранить их в файле наряду со сформированным потоком?</source>
+        <translation>Список містить скановані програми.
+Зберегти їх у файлі разом зі сформованим потоком?</translation>
+    </message>
+    <message>
+        <source>Ни одной программы не обнаружено.
+Сохранить пустой список?</source>
+        <translation>Жодної програми не знайдено.
+Зберегти порожній список?</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ как</source>
+        <translation>Зберегти список програм як</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Відкрити список програм</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст</source>
+        <translation>Файл %1 порожній</translation>
+    </message>
+    <message>
+        <source>Список программ содержит ошибки и не может быть загружен в устройство.</source>
+        <translation>Список програм містить помилки і не може бути завантажений у пристрій.</translation>
+    </message>
+</context>
+<context>
     <name>SlaveDeviceSearchAction</name>
     <message>
         <source>Обнаружение подключенных устройств</source>
