@@ -15,6 +15,7 @@
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/txhex_dec_edit.h"
 #include "output/checks/check_messages.h"
@@ -616,6 +617,30 @@ private slots:
             QVERIFY(!a);
             QCOMPARE(text, error);
         }
+    }
+
+    // The write question and the store's error box open over the main window.
+    void boxesOverTheMainWindow()
+    {
+        QWidget window;
+        AppWindow::set(&window);
+        PageTest::Dev dev;
+        Page page(&dev);
+        page.checks = {{18, Checks::errorSeverity(18)}};
+        QList<QWidget*> parents;
+        auto answer = [&](MsgBox* box) {
+            parents << box->parentWidget();
+            box->findChild<QPushButton*>(QStringLiteral("msgbox_cancel"))->click();
+        };
+        {
+            auto watch = TestSupport::whenModal<MsgBox>(answer);
+            QString error;
+            QCOMPARE(page.createAction(128, &error, nullptr), nullptr);
+            QVERIFY(*watch);
+            QCOMPARE(error, kErrors);
+        }
+        AppWindow::set(nullptr);
+        QCOMPARE(parents, QList<QWidget*>{&window});
     }
 
     void writeDoneTellsTheTree()
