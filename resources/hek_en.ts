@@ -2492,29 +2492,6 @@ Widen the programme number range</translation>
     </message>
 </context>
 <context>
-    <name>SdtServiceParamDialog</name>
-    <message>
-        <source>Присутствует расписание EPG для программы</source>
-        <translation>An EPG schedule is present for the programme</translation>
-    </message>
-    <message>
-        <source>Присутствует present/following информация EPG для программы</source>
-        <translation>EPG present/following information is present for the programme</translation>
-    </message>
-    <message>
-        <source>В программе есть кодированные потоки</source>
-        <translation>The programme has scrambled streams</translation>
-    </message>
-    <message>
-        <source>Редактирование SDT-параметорв программы</source>
-        <translation>Edit the programme's SDT parameters</translation>
-    </message>
-    <message>
-        <source>Просмотр SDT-параметров программы</source>
-        <translation>View the programme's SDT parameters</translation>
-    </message>
-</context>
-<context>
     <name>SelectionDialog</name>
     <message>
         <source>Ничего не выделено</source>
@@ -3731,6 +3708,29 @@ PIDs must lie in the range [%2..%3].
     </message>
 </context>
 <context>
+    <name>tsdt_service_params_dlg</name>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>An EPG schedule is present for the programme</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>EPG present/following information is present for the programme</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>The programme has scrambled streams</translation>
+    </message>
+    <message>
+        <source>Редактирование SDT-параметорв программы</source>
+        <translation>Edit the programme's SDT parameters</translation>
+    </message>
+    <message>
+        <source>Просмотр SDT-параметров программы</source>
+        <translation>View the programme's SDT parameters</translation>
+    </message>
+</context>
+<context>
     <name>tsputnik_frequency_edit</name>
     <message>
         <source>Недопустимая частота транспондера %1.
@@ -4743,6 +4743,13 @@ code</translation>
     <message>
         <source>Неизвестная программа</source>
         <translation>Unknown programme</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_sdt</name>
+    <message>
+        <source>Информация из SDT</source>
+        <translation>Information from the SDT</translation>
     </message>
 </context>
 <context>

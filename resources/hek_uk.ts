@@ -2492,29 +2492,6 @@
     </message>
 </context>
 <context>
-    <name>SdtServiceParamDialog</name>
-    <message>
-        <source>Присутствует расписание EPG для программы</source>
-        <translation>Для програми є розклад EPG</translation>
-    </message>
-    <message>
-        <source>Присутствует present/following информация EPG для программы</source>
-        <translation>Для програми є інформація EPG present/following</translation>
-    </message>
-    <message>
-        <source>В программе есть кодированные потоки</source>
-        <translation>У програмі є кодовані потоки</translation>
-    </message>
-    <message>
-        <source>Редактирование SDT-параметорв программы</source>
-        <translation>Редагування SDT-параметрів програми</translation>
-    </message>
-    <message>
-        <source>Просмотр SDT-параметров программы</source>
-        <translation>Перегляд SDT-параметрів програми</translation>
-    </message>
-</context>
-<context>
     <name>SelectionDialog</name>
     <message>
         <source>Ничего не выделено</source>
@@ -3731,6 +3708,29 @@
     </message>
 </context>
 <context>
+    <name>tsdt_service_params_dlg</name>
+    <message>
+        <source>Присутствует расписание EPG для программы</source>
+        <translation>Для програми є розклад EPG</translation>
+    </message>
+    <message>
+        <source>Присутствует present/following информация EPG для программы</source>
+        <translation>Для програми є інформація EPG present/following</translation>
+    </message>
+    <message>
+        <source>В программе есть кодированные потоки</source>
+        <translation>У програмі є кодовані потоки</translation>
+    </message>
+    <message>
+        <source>Редактирование SDT-параметорв программы</source>
+        <translation>Редагування SDT-параметрів програми</translation>
+    </message>
+    <message>
+        <source>Просмотр SDT-параметров программы</source>
+        <translation>Перегляд SDT-параметрів програми</translation>
+    </message>
+</context>
+<context>
     <name>tsputnik_frequency_edit</name>
     <message>
         <source>Недопустимая частота транспондера %1.
@@ -4743,6 +4743,13 @@
     <message>
         <source>Неизвестная программа</source>
         <translation>Невідома програма</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_sdt</name>
+    <message>
+        <source>Информация из SDT</source>
+        <translation>Інформація з SDT</translation>
     </message>
 </context>
 <context>

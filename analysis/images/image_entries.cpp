@@ -1,6 +1,8 @@
 #include "analysis/images/image_entries.h"
 
 #include "dvb/desc/txdvb_desc.h"
+#include "dvb/epg/tepg_scan_service_queries.h"
+#include "dvb/items/txdvb_item_sdt.h"
 #include "dvb/tcolor_delg.h"
 
 namespace {
@@ -103,15 +105,14 @@ void txdvb_image_loop_item::update_caption()
 
 txdvb_image_programme_entry::txdvb_image_programme_entry(const s_program_params& params,
                                                          const txdvb_tree_context* context)
-    : txdvb_item_program_base(txdvb_image_types::programme, context),
+    : txdvb_item_program_base(context),
       m_params(params),
-      m_sdt(new txdvb_image_loop_item(txdvb_image_types::sdt_loop, txdvb_ctx_sdt, tree_context())),
       m_pmt(new txdvb_image_loop_item(txdvb_image_types::pmt_loop, txdvb_ctx_pmt_program,
                                       tree_context())),
       m_streams(new txdvb_image_loop_item(txdvb_image_types::stream_parent, txdvb_ctx_none,
                                           tree_context()))
 {
-    addChild(m_sdt);
+    addChild(sdt_item());
     addChild(m_pmt);
     addChild(m_streams);
 }
@@ -122,6 +123,16 @@ void txdvb_image_programme_entry::update_caption()
     set_text_silently(caption_column, tcolor_delg::service_name_html(service_name()));
 }
 
+bool txdvb_image_programme_entry::is_scrambled() const
+{
+    return m_params.sdt.free_ca_mode || has_ca_desc();
+}
+
+void txdvb_image_programme_entry::add_epg_scan_query(Epg::tepg_scan_service_queries& queries) const
+{
+    queries.add(uint16_t(input_index()), programme_number(), service_name());
+}
+
 QList<txdvb_item_xdesc*> txdvb_image_programme_entry::image_pmt_descriptors() const
 {
     return descriptor_children(m_pmt);
@@ -129,7 +140,7 @@ QList<txdvb_item_xdesc*> txdvb_image_programme_entry::image_pmt_descriptors() co
 
 QList<txdvb_item_xdesc*> txdvb_image_programme_entry::image_sdt_descriptors() const
 {
-    return descriptor_children(m_sdt);
+    return descriptor_children(sdt_item());
 }
 
 QList<txdvb_item*> txdvb_image_programme_entry::image_streams() const

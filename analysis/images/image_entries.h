@@ -95,12 +95,14 @@ class txdvb_image_programme_entry : public txdvb_item_program_base, public txdvb
 public:
     txdvb_image_programme_entry(const s_program_params& params, const txdvb_tree_context* context);
 
-    txdvb_item_xdesc_parent* sdt_loop() const { return m_sdt; }
+    txdvb_item_xdesc_parent* sdt_loop() const { return sdt_item(); }
     txdvb_item_xdesc_parent* pmt_loop() const { return m_pmt; }
     txdvb_item* stream_parent() const { return m_streams; }
 
     int input_index() const override { return m_params.in; }
+    bool is_scrambled() const override;
     uint16_t programme_number() const override { return m_params.pn; }
+    void add_epg_scan_query(Epg::tepg_scan_service_queries& queries) const override;
     void update_caption() override;
 
     s_program_params image_params() const override { return m_params; }
@@ -110,7 +112,6 @@ public:
 
 private:
     s_program_params m_params;
-    txdvb_image_loop_item* m_sdt;
     txdvb_image_loop_item* m_pmt;
     txdvb_image_loop_item* m_streams;
 };

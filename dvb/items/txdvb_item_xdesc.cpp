@@ -171,6 +171,39 @@ void txdvb_item_xdesc_parent::collect_pids(Baudrates::BaudUnitsMap& units)
     txdvb_item::collect_desc_pids(this, units);
 }
 
+void txdvb_item_xdesc_parent::load_table(const svc_cat* record)
+{
+    delete_children();
+    average_bitrate = maximum_bitrate = -1;
+    m_version = 0;
+    if (!record || record->magic != SVC_CAT_MAGIC)
+        return;
+    m_version = uint8_t(record->cat_vn);
+    add_desc_items(record->descs);
+}
+
+void txdvb_item_xdesc_parent::load_desc_loop(const svc_tot* record)
+{
+    delete_children();
+    if (record && record->magic == SVC_TOT_MAGIC)
+        add_desc_items(record->descs);
+}
+
+svc_tot* txdvb_item_xdesc_parent::desc_loop_record() const
+{
+    svc_tot* record = svc_tot_new();
+    if (record)
+        record->descs = txdvb_item::desc_list_record(this);
+    return record;
+}
+
+void txdvb_item_xdesc_parent::load_service(const svc_service* record)
+{
+    delete_children();
+    if (record && record->magic == SVC_SERVICE_MAGIC && record->sdt_descs)
+        add_desc_items(record->sdt_descs);
+}
+
 txdvb_desc* txdvb_item_descriptor(const QTreeWidgetItem* item)
 {
     if (!item)

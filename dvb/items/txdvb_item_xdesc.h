@@ -9,7 +9,10 @@
 #include "dvb/items/txdvb_item.h"
 
 struct clist_item;
+struct svc_cat;
 struct svc_desc;
+struct svc_service;
+struct svc_tot;
 
 // A row outside the SI rows that stands for one descriptor (the output tree's descriptor row,
 // type 1515) implements it, so the detail rows below it find the descriptor they show.
@@ -89,8 +92,23 @@ public:
     virtual void add_desc_pids(QSet<uint16_t>& pids) const;
     void collect_pids(Baudrates::BaudUnitsMap& units);
 
+    // The table version a versioned loop (the CAT) keeps; 8 bits, stored as read.
+    uint8_t version() const { return m_version; }
+    void set_version(uint8_t version) { m_version = version; }
+
+    // Reloads a CAT: children, bitrates and version cleared, then the record's version and
+    // descriptors when it is one.
+    void load_table(const svc_cat* record);
+    // Reloads a TOT's descriptors (none without a valid record).
+    void load_desc_loop(const svc_tot* record);
+    // A new TOT record of the rows (svc_tot_free); null when memory runs out.
+    svc_tot* desc_loop_record() const;
+    // Reloads a programme's SDT descriptors.
+    void load_service(const svc_service* record);
+
 private:
     int32_t m_desc_context;
+    uint8_t m_version = 0;
 };
 
 // The descriptor a row stands for: a descriptor row's own, a detail row's that of the

@@ -1,20 +1,15 @@
 #include "output/tree/dvb_tree_base.h"
 
 #include <QContextMenuEvent>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 
-#include "dvb/attrs/dvb_number_edits.h"
 #include "dvb/tcolor_delg.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
-#include "gui_base/tcheckbox.h"
 #include "output/tree/dvb_tree_item.h"
 
 DvbTreeBase::DvbTreeBase(Device* device, QWidget* parent)
@@ -307,64 +302,4 @@ void DvbTreeBase::dragMoveEvent(QDragMoveEvent* event)
         event->acceptProposedAction();
     else
         event->ignore();
-}
-
-SdtServiceParamDialog::SdtServiceParamDialog(bool editable, QWidget* parent)
-    : txdialog(parent),
-      m_editable(editable),
-      m_schedule(new tcheckbox(tr("Присутствует расписание EPG для программы"))),
-      m_presentFollowing(new tcheckbox(tr("Присутствует present/following информация EPG для программы"))),
-      m_scrambled(new tcheckbox(tr("В программе есть кодированные потоки"))),
-      m_status(new trunning_status_box)
-{
-    setWindowTitle(editable ? tr("Редактирование SDT-параметорв программы")
-                            : tr("Просмотр SDT-параметров программы"));
-    create_layout();
-}
-
-txdialog::std_button_set SdtServiceParamDialog::std_buttons()
-{
-    if (m_editable)
-        return txdialog::std_buttons();
-    return {QDialogButtonBox::Close, QDialogButtonBox::Close, 0};
-}
-
-QLayout* SdtServiceParamDialog::main_layout()
-{
-    auto* grid = new QGridLayout;
-    grid->addWidget(m_schedule, 0, 0, 1, 2);
-    grid->addWidget(m_presentFollowing, 1, 0, 1, 2);
-    grid->addWidget(m_scrambled, 2, 0, 1, 2);
-    grid->addWidget(new QLabel(trunning_status_box::caption()), 3, 0);
-    grid->addWidget(m_status, 3, 1);
-    return grid;
-}
-
-void SdtServiceParamDialog::setParams(const s_sdt_service_params& params)
-{
-    m_params = params;
-    m_schedule->setChecked(params.eit_schedule_flag);
-    m_presentFollowing->setChecked(params.eit_present_following_flag);
-    m_scrambled->setChecked(params.free_ca_mode);
-    m_status->set_status(params.running_status);
-}
-
-void SdtServiceParamDialog::accept()
-{
-    if (!m_editable) {
-        txdialog::reject();
-        return;
-    }
-    m_params.eit_schedule_flag = m_schedule->isChecked() ? 1 : 0;
-    m_params.eit_present_following_flag = m_presentFollowing->isChecked() ? 1 : 0;
-    m_params.free_ca_mode = m_scrambled->isChecked() ? 1 : 0;
-    QString error;
-    const uint8_t status = m_status->status(&error);
-    if (status >= 8) {
-        MsgBox::error(this, error);
-        m_status->setFocus();
-        return;
-    }
-    m_params.running_status = status;
-    txdialog::accept();
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "dvb/items/tsdt_service_params_dlg.h"
 #include "dvb/model/s_sdt_service_params.h"
 #include "gui_base/tdialog.h"
 #include "gui_base/ttreewidget.h"
@@ -11,10 +12,8 @@
 class Device;
 class DvbTreeItem;
 class QAction;
-class QCheckBox;
 class QMimeData;
 class taction;
-class trunning_status_box;
 struct tree_node;
 
 // The tree in which an output configuration is shown and edited: caption and bitrate columns,
@@ -91,28 +90,5 @@ private:
     bool m_readOnly = false;
 };
 
-// Edits or shows the SDT flags of a programme.
-class SdtServiceParamDialog : public txdialog
-{
-    Q_OBJECT
-
-public:
-    SdtServiceParamDialog(bool editable, QWidget* parent = nullptr);
-
-    void setParams(const s_sdt_service_params& params);
-    const s_sdt_service_params& params() const { return m_params; }
-
-    std_button_set std_buttons() override;
-    QLayout* main_layout() override;
-
-public slots:
-    void accept() override;
-
-private:
-    bool m_editable;
-    s_sdt_service_params m_params;
-    QCheckBox* m_schedule;
-    QCheckBox* m_presentFollowing;
-    QCheckBox* m_scrambled;
-    trunning_status_box* m_status;
-};
+// The output tree edits and shows a programme's SDT flags with the programme rows' dialog.
+using SdtServiceParamDialog = tsdt_service_params_dlg;

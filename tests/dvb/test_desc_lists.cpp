@@ -81,11 +81,12 @@ public:
 class fake_mux_programme : public txdvb_item_program_base
 {
 public:
-    fake_mux_programme(uint16_t pn, bool checked) : txdvb_item_program_base(1203, nullptr), m_pn(pn)
+    fake_mux_programme(uint16_t pn, bool checked) : txdvb_item_program_base(nullptr), m_pn(pn)
     {
         set_checked_silently(checked);
     }
     uint16_t programme_number() const override { return m_pn; }
+    void add_epg_scan_query(Epg::tepg_scan_service_queries&) const override {}
     void update_caption() override {}
 
 private:

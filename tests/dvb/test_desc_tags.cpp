@@ -25,6 +25,7 @@
 #include "dvb/attrs/tca_system_edit.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/items/txdvb_item_program_base.h"
+#include "dvb/items/txdvb_item_sdt.h"
 #include "dvb/items/txdvb_item_xdesc.h"
 #include "dvb/tcolor_delg.h"
 #include "dvb/text/dvb_text.h"
@@ -69,8 +70,9 @@ void set_common_format(int base)
 class fake_programme : public txdvb_item_program_base
 {
 public:
-    explicit fake_programme(uint16_t pn) : txdvb_item_program_base(1101, nullptr), m_pn(pn) {}
+    explicit fake_programme(uint16_t pn) : txdvb_item_program_base(nullptr), m_pn(pn) { addChild(sdt_item()); }
     uint16_t programme_number() const override { return m_pn; }
+    void add_epg_scan_query(Epg::tepg_scan_service_queries&) const override {}
     void update_caption() override {}
 
 private:
@@ -645,7 +647,7 @@ private Q_SLOTS:
         auto* svc_row = txdvb_item_xdesc::create(svc.get(), nullptr);
         auto* es = new fake_stream_row;
         es->addChild(txdvb_item_xdesc::create(make(0x09, hex("0100E064")).get(), nullptr));
-        prog.addChild(svc_row);
+        prog.sdt_item()->addChild(svc_row);
         prog.addChild(es);
         prog.service_name_strings(&type, &name, &provider, &scrambled);
         QCOMPARE(type, 2);

@@ -12,6 +12,7 @@
 #include "dvb/desc/tags/txdesc09.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/items/txdvb_item_program_base.h"
+#include "dvb/items/txdvb_item_sdt.h"
 #include "dvb/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 #include "output/muxcheck/tcheck_translate_pids.h"
@@ -44,8 +45,12 @@ QStringList snapshot(const tcheck_translate_pids& reg)
 class test_programme : public txdvb_item_program_base
 {
 public:
-    explicit test_programme(uint16_t number) : txdvb_item_program_base(txdvb_type_program, nullptr), m_number(number) {}
+    explicit test_programme(uint16_t number) : txdvb_item_program_base(nullptr), m_number(number)
+    {
+        addChild(sdt_item());
+    }
     uint16_t programme_number() const override { return m_number; }
+    void add_epg_scan_query(Epg::tepg_scan_service_queries&) const override {}
     void update_caption() override {}
 
 private:
@@ -70,7 +75,7 @@ struct fixture
         QString error;
         if (!name.isEmpty()) {
             std::unique_ptr<txdesc48> sd(txdesc48_build(1, name, "Prov", &error));
-            prog->addChild(txdvb_item_xdesc::create(sd.get(), nullptr));
+            prog->sdt_item()->addChild(txdvb_item_xdesc::create(sd.get(), nullptr));
         }
         stream = new QTreeWidgetItem(prog.get(), muxcheck::stream_item);
         pcr = new QTreeWidgetItem(prog.get(), muxcheck::pcr_item);
