@@ -6,6 +6,10 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "dvb/tcolor_delg.h"
 #include "gui_base/msgbox.h"
@@ -30,7 +34,7 @@ DvbTreeBase::DvbTreeBase(Device* device, QWidget* parent)
     QHeaderView* head = header();
     head->setSectionsMovable(false);
     head->setStretchLastSection(false);
-    head->setSectionResizeMode(0, QHeaderView::Stretch);
+    head->setSectionResizeMode(0, QHeaderView::Fixed);
     head->setSectionResizeMode(1, QHeaderView::Fixed);
     head->resizeSection(1, QFontMetrics(font()).horizontalAdvance(tr("_999.00/000.00 Mbps_")));
 
@@ -45,7 +49,81 @@ DvbTreeBase::DvbTreeBase(Device* device, QWidget* parent)
     connect(m_rename, &QAction::triggered, this, &DvbTreeBase::renameSelected);
     connect(m_delete, &QAction::triggered, this, &DvbTreeBase::deleteSelected);
     connect(this, &QTreeWidget::itemChanged, this, &DvbTreeBase::refreshChanged);
+    connect(this, &QTreeWidget::itemExpanded, this, &DvbTreeBase::scheduleFit);
+    connect(this, &QTreeWidget::itemCollapsed, this, &DvbTreeBase::scheduleFit);
+    // Captions are written with the tree's signals blocked; the model still reports them.
+    connect(model(), &QAbstractItemModel::dataChanged, this, &DvbTreeBase::scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &DvbTreeBase::scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &DvbTreeBase::scheduleFit);
+    connect(model(), &QAbstractItemModel::modelReset, this, &DvbTreeBase::scheduleFit);
+    // The room changes when the vertical scroll bar comes or goes.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &DvbTreeBase::scheduleFit);
     retranslate();
+    fitCaptionColumn();
+}
+
+DvbTreeBase::~DvbTreeBase()
+{
+    // The base classes empty the model after this part is gone.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(verticalScrollBar(), nullptr, this, nullptr);
+}
+
+void DvbTreeBase::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitCaptionColumn();
+    });
+}
+
+void DvbTreeBase::resizeEvent(QResizeEvent* event)
+{
+    ttreewidget::resizeEvent(event);
+    fitCaptionColumn();
+}
+
+int DvbTreeBase::captionsWidth() const
+{
+    const int check = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+    const int icon = iconSize().width() + 8;
+    int widest = 0;
+    QTextDocument doc;
+    doc.setDefaultFont(font());
+    doc.setDocumentMargin(0);
+    // Only the rows shown: the children of expanded items.
+    QList<std::pair<QTreeWidgetItem*, int>> open;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        open.append({topLevelItem(i), rootIsDecorated() ? 1 : 0});
+    while (!open.isEmpty()) {
+        const auto [item, depth] = open.takeLast();
+        if (item->isHidden())
+            continue;
+        doc.setHtml(item->text(0));
+        int width = depth * indentation() + 8 + int(doc.idealWidth());
+        if (item->flags() & Qt::ItemIsUserCheckable)
+            width += check;
+        if (!item->icon(0).isNull())
+            width += icon;
+        widest = std::max(widest, width);
+        if (item->isExpanded()) {
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                open.append({item->child(i), depth + 1});
+        }
+    }
+    return widest;
+}
+
+void DvbTreeBase::fitCaptionColumn()
+{
+    QHeaderView* head = header();
+    const int room = viewport()->width() - head->sectionSize(1);
+    const int width = std::max(room, captionsWidth());
+    if (head->sectionSize(0) != width)
+        head->resizeSection(0, width);
 }
 
 void DvbTreeBase::retranslate()

@@ -3,8 +3,10 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTextDocument>
+#include <QTranslator>
 
 #include <memory>
 
@@ -31,6 +33,7 @@
 #include "support/desc_fixtures.h"
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
+#include "support/screen_checks.h"
 #include "support/tree_support.h"
 
 using namespace Streaming;
@@ -365,6 +368,13 @@ fixtures = {
         1, 7, 0x1F0, 0x1E0, 0x80 | 4 << 3, 'B', dimg([LANG, CA_0B00]), dimg([desc(8191, NONE, 0x48, service(b'B'))]),
         simg([stream(27, 1, 0x201, [SID]), stream(3, 1, 0x202, [])])) + dimg([CA_0B00]),
 }
+def av(inp, video, audio):
+    return simg([stream(2, inp, video, []), stream(3, inp, audio, [desc(8191, inp, 0x0A, b'eng\x00')])])
+def named(name):
+    return dimg([desc(8191, NONE, 0x48, bytes([1, 6]) + b'FFmpeg' + bytes([len(name)]) + name)])
+fixtures['scan2'] = struct.pack('>II', PROGRAMME, 2) + programme(
+    0, 1, 0x100, 0x1000, 0x80 | 4 << 3, 'Service01', dimg([]), named(b'Service01'), av(0, 0x100, 0x101)) + programme(
+    0, 2, 0x200, 0x1001, 0x80 | 4 << 3, 'Service02', dimg([]), named(b'Service02'), av(0, 0x200, 0x201)) + dimg([])
 for name, data in fixtures.items():
     print(name, data.hex())
 )PY");
@@ -686,6 +696,88 @@ private Q_SLOTS:
         QVERIFY(*ok);
         QCOMPARE(f.stream->title(), QString("<b>x</b>"));
         QVERIFY(plain(f.stream->text(0)).contains("<b>x</b>"));
+    }
+
+    void shots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+    // What a user sees after dropping the two programmes of a scanned stream into an output stream.
+    void shots()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (language != "ru") {
+            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            Fixture f;
+            f.tree.resize(720, 560);
+            f.tree.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
+            QMimeData mime;
+            mime.setData(xdvb_mime::services_list, images().value("scan2"));
+            f.tree.expandAll();
+            const QPoint at = f.tree.visualItemRect(f.stream).center();
+            QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            f.tree.dropEvent(&event);
+            QVERIFY(event.isAccepted());
+            QCOMPARE(f.programmes()->childCount(), 2);
+            f.tree.collapseAll();
+            for (QTreeWidgetItem* up : {static_cast<QTreeWidgetItem*>(f.tree.output()),
+                                        static_cast<QTreeWidgetItem*>(f.stream),
+                                        static_cast<QTreeWidgetItem*>(f.programmes())})
+                up->setExpanded(true);
+            ttreewidget_item::expand_recursive(f.programmes()->child(0), true);
+            f.tree.clearSelection();
+            QTest::qWait(50);
+            // The bitrate column holds its header, and every caption ends before it.
+            const QHeaderView* head = f.tree.header();
+            for (const QString& line : f.tree.headerItem()->text(1).split('\n'))
+                QVERIFY2(head->fontMetrics().horizontalAdvance(line) < head->sectionSize(1),
+                         qPrintable(line));
+            const auto clipped = [&f, head] {
+                QStringList cut;
+                for (QTreeWidgetItemIterator it(&f.tree); *it; ++it) {
+                    const QRect rect = f.tree.visualItemRect(*it);
+                    if (!rect.isValid())
+                        continue;
+                    QTextDocument doc;
+                    doc.setDefaultFont(f.tree.font());
+                    doc.setDocumentMargin(0);
+                    doc.setHtml((*it)->text(0));
+                    const int iconRoom = (*it)->icon(0).isNull() ? 0 : f.tree.iconSize().width() + 4;
+                    if (rect.left() + iconRoom + doc.idealWidth() > head->sectionSize(0))
+                        cut << doc.toPlainText();
+                }
+                return cut;
+            };
+            const QStringList cut = clipped();
+            const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
+            QDir().mkpath(dir);
+            QVERIFY(f.tree.grab().save(dir + QStringLiteral("/dvb_output_tree_%1.png").arg(language)));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+            // Too narrow for the captions: the tree scrolls instead of hiding them under the bitrates.
+            f.tree.resize(360, 560);
+            QTest::qWait(30);
+            const QStringList narrow = clipped();
+            QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join('\n')));
+            QVERIFY(f.tree.horizontalScrollBar()->maximum() > 0);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    void underXvfb()
+    {
+        const TestSupport::XvfbRun run = TestSupport::rerunUnderXvfb();
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.ok, run.output.constData());
+        const QStringList missing = run.missing({"dvb_output_tree_ru", "dvb_output_tree_en"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
     }
 
     void nodeRoundTrip()
