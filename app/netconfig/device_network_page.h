@@ -31,8 +31,6 @@ public:
 
 private:
     void init();
-    // Cancel: null; otherwise whether the connection is to follow the new address.
-    DeviceAction* askSubnetChange(int type, const ControlPortConfig& config);
 
     int m_flags;
     ControlPortConfigWidget* m_widget;

@@ -12,6 +12,7 @@
 #include "device/io/device_io.h"
 #include "device/model/combined_port_device.h"
 #include "device/widgets/combined_port_config_widget.h"
+#include "device/widgets/net_settings_write.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ using namespace DevicePageActionType;
 // Internal error numbers of this page.
 constexpr int kSubnetTestError = 5690;
 constexpr int kUnknownTypeError = 5645;
-
-// Connection types whose "host" is a network address.
-constexpr int kIoTypeTcp = 1;
-constexpr int kIoTypeUdp = 2;
 
 // The action type of the link-state read, which the page runs itself.
 constexpr int kLinkStateRead = 1;
@@ -155,30 +152,6 @@ void DeviceNetworkPage2::readLinkState()
     m_widget->setLinkState(action.linkState());
 }
 
-DeviceAction* DeviceNetworkPage2::askSubnetChange(int type, const CombinedPortConfig& config)
-{
-    QMessageBox box(QMessageBox::NoIcon, QObject::tr("Подтверждение"),
-                    QObject::tr("Похоже, что новый IP адрес устройства и IP адрес подключения не "
-                                "принадлежат к одной (под)сети.\nВы можете потерять связь с "
-                                "устройством."),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("subnet_question"));
-    box.setInformativeText(QObject::tr("Изменить настройки устройства и параметры подключения?"));
-    QPushButton* yes = box.addButton(QMessageBox::Yes);
-    QPushButton* deviceOnly =
-        box.addButton(QObject::tr("Только настройки устройства"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    if (clicked == yes)
-        return writeAction(type, config, true);
-    if (clicked == deviceOnly)
-        return writeAction(type, config, false);
-    return new DeviceActionNone;
-}
-
 DeviceAction* DeviceNetworkPage2::createAction(int type, QString* error, QWidget** focus)
 {
     if (type == Poll)
@@ -200,27 +173,12 @@ DeviceAction* DeviceNetworkPage2::createAction(int type, QString* error, QWidget
         return nullptr;
     }
     Device* dev = device();
-    // Behind a control board the link does not depend on the device's address.
-    if (!dev || dev->master())
-        return writeAction(type, config, false);
-
-    const IoParamMap params = dev->ioParams();
-    const int ioType = DeviceIo::typeOf(params);
-    if (ioType != kIoTypeTcp && ioType != kIoTypeUdp)
-        return writeAction(type, config, true);
-    if (!isValidNetMask(config.mask().value())) {
-        if (error)
-            *error = internalErrorText(kSubnetTestError);
-        return nullptr;
-    }
-    // A host name cannot be compared with the new address; the user decides as for another
-    // subnet.
-    IpAddr host;
-    const bool dotted = host.fromString(params.value(QLatin1String(IoParamKey::host)));
-    if (dotted && host.isSameSubnet(config.ip(), config.mask()))
-        return writeAction(type, config, true);
-    // The device keeps the address and port it has: nothing for the connection to follow.
-    if (keepsAddress(dev, config))
-        return writeAction(type, config, false);
-    return askSubnetChange(type, config);
+    NetSettingsWrite write;
+    write.ip = config.ip();
+    write.mask = config.mask();
+    write.subnetError = kSubnetTestError;
+    write.icon = QMessageBox::NoIcon;
+    write.keepsAddress = [dev, &config] { return keepsAddress(dev, config); };
+    write.make = [type, &config](bool connIoChanges) { return writeAction(type, config, connIoChanges); };
+    return write.action(this, dev, error);
 }

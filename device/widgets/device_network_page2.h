@@ -38,8 +38,5 @@ public slots:
     void readLinkState();
 
 private:
-    // Cancel: the action of nothing; otherwise whether the connection follows the new address.
-    DeviceAction* askSubnetChange(int type, const CombinedPortConfig& config);
-
     CombinedPortConfigWidget* m_widget;
 };
