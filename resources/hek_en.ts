@@ -2324,20 +2324,8 @@ You probably need to log in with an administrator account.</translation>
         <translation>Network settings</translation>
     </message>
     <message>
-        <source>Проверка сохранённых настроек</source>
-        <translation>Checking the saved settings</translation>
-    </message>
-    <message>
         <source>Чтение настроек</source>
         <translation>Reading the settings</translation>
-    </message>
-    <message>
-        <source>Сохранение настроек</source>
-        <translation>Saving the settings</translation>
-    </message>
-    <message>
-        <source>Ожидание перезагрузки сетевого модуля</source>
-        <translation>Waiting for the network module to restart</translation>
     </message>
     <message>
         <source>Не удалось изменить настройки устройства</source>
@@ -4401,18 +4389,6 @@ code</translation>
         <translation>Descriptor elements</translation>
     </message>
     <message>
-        <source>Добавить элемент</source>
-        <translation>Add element</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Edit element</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Delete element</translation>
-    </message>
-    <message>
         <source>Дескриптор должен содержать хотя бы один элемент.</source>
         <translation>The descriptor must hold at least one element.</translation>
     </message>
@@ -4504,37 +4480,10 @@ code</translation>
     </message>
 </context>
 <context>
-    <name>txdvb_desc49_editor</name>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Add element</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Edit element</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Delete element</translation>
-    </message>
-</context>
-<context>
     <name>txdvb_desc58_editor</name>
     <message>
         <source>Элементы дескриптора</source>
         <translation>Descriptor elements</translation>
-    </message>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Add element</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Edit element</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Delete element</translation>
     </message>
 </context>
 <context>
@@ -4569,18 +4518,6 @@ code</translation>
     <message>
         <source>Элементы дескриптора</source>
         <translation>Descriptor elements</translation>
-    </message>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Add element</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Edit element</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Delete element</translation>
     </message>
 </context>
 <context>
@@ -4654,6 +4591,21 @@ code</translation>
     <message>
         <source>Всё равно продолжить?</source>
         <translation>Continue anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_element_list_editor</name>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Add element</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Edit element</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Delete element</translation>
     </message>
 </context>
 <context>

@@ -2324,20 +2324,8 @@
         <translation>Мережеві налаштування</translation>
     </message>
     <message>
-        <source>Проверка сохранённых настроек</source>
-        <translation>Перевірка збережених налаштувань</translation>
-    </message>
-    <message>
         <source>Чтение настроек</source>
         <translation>Читання налаштувань</translation>
-    </message>
-    <message>
-        <source>Сохранение настроек</source>
-        <translation>Збереження налаштувань</translation>
-    </message>
-    <message>
-        <source>Ожидание перезагрузки сетевого модуля</source>
-        <translation>Очікування перезавантаження мережевого модуля</translation>
     </message>
     <message>
         <source>Не удалось изменить настройки устройства</source>
@@ -4401,18 +4389,6 @@
         <translation>Елементи дескриптора</translation>
     </message>
     <message>
-        <source>Добавить элемент</source>
-        <translation>Додати елемент</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Редагувати елемент</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Видалити елемент</translation>
-    </message>
-    <message>
         <source>Дескриптор должен содержать хотя бы один элемент.</source>
         <translation>Дескриптор повинен містити хоча б один елемент.</translation>
     </message>
@@ -4504,37 +4480,10 @@
     </message>
 </context>
 <context>
-    <name>txdvb_desc49_editor</name>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Додати елемент</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Редагувати елемент</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Видалити елемент</translation>
-    </message>
-</context>
-<context>
     <name>txdvb_desc58_editor</name>
     <message>
         <source>Элементы дескриптора</source>
         <translation>Елементи дескриптора</translation>
-    </message>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Додати елемент</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Редагувати елемент</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Видалити елемент</translation>
     </message>
 </context>
 <context>
@@ -4569,18 +4518,6 @@
     <message>
         <source>Элементы дескриптора</source>
         <translation>Елементи дескриптора</translation>
-    </message>
-    <message>
-        <source>Добавить элемент</source>
-        <translation>Додати елемент</translation>
-    </message>
-    <message>
-        <source>Редактировать элемент</source>
-        <translation>Редагувати елемент</translation>
-    </message>
-    <message>
-        <source>Удалить элемент</source>
-        <translation>Видалити елемент</translation>
     </message>
 </context>
 <context>
@@ -4654,6 +4591,21 @@
     <message>
         <source>Всё равно продолжить?</source>
         <translation>Усе одно продовжити?</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_element_list_editor</name>
+    <message>
+        <source>Добавить элемент</source>
+        <translation>Додати елемент</translation>
+    </message>
+    <message>
+        <source>Редактировать элемент</source>
+        <translation>Редагувати елемент</translation>
+    </message>
+    <message>
+        <source>Удалить элемент</source>
+        <translation>Видалити елемент</translation>
     </message>
 </context>
 <context>

@@ -232,48 +232,13 @@ void txdvb_desc0A_elem_dlg::accept()
     txdialog::accept();
 }
 
-txdvb_desc0A_editor_widget::txdvb_desc0A_editor_widget(int output_flag, int context,
-                                                       int input_count, QWidget* parent)
-    : txdvb_desc_editor_widget(output_flag, context, input_count, parent)
+txdvb_desc0A_editor_widget::txdvb_desc0A_editor_widget(int output_flag, int context, int input_count,
+                                                       QWidget* parent)
+    : txdvb_element_list_editor(output_flag, context, input_count, parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(tr("Элементы дескриптора"), this);
-    caption->setAlignment(Qt::AlignCenter);
-    layout->addWidget(caption);
     m_table = new txdvb_desc0A_elem_widget(this);
-    layout->addWidget(m_table, 1);
-    auto* row = new QHBoxLayout();
-    row->addStretch(1);
-    m_add = new QPushButton(tr("Добавить элемент"), this);
-    m_edit = new QPushButton(tr("Редактировать элемент"), this);
-    m_delete = new QPushButton(tr("Удалить элемент"), this);
-    row->addWidget(m_add);
-    row->addWidget(m_edit);
-    row->addWidget(m_delete);
-    layout->addLayout(row);
-    if (is_read_only()) {
-        m_add->setEnabled(false);
-        m_edit->setEnabled(false);
-        m_delete->setEnabled(false);
-        return;
-    }
-    connect(m_add, &QPushButton::clicked, this, &txdvb_desc0A_editor_widget::on_append_element);
-    connect(m_edit, &QPushButton::clicked, this, &txdvb_desc0A_editor_widget::on_edit_element);
-    connect(m_delete, &QPushButton::clicked, this, &txdvb_desc0A_editor_widget::on_delete_element);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this,
-            &txdvb_desc0A_editor_widget::on_selection_changed);
-    connect(m_table, &QTableWidget::itemDoubleClicked, this,
-            &txdvb_desc0A_editor_widget::on_item_double_clicked);
-    on_selection_changed();
-}
-
-void txdvb_desc0A_editor_widget::clear()
-{
-    // No empty rows stay behind: they would be built into "zxx" elements nobody gave.
-    const bool blocked = m_table->blockSignals(true);
-    m_table->setRowCount(0);
-    m_table->blockSignals(blocked);
-    on_selection_changed();
+    build_list(new QLabel(tr("Элементы дескриптора"), this), m_table);
+    finish_list();
 }
 
 void txdvb_desc0A_editor_widget::decode(const txdvb_desc* desc)
@@ -319,39 +284,17 @@ void txdvb_desc0A_editor_widget::on_append_element()
     m_table->set_row(row, dlg.element());
 }
 
-void txdvb_desc0A_editor_widget::on_edit_element()
+void txdvb_desc0A_editor_widget::edit_row(int row)
 {
     txdesc0A_element e;
-    const int row = m_table->selected_row(&e);
-    if (row < 0)
+    if (!m_table->row_element(row, &e))
         return;
     txdvb_desc0A_elem_dlg dlg(e, false, this);
     if (dlg.exec() == QDialog::Accepted)
         m_table->set_row(row, dlg.element());
 }
 
-void txdvb_desc0A_editor_widget::on_delete_element()
+int txdvb_desc0A_editor_widget::selected_element_row() const
 {
-    const int row = m_table->selected_row(nullptr);
-    if (row >= 0)
-        m_table->removeRow(row);
-}
-
-void txdvb_desc0A_editor_widget::on_selection_changed()
-{
-    if (is_read_only())
-        return;
-    const bool one = m_table->selected_row(nullptr) >= 0;
-    m_edit->setEnabled(one);
-    m_delete->setEnabled(one);
-}
-
-void txdvb_desc0A_editor_widget::on_item_double_clicked(QTableWidgetItem* item)
-{
-    txdesc0A_element e;
-    if (!item || !m_table->row_element(item->row(), &e))
-        return;
-    txdvb_desc0A_elem_dlg dlg(e, false, this);
-    if (dlg.exec() == QDialog::Accepted)
-        m_table->set_row(item->row(), dlg.element());
+    return m_table->selected_row(nullptr);
 }

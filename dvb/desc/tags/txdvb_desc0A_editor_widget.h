@@ -3,7 +3,7 @@
 #include <QTableWidget>
 
 #include "dvb/desc/tags/txdesc0A.h"
-#include "dvb/desc/txdvb_desc_editor_widget.h"
+#include "dvb/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
 #include "gui_base/txhex_dec_edit.h"
 
@@ -64,7 +64,7 @@ private:
     txdesc0A_audiotype_edit* m_audio = nullptr;
 };
 
-class txdvb_desc0A_editor_widget : public txdvb_desc_editor_widget
+class txdvb_desc0A_editor_widget : public txdvb_element_list_editor
 {
     Q_OBJECT
 
@@ -73,25 +73,18 @@ public:
                                QWidget* parent = nullptr);
 
     uint8_t tag() const override { return 0x0A; }
-    void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;
 
     txdvb_desc0A_elem_widget* table() const { return m_table; }
-    QPushButton* add_button() const { return m_add; }
-    QPushButton* edit_button() const { return m_edit; }
-    QPushButton* delete_button() const { return m_delete; }
 
 public slots:
-    void on_append_element();
-    void on_edit_element();
-    void on_delete_element();
-    void on_selection_changed();
-    void on_item_double_clicked(QTableWidgetItem* item);
+    void on_append_element() override;
+
+protected:
+    int selected_element_row() const override;
+    void edit_row(int row) override;
 
 private:
     txdvb_desc0A_elem_widget* m_table;
-    QPushButton* m_add;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
 };

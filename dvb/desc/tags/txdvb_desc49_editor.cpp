@@ -158,45 +158,19 @@ void txdesc49_element_editor::accept()
 
 txdvb_desc49_editor::txdvb_desc49_editor(int output_flag, int context, int input_count,
                                          QWidget* parent)
-    : txdvb_desc_editor_widget(output_flag, context, input_count, parent)
+    : txdvb_element_list_editor(output_flag, context, input_count, parent)
 {
-    auto* layout = new QVBoxLayout(this);
     m_caption = new QLabel(this);
-    m_caption->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_caption);
     m_table = new txdesc49_element_table(this);
-    layout->addWidget(m_table, 1);
     m_avail = new tcombobox(this);
     m_avail->addItem(txdesc5D::tr("Разрешить приём сервиса для данных стран"), 1);
     m_avail->addItem(txdesc5D::tr("Запретить приём сервиса для данных стран"), 0);
-    layout->addWidget(m_avail);
-    auto* row = new QHBoxLayout();
-    row->addStretch(1);
-    m_add = new QPushButton(tr("Добавить элемент"), this);
-    m_edit = new QPushButton(tr("Редактировать элемент"), this);
-    m_delete = new QPushButton(tr("Удалить элемент"), this);
-    row->addWidget(m_add);
-    row->addWidget(m_edit);
-    row->addWidget(m_delete);
-    layout->addLayout(row);
+    build_list(m_caption, m_table, m_avail);
     set_availability(allowed);
-
-    if (is_read_only()) {
-        for (QWidget* w : {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_edit),
-                           static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_avail)})
-            w->setEnabled(false);
-        return;
-    }
-    connect(m_add, &QPushButton::clicked, this, &txdvb_desc49_editor::on_append_element);
-    connect(m_edit, &QPushButton::clicked, this, &txdvb_desc49_editor::on_edit_element);
-    connect(m_delete, &QPushButton::clicked, this, &txdvb_desc49_editor::on_delete_element);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this,
-            &txdvb_desc49_editor::on_selection_changed);
-    connect(m_table, &QTableWidget::itemDoubleClicked, this,
-            &txdvb_desc49_editor::on_item_double_clicked);
-    connect(m_avail, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &txdvb_desc49_editor::on_country_avail_changed);
-    on_selection_changed();
+    finish_list({m_avail});
+    if (!is_read_only())
+        connect(m_avail, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &txdvb_desc49_editor::on_country_avail_changed);
 }
 
 txdvb_desc49_editor::availability_t txdvb_desc49_editor::availability() const
@@ -229,9 +203,7 @@ void txdvb_desc49_editor::update_caption()
 void txdvb_desc49_editor::clear()
 {
     // No rows are kept: a row without a code would be built into a code the user never gave.
-    const bool blocked = m_table->blockSignals(true);
-    m_table->setRowCount(0);
-    m_table->blockSignals(blocked);
+    clear_rows();
     set_availability(allowed);
     on_selection_changed();
 }
@@ -268,40 +240,18 @@ void txdvb_desc49_editor::on_append_element()
     m_table->set_row(row, dlg.code());
 }
 
-void txdvb_desc49_editor::on_edit_element()
+void txdvb_desc49_editor::edit_row(int row)
 {
-    uint32_t code = 0;
-    const int row = m_table->selected_row(&code);
-    if (row < 0)
+    if (row < 0 || row >= m_table->rowCount())
         return;
-    txdesc49_element_editor dlg(false, code, this);
+    txdesc49_element_editor dlg(false, m_table->row_code(row), this);
     if (dlg.exec() == QDialog::Accepted)
         m_table->set_row(row, dlg.code());
 }
 
-void txdvb_desc49_editor::on_delete_element()
+int txdvb_desc49_editor::selected_element_row() const
 {
-    const int row = m_table->selected_row(nullptr);
-    if (row >= 0)
-        m_table->removeRow(row);
-}
-
-void txdvb_desc49_editor::on_selection_changed()
-{
-    if (is_read_only())
-        return;
-    const bool one = m_table->selected_row(nullptr) >= 0;
-    m_edit->setEnabled(one);
-    m_delete->setEnabled(one);
-}
-
-void txdvb_desc49_editor::on_item_double_clicked(QTableWidgetItem* item)
-{
-    if (!item || item->row() < 0 || item->row() >= m_table->rowCount())
-        return;
-    txdesc49_element_editor dlg(false, m_table->row_code(item->row()), this);
-    if (dlg.exec() == QDialog::Accepted)
-        m_table->set_row(item->row(), dlg.code());
+    return m_table->selected_row(nullptr);
 }
 
 void txdvb_desc49_editor::on_country_avail_changed()

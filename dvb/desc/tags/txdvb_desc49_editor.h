@@ -3,7 +3,7 @@
 #include <QTableWidget>
 
 #include "dvb/desc/tags/txdesc49.h"
-#include "dvb/desc/txdvb_desc_editor_widget.h"
+#include "dvb/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
 
 class QLabel;
@@ -47,7 +47,7 @@ private:
     tiso_3166_edit* m_edit = nullptr;
 };
 
-class txdvb_desc49_editor : public txdvb_desc_editor_widget
+class txdvb_desc49_editor : public txdvb_element_list_editor
 {
     Q_OBJECT
 
@@ -67,17 +67,14 @@ public:
     txdesc49_element_table* table() const { return m_table; }
     tcombobox* availability_box() const { return m_avail; }
     QLabel* caption() const { return m_caption; }
-    QPushButton* add_button() const { return m_add; }
-    QPushButton* edit_button() const { return m_edit; }
-    QPushButton* delete_button() const { return m_delete; }
 
 public slots:
-    void on_append_element();
-    void on_edit_element();
-    void on_delete_element();
-    void on_selection_changed();
-    void on_item_double_clicked(QTableWidgetItem* item);
+    void on_append_element() override;
     void on_country_avail_changed();
+
+protected:
+    int selected_element_row() const override;
+    void edit_row(int row) override;
 
 private:
     void update_caption();
@@ -85,7 +82,4 @@ private:
     QLabel* m_caption;
     txdesc49_element_table* m_table;
     tcombobox* m_avail;
-    QPushButton* m_add;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
 };

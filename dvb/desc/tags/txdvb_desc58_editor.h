@@ -3,7 +3,7 @@
 #include <QTableWidget>
 
 #include "dvb/desc/tags/txdesc58.h"
-#include "dvb/desc/txdvb_desc_editor_widget.h"
+#include "dvb/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
 
 class BooleanBox;
@@ -84,7 +84,7 @@ private:
     txdesc58_element_widget* m_widget = nullptr;
 };
 
-class txdvb_desc58_editor : public txdvb_desc_editor_widget
+class txdvb_desc58_editor : public txdvb_element_list_editor
 {
     Q_OBJECT
 
@@ -92,27 +92,18 @@ public:
     txdvb_desc58_editor(int output_flag, int context, int input_count, QWidget* parent = nullptr);
 
     uint8_t tag() const override { return 0x58; }
-    void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;
 
     txdesc58_element_table* table() const { return m_table; }
-    QPushButton* add_button() const { return m_add; }
-    QPushButton* edit_button() const { return m_edit; }
-    QPushButton* delete_button() const { return m_delete; }
 
 public slots:
-    void on_append_element();
-    void on_edit_element();
-    void on_delete_element();
-    void on_selection_changed();
-    void on_item_double_clicked(QTableWidgetItem* item);
+    void on_append_element() override;
+
+protected:
+    int selected_element_row() const override;
+    void edit_row(int row) override;
 
 private:
-    void edit_row(int row);
-
     txdesc58_element_table* m_table;
-    QPushButton* m_add;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
 };

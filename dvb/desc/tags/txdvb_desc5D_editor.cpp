@@ -248,46 +248,11 @@ void txdesc5D_element_editor::accept()
 
 txdvb_desc5D_editor::txdvb_desc5D_editor(int output_flag, int context, int input_count,
                                          QWidget* parent)
-    : txdvb_desc_editor_widget(output_flag, context, input_count, parent)
+    : txdvb_element_list_editor(output_flag, context, input_count, parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(tr("Элементы дескриптора"), this);
-    caption->setAlignment(Qt::AlignCenter);
-    layout->addWidget(caption);
     m_table = new txdesc5D_element_table(this);
-    layout->addWidget(m_table, 1);
-    auto* row = new QHBoxLayout();
-    row->addStretch(1);
-    m_add = new QPushButton(tr("Добавить элемент"), this);
-    m_edit = new QPushButton(tr("Редактировать элемент"), this);
-    m_delete = new QPushButton(tr("Удалить элемент"), this);
-    row->addWidget(m_add);
-    row->addWidget(m_edit);
-    row->addWidget(m_delete);
-    layout->addLayout(row);
-    if (is_read_only()) {
-        m_add->setEnabled(false);
-        m_edit->setEnabled(false);
-        m_delete->setEnabled(false);
-        return;
-    }
-    connect(m_add, &QPushButton::clicked, this, &txdvb_desc5D_editor::on_append_element);
-    connect(m_edit, &QPushButton::clicked, this, &txdvb_desc5D_editor::on_edit_element);
-    connect(m_delete, &QPushButton::clicked, this, &txdvb_desc5D_editor::on_delete_element);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this,
-            &txdvb_desc5D_editor::on_selection_changed);
-    connect(m_table, &QTableWidget::itemDoubleClicked, this,
-            &txdvb_desc5D_editor::on_item_double_clicked);
-    on_selection_changed();
-}
-
-void txdvb_desc5D_editor::clear()
-{
-    // No empty rows stay behind: encoding them would only fail on names nobody gave.
-    const bool blocked = m_table->blockSignals(true);
-    m_table->setRowCount(0);
-    m_table->blockSignals(blocked);
-    on_selection_changed();
+    build_list(new QLabel(tr("Элементы дескриптора"), this), m_table);
+    finish_list();
 }
 
 void txdvb_desc5D_editor::decode(const txdvb_desc* desc)
@@ -317,29 +282,7 @@ void txdvb_desc5D_editor::edit_row(int row)
         m_table->set_row(row, dlg.element());
 }
 
-void txdvb_desc5D_editor::on_edit_element()
+int txdvb_desc5D_editor::selected_element_row() const
 {
-    edit_row(m_table->selected_row(nullptr));
-}
-
-void txdvb_desc5D_editor::on_delete_element()
-{
-    const int row = m_table->selected_row(nullptr);
-    if (row >= 0)
-        m_table->removeRow(row);
-}
-
-void txdvb_desc5D_editor::on_selection_changed()
-{
-    if (is_read_only())
-        return;
-    const bool one = m_table->selected_row(nullptr) >= 0;
-    m_edit->setEnabled(one);
-    m_delete->setEnabled(one);
-}
-
-void txdvb_desc5D_editor::on_item_double_clicked(QTableWidgetItem* item)
-{
-    if (item)
-        edit_row(item->row());
+    return m_table->selected_row(nullptr);
 }
