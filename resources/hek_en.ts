@@ -2409,6 +2409,14 @@ Choose another range.</translation>
         <translation>No programme number left in the range [%1..%2]
 Widen the programme number range</translation>
     </message>
+    <message>
+        <source>тип</source>
+        <translation>type</translation>
+    </message>
+    <message>
+        <source>Тип потока - %1</source>
+        <translation>Stream type - %1</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -4702,6 +4710,13 @@ code</translation>
     <message>
         <source>Информация из SDT</source>
         <translation>Information from the SDT</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_src_stream</name>
+    <message>
+        <source>тип</source>
+        <translation>type</translation>
     </message>
 </context>
 <context>

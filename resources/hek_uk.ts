@@ -2409,6 +2409,14 @@
         <translation>Вичерпано ліміт номерів програм у діапазоні [%1..%2]
 Розширте діапазон номерів програм</translation>
     </message>
+    <message>
+        <source>тип</source>
+        <translation>тип</translation>
+    </message>
+    <message>
+        <source>Тип потока - %1</source>
+        <translation>Тип потоку - %1</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -4702,6 +4710,13 @@
     <message>
         <source>Информация из SDT</source>
         <translation>Інформація з SDT</translation>
+    </message>
+</context>
+<context>
+    <name>txdvb_item_src_stream</name>
+    <message>
+        <source>тип</source>
+        <translation>тип</translation>
     </message>
 </context>
 <context>
