@@ -411,34 +411,40 @@ QString tdvb_t_frequency_edit::detail_text(uint32_t value)
 
 // Coded pairs.
 
-#define HEK_PAIR_CTOR(cls, maximum)                                                              \
-    cls::cls(QWidget* parent) : txhex_dec_combobox(true, 2, xdvb_common_format(), parent)        \
-    {                                                                                            \
-        set_range(0, maximum);                                                                   \
-    }
-
-HEK_PAIR_CTOR(tfec_edit, 15)
-HEK_PAIR_CTOR(tcable_fec_outer_edit, 15)
-HEK_PAIR_CTOR(tcable_modulation_type_edit, 255)
-HEK_PAIR_CTOR(tbandwidth_edit, 7)
-HEK_PAIR_CTOR(tconstellation_edit, 3)
-HEK_PAIR_CTOR(thierarchy_information_edit, 7)
-HEK_PAIR_CTOR(tguard_interval_edit, 3)
-HEK_PAIR_CTOR(ttransmission_mode_edit, 3)
-
-#undef HEK_PAIR_CTOR
-
-void tfec_edit::fill_ranges(QList<tint64pair>& ranges)
+tcoded_pair_edit::tcoded_pair_edit(qint64 maximum, QString (*name)(unsigned), int last_single,
+                                   const QList<tint64pair>& rest, QWidget* parent)
+    : txhex_dec_combobox(true, 2, xdvb_common_format(), parent), m_name(name),
+      m_last_single(last_single), m_rest(rest)
 {
-    add_singles(ranges, 0, 9);
-    ranges.append(tint64pair(10, 14));
-    ranges.append(tint64pair(15));
+    set_range(0, maximum);
 }
 
-QString tfec_edit::range_name(const tint64pair& range)
+void tcoded_pair_edit::fill_ranges(QList<tint64pair>& ranges)
 {
-    return fec_inner_name(unsigned(range.first));
+    add_singles(ranges, 0, m_last_single);
+    ranges.append(m_rest);
 }
+
+QString tcoded_pair_edit::range_name(const tint64pair& range)
+{
+    return m_name(unsigned(range.first));
+}
+
+tfec_edit::tfec_edit(QWidget* parent) : tcoded_pair_edit(15, fec_inner_name, 9, {tint64pair(10, 14), tint64pair(15)}, parent) {}
+
+tcable_fec_outer_edit::tcable_fec_outer_edit(QWidget* parent) : tcoded_pair_edit(15, fec_outer_name, 2, {tint64pair(3, 15)}, parent) {}
+
+tcable_modulation_type_edit::tcable_modulation_type_edit(QWidget* parent) : tcoded_pair_edit(255, cable_modulation_name, 5, {tint64pair(6, 255)}, parent) {}
+
+tbandwidth_edit::tbandwidth_edit(QWidget* parent) : tcoded_pair_edit(7, bandwidth_name, 3, {tint64pair(4, 7)}, parent) {}
+
+tconstellation_edit::tconstellation_edit(QWidget* parent) : tcoded_pair_edit(3, constellation_name, 3, {}, parent) {}
+
+thierarchy_information_edit::thierarchy_information_edit(QWidget* parent) : tcoded_pair_edit(7, hierarchy_name, 7, {}, parent) {}
+
+tguard_interval_edit::tguard_interval_edit(QWidget* parent) : tcoded_pair_edit(3, guard_interval_name, 3, {}, parent) {}
+
+ttransmission_mode_edit::ttransmission_mode_edit(QWidget* parent) : tcoded_pair_edit(3, transmission_mode_name, 3, {}, parent) {}
 
 uint8_t tfec_edit::fec(bool* ok, QString* error) const
 {
@@ -464,17 +470,6 @@ QString tfec_edit::detail_text(uint8_t value)
     return QStringLiteral("FEC: %1").arg(tcolor_delg::detail_caption(name));
 }
 
-void tcable_fec_outer_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 2);
-    ranges.append(tint64pair(3, 15));
-}
-
-QString tcable_fec_outer_edit::range_name(const tint64pair& range)
-{
-    return fec_outer_name(unsigned(range.first));
-}
-
 uint8_t tcable_fec_outer_edit::fec_outer(bool* ok, QString* error) const
 {
     return checked_pair_value(this, 16, tr("Недопустимый FEC_outer.\nВыберите FEC_outer."), ok,
@@ -491,17 +486,6 @@ QString tcable_fec_outer_edit::detail_text(uint8_t value)
     return QStringLiteral("FEC_outer: %1").arg(tcolor_delg::detail_caption(fec_outer_name(value)));
 }
 
-void tcable_modulation_type_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 5);
-    ranges.append(tint64pair(6, 255));
-}
-
-QString tcable_modulation_type_edit::range_name(const tint64pair& range)
-{
-    return cable_modulation_name(unsigned(range.first));
-}
-
 uint8_t tcable_modulation_type_edit::modulation(bool* ok, QString* error) const
 {
     return checked_pair_value(this, 256, tr("Выберите тип модуляции"), ok, error);
@@ -516,17 +500,6 @@ QString tcable_modulation_type_edit::detail_text(uint8_t value)
 {
     return QStringLiteral("%1: %2").arg(caption(),
                                         tcolor_delg::detail_caption(cable_modulation_name(value)));
-}
-
-void tbandwidth_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 3);
-    ranges.append(tint64pair(4, 7));
-}
-
-QString tbandwidth_edit::range_name(const tint64pair& range)
-{
-    return bandwidth_name(unsigned(range.first));
 }
 
 uint8_t tbandwidth_edit::bandwidth(bool* ok, QString* error) const
@@ -549,16 +522,6 @@ QString tbandwidth_edit::detail_text(uint8_t value)
         caption(), tcolor_delg::detail_caption(QStringLiteral("reserved (%1)").arg(value)));
 }
 
-void tconstellation_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 3);
-}
-
-QString tconstellation_edit::range_name(const tint64pair& range)
-{
-    return constellation_name(unsigned(range.first));
-}
-
 uint8_t tconstellation_edit::constellation(bool* ok, QString* error) const
 {
     return checked_pair_value(this, 4, tr("Недопустимый тип модуляции.\nВыберите тип модуляции."),
@@ -573,16 +536,6 @@ QString tconstellation_edit::caption()
 QString tconstellation_edit::detail_text(uint8_t value)
 {
     return tr("Тип модуляции: %1").arg(tcolor_delg::detail_caption(constellation_name(value)));
-}
-
-void thierarchy_information_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 7);
-}
-
-QString thierarchy_information_edit::range_name(const tint64pair& range)
-{
-    return hierarchy_name(unsigned(range.first));
 }
 
 uint8_t thierarchy_information_edit::hierarchy(bool* ok, QString* error) const
@@ -605,20 +558,8 @@ QString thierarchy_information_edit::detail_text(uint8_t value)
 }
 
 tcoderate_fec_edit::tcoderate_fec_edit(bool hp_, QWidget* parent)
-    : txhex_dec_combobox(true, 2, xdvb_common_format(), parent), hp(hp_)
+    : tcoded_pair_edit(7, code_rate_name, 4, {tint64pair(5, 7)}, parent), hp(hp_)
 {
-    set_range(0, 7);
-}
-
-void tcoderate_fec_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 4);
-    ranges.append(tint64pair(5, 7));
-}
-
-QString tcoderate_fec_edit::range_name(const tint64pair& range)
-{
-    return code_rate_name(unsigned(range.first));
 }
 
 uint8_t tcoderate_fec_edit::code_rate(bool* ok, QString* error) const
@@ -640,16 +581,6 @@ QString tcoderate_fec_edit::detail_text(bool hp, uint8_t value)
                                         tcolor_delg::detail_caption(code_rate_name(value)));
 }
 
-void tguard_interval_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 3);
-}
-
-QString tguard_interval_edit::range_name(const tint64pair& range)
-{
-    return guard_interval_name(unsigned(range.first));
-}
-
 uint8_t tguard_interval_edit::guard_interval(bool* ok, QString* error) const
 {
     return checked_pair_value(this, 4,
@@ -667,16 +598,6 @@ QString tguard_interval_edit::detail_text(uint8_t value)
 {
     return tr("Относительный защитный интервал: %1")
         .arg(tcolor_delg::detail_caption(guard_interval_name(value)));
-}
-
-void ttransmission_mode_edit::fill_ranges(QList<tint64pair>& ranges)
-{
-    add_singles(ranges, 0, 3);
-}
-
-QString ttransmission_mode_edit::range_name(const tint64pair& range)
-{
-    return transmission_mode_name(unsigned(range.first));
 }
 
 uint8_t ttransmission_mode_edit::transmission_mode(bool* ok, QString* error) const

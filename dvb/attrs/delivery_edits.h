@@ -128,7 +128,26 @@ public:
 
 // The coded fields: a combo of named values and ranges beside a number edit, in the common
 // display format. The read-outs answer 0 with *ok false and their own error text.
-class tfec_edit : public txhex_dec_combobox
+class tcoded_pair_edit : public txhex_dec_combobox
+{
+    Q_OBJECT
+
+protected:
+    // Values 0..maximum: each of 0..last_single named by `name`, then the ranges of `rest`
+    // named by their first value.
+    tcoded_pair_edit(qint64 maximum, QString (*name)(unsigned), int last_single,
+                     const QList<tint64pair>& rest, QWidget* parent);
+
+    void fill_ranges(QList<tint64pair>& ranges) override;
+    QString range_name(const tint64pair& range) override;
+
+private:
+    QString (*m_name)(unsigned);
+    int m_last_single;
+    QList<tint64pair> m_rest;
+};
+
+class tfec_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -137,13 +156,9 @@ public:
     uint8_t fec(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class tcable_fec_outer_edit : public txhex_dec_combobox
+class tcable_fec_outer_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -152,13 +167,9 @@ public:
     uint8_t fec_outer(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class tcable_modulation_type_edit : public txhex_dec_combobox
+class tcable_modulation_type_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -167,13 +178,9 @@ public:
     uint8_t modulation(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class tbandwidth_edit : public txhex_dec_combobox
+class tbandwidth_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -182,13 +189,9 @@ public:
     uint8_t bandwidth(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class tconstellation_edit : public txhex_dec_combobox
+class tconstellation_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -197,13 +200,9 @@ public:
     uint8_t constellation(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class thierarchy_information_edit : public txhex_dec_combobox
+class thierarchy_information_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -212,14 +211,10 @@ public:
     uint8_t hierarchy(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
 // The code rate of the high (HP) or low priority (LP) stream.
-class tcoderate_fec_edit : public txhex_dec_combobox
+class tcoderate_fec_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -230,13 +225,9 @@ public:
     static QString detail_text(bool hp, uint8_t value);
 
     bool hp;
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class tguard_interval_edit : public txhex_dec_combobox
+class tguard_interval_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -245,13 +236,9 @@ public:
     uint8_t guard_interval(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
-class ttransmission_mode_edit : public txhex_dec_combobox
+class ttransmission_mode_edit : public tcoded_pair_edit
 {
     Q_OBJECT
 
@@ -260,10 +247,6 @@ public:
     uint8_t transmission_mode(bool* ok, QString* error) const;
     static QString caption();
     static QString detail_text(uint8_t value);
-
-protected:
-    void fill_ranges(QList<tint64pair>& ranges) override;
-    QString range_name(const tint64pair& range) override;
 };
 
 // The fixed lists; nothing is selected after construction. The read-outs answer false, value 0
