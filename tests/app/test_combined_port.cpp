@@ -227,11 +227,15 @@ private slots:
             kType, new DeviceCreatorFullT<CombSimDevice<0>, kType>, false);
         // No broadcast: the workers go straight to the stored connection.
         previousLister = setNetInterfaceLister([] { return QList<NetInterfaceInfo>{}; });
+        // Off the well-known local port: another test process holding it in a parallel run
+        // would fail the connections as "port busy".
+        UdpIo::setDefaultLocalPort(0);
     }
 
     void cleanupTestCase()
     {
         setNetInterfaceLister(previousLister);
+        UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
         NetConfigRunner::setCombinedWriteSetup({});
     }
 
