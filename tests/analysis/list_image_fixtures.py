@@ -106,6 +106,21 @@ fixtures = [
     # the header and its payload says 0x1FFF with the reserved bits.
     ('written_drag', desc_image([desc(0x0100, 1, 0x09, bytes.fromhex('0b00ffff')), SERVICE_A])
      + desc_image([])),
+    # Source rows written: two programmes without CA, the second without a service descriptor,
+    # which gets one of type 0 with its display name for the image. The descriptors of an
+    # input's rows carry that input.
+    ('written_programmes', programme_image([
+        programme(0, 5, 0, 0x200, 8191, 0x100, 8191, sdt_flags(1, 0, 4, 0), 'A', desc_image([]),
+                  desc_image([desc(8191, 0, 0x48, service(1, b'Prov', b'A'))]),
+                  stream_image([stream(2, 0, 0x101, 8191, [STREAM_ID])])),
+        programme(1, 6, 0, 0x201, 8191, 0x110, 8191, sdt_flags(0, 1, 7, 1), 'Pn 0x0006',
+                  desc_image([desc(8191, 1, 0x0A, b'rus\x00')]),
+                  desc_image([desc(8191, NONE_INPUT, 0x48, service(0, b'', b'Pn 0x0006'))]),
+                  stream_image([])),
+    ]) + desc_image([])),
+    ('written_streams', stream_image([stream(27, 1, 0x1FFE, 8191, [desc(8191, 1, 0x52, b'\x05')])])
+     + desc_image([desc(0x0200, 1, 0x09, bytes.fromhex('0500ffff'))])),
+    ('written_pids', pids_image([(0, 0x11, 8191), (1, 0x100, 8191), (1, 0x12, 8191)])),
 ]
 
 for name, data in fixtures:

@@ -1,18 +1,20 @@
 // Drag-and-drop list images: the readers against images built with Python's struct from the
 // record layouts (frozen below, checked against the script), every fault leaving nothing read,
-// the writers of descriptor images, and the entries a drop reads back.
+// the writers, and the entries a drop reads back.
 #include <QtTest>
 
 #include <memory>
 
 #include "analysis/images/image_entries.h"
 #include "analysis/images/list_images.h"
+#include "analysis/source/txdvb_src_items.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/text/dvb_text.h"
 #include "support/pyrun.h"
+#include "support/svc_fixtures.h"
 
 namespace {
 
@@ -68,6 +70,12 @@ const struct
      "7489000100000000"},
     {"written_drag",
      "748900010000000201000000000109040b00ffff1fffffffffff480501015001417489000100000000"},
+    {"written_programmes",
+     "7489000300000002000000000005000002001fff01001fffa00000000141748900010000000074890001000000011fff000000004808010450726f7601417489000200000001020000000001011fff74890001000000011fff00000000520105000000010006000002011fff01101fff7c00000009506e2030783030303674890001000000011fff000000010a047275730074890001000000011fffffffffff480c000009506e2030783030303674890002000000007489000100000000"},
+    {"written_streams",
+     "74890002000000011b000000011ffe1fff74890001000000011fff00000001520105748900010000000102000000000109040500ffff"},
+    {"written_pids",
+     "74890004000000030000000000111fff0000000101001fff0000000100121fff"},
 };
 
 QByteArray fixture(const char* name)
@@ -518,6 +526,133 @@ private slots:
         QCOMPARE(l.items[1]->descriptor()->payload_bytes(), service->payload_bytes());
         delete ca_row;
         delete service_row;
+    }
+
+    // Source rows written, against the images built from the record layouts, then read back.
+    void write_programmes()
+    {
+        namespace fx = SvcFixtures;
+        const txdvb_tree_context in0{kInputs, 0, 0};
+        const txdvb_tree_context in1{kInputs, 1, 0};
+        svc_service* sa = fx::service(5, 0x100, 0x200, {fx::stream(2, 0x101, fx::descs({"520105"}))});
+        sa->sdt_descs = fx::descs({fx::serviceDescriptorHex("Prov", "A").constData()});
+        sa->sdt_f_epf = 1;
+        sa->sdt_rst = 4;
+        svc_service* sb = fx::service(6, 0x110, 0x201, {});
+        sb->pmt_descs = fx::descs({"0a0472757300"});
+        sb->sdt_f_esh = 1;
+        sb->sdt_f_cp = 1;
+        sb->sdt_rst = 7;
+        txdvb_item_src_program a(&in0);
+        txdvb_item_src_program b(&in1);
+        a.load(sa);
+        b.load(sb);
+        svc_service_free(sa);
+        svc_service_free(sb);
+        // Rows of other types, a programme entry of type 1004 among them, are skipped.
+        QTreeWidgetItem other(1003);
+        txdvb_item_src_stream stream(2, 0x300, nullptr, &in0);
+        lists dropped;
+        int consumed = 0;
+        QVERIFY(run_reader(programme_reader, fixture("programme_two"), &consumed, dropped));
+        QCOMPARE(dropped.entries[0]->type(), int(txdvb_type_src_program));
+
+        const QByteArray image =
+            write_programme_image({&a, &other, &stream, dropped.entries[0], &b}, {});
+        QCOMPARE(image.toHex(), fixture("written_programmes").toHex());
+        // The service descriptor is the image's only: the row still has none.
+        QCOMPARE(b.sdt_item()->childCount(), 0);
+        QCOMPARE(b.service_type(), -1);
+
+        // Dropped, the programme without one is named by it.
+        lists l;
+        QVERIFY(run_reader(programme_reader, image, &consumed, l));
+        QCOMPARE(consumed, int(image.size()));
+        QVERIFY(l.cat.isEmpty());
+        QCOMPARE(l.entries.size(), 2);
+        const auto* named = dynamic_cast<const txdvb_item_program_base*>(l.entries[1]);
+        QVERIFY(named);
+        QCOMPARE(named->service_name(), b.service_name());
+        QCOMPARE(named->service_name(), QStringLiteral("Pn 0x0006"));
+        QCOMPARE(named->service_type(), 0);
+        const s_program_params q = txdvb_image_programme_of(l.entries[1])->image_params();
+        QCOMPARE(q.utf8_src_name, QStringLiteral("Pn 0x0006"));
+        QCOMPARE(q.ipn, uint16_t(6));
+        QCOMPARE(q.ipmt_p, uint16_t(0x110));
+        QCOMPARE(q.ipcr_p, uint16_t(0x201));
+        QCOMPARE(q.sdt.eit_schedule_flag, uint8_t(1));
+        QCOMPARE(q.sdt.free_ca_mode, uint8_t(1));
+        QCOMPARE(q.sdt.running_status, uint8_t(7));
+        const auto* first = txdvb_image_programme_of(l.entries[0]);
+        QCOMPARE(first->image_params().in, 0);
+        QCOMPARE(first->image_sdt_descriptors().size(), 1);
+        QCOMPARE(first->image_streams().size(), 1);
+        QCOMPARE(dynamic_cast<const txdvb_item_program_base*>(l.entries[0])->service_name(),
+                 QStringLiteral("A"));
+
+        // The CAT items follow the programmes.
+        const auto ca = make_desc(0x09, "0500e200", {8191, 1});
+        std::unique_ptr<txdvb_item_xdesc> cat(txdvb_item_xdesc::create(ca.get(), nullptr));
+        const QByteArray with_cat = write_programme_image({&a}, {cat.get()});
+        QVERIFY(with_cat.endsWith(QByteArray::fromHex("748900010000000102000000000109040500ffff")));
+        lists m;
+        QVERIFY(run_reader(programme_reader, with_cat, &consumed, m));
+        QCOMPARE(m.entries.size(), 1);
+        QCOMPARE(m.cat.size(), 1);
+        QCOMPARE(write_programme_image({}, {}).toHex(), QByteArray("74890003000000007489000100000000"));
+    }
+
+    void write_streams_and_pids()
+    {
+        namespace fx = SvcFixtures;
+        const txdvb_tree_context in0{kInputs, 0, 0};
+        const txdvb_tree_context in1{kInputs, 1, 0};
+        clist_item* descs = fx::descs({"520105"});
+        txdvb_item_src_stream stream(27, 0x1FFE, descs, &in1);
+        svc_descs_free(descs);
+        const auto ca = make_desc(0x09, "0500e200", {8191, 1});
+        std::unique_ptr<txdvb_item_xdesc> cat(txdvb_item_xdesc::create(ca.get(), nullptr));
+        QTreeWidgetItem other(1108);
+        const QByteArray image = write_stream_image({&other, &stream}, {cat.get()}, true);
+        QCOMPARE(image.toHex(), fixture("written_streams").toHex());
+        // Without the flag the image ends after the streams.
+        const QByteArray alone = write_stream_image({&stream}, {cat.get()}, false);
+        QCOMPARE(alone, image.left(image.size() - 20));
+
+        lists l;
+        int consumed = 0;
+        QVERIFY(run_reader(stream_reader, image, &consumed, l));
+        QCOMPARE(consumed, int(image.size()));
+        QCOMPARE(l.entries.size(), 1);
+        QCOMPARE(l.cat.size(), 1);
+        QCOMPARE(l.cat[0]->descriptor()->pid_ref().pid, uint16_t(0x200));
+        const s_stream_params s = txdvb_image_stream_of(l.entries[0])->image_params();
+        QCOMPARE(s.tp, uint8_t(27));
+        QCOMPARE(s.in, 1);
+        QCOMPARE(s.ipid, uint16_t(0x1FFE));
+        QCOMPARE(s.pid, uint16_t(8191));
+        QCOMPARE(txdvb_image_stream_of(l.entries[0])->image_descriptors().size(), 1);
+        lists m;
+        QVERIFY(run_reader(stream_reader, alone, &consumed, m));
+        QCOMPARE(consumed, int(alone.size()));
+        QVERIFY(m.cat.isEmpty());
+
+        // The three PID rows share one type; the null-packet row is another.
+        txdvb_item_src_stdpid reserved(0x11, &in0);
+        txdvb_item_src_unmap_pid unreferenced(0x100, &in1);
+        txdvb_item_tablepid referenced(0x12, &in1);
+        txdvb_item_src_void_pid null_packets(&in0);
+        const QByteArray pids =
+            write_pids_image({&reserved, &other, &unreferenced, &null_packets, &referenced});
+        QCOMPARE(pids.toHex(), fixture("written_pids").toHex());
+        QCOMPARE(write_pids_image({}).toHex(), fixture("pids_empty").toHex());
+        lists p;
+        QVERIFY(run_reader(pids_reader, pids, &consumed, p));
+        QCOMPARE(p.entries.size(), 3);
+        const s_ex_pidpair last = txdvb_image_pair_of(p.entries[2])->image_params();
+        QCOMPARE(last.in, 1);
+        QCOMPARE(last.ipid, uint16_t(0x12));
+        QCOMPARE(last.pid, uint16_t(8191));
     }
 };
 
