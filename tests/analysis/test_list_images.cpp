@@ -534,7 +534,8 @@ private slots:
         namespace fx = SvcFixtures;
         const txdvb_tree_context in0{kInputs, 0, 0};
         const txdvb_tree_context in1{kInputs, 1, 0};
-        svc_service* sa = fx::service(5, 0x100, 0x200, {fx::stream(2, 0x101, fx::descs({"520105"}))});
+        svc_service* sa =
+            fx::service(5, 0x100, 0x200, {fx::stream(2, 0x101, fx::descs({"520105"}))});
         sa->sdt_descs = fx::descs({fx::serviceDescriptorHex("Prov", "A").constData()});
         sa->sdt_f_epf = 1;
         sa->sdt_rst = 4;
@@ -594,12 +595,25 @@ private slots:
         const auto ca = make_desc(0x09, "0500e200", {8191, 1});
         std::unique_ptr<txdvb_item_xdesc> cat(txdvb_item_xdesc::create(ca.get(), nullptr));
         const QByteArray with_cat = write_programme_image({&a}, {cat.get()});
-        QVERIFY(with_cat.endsWith(QByteArray::fromHex("748900010000000102000000000109040500ffff")));
+        QVERIFY(with_cat.endsWith(
+            QByteArray::fromHex("748900010000000102000000000109040500ffff")));
         lists m;
         QVERIFY(run_reader(programme_reader, with_cat, &consumed, m));
         QCOMPARE(m.entries.size(), 1);
         QCOMPARE(m.cat.size(), 1);
-        QCOMPARE(write_programme_image({}, {}).toHex(), QByteArray("74890003000000007489000100000000"));
+        QCOMPARE(write_programme_image({}, {}).toHex(),
+                 QByteArray("74890003000000007489000100000000"));
+
+        // Without a code page that takes the name nothing is added.
+        const QByteArray named_b = write_programme_image({&b}, {});
+        dvb_cp_free_all();
+        const QByteArray bare = write_programme_image({&b}, {});
+        dvb_cp_create_all();
+        QCOMPARE(bare.size(), named_b.size() - 19);
+        lists n;
+        QVERIFY(run_reader(programme_reader, bare, &consumed, n));
+        QCOMPARE(dynamic_cast<const txdvb_item_program_base*>(n.entries[0])->service_type(), -1);
+        QVERIFY(txdvb_image_programme_of(n.entries[0])->image_sdt_descriptors().isEmpty());
     }
 
     void write_streams_and_pids()
