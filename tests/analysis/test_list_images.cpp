@@ -609,7 +609,8 @@ private slots:
         dvb_cp_free_all();
         const QByteArray bare = write_programme_image({&b}, {});
         dvb_cp_create_all();
-        QCOMPARE(bare.size(), named_b.size() - 19);
+        // Header 8, type, provider length, name length and "Pn 0x0006".
+        QCOMPARE(bare.size(), named_b.size() - 20);
         lists n;
         QVERIFY(run_reader(programme_reader, bare, &consumed, n));
         QCOMPARE(dynamic_cast<const txdvb_item_program_base*>(n.entries[0])->service_type(), -1);
