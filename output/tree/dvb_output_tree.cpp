@@ -8,6 +8,7 @@
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/xdvb_desc_ui.h"
 #include "dvb/items/txdvb_item.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "output/dialogs/ex_pidpair_dialog.h"
 #include "output/dialogs/output_stream_dialogs.h"
@@ -253,7 +254,9 @@ bool DvbOutputTree::editOutputStream(OutputStreamItem* stream)
     // The dialog edits a copy: a cancelled dialog leaves the stream's own parameters alone.
     if (const ProtocolParamsPtr own = stream->protocolParams())
         dlg.setProtocolParams(ProtocolParamsPtr(own->clone()));
-    dlg.center_over(window());
+    // Over the main window, as the program's other boxes; a tree outside the shell has only its own.
+    QWidget* over = AppWindow::get();
+    dlg.center_over(over ? over : window());
     if (dlg.exec() != QDialog::Accepted || !dlg.isModified())
         return false;
     stream->renameTo(dlg.name());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "../analysis/scan_support.h"
 #include "analysis/images/image_entries.h"
 #include "analysis/images/list_images.h"
 #include "core/tree_ptr.h"
@@ -19,6 +20,7 @@
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/desc/xdvb_desc_ui.h"
 #include "dvb/items/txdvb_item.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tline_edit.h"
@@ -388,6 +390,38 @@ for name, data in fixtures.items():
         return cache;
     }
 
+    // The programme image of ffmpeg's two-programme stream with its NIT, written with struct from
+    // what ffprobe reads of the file: identifiers, PIDs, stream types and SDT names as a scan finds them.
+    static QByteArray ffmpegImage(const QString& file)
+    {
+        const QString code = QStringLiteral(R"PY(
+import json, struct, subprocess, sys
+DESC, STREAM, PROGRAMME = 0x74890001, 0x74890002, 0x74890003
+NONE = 0xFFFFFFFF
+probe = json.loads(subprocess.check_output(
+    ['ffprobe', '-v', 'error', '-show_programs', '-show_streams', '-of', 'json', sys.argv[1]]))
+TYPES = {'mpeg2video': 2, 'mp2': 3}
+def desc(pid, inp, tag, payload):
+    return struct.pack('>HIBB', pid, inp, tag, len(payload)) + payload
+def dimg(descs):
+    return struct.pack('>II', DESC, len(descs)) + b''.join(descs)
+out = []
+for p in sorted(probe['programs'], key=lambda p: p['program_num']):
+    tags = p.get('tags', {})
+    name, prov = tags['service_name'].encode(), tags['service_provider'].encode()
+    sdt = dimg([desc(8191, NONE, 0x48, bytes([1, len(prov)]) + prov + bytes([len(name)]) + name)])
+    streams = [struct.pack('>BIHH', TYPES[s['codec_name']], 0, int(s['id'], 16), 8191) + dimg([])
+               for s in p['streams']]
+    simg = struct.pack('>II', STREAM, len(streams)) + b''.join(streams)
+    out.append(struct.pack('>IHHHHHHBI', 0, p['program_num'], 0, p['pcr_pid'], 8191, p['pmt_pid'], 8191,
+                           0x80 | 4 << 3, len(name)) + name + dimg([]) + sdt + simg)
+sys.stdout.write((struct.pack('>II', PROGRAMME, len(out)) + b''.join(out) + dimg([])).hex())
+)PY");
+        bool ok = false;
+        const QByteArray hex = TestSupport::runPython(code, {}, &ok, {file});
+        return ok ? QByteArray::fromHex(hex) : QByteArray();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -698,6 +732,37 @@ private Q_SLOTS:
         QVERIFY(plain(f.stream->text(0)).contains("<b>x</b>"));
     }
 
+    // The stream dialog opens over the main window when one is registered, else over the tree.
+    void outputStreamDialogCentredOverMainWindow_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("main window") << true;
+        QTest::newRow("none") << false;
+    }
+    void outputStreamDialogCentredOverMainWindow()
+    {
+        QFETCH(bool, registered);
+        Fixture f;
+        f.tree.setGeometry(40, 30, 300, 200);
+        QWidget main;
+        main.setGeometry(500, 400, 900, 700);
+        if (registered)
+            AppWindow::set(&main);
+        const QPoint expected = (registered ? main.frameGeometry() : f.tree.window()->frameGeometry()).center();
+        QPoint centre;
+        auto seen = whenModal<OutputStreamIpPropDialog>([&centre](OutputStreamIpPropDialog* dlg) {
+            centre = dlg->frameGeometry().center();
+            dlg->reject();
+        });
+        QVERIFY(!f.tree.showItemProperties(f.stream));
+        AppWindow::set(nullptr);
+        QVERIFY(*seen);
+        // The dialog settles its size once shown: a few pixels either way.
+        QVERIFY2(qAbs(centre.x() - expected.x()) <= 4 && qAbs(centre.y() - expected.y()) <= 4,
+                 qPrintable(QStringLiteral("%1,%2 instead of %3,%4")
+                                .arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+    }
+
     void shots_data()
     {
         QTest::addColumn<QString>("language");
@@ -718,8 +783,13 @@ private Q_SLOTS:
             f.tree.resize(720, 560);
             f.tree.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
+            QTemporaryDir tmp;
+            const QString file = tmp.filePath(QStringLiteral("two.ts"));
+            QVERIFY(ScanTest::ffmpegStream(file, true));
+            const QByteArray image = ffmpegImage(file);
+            QVERIFY(!image.isEmpty());
             QMimeData mime;
-            mime.setData(xdvb_mime::services_list, images().value("scan2"));
+            mime.setData(xdvb_mime::services_list, image);
             f.tree.expandAll();
             const QPoint at = f.tree.visualItemRect(f.stream).center();
             QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -734,6 +804,17 @@ private Q_SLOTS:
             ttreewidget_item::expand_recursive(f.programmes()->child(0), true);
             f.tree.clearSelection();
             QTest::qWait(50);
+            // The scanned names, one programme a row, the rows of one level starting at one place.
+            QStringList names;
+            for (int i = 0; i < f.programmes()->childCount(); ++i)
+                names << static_cast<OutputProgrammeItem*>(f.programmes()->child(i))->serviceName();
+            QCOMPARE(names, QStringList({"Chan", "Two"}));
+            const QRect one = f.tree.visualItemRect(f.programmes()->child(0));
+            const QRect two = f.tree.visualItemRect(f.programmes()->child(1));
+            QVERIFY(one.isValid() && two.isValid());
+            QCOMPARE(two.left(), one.left());
+            QCOMPARE(two.height(), one.height());
+            QVERIFY(two.top() >= one.bottom());
             // The bitrate column holds its header, and every caption ends before it.
             const QHeaderView* head = f.tree.header();
             for (const QString& line : f.tree.headerItem()->text(1).split('\n'))
