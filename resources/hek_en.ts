@@ -4720,6 +4720,61 @@ code</translation>
     </message>
 </context>
 <context>
+    <name>txdvb_tree_impl</name>
+    <message>
+        <source>Сканировать EPG данной программы</source>
+        <translation>Scan the EPG of this programme</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG выбранных программ</source>
+        <translation>Scan the EPG of the selected programmes</translation>
+    </message>
+    <message>
+        <source>Входы</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Bitrates,
+avg./max.</translation>
+    </message>
+    <message>
+        <source>_999.00/000.00 Mbps_</source>
+        <translation>_999.00/000.00 Mbps_</translation>
+    </message>
+    <message>
+        <source>Свойства дескриптора</source>
+        <translation>Descriptor properties</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Scan programmes</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа</source>
+        <translation>Scan the input's EPG</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входых программ</source>
+        <translation>Scan the EPG of the input's programmes</translation>
+    </message>
+    <message>
+        <source>Список программ пуст. Необходимо выполнить
+сканирование программ перед сканированием EPG.</source>
+        <translation>The programme list is empty. Scan the programmes
+before you scan the EPG.</translation>
+    </message>
+    <message>
+        <source>Не выбрано ни одной программы</source>
+        <translation>No programme is selected</translation>
+    </message>
+</context>
+<context>
     <name>txdvbstring_edit</name>
     <message>
         <source>Выбор кодовой страницы DVB</source>

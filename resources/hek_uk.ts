@@ -4720,6 +4720,61 @@
     </message>
 </context>
 <context>
+    <name>txdvb_tree_impl</name>
+    <message>
+        <source>Сканировать EPG данной программы</source>
+        <translation>Сканувати EPG цієї програми</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG выбранных программ</source>
+        <translation>Сканувати EPG вибраних програм</translation>
+    </message>
+    <message>
+        <source>Входы</source>
+        <translation>Входи</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Бітрейти,
+середн./макс.</translation>
+    </message>
+    <message>
+        <source>_999.00/000.00 Mbps_</source>
+        <translation>_999.00/000.00 Mbps_</translation>
+    </message>
+    <message>
+        <source>Свойства дескриптора</source>
+        <translation>Властивості дескриптора</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Властивості</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Сканувати програми</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа</source>
+        <translation>Сканувати EPG входу</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входых программ</source>
+        <translation>Сканувати EPG програм входу</translation>
+    </message>
+    <message>
+        <source>Список программ пуст. Необходимо выполнить
+сканирование программ перед сканированием EPG.</source>
+        <translation>Список програм порожній. Перед скануванням EPG
+необхідно просканувати програми.</translation>
+    </message>
+    <message>
+        <source>Не выбрано ни одной программы</source>
+        <translation>Не вибрано жодної програми</translation>
+    </message>
+</context>
+<context>
     <name>txdvbstring_edit</name>
     <message>
         <source>Выбор кодовой страницы DVB</source>
