@@ -440,7 +440,8 @@ void txdvb_tree::clear_baudrates()
 
 void txdvb_tree::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = m_impl->context_menu(itemAt(viewport()->mapFrom(this, event->pos())));
+    // The position is the viewport's, where the event arose.
+    QMenu* menu = m_impl->context_menu(itemAt(event->pos()));
     if (!menu)
         return;
     menu->exec(event->globalPos());

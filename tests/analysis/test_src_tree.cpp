@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QApplication>
 
 #include <memory>
 
@@ -266,6 +269,36 @@ private slots:
         QCOMPARE(menu_for(plain_tree, plain_tree.input_item(0)->programs_item()), QStringList{"<none>"});
         select(plain_tree, {plain_tree.input_item(0)});
         QCOMPARE(menu_for(plain_tree, plain_tree.input_item(0)).first(), QString("Сканировать программы"));
+    }
+
+    // The menu of a right-click in the viewport, as the user gets it.
+    void contextMenuEvent()
+    {
+        txdvb_tree tree(2, true);
+        QVERIFY(tree.set_input_services(0, two_programmes().get()));
+        tree.resize(500, 600);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const auto menu_at = [&tree](QTreeWidgetItem* row) {
+            tree.scrollToItem(row);
+            const QPoint pos = tree.visualItemRect(row).center();
+            QStringList seen{QStringLiteral("<none>")};
+            QTimer::singleShot(50, [&seen] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    seen = action_texts(menu);
+                    menu->close();
+                }
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree.viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(tree.viewport(), &event);
+            QTest::qWait(100);
+            return seen;
+        };
+        tree.clearSelection();
+        QCOMPARE(menu_at(tree.input_item(1)).first(), QString("Сканировать программы"));
+        QVERIFY(tree.input_item(1)->isSelected());
+        tree.clearSelection();
+        QCOMPARE(menu_at(programme(tree, 0, 0)->pcr_item()), QStringList{"<none>"});
     }
 
     void scanRequests()
