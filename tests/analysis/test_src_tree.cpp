@@ -27,6 +27,7 @@
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 #include "support/modal_driver.h"
+#include "support/pyrun.h"
 #include "support/svc_fixtures.h"
 
 Q_DECLARE_METATYPE(Epg::tepg_scan_service_queries)
@@ -466,6 +467,51 @@ private slots:
         }
         QVERIFY2(shown.size() >= 3, qPrintable(shown.join('\n')));
         QVERIFY(plain(programme(tree, 0, 0)->text(0)).startsWith(QString::fromLatin1(evil)));
+    }
+
+    // The images against bytes laid out by Python's struct from the record tables.
+    void imagesAgainstStruct()
+    {
+        txdvb_tree tree(3, true);
+        ListPtr list(svc_list_new(0, 0, nullptr));
+        svc_service* s = fx::service(0x0102, 0x0100, 0x0200, {});
+        s->sdt_f_esh = 1;
+        s->sdt_f_epf = 1;
+        s->sdt_f_cp = 1;
+        s->sdt_rst = 5;
+        svc_list_append(&s->streams, fx::stream(0x1B, 0x0300, fx::descs({"52010a"})));
+        svc_list_append(&list->services, s);
+        svc_expid* e = svc_expid_new();
+        e->pid = 0x0700;
+        svc_list_append(&list->expids, e);
+        QVERIFY(tree.set_input_services(2, list.get()));
+        txdvb_item_src_program* p = programme(tree, 2, 0);
+        QTreeWidgetItem* stream = p->streams_item()->child(0);
+        QTreeWidgetItem* pid = tree.input_item(2)->pids_item()->unreferenced_item()->child(0);
+        bool ok = false;
+        const QByteArray hex = TestSupport::runPython(QStringLiteral(
+            "import struct, sys\n"
+            "def desc_image(recs): return struct.pack('>II', 0x74890001, len(recs)) + b''.join(recs)\n"
+            "def desc(pid, inp, tag, payload): return struct.pack('>HIBB', pid, inp, tag, len(payload)) + payload\n"
+            "es = struct.pack('>BIHH', 0x1B, 2, 0x300, 8191) + desc_image([desc(8191, 2, 0x52, b'\\x0a')])\n"
+            "streams = struct.pack('>II', 0x74890002, 1) + es\n"
+            "name = 'Pn 258'.encode()\n"
+            "flags = 0x80 | 0x40 | (5 << 3) | 0x04\n"
+            "svc = bytes([0, 0, len(name)]) + name\n"
+            "prog = struct.pack('>IHHHHHHBI', 2, 0x102, 0, 0x200, 8191, 0x100, 8191, flags, len(name)) + name"
+            " + desc_image([]) + desc_image([desc(8191, 0xFFFFFFFF, 0x48, svc)]) + streams\n"
+            "out = [struct.pack('>II', 0x74890003, 1) + prog + desc_image([]),"
+            " streams + desc_image([]),"
+            " struct.pack('>II', 0x74890004, 1) + struct.pack('>IHH', 2, 0x700, 8191)]\n"
+            "sys.stdout.write(' '.join(o.hex() for o in out))\n"), {}, &ok);
+        QVERIFY(ok);
+        const QList<QByteArray> expected = hex.split(' ');
+        QCOMPARE(expected.size(), 3);
+        QCOMPARE(write_programme_image({p}, {}).toHex(), expected[0]);
+        QCOMPARE(write_stream_image({stream}, {}, true).toHex(), expected[1]);
+        QCOMPARE(write_pids_image({pid}).toHex(), expected[2]);
+        // Rows of other types are skipped.
+        QCOMPARE(write_pids_image({stream, p}).toHex(), QByteArray("7489000400000000"));
     }
 };
 
