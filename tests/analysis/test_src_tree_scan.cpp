@@ -16,24 +16,14 @@
 
 #include <set>
 
-#include "../device/sim_device.h"
-#include "analysis/scan/xscan_thread.h"
 #include "analysis/source/txdvb_src_items.h"
 #include "analysis/source/txdvb_tree.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
-#include "device/io/net_io.h"
-#include "device/io/sleep.h"
-#include "device/model/device_creator.h"
-#include "device/model/device_factory.h"
-#include "device/model/device_manager.h"
-#include "dvb/text/dvb_text.h"
-#include "scan_support.h"
+#include "sim_scan_support.h"
 #include "support/devsim.h"
 #include "support/screen_checks.h"
 #include "support/svc_fixtures.h"
-
-using namespace SimWorkers;
 
 namespace {
 
@@ -192,55 +182,21 @@ class TestSrcTreeScan : public QObject
 {
     Q_OBJECT
 
-    TestSupport::DevSim sim;
-    DeviceManager manager;
-    xscan_results results;
-    ManualDeviceClock fast;
+    ScanTest::SimScan run;
+    const xscan_results& results = run.results;
     xdvb_io_params formats;
-    QTemporaryDir dir;
 
-    // The two-programme stream scanned on input 0 with the PID scan.
-    bool scan(QString* file)
-    {
-        *file = dir.filePath(QStringLiteral("two.ts"));
-        if (!QFile::exists(*file) && !ScanTest::ffmpegStream(*file, true))
-            return false;
-        if (!sim.commandOk({{"cmd", "capture"}, {"input", 0}, {"file", *file}, {"rate", 2000000}}))
-            return false;
-        xscan_results_free(results);
-        ScopedDeviceClock clock(&fast);
-        xScanThread t(&results, kSimSerial, {0}, true, 5, true, true, false);
-        t.start();
-        if (!t.wait(120000) || t.errorCode() != 0)
-            return false;
-        return results.value(0) != nullptr;
-    }
+    bool scan(QString* file) { return run.scan(file); }
 
 private slots:
     void initTestCase()
     {
-        dvb_cp_create_all();
         formats.pid_io_format = formats.prg_num_io_format = formats.common_dvb_io_format = 10;
         xdvb_io_params_bind(&formats, nullptr);
-        DeviceFactory::instance().registerCreator(
-            kSimType, new DeviceCreatorFullT<SimDevice, kSimType>, false);
-        UdpIo::setDefaultLocalPort(0);
-        QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-        QVERIFY(manager.createDevice(kSimType, kSimSerial,
-                                     UdpIo::makeParams(sim.address(), sim.udpPort())));
-        QVERIFY(dir.isValid());
+        QVERIFY2(run.start(), qPrintable(run.error));
     }
-    void init()
-    {
-        QVERIFY(sim.reset());
-        QVERIFY(sim.setIdentity({{"max_packet", 65535}}));
-        QVERIFY(sim.commandOk({{"cmd", "capture"}, {"capacity", 16}}));
-    }
-    void cleanupTestCase()
-    {
-        xscan_results_free(results);
-        xdvb_io_params_bind(nullptr, nullptr);
-    }
+    void init() { QVERIFY(run.reset()); }
+    void cleanupTestCase() { xdvb_io_params_bind(nullptr, nullptr); }
 
     void rowsAgainstFfprobeAndDvbinfo()
     {

@@ -10,9 +10,11 @@
 
 #include <memory>
 
-#include "../analysis/scan_support.h"
+#include "../analysis/sim_scan_support.h"
 #include "analysis/images/image_entries.h"
 #include "analysis/images/list_images.h"
+#include "analysis/source/txdvb_src_items.h"
+#include "analysis/source/txdvb_tree.h"
 #include "core/tree_ptr.h"
 #include "dvb/desc/tags/txdvb_desc5F_editor_widget.h"
 #include "dvb/desc/txdesc48_build.h"
@@ -33,6 +35,7 @@
 #include "output/tree/streamer_output_items.h"
 #include "support/box_script.h"
 #include "support/desc_fixtures.h"
+#include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
 #include "support/screen_checks.h"
@@ -390,36 +393,27 @@ for name, data in fixtures.items():
         return cache;
     }
 
-    // The programme image of ffmpeg's two-programme stream with its NIT, written with struct from
-    // what ffprobe reads of the file: identifiers, PIDs, stream types and SDT names as a scan finds them.
-    static QByteArray ffmpegImage(const QString& file)
+    // ffmpeg's two-programme stream scanned through the simulator, started on first use.
+    std::unique_ptr<ScanTest::SimScan> m_scan;
+
+    // The drag data of the scanned stream's programmes, selected in the source-stream tree.
+    QMimeData* scannedProgrammes(txdvb_tree& source)
     {
-        const QString code = QStringLiteral(R"PY(
-import json, struct, subprocess, sys
-DESC, STREAM, PROGRAMME = 0x74890001, 0x74890002, 0x74890003
-NONE = 0xFFFFFFFF
-probe = json.loads(subprocess.check_output(
-    ['ffprobe', '-v', 'error', '-show_programs', '-show_streams', '-of', 'json', sys.argv[1]]))
-TYPES = {'mpeg2video': 2, 'mp2': 3}
-def desc(pid, inp, tag, payload):
-    return struct.pack('>HIBB', pid, inp, tag, len(payload)) + payload
-def dimg(descs):
-    return struct.pack('>II', DESC, len(descs)) + b''.join(descs)
-out = []
-for p in sorted(probe['programs'], key=lambda p: p['program_num']):
-    tags = p.get('tags', {})
-    name, prov = tags['service_name'].encode(), tags['service_provider'].encode()
-    sdt = dimg([desc(8191, NONE, 0x48, bytes([1, len(prov)]) + prov + bytes([len(name)]) + name)])
-    streams = [struct.pack('>BIHH', TYPES[s['codec_name']], 0, int(s['id'], 16), 8191) + dimg([])
-               for s in p['streams']]
-    simg = struct.pack('>II', STREAM, len(streams)) + b''.join(streams)
-    out.append(struct.pack('>IHHHHHHBI', 0, p['program_num'], 0, p['pcr_pid'], 8191, p['pmt_pid'], 8191,
-                           0x80 | 4 << 3, len(name)) + name + dimg([]) + sdt + simg)
-sys.stdout.write((struct.pack('>II', PROGRAMME, len(out)) + b''.join(out) + dimg([])).hex())
-)PY");
-        bool ok = false;
-        const QByteArray hex = TestSupport::runPython(code, {}, &ok, {file});
-        return ok ? QByteArray::fromHex(hex) : QByteArray();
+        if (!m_scan) {
+            m_scan = std::make_unique<ScanTest::SimScan>();
+            if (!m_scan->start()) {
+                qWarning("%s", qPrintable(m_scan->error));
+                return nullptr;
+            }
+        }
+        QString file;
+        if (!m_scan->reset() || !m_scan->scan(&file) || !source.set_input_services(0, m_scan->results.value(0)))
+            return nullptr;
+        const QTreeWidgetItem* programmes = source.input_item(0)->programs_item();
+        source.clearSelection();
+        for (int i = 0; i < programmes->childCount(); ++i)
+            programmes->child(i)->setSelected(true);
+        return source.impl()->mime_data(source.selectedItems());
     }
 
 private Q_SLOTS:
@@ -783,16 +777,13 @@ private Q_SLOTS:
             f.tree.resize(720, 560);
             f.tree.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
-            QTemporaryDir tmp;
-            const QString file = tmp.filePath(QStringLiteral("two.ts"));
-            QVERIFY(ScanTest::ffmpegStream(file, true));
-            const QByteArray image = ffmpegImage(file);
-            QVERIFY(!image.isEmpty());
-            QMimeData mime;
-            mime.setData(xdvb_mime::services_list, image);
+            txdvb_tree source(1, false);
+            const std::unique_ptr<QMimeData> mime(scannedProgrammes(source));
+            QVERIFY(mime && mime->hasFormat(xdvb_mime::services_list));
+            QCOMPARE(source.selectedItems().size(), 2);
             f.tree.expandAll();
             const QPoint at = f.tree.visualItemRect(f.stream).center();
-            QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QDropEvent event(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
             f.tree.dropEvent(&event);
             QVERIFY(event.isAccepted());
             QCOMPARE(f.programmes()->childCount(), 2);
