@@ -534,6 +534,20 @@ QList<QTreeWidgetItem*> rows(const QList<T*>& items)
     return QList<QTreeWidgetItem*>(items.cbegin(), items.cend());
 }
 
+// Output rows made from read entries; the entries are freed either way.
+template <class Entry, class Make>
+QList<QTreeWidgetItem*> takeEntries(QList<Entry*>& entries, Make make)
+{
+    QList<QTreeWidgetItem*> made;
+    for (Entry* e : entries) {
+        if (QTreeWidgetItem* item = make(e))
+            made.append(item);
+    }
+    qDeleteAll(entries);
+    entries.clear();
+    return made;
+}
+
 }  // namespace
 
 DescriptorItem* DvbOutputTree::newDescriptorItem(const QTreeWidgetItem* entry)
@@ -670,12 +684,7 @@ void DvbOutputTree::dropPids(QDropEvent* event)
             event->ignore();
         return;
     }
-    QList<QTreeWidgetItem*> pairs;
-    for (txdvb_item* e : entries) {
-        if (ExpairItem* pair = newExpairItem(e))
-            pairs.append(pair);
-    }
-    qDeleteAll(entries);
+    const QList<QTreeWidgetItem*> pairs = takeEntries(entries, &DvbOutputTree::newExpairItem);
     if (pairs.isEmpty()) {
         event->ignore();
         return;
@@ -726,18 +735,8 @@ void DvbOutputTree::dropDescriptors(QDropEvent* event)
             event->ignore();
         return;
     }
-    QList<QTreeWidgetItem*> items;
-    QList<QTreeWidgetItem*> cat;
-    for (txdvb_item_xdesc* e : entries) {
-        if (DescriptorItem* d = newDescriptorItem(e))
-            items.append(d);
-    }
-    for (txdvb_item_xdesc* e : catEntries) {
-        if (DescriptorItem* d = newDescriptorItem(e))
-            cat.append(d);
-    }
-    qDeleteAll(entries);
-    qDeleteAll(catEntries);
+    const QList<QTreeWidgetItem*> items = takeEntries(entries, &DvbOutputTree::newDescriptorItem);
+    const QList<QTreeWidgetItem*> cat = takeEntries(catEntries, &DvbOutputTree::newDescriptorItem);
     if (items.isEmpty()) {
         qDeleteAll(cat);
         event->ignore();
@@ -795,18 +794,8 @@ void DvbOutputTree::dropStreams(QDropEvent* event)
             event->ignore();
         return;
     }
-    QList<QTreeWidgetItem*> streams;
-    QList<QTreeWidgetItem*> cat;
-    for (txdvb_item* e : entries) {
-        if (ElementaryStreamItem* s = newStreamItem(e))
-            streams.append(s);
-    }
-    for (txdvb_item_xdesc* e : catEntries) {
-        if (DescriptorItem* d = newDescriptorItem(e))
-            cat.append(d);
-    }
-    qDeleteAll(entries);
-    qDeleteAll(catEntries);
+    const QList<QTreeWidgetItem*> streams = takeEntries(entries, &DvbOutputTree::newStreamItem);
+    const QList<QTreeWidgetItem*> cat = takeEntries(catEntries, &DvbOutputTree::newDescriptorItem);
     // CAT descriptors alone are no streams.
     if (streams.isEmpty()) {
         qDeleteAll(cat);

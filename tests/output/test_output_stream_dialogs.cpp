@@ -18,6 +18,7 @@
 #include "gui_base/twidget.h"
 #include "output/dialogs/output_stream_dialogs.h"
 #include "output/widgets/protocol_params_widgets.h"
+#include "support/dialog_press.h"
 #include "support/modal_driver.h"
 #include "support/screen_checks.h"
 
@@ -29,21 +30,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// Presses Ok; the text of the error box it raised, or "<accepted>" / "<no box>".
-QString press_ok(QDialog& d)
-{
-    QString seen = u("<no box>");
-    auto ran = TestSupport::whenModal<MsgBox>([&](MsgBox* box) {
-        seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
-        box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
-    });
-    d.setResult(QDialog::Rejected);
-    d.accept();
-    if (d.result() == QDialog::Accepted)
-        return u("<accepted>");
-    return seen;
 }
 
 s_tables_params sample_tables()
@@ -226,7 +212,7 @@ private slots:
         auto* edit = d.findChild<QLineEdit*>(field);
         QVERIFY2(edit, qPrintable(field));
         edit->setText(text);
-        const QString seen = press_ok(d);
+        const QString seen = TestSupport::pressOk(d);
         QVERIFY2(seen.startsWith(error), qPrintable(seen));
         QCOMPARE(d.tabs()->currentIndex(), tab < 0 ? 2 : tab);
         QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit));
@@ -244,7 +230,7 @@ private slots:
         auto* page = static_cast<StreamingUi::UdpParamsWidget*>(d.protocolWidget()->page(StreamingProtocol::Udp));
         page->ipEdit()->setText(u("0.0.0.0"));
         page->macEdit()->setText(u("01:00:5e:01:02:03"));
-        const QString seen = press_ok(d);
+        const QString seen = TestSupport::pressOk(d);
         QVERIFY2(seen.startsWith(u("Недопустимый IP-адрес")), qPrintable(seen));
         QCOMPARE(d.tabs()->currentIndex(), 2);
         QCOMPARE(d.focusWidget(), static_cast<QWidget*>(page->ipEdit()));
@@ -279,7 +265,7 @@ private slots:
         case 6: page->destPortBox()->setValue(1235); break;
         default: break;
         }
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.isModified(), modified);
         s_output_general_params g;
         QVERIFY(d.getGeneralParams(g));
@@ -322,7 +308,7 @@ private slots:
         d.nameEdit()->setText(QString());
         d.tablesWidget()->periodBox(s_tables_params::pat)->setValue(200);
         d.tablesWidget()->versionEdit(s_tables_params::pat)->setText(u("zz"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QVERIFY(!d.isModified());
     }
 
@@ -341,19 +327,19 @@ private slots:
         StreamingUi::StreamingParamsWidget* w = d.paramsWidget();
         QCOMPARE(w->packetsBox()->value(), 7);
         QCOMPARE(w->colsBox()->value(), 5);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QVERIFY(!d.isModified());
         // a matrix of 11 × 10 is refused on the columns
         w->colsBox()->setValue(11);
         w->rowsBox()->setValue(10);
         d.show();
-        QVERIFY(press_ok(d) != u("<accepted>"));
+        QVERIFY(TestSupport::pressOk(d) != u("<accepted>"));
         QCOMPARE(d.focusWidget(), static_cast<QWidget*>(w->colsBox()));
         QVERIFY(!d.isModified());
         QCOMPARE(d.streamingParams().fecCols(), 5u);
         w->rowsBox()->setValue(9);
         w->packetsBox()->setValue(3);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QVERIFY(d.isModified());
         QCOMPARE(d.streamingParams().fecCols(), 11u);
         QCOMPARE(d.streamingParams().fecRows(), 9u);
@@ -372,7 +358,7 @@ private slots:
         QVERIFY(!d.paramsWidget()->protocolCombo()->isEnabled());
         QVERIFY(d.paramsWidget()->packetsBox()->isReadOnly());
         d.paramsWidget()->packetsBox()->setValue(2);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QVERIFY(!d.isModified());
         QCOMPARE(d.streamingParams().packetsInFrame(), 7u);
     }

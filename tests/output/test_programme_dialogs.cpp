@@ -17,6 +17,7 @@
 #include "gui_base/tcombobox.h"
 #include "output/dialogs/txmuxer_service_dlg.h"
 #include "output/dialogs/txmuxer_stream_dlg.h"
+#include "support/dialog_press.h"
 #include "support/modal_driver.h"
 
 namespace {
@@ -24,18 +25,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-QString press_ok(QDialog& d)
-{
-    QString seen = u("<no box>");
-    auto ran = TestSupport::whenModal<MsgBox>([&](MsgBox* box) {
-        seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
-        box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
-    });
-    d.setResult(QDialog::Rejected);
-    d.accept();
-    return d.result() == QDialog::Accepted ? u("<accepted>") : seen;
 }
 
 const QString kTooLong = u("Суммарная длина имени программы и названия провайдера\nв dvb-кодировке не должна превышать 252 байта.\nПопробуйте уменьшить указанные поля.");
@@ -74,10 +63,10 @@ private slots:
         QVERIFY(i->pcr_edit->isEnabled());
         QCOMPARE(i->running_box->status(nullptr), uint8_t(4));
         fill_required(i);
-        QCOMPARE(press_ok(d), u("Выберите номер входа"));
+        QCOMPARE(TestSupport::pressOk(d), u("Выберите номер входа"));
         QCOMPARE(d.focusWidget(), i->input_box);
         i->input_box->setValue(2);
-        const QString type_text = press_ok(d);
+        const QString type_text = TestSupport::pressOk(d);
         QString expected;
         bool ok = true;
         i->type_box->service_type(&ok, &expected);
@@ -87,7 +76,7 @@ private slots:
         i->type_box->set_service_type(1);
         // an empty name is refused, an empty provider accepted
         i->name_edit->clear();
-        QCOMPARE(press_ok(d), u("Введите имя программы"));
+        QCOMPARE(TestSupport::pressOk(d), u("Введите имя программы"));
         QCOMPARE(d.focusWidget(), i->name_edit);
         i->name_edit->setText(u("Chan"));
         // PCR off: both PCR PIDs are "none" whatever the edits hold
@@ -95,7 +84,7 @@ private slots:
         QVERIFY(!i->pcr_edit->isEnabled());
         QVERIFY(!i->src_pcr_edit->isEnabled());
         i->free_ca_box->setChecked(true);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_program_params_ex out;
         d.get_params(out);
         QCOMPARE(out.in, 2);
@@ -141,10 +130,10 @@ private slots:
         // ticking the box opens both edits, which must then hold PIDs
         i->pcr_box->setChecked(true);
         QVERIFY(i->pcr_edit->isEnabled());
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый PID")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый PID")));
         i->src_pcr_edit->setText(u("0x50"));
         i->pcr_edit->setText(u("0x51"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_program_params_ex out;
         d.get_params(out);
         QCOMPARE(out.ipcr_p, uint16_t(0x50));
@@ -169,13 +158,13 @@ private slots:
         i->name_edit->setText(QString(200, QLatin1Char('n')));
         i->provider_edit->setText(QString(53, QLatin1Char('p')));
         i->provider_edit->setFocus();
-        QCOMPARE(press_ok(d), kTooLong);
+        QCOMPARE(TestSupport::pressOk(d), kTooLong);
         QCOMPARE(d.focusWidget(), i->name_edit);
         i->provider_edit->setText(QString(52, QLatin1Char('p')));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
 
         txmuxer_service_rename_dlg r(1, QByteArray(200, 'n'), QByteArray(53, 'p'));
-        QCOMPARE(press_ok(r), kTooLong);
+        QCOMPARE(TestSupport::pressOk(r), kTooLong);
         QVERIFY(!r.descriptor());
     }
 
@@ -183,7 +172,7 @@ private slots:
     {
         txmuxer_service_rename_dlg r(2, "Radio", "Prov");
         QCOMPARE(r.windowTitle(), u("Переименование программы"));
-        QCOMPARE(press_ok(r), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(r), u("<accepted>"));
         QVERIFY(r.descriptor());
         QVERIFY(!r.changed());
         uint8_t type = 0;
@@ -197,10 +186,10 @@ private slots:
         auto edits = c.findChildren<txdvbstring_edit*>();
         QCOMPARE(edits.size(), 2);
         edits[1]->clear();  // an empty provider is allowed
-        QCOMPARE(press_ok(c), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(c), u("<accepted>"));
         QVERIFY(c.changed());
         edits[0]->clear();
-        QCOMPARE(press_ok(c), u("Введите название программы"));
+        QCOMPARE(TestSupport::pressOk(c), u("Введите название программы"));
         QVERIFY(!c.descriptor());
     }
 
@@ -219,14 +208,14 @@ private slots:
         i->type_box->stream_type(&ok, &expected);
         QVERIFY(!ok);
         QVERIFY(i->src_pid_edit->text().isEmpty());
-        QCOMPARE(press_ok(d), expected);
+        QCOMPARE(TestSupport::pressOk(d), expected);
         QCOMPARE(d.focusWidget(), i->type_box);
         i->type_box->set_stream_type(0x1B);
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый PID")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый PID")));
         QCOMPARE(d.focusWidget(), i->src_pid_edit);
         i->src_pid_edit->setText(u("0x100"));
         i->out_pid_edit->setText(u("0x200"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.stream_params().tp, uint8_t(0x1B));
         QCOMPARE(d.stream_params().in, 3);
         QCOMPARE(d.stream_params().ipid, uint16_t(0x100));
@@ -239,7 +228,7 @@ private slots:
         e.pid = 0x45;
         txmuxer_stream_dlg edit(8, false, e);
         QCOMPARE(edit.windowTitle(), u("Свойства элементарного потока"));
-        QCOMPARE(press_ok(edit), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(edit), u("<accepted>"));
         QCOMPARE(edit.stream_params().tp, uint8_t(4));
         QCOMPARE(edit.stream_params().pid, uint16_t(0x45));
     }

@@ -12,6 +12,7 @@
 #include "dvb/attrs/txpn_edit.h"
 #include "gui_base/msgbox.h"
 #include "output/dialogs/txmuxer_remapping_dlg.h"
+#include "support/dialog_press.h"
 #include "support/modal_driver.h"
 #include "support/screen_checks.h"
 
@@ -20,19 +21,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// Presses Ok; the text of the box it showed, or "<accepted>".
-QString press_ok(QDialog& d)
-{
-    QString seen = u("<no box>");
-    auto ran = TestSupport::whenModal<MsgBox>([&](MsgBox* box) {
-        seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
-        box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
-    });
-    d.setResult(QDialog::Rejected);
-    d.accept();
-    return d.result() == QDialog::Accepted ? u("<accepted>") : seen;
 }
 
 QGroupBox* box(QDialog& d, const char* title)
@@ -122,7 +110,7 @@ private slots:
     {
         txmuxer_remapping_dlg d(odd());
         d.on_ex_button_click(1);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(fields(d.options()), (QList<int>{1, 0, 1, 0, 1, 0, 1, 0, 32, 8190, 1, 65535}));
     }
 
@@ -131,7 +119,7 @@ private slots:
         txmuxer_remapping_dlg d(odd());
         box(d, "Переназначить PID-ы")->setChecked(false);
         box(d, "Переназначить номера программ")->setChecked(false);
-        QCOMPARE(press_ok(d),
+        QCOMPARE(TestSupport::pressOk(d),
                  u("Выберите действие\n(Установите галочку \"Переназначить PID-ы\" либо "
                    "\"Переназначить номера программ\" либо обе)"));
         QCOMPARE(d.result(), int(QDialog::Rejected));
@@ -180,7 +168,7 @@ private slots:
             e->value(&ok, &message);
             QVERIFY(!ok);
         }
-        QCOMPARE(press_ok(d), message);
+        QCOMPARE(TestSupport::pressOk(d), message);
         QCOMPARE(d.focusWidget(), d.findChild<QWidget*>(focus));
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }
@@ -190,7 +178,7 @@ private slots:
         txmuxer_remapping_dlg d(odd());
         edit<txpid_edit>(d, "min_remapping_pid")->set_value(100);
         edit<txpid_edit>(d, "max_remapping_pid")->set_value(100);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.options().min_pid, uint16_t(100));
         QCOMPARE(d.options().max_pid, uint16_t(100));
     }
@@ -205,7 +193,7 @@ private slots:
         radios(pids, "Использовать пул PID-ов по порядку").value(0)->setChecked(true);
         QGroupBox* pns = box(d, "Переназначить номера программ");
         radios(pns, "Использовать пул номеров по порядку").value(0)->setChecked(true);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(fields(d.options()), (QList<int>{0, 1, 0, 1, 1, 0, 0, 1, 100, 200, 10, 20}));
     }
 };

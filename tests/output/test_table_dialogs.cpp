@@ -11,6 +11,7 @@
 #include "gui_base/tcombobox.h"
 #include "output/dialogs/ex_pidpair_dialog.h"
 #include "output/dialogs/txmuxer_table_dlgs.h"
+#include "support/dialog_press.h"
 #include "support/modal_driver.h"
 
 namespace {
@@ -18,21 +19,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// Presses Ok; the text of the error box it raised, or "<accepted>" / "<no box>".
-QString press_ok(QDialog& d)
-{
-    QString seen = u("<no box>");
-    auto ran = TestSupport::whenModal<MsgBox>([&](MsgBox* box) {
-        seen = box->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
-        box->findChild<QPushButton*>(QStringLiteral("msgbox_yes"))->click();
-    });
-    d.setResult(QDialog::Rejected);
-    d.accept();
-    if (d.result() == QDialog::Accepted)
-        return u("<accepted>");
-    return seen;
 }
 
 template <typename T>
@@ -73,18 +59,18 @@ private slots:
         // adding: both edits empty, Ok refused with the edit's own text
         QVERIFY(edit<QLineEdit>(d, "transport_stream_id_edit")->text().isEmpty());
         QVERIFY(edit<QLineEdit>(d, "original_network_id_edit")->text().isEmpty());
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый transport_stream_id")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый transport_stream_id")));
         set_text(d, "transport_stream_id_edit", u("65536"));
         set_text(d, "original_network_id_edit", u("1"));
         edit<QLineEdit>(d, "original_network_id_edit")->setFocus();
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый transport_stream_id")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый transport_stream_id")));
         QCOMPARE(d.focusWidget(), edit<QWidget>(d, "transport_stream_id_edit"));
         set_text(d, "transport_stream_id_edit", u("0x22"));
         set_text(d, "original_network_id_edit", u("x"));
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый original_network_id")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый original_network_id")));
         QCOMPARE(d.focusWidget(), edit<QWidget>(d, "original_network_id_edit"));
         set_text(d, "original_network_id_edit", u("0x3001"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_transponder_ids out;
         d.get_params(out);
         QCOMPARE(out.ts_id, uint16_t(0x22));
@@ -100,7 +86,7 @@ private slots:
         txmuxer_nit_transponder_dlg d(ids, 1, true, false, nullptr);
         QCOMPARE(d.windowTitle(), u("Редактирование параметров транспондера"));
         QCOMPARE(edit<QLineEdit>(d, "transport_stream_id_edit")->text(), u("0x0010"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QVERIFY(d.flag());
     }
 
@@ -120,14 +106,14 @@ private slots:
         QCOMPARE(d.windowTitle(), u("Свойства выходного потока"));
         set_text(d, "original_network_id_edit", u("zz"));
         set_text(d, "PAT_vn_edit", u("40"));
-        const QString text = press_ok(d);
+        const QString text = TestSupport::pressOk(d);
         QVERIFY2(text.startsWith(u("Недопустимый original_network_id")), qPrintable(text));
         QCOMPARE(d.focusWidget(), edit<QWidget>(d, "original_network_id_edit"));
         set_text(d, "original_network_id_edit", u("0x0002"));
-        QVERIFY(press_ok(d).startsWith(u("Недопустимая версия таблицы")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимая версия таблицы")));
         QCOMPARE(d.focusWidget(), edit<QWidget>(d, "PAT_vn_edit"));
         set_text(d, "PAT_vn_edit", u("0x1F"));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_summary_out_params_ex out;
         d.get_params(out);
         QCOMPARE(out.pat_vn, uint8_t(31));
@@ -146,9 +132,9 @@ private slots:
         QCOMPARE(cat.windowTitle(), u("Свойства CAT"));
         QVERIFY(label_texts(cat).contains(u("<sup><b>1</b></sup> При загрузке версия CAT будет увеличена на единицу")));
         set_text(cat, "cat_vn_edit", u("32"));
-        QVERIFY(press_ok(cat).startsWith(u("Недопустимая версия таблицы")));
+        QVERIFY(TestSupport::pressOk(cat).startsWith(u("Недопустимая версия таблицы")));
         set_text(cat, "cat_vn_edit", u("0x0A"));
-        QCOMPARE(press_ok(cat), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(cat), u("<accepted>"));
         uint8_t v = 0;
         cat.get_version(v);
         QCOMPARE(v, uint8_t(10));
@@ -160,9 +146,9 @@ private slots:
             QVERIFY(label_texts(nit).contains(u("Версия %1<sup><b>1</b></sup>").arg(t)));
             QVERIFY(label_texts(nit).contains(u("<sup><b>1</b></sup> При загрузке версия %1 будет увеличена на единицу").arg(t)));
             set_text(nit, "network_id_edit", u("70000"));
-            QVERIFY(press_ok(nit).startsWith(u("Недопустимый network_id")));
+            QVERIFY(TestSupport::pressOk(nit).startsWith(u("Недопустимый network_id")));
             set_text(nit, "network_id_edit", u("0x3002"));
-            QCOMPARE(press_ok(nit), u("<accepted>"));
+            QCOMPARE(TestSupport::pressOk(nit), u("<accepted>"));
             s_nit_params out;
             nit.get_params(out);
             QCOMPARE(out.vn, uint8_t(2));
@@ -180,7 +166,7 @@ private slots:
         ExPidpairDialog d(4, false, pair);
         QCOMPARE(d.windowTitle(), u("Редактирование unmapped-PID-а"));
         QVERIFY(!d.pcr_box()->isVisibleTo(&d));
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.params().is_pcr, uint8_t(0));
         QCOMPARE(d.params().pcr_option, uint8_t(0));
         QCOMPARE(d.params().is_runned, uint8_t(0));
@@ -197,15 +183,15 @@ private slots:
         QCOMPARE(d.windowTitle(), u("Добавление unmapped-PID-а"));
         QVERIFY(d.pcr_box()->isVisible());
         QVERIFY(d.pcr_box()->isChecked());
-        QCOMPARE(press_ok(d), u("Выберите номер входа"));
+        QCOMPARE(TestSupport::pressOk(d), u("Выберите номер входа"));
         QCOMPARE(d.focusWidget(), d.findChild<txnumbers_combobox*>());
         d.findChild<txnumbers_combobox*>()->setValue(2);
-        QVERIFY(press_ok(d).startsWith(u("Недопустимый PID")));
+        QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый PID")));
         QCOMPARE(d.focusWidget(), edit<QWidget>(d, "ex_pidpair_src_pid_edit"));
         set_text(d, "ex_pidpair_src_pid_edit", u("0x0100"));
         set_text(d, "ex_pidpair_out_pid_edit", u("0x0010"));
         d.pcr_box()->setChecked(false);
-        QCOMPARE(press_ok(d), u("<accepted>"));
+        QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.params().in, 2);
         QCOMPARE(d.params().pid, uint16_t(0x10));
         QCOMPARE(d.params().is_pcr, uint8_t(0));
