@@ -95,3 +95,15 @@ void txdvb_element_list_editor::on_item_double_clicked(QTableWidgetItem* item)
     if (item)
         edit_row(item->row());
 }
+
+int single_selected_row(const QTableWidget* table)
+{
+    const QList<QTableWidgetItem*> items = table->selectedItems();
+    if (items.isEmpty())
+        return -1;
+    const int row = items.first()->row();
+    for (const QTableWidgetItem* i : items)
+        if (i->row() != row)
+            return -1;
+    return row;
+}

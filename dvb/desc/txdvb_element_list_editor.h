@@ -8,6 +8,9 @@ class QTableWidget;
 class QTableWidgetItem;
 class QVBoxLayout;
 
+// The row every selected cell of the table is in, or -1 when none or several are selected.
+int single_selected_row(const QTableWidget* table);
+
 // An editor of a descriptor made of a list of elements: a caption, the table of elements and the
 // buttons that add, edit and delete one, each element edited in a dialog of its own.
 class txdvb_element_list_editor : public txdvb_desc_editor_widget

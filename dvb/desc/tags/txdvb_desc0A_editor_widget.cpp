@@ -109,13 +109,9 @@ bool txdvb_desc0A_elem_widget::row_element(int row, txdesc0A_element* e) const
 
 int txdvb_desc0A_elem_widget::selected_row(txdesc0A_element* e) const
 {
-    const QList<QTableWidgetItem*> items = selectedItems();
-    if (items.isEmpty())
+    const int row = single_selected_row(this);
+    if (row < 0)
         return -1;
-    const int row = items.first()->row();
-    for (const QTableWidgetItem* i : items)
-        if (i->row() != row)
-            return -1;
     txdesc0A_element scratch;
     return row_element(row, e ? e : &scratch) ? row : -1;
 }

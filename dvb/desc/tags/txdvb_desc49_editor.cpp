@@ -78,13 +78,9 @@ uint32_t txdesc49_element_table::row_code(int row) const
 
 int txdesc49_element_table::selected_row(uint32_t* code) const
 {
-    const QList<QTableWidgetItem*> items = selectedItems();
-    if (items.isEmpty())
+    const int row = single_selected_row(this);
+    if (row < 0)
         return -1;
-    const int row = items.first()->row();
-    for (const QTableWidgetItem* i : items)
-        if (i->row() != row)
-            return -1;
     if (code)
         *code = row_code(row);
     return row;

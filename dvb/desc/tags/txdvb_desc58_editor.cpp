@@ -140,14 +140,7 @@ txdesc58_element txdesc58_element_table::row_element(int row) const
 
 int txdesc58_element_table::selected_row(txdesc58_element* e) const
 {
-    const QList<QTableWidgetItem*> items = selectedItems();
-    int row = -1;
-    if (!items.isEmpty()) {
-        row = items.first()->row();
-        for (const QTableWidgetItem* i : items)
-            if (i->row() != row)
-                row = -1;
-    }
+    const int row = single_selected_row(this);
     if (e)
         *e = row >= 0 ? row_element(row) : txdesc58_element();
     return row;

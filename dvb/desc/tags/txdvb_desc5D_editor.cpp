@@ -104,14 +104,7 @@ txdesc5D_element txdesc5D_element_table::row_element(int row) const
 
 int txdesc5D_element_table::selected_row(txdesc5D_element* e) const
 {
-    const QList<QTableWidgetItem*> items = selectedItems();
-    int row = -1;
-    if (!items.isEmpty()) {
-        row = items.first()->row();
-        for (const QTableWidgetItem* i : items)
-            if (i->row() != row)
-                row = -1;
-    }
+    const int row = single_selected_row(this);
     if (e)
         *e = row >= 0 ? row_element(row) : txdesc5D_element();
     return row;
