@@ -121,6 +121,14 @@ constexpr int32_t SLAVE_UPDATE_INCOMPLETE = 0x1F400CB;  // a master's slave devi
 constexpr int32_t MASTER_PORT_TOO_BIG = 0x1F401F5;
 constexpr int32_t MASTER_PORT_MISSING = 0x1F401F6;
 
+// EPG image and EIT sections (decimal, as the EPG messages show them).
+constexpr int32_t EPG_NO_DATA = 3028;      // a null argument or too few bytes
+constexpr int32_t EPG_BAD_HEADER = 3064;   // fixed header bits wrong (strict reading)
+constexpr int32_t EPG_BAD_LENGTH = 3065;   // section length and byte count disagree
+constexpr int32_t EPG_BAD_CRC = 3067;
+constexpr int32_t EPG_NOT_CURRENT = 3068;  // current_next_indicator 0
+constexpr int32_t EPG_BAD_ENTRY = 3069;    // an event-loop entry cannot be read
+
 }  // namespace hek_err
 
 // Transport-stream section reassembly failures (decimal, as the scan reports them).

@@ -80,6 +80,12 @@ def null_packet():
     return b'\x47\x1f\xff\x10' + b'\xff' * 184
 
 
+def eit(entries, tid=0x50, service_id=1, tsid=1, onid=1, sn=0, lsn=0, private=1, **kw):
+    """An EIT section around event-loop entries given as bytes, each as a builder made it."""
+    body = struct.pack('>HHBB', tsid, onid, lsn, tid) + b''.join(entries)
+    return section(tid, service_id, body, sn=sn, lsn=lsn, private=private, **kw)
+
+
 def build(spec):
     """spec: {"tables": [{"pid": P, "hex": [section hex, ...]}...], "nulls": N}: one loop with
     each table's packets in turn, then N null packets."""
@@ -100,3 +106,4 @@ if __name__ == '__main__':
         spec = json.load(f)
     with open(sys.argv[2], 'wb') as f:
         f.write(build(spec))
+

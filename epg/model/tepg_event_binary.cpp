@@ -1,0 +1,509 @@
+// An event as an EIT event-loop entry, both ways, and the acceptance round trip.
+
+#include "epg/model/tepg_event.h"
+
+#include "core/byte_order.h"
+#include "dvb/iso/iso_codes.h"
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/text/dvb_text.h"
+#include "epg/model/tepg_base.h"
+#include "gui_base/common_ops.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+constexpr uint8_t kTagShortEvent = 0x4D;
+constexpr uint8_t kTagExtendedEvent = 0x4E;
+constexpr uint8_t kTagContent = 0x54;
+constexpr uint8_t kTagParentalRating = 0x55;
+constexpr int kEntryHead = 12;
+// title + short text of one short_event
+constexpr int kShortEventText = 250;
+// items and text of one extended_event, so that its length byte stays within 255
+constexpr int kExtendedRoom = 249;
+constexpr int kMaxExtended = 16;
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// The three letters a text set is written with; the undefined language takes the table's
+// "zxx" row.
+QByteArray language_letters(uint32_t language, QString* name)
+{
+    bool found = false;
+    const tiso_639& row = language == 0 ? tiso_639::name_by_text(QStringLiteral("zxx"), &found)
+                                        : tiso_639::name_by_code(iso639_code_normalize(language), &found);
+    if (name)
+        *name = row.disp_name;
+    if (found && row.main_text[0])
+        return QByteArray(row.main_text, 3);
+    if (language == 0)
+        return QByteArrayLiteral("zxx");
+    char buf[4];
+    return QByteArray(iso_code_to_chars3(language, buf), 3);
+}
+
+}  // namespace
+
+QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_also,
+                                        QString* error) const
+{
+    QString name;
+    const QByteArray letters = language_letters(language, &name);
+    const QString lang = QString::fromLatin1(letters);
+    const bool undefined = language == 0;
+
+    if (title.isEmpty()) {
+        fail(error, undefined ? tr("не задано название передачи (для неопределённого языка)")
+                              : tr("не задано название передачи для языка %1 (%2)").arg(lang, name));
+        return {};
+    }
+    if (title.size() + short_text.size() > kShortEventText) {
+        const int sum = int(title.size() + short_text.size());
+        fail(error,
+             undefined
+                 ? tr("название передачи+примечание (для неопределённого языка)\nсоставляет %1 байт (байта) и превышает максимально допустимую длину\n(%2 байт в dvb-кодировке)")
+                       .arg(sum)
+                       .arg(kShortEventText)
+                 : tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
+                       .arg(lang, name)
+                       .arg(sum)
+                       .arg(kShortEventText));
+        return {};
+    }
+
+    QByteArray text = short_text;
+    bool moved = false;
+    if (text.isEmpty() && short_from_extended && !extended_text.isEmpty() &&
+        extended_text.size() <= kShortEventText - title.size()) {
+        text = extended_text;
+        moved = true;
+    }
+    QByteArray out;
+    out.append(char(kTagShortEvent));
+    out.append(char(5 + title.size() + text.size()));
+    out.append(letters);
+    out.append(char(title.size()));
+    out.append(title);
+    out.append(char(text.size()));
+    out.append(text);
+
+    const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
+    if (items.isEmpty() && !write_text)
+        return out;
+
+    int code_page = dvb_cp_id_auto;
+    QString rest = write_text ? dvb_text_decode(extended_text, &code_page) : QString();
+    QList<QByteArray> bodies;
+    int next_item = 0;
+    while (next_item < items.size() || !rest.isEmpty()) {
+        if (bodies.size() == kMaxExtended) {
+            fail(error,
+                 undefined
+                     ? tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
+                           .arg(kMaxExtended * kExtendedRoom)
+                     : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
+                           .arg(lang, name)
+                           .arg(kMaxExtended * kExtendedRoom));
+            return {};
+        }
+        QByteArray item_bytes;
+        int room = kExtendedRoom;
+        while (next_item < items.size()) {
+            const tepg_event_item& item = items[next_item];
+            if (item.key.isEmpty()) {
+                fail(error, undefined
+                                ? tr("не задан ключ атрибута программы (для неопределённого языка)")
+                                : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang, name));
+                return {};
+            }
+            const int size = int(item.key.size() + item.value.size()) + 2;
+            if (size > kExtendedRoom) {
+                fail(error,
+                     undefined
+                         ? tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
+                               .arg(kExtendedRoom - 2)
+                         : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
+                               .arg(lang, name)
+                               .arg(kExtendedRoom - 2));
+                return {};
+            }
+            if (size > room)
+                break;
+            item_bytes.append(char(item.key.size()));
+            item_bytes.append(item.key);
+            item_bytes.append(char(item.value.size()));
+            item_bytes.append(item.value);
+            room -= size;
+            ++next_item;
+        }
+        QByteArray piece;
+        if (!rest.isEmpty() && room > 0) {
+            int status = dvb_text_fits;
+            const QString left = dvb_text_encode_limited(room, code_page, rest, &piece, &status);
+            if (status == dvb_text_unencodable || piece.size() > room ||
+                (status == dvb_text_no_room && item_bytes.isEmpty())) {
+                fail(error, tr("ошибка при создании цикла дескрипторов"));
+                return {};
+            }
+            if (status == dvb_text_no_room)
+                piece.clear();
+            else
+                rest = left;
+        }
+        QByteArray body;
+        body.append(char(0));  // numbers set below
+        body.append(letters);
+        body.append(char(item_bytes.size()));
+        body.append(item_bytes);
+        body.append(char(piece.size()));
+        body.append(piece);
+        bodies.append(body);
+    }
+    const int last = int(bodies.size()) - 1;
+    for (int i = 0; i < bodies.size(); ++i) {
+        bodies[i][0] = char(i << 4 | last);
+        out.append(char(kTagExtendedEvent));
+        out.append(char(bodies[i].size()));
+        out.append(bodies[i]);
+    }
+    return out;
+}
+
+QByteArray tepg_event::content_descriptor(QString* error) const
+{
+    const QList<uint16_t> codes = unique_content_codes();
+    if (codes.isEmpty())
+        return {};
+    if (codes.size() > max_content_codes) {
+        fail(error, tr("количество определений типа передачи превышает максимально допустимое (%1)")
+                        .arg(max_content_codes));
+        return {};
+    }
+    QByteArray out;
+    out.append(char(kTagContent));
+    out.append(char(2 * codes.size()));
+    for (uint16_t code : codes) {
+        out.append(char(code >> 8));
+        out.append(char(code));
+    }
+    return out;
+}
+
+QByteArray tepg_event::parental_descriptor(QString* error) const
+{
+    QList<uint32_t> ratings;
+    QSet<uint32_t> countries;
+    for (uint32_t rating : parental_ratings) {
+        const uint32_t country = iso3166_code_normalize(rating & 0xFFFFFF);
+        if (countries.contains(country))
+            continue;
+        countries.insert(country);
+        ratings.append((rating & 0xFF000000u) | country);
+    }
+    if (ratings.isEmpty())
+        return {};
+    if (ratings.size() > max_ratings) {
+        fail(error, tr("количество определений возрастых ограничений для передачи превышает максимально допустимое (%1)")
+                        .arg(max_ratings));
+        return {};
+    }
+    QByteArray out;
+    out.append(char(kTagParentalRating));
+    out.append(char(4 * ratings.size()));
+    for (uint32_t r : ratings) {
+        out.append(char(r >> 16));
+        out.append(char(r >> 8));
+        out.append(char(r));
+        out.append(char(r >> 24));
+    }
+    return out;
+}
+
+QByteArray tepg_event::classification_descriptors(QString* error) const
+{
+    QString message;
+    const QByteArray content = content_descriptor(&message);
+    if (!message.isEmpty()) {
+        fail(error, message);
+        return {};
+    }
+    const QByteArray parental = parental_descriptor(&message);
+    if (!message.isEmpty()) {
+        fail(error, message);
+        return {};
+    }
+    return content + parental;
+}
+
+QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also, QString* error)
+{
+    if (load_info) {
+        load_info->max_title = load_info->max_short_text = load_info->max_extended_text = 0;
+        load_info->max_item = load_info->image_size = 0;
+    }
+    if (!check_time(error))
+        return {};
+    QString message;
+    QByteArray loop = classification_descriptors(&message);
+    if (!message.isEmpty()) {
+        fail(error, message);
+        return {};
+    }
+    if (texts.isEmpty()) {
+        fail(error, tr("не задано название передачи"));
+        return {};
+    }
+    uint32_t max_title = 0, max_short = 0, max_extended = 0, max_item = 0;
+    QSet<uint32_t> used;
+    for (const tepg_event_text& set : texts) {
+        if (used.contains(set.language))
+            continue;
+        used.insert(set.language);
+        const QByteArray d = set.descriptors(short_from_extended, extended_also, error);
+        if (d.isEmpty())
+            return {};
+        loop.append(d);
+        max_title = std::max<uint32_t>(max_title, set.title.size());
+        max_short = std::max<uint32_t>(max_short, set.short_text.size());
+        max_extended = std::max<uint32_t>(max_extended, set.extended_text.size());
+        for (const tepg_event_item& item : set.items)
+            max_item = std::max<uint32_t>(max_item, item.key.size() + item.value.size());
+    }
+    if (kEntryHead + loop.size() >= max_entry_size) {
+        fail(error, tr("размер передачи не может превышать %1 байт").arg(max_entry_size));
+        return {};
+    }
+    QByteArray out(kEntryHead, '\0');
+    uint8_t* head = reinterpret_cast<uint8_t*>(out.data());
+    head[0] = uint8_t(event_id >> 8);
+    head[1] = uint8_t(event_id);
+    if (!dvbtime_to_utc5(&start, head + 2)) {
+        fail(error, tr("ошибка при преобразовании даты/времени начала передачи в dvb-формат"));
+        return {};
+    }
+    if (!secs_to_bcd_time(duration, head + 7)) {
+        fail(error, tr("ошибка при преобразовании продолжительности передачи в dvb-формат"));
+        return {};
+    }
+    const uint16_t flags = uint16_t((scrambled ? 0x1000 : 0) | (loop.size() & 0x0FFF));
+    head[10] = uint8_t(flags >> 8);
+    head[11] = uint8_t(flags);
+    out.append(loop);
+    if (load_info) {
+        load_info->max_title = max_title;
+        load_info->max_short_text = max_short;
+        load_info->max_extended_text = max_extended;
+        load_info->max_item = max_item;
+        load_info->image_size = uint32_t(out.size());
+    }
+    return out;
+}
+
+namespace {
+
+struct language_parts
+{
+    uint32_t language = 0;
+    bool have_short = false;
+    QByteArray title;
+    QByteArray short_text;
+    const uint8_t* extended[kMaxExtended] = {};
+};
+
+// The items and text of one extended_event body (after its number and language); false on a
+// wrong layout.
+bool read_extended(const uint8_t* body, int length, QList<tepg_event_item>* items, QString* text)
+{
+    int pos = 4;
+    const int items_length = body[pos++];
+    // the items and then the text length byte
+    if (items_length > length - pos - 1)
+        return false;
+    const int items_end = pos + items_length;
+    while (pos < items_end) {
+        const int key_length = body[pos++];
+        if (items_end - pos < key_length + 1)
+            return false;
+        QByteArray key(reinterpret_cast<const char*>(body + pos), key_length);
+        pos += key_length;
+        const int value_length = body[pos++];
+        if (items_end - pos < value_length)
+            return false;
+        QByteArray value(reinterpret_cast<const char*>(body + pos), value_length);
+        pos += value_length;
+        if (!key.isEmpty())
+            items->append({key, value});
+    }
+    const int text_length = body[pos++];
+    if (text_length != length - pos)
+        return false;
+    text->append(dvb_text_decode(body + pos, text_length));
+    return true;
+}
+
+}  // namespace
+
+tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
+{
+    const QString bad_format = tr("недопустимый формат образа epg-передачи");
+    if (!bytes || count < kEntryHead) {
+        fail(error, bad_format);
+        return nullptr;
+    }
+    auto event = std::make_unique<tepg_event>();
+    event->event_id = uint16_t(bytes[0] << 8 | bytes[1]);
+    if (!dvbtime_from_utc5(bytes + 2, &event->start)) {
+        fail(error, tr("недопустимое время начала передачи"));
+        return nullptr;
+    }
+    bool valid = false;
+    event->duration = bcd_time_to_secs(bytes + 7, &valid);
+    if (!valid) {
+        fail(error, tr("недопустимая продолжительность передачи"));
+        return nullptr;
+    }
+    const int flags = bytes[10] << 8 | bytes[11];
+    event->scrambled = (flags & 0x1000) ? 1 : 0;
+    const int loop_length = flags & 0x0FFF;
+    if (loop_length > count - kEntryHead) {
+        fail(error, bad_format);
+        return nullptr;
+    }
+    if (used)
+        *used = kEntryHead + loop_length;
+    if (loop_length == 0)
+        return event.release();
+
+    QList<const uint8_t*> descriptors;
+    if (!split_descriptor_loop(bytes + kEntryHead, loop_length, descriptors)) {
+        fail(error, tr("ошибка в цикле дескрипторов передачи"));
+        return nullptr;
+    }
+    const auto bad_descriptor = [error](const char* name) {
+        fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
+        return nullptr;
+    };
+    QList<language_parts> languages;
+    const auto parts_of = [&languages](const uint8_t* letters) -> language_parts& {
+        const uint32_t code = iso639_code_parse3(reinterpret_cast<const char*>(letters));
+        for (language_parts& p : languages)
+            if (p.language == code)
+                return p;
+        languages.append(language_parts{});
+        languages.last().language = code;
+        return languages.last();
+    };
+    QList<uint16_t> codes;
+    QList<uint32_t> ratings;
+    for (const uint8_t* d : descriptors) {
+        const int length = d[1];
+        const uint8_t* body = d + 2;
+        switch (d[0]) {
+        case kTagShortEvent: {
+            if (length < 5)
+                return bad_descriptor("short_event");
+            const int title_length = body[3];
+            if (title_length + 1 > length - 4)
+                return bad_descriptor("short_event");
+            const int text_length = body[4 + title_length];
+            if (length != title_length + text_length + 5)
+                return bad_descriptor("short_event");
+            language_parts& p = parts_of(body);
+            if (p.have_short)
+                break;
+            p.have_short = true;
+            p.title = QByteArray(reinterpret_cast<const char*>(body + 4), title_length);
+            p.short_text = QByteArray(reinterpret_cast<const char*>(body + 5 + title_length), text_length);
+            break;
+        }
+        case kTagExtendedEvent: {
+            if (length < 6)
+                return bad_descriptor("extended_event");
+            language_parts& p = parts_of(body + 1);
+            const int number = body[0] >> 4;
+            if (!p.extended[number])
+                p.extended[number] = d;
+            break;
+        }
+        case kTagContent:
+            if (length % 2)
+                return bad_descriptor("content");
+            for (int i = 0; i < length; i += 2)
+                codes.append(uint16_t(body[i] << 8 | body[i + 1]));
+            break;
+        case kTagParentalRating:
+            if (length % 4)
+                return bad_descriptor("parental_rating");
+            for (int i = 0; i < length; i += 4)
+                ratings.append(uint32_t(body[i + 3]) << 24 | uint32_t(body[i]) << 16 |
+                               uint32_t(body[i + 1]) << 8 | body[i + 2]);
+            break;
+        default:
+            break;
+        }
+    }
+
+    for (const language_parts& p : languages) {
+        tepg_event_text set;
+        set.language = p.language;
+        set.title = p.title;
+        set.short_text = p.short_text;
+        QString extended;
+        for (const uint8_t* d : p.extended) {
+            if (d && !read_extended(d + 2, d[1], &set.items, &extended))
+                return bad_descriptor("extended_event");
+        }
+        if (!extended.isEmpty()) {
+            int id_used = 0, fail_pos = 0;
+            char32_t fail_char = 0;
+            QByteArray encoded;
+            if (dvb_text_encode(extended, dvb_cp_id_auto, &id_used, &fail_pos, &fail_char, &encoded))
+                set.extended_text = encoded;
+        }
+        event->texts.append(set);
+    }
+    for (uint16_t code : codes)
+        if (!event->content_codes.contains(code))
+            event->content_codes.append(code);
+    QSet<uint32_t> countries;
+    for (uint32_t r : ratings) {
+        if (countries.contains(r & 0xFFFFFF))
+            continue;
+        countries.insert(r & 0xFFFFFF);
+        event->parental_ratings.append(r);
+    }
+    return event.release();
+}
+
+bool tepg_event::make_binary(QString* error, bool check_channel_id, bool short_from_extended,
+                             bool extended_also, bool compare, QByteArray* out)
+{
+    const auto failed = [this, error](const QString& message) {
+        return fail(error, message_text(tr(" ошибка при создании двоичного образа передачи: ") + message));
+    };
+    if (check_channel_id && channel_id.isEmpty())
+        return failed(tr("не задан идентификатор канала"));
+    QString message;
+    const QByteArray image = binary_image(short_from_extended, extended_also, &message);
+    if (out)
+        *out = image;
+    if (image.isEmpty())
+        return failed(message);
+    int used = 0;
+    std::unique_ptr<tepg_event> reread(
+        from_binary(reinterpret_cast<const uint8_t*>(image.constData()), int(image.size()), &used, &message));
+    if (!reread)
+        return failed(message);
+    if (used != image.size())
+        return failed(tr("недопустимый формат образа epg-передачи"));
+    if (compare && !equals(*reread, &message))
+        return failed(message);
+    return true;
+}
