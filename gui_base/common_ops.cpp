@@ -161,7 +161,12 @@ QString number_range_prompt_text(qint64 minimum, qint64 maximum)
 
 QString format_elapsed_ms(const QTime& start, const QTime& end)
 {
-    const int ms = qMax(0, start.msecsTo(end));
+    return format_elapsed_ms(qint64(start.msecsTo(end)));
+}
+
+QString format_elapsed_ms(qint64 ms)
+{
+    ms = qMax<qint64>(0, ms);
     if (ms < 1000)
         return QStringLiteral("%1 msec").arg(ms);
     return QStringLiteral("%1.%2 sec").arg(ms / 1000).arg(ms % 1000, 3, 10, QLatin1Char('0'));

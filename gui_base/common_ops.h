@@ -38,6 +38,7 @@ QString group_digits_qint64(qint64 value);
 QString number_range_prompt_text(qint64 minimum, qint64 maximum);
 // "%1 msec" below a second, else "%1.%2 sec"; a negative span counts as 0.
 QString format_elapsed_ms(const QTime& start, const QTime& end);
+QString format_elapsed_ms(qint64 ms);
 // Days, hours, minutes and seconds from the largest unit that is not zero; "-" before a
 // negative span.
 QString format_duration_dhms(qint64 seconds);

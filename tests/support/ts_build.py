@@ -80,6 +80,20 @@ def null_packet():
     return b'\x47\x1f\xff\x10' + b'\xff' * 184
 
 
+def _bcd(v):
+    return ((v // 10) << 4) | (v % 10)
+
+
+def event_entry(event_id, mjd, start_s, duration_s, lang='rus', title='', text='', free_ca=0):
+    """One EIT event-loop entry with a short_event descriptor (Latin titles)."""
+    def hms(t):
+        return bytes([_bcd(t // 3600), _bcd(t // 60 % 60), _bcd(t % 60)])
+    d = descriptor(0x4D, lang.encode('latin-1') + bytes([len(title)]) + title.encode('latin-1')
+                   + bytes([len(text)]) + text.encode('latin-1'))
+    return (struct.pack('>HH', event_id, mjd) + hms(start_s) + hms(duration_s)
+            + struct.pack('>H', (free_ca << 12) | len(d)) + d)
+
+
 def eit(entries, tid=0x50, service_id=1, tsid=1, onid=1, sn=0, lsn=0, private=1, **kw):
     """An EIT section around event-loop entries given as bytes, each as a builder made it."""
     body = struct.pack('>HHBB', tsid, onid, lsn, tid) + b''.join(entries)
