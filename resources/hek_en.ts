@@ -1066,6 +1066,51 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>Epg::tepg_scan_inputs_thread</name>
+    <message>
+        <source>Недопустимое количество фильтров PID-ов %1 для сканирования EPG</source>
+        <translation>Inadmissible number of filters PID-s%1 for scan EPG</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG входа %1</source>
+        <translation>EPG scan of input %1</translation>
+    </message>
+    <message>
+        <source>найдено таблиц</source>
+        <translation>tables found</translation>
+    </message>
+    <message>
+        <source>найдено таблиц (программ)</source>
+        <translation>tables found (TV-programmes)</translation>
+    </message>
+</context>
+<context>
+    <name>Epg::tepg_scan_services_thread</name>
+    <message>
+        <source>Сканирование EPG выбранных программ входа %1</source>
+        <translation>EPG scan of the selected programmes of input %1</translation>
+    </message>
+    <message>
+        <source>найдено таблиц (программ)</source>
+        <translation>tables found (TV-programmes)</translation>
+    </message>
+</context>
+<context>
+    <name>Epg::tepg_scan_thread_base</name>
+    <message>
+        <source>секций</source>
+        <translation>sections</translation>
+    </message>
+    <message>
+        <source>Нет сигнала на входе %1</source>
+        <translation>No signal at input %1</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 (всего %2)</source>
+        <translation>Elapsed time:%1 (%2 total)</translation>
+    </message>
+</context>
+<context>
     <name>ExPidpairDialog</name>
     <message>
         <source>Добавление unmapped-PID-а</source>
@@ -3345,6 +3390,222 @@ Choose the modulation type.</translation>
     <message>
         <source>Попробуйте выбрать другую кодовую страницу DVB (флажки справа).</source>
         <translation>Try another DVB code page (the flags on the right).</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_base</name>
+    <message>
+        <source>(по Гринвичу)</source>
+        <translation>(by GMT)</translation>
+    </message>
+    <message>
+        <source>по Гринвичу</source>
+        <translation>by GMT</translation>
+    </message>
+    <message>
+        <source>передача</source>
+        <translation>programme</translation>
+    </message>
+    <message>
+        <source>неизвестная %1</source>
+        <translation>unknown %1</translation>
+    </message>
+    <message>
+        <source>недопустимая дата %1"%2".
+(дата должна быть в диапазоне [%3..%4]%5)</source>
+        <translation>invalid date %1"%2".
+(the date must be in the range [%3..%4]%5)</translation>
+    </message>
+    <message>
+        <source>недопустимая продолжительность передачи %1</source>
+        <translation>invalid programme duration %1</translation>
+    </message>
+    <message>
+        <source>продолжительность передачи %1 превышает максимально допустимую (%2 ч. %3 мин. %4 секунд)</source>
+        <translation>programme duration %1 exceeds the maximum allowed (%2 h %3 min %4 seconds)</translation>
+    </message>
+    <message>
+        <source>недопустимое время %1 миллисекунд</source>
+        <translation>invalid time %1 milliseconds</translation>
+    </message>
+    <message>
+        <source>Недопустимая дата/время %1</source>
+        <translation>Invalid date/time %1</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_event</name>
+    <message>
+        <source>коды языков различаются</source>
+        <translation>language codes differ</translation>
+    </message>
+    <message>
+        <source>названия передач различаются</source>
+        <translation>programme titles differ</translation>
+    </message>
+    <message>
+        <source>sub-titles передач различаются</source>
+        <translation>programme sub-titles differ</translation>
+    </message>
+    <message>
+        <source>описания передач различаются</source>
+        <translation>programme descriptions differ</translation>
+    </message>
+    <message>
+        <source>items передач различаются</source>
+        <translation>programme items differ</translation>
+    </message>
+    <message>
+        <source>обнаружен конфликт по времени с передачей %1</source>
+        <translation>time conflict with programme %1</translation>
+    </message>
+    <message>
+        <source>недопустимый символ "%1" (unicode код %2)</source>
+        <translation>invalid character "%1" (unicode code %2)</translation>
+    </message>
+    <message>
+        <source>event_id передач различаются</source>
+        <translation>programme event_ids differ</translation>
+    </message>
+    <message>
+        <source>start_time передач различаются</source>
+        <translation>programme start_times differ</translation>
+    </message>
+    <message>
+        <source>продолжительности передач различаются</source>
+        <translation>programme durations differ</translation>
+    </message>
+    <message>
+        <source>признаки кодирования передач различаются</source>
+        <translation>programme scrambling flags differ</translation>
+    </message>
+    <message>
+        <source>не совпадает количество представленных языков в передачах</source>
+        <translation>the programmes are given in different numbers of languages</translation>
+    </message>
+    <message>
+        <source>content_types передач различаются</source>
+        <translation>programme content_types differ</translation>
+    </message>
+    <message>
+        <source>возрастные ограничения передач различаются</source>
+        <translation>programme parental ratings differ</translation>
+    </message>
+    <message>
+        <source>не задано название передачи (для неопределённого языка)</source>
+        <translation>no programme title (for the undefined language)</translation>
+    </message>
+    <message>
+        <source>не задано название передачи для языка %1 (%2)</source>
+        <translation>no programme title for language %1 (%2)</translation>
+    </message>
+    <message>
+        <source>название передачи+примечание (для неопределённого языка)
+составляет %1 байт (байта) и превышает максимально допустимую длину
+(%2 байт в dvb-кодировке)</source>
+        <translation>programme title+note (for the undefined language)
+is %1 bytes and exceeds the maximum allowed length
+(%2 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>название передачи+примечание для языка %1 (%2)
+составляет %3 байт (байта) и превышает максимально допустимую длину
+(%4 байт в dvb-кодировке)</source>
+        <translation>programme title+note for language %1 (%2)
+is %3 bytes and exceeds the maximum allowed length
+(%4 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>описание передачи+аттрибуты (для неопределённого языка)
+превышает максимально допустимую длину
+(%1 байт в dvb-кодировке)</source>
+        <translation>programme description+attributes (for the undefined language)
+exceed the maximum allowed length
+(%1 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>описание передачи+аттрибуты для языка %1 (%2)
+превышает максимально допустимую длину
+(%3 байт в dvb-кодировке)</source>
+        <translation>programme description+attributes for language %1 (%2)
+exceed the maximum allowed length
+(%3 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>не задан ключ атрибута программы (для неопределённого языка)</source>
+        <translation>no programme attribute key (for the undefined language)</translation>
+    </message>
+    <message>
+        <source>не задан ключ атрибута программы для языка %1 (%2)</source>
+        <translation>no programme attribute key for language %1 (%2)</translation>
+    </message>
+    <message>
+        <source>суммарная длина ключ атрибута+значение (для неопределённого языка)
+превышает максимально допустимую длину (%1 байт в dvb-кодировке)</source>
+        <translation>the total length of attribute key+value (for the undefined language)
+exceeds the maximum allowed length (%1 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>суммарная длина ключ атрибута+значение для языка %1 (%2)
+превышает максимально допустимую длину (%3 байт в dvb-кодировке)</source>
+        <translation>the total length of attribute key+value for language %1 (%2)
+exceeds the maximum allowed length (%3 bytes in DVB coding)</translation>
+    </message>
+    <message>
+        <source>ошибка при создании цикла дескрипторов</source>
+        <translation>error while building the descriptor loop</translation>
+    </message>
+    <message>
+        <source>количество определений типа передачи превышает максимально допустимое (%1)</source>
+        <translation>the number of programme content types exceeds the maximum allowed (%1)</translation>
+    </message>
+    <message>
+        <source>количество определений возрастых ограничений для передачи превышает максимально допустимое (%1)</source>
+        <translation>the number of parental ratings of the programme exceeds the maximum allowed (%1)</translation>
+    </message>
+    <message>
+        <source>не задано название передачи</source>
+        <translation>no programme title</translation>
+    </message>
+    <message>
+        <source>размер передачи не может превышать %1 байт</source>
+        <translation>a programme cannot exceed %1 bytes</translation>
+    </message>
+    <message>
+        <source>ошибка при преобразовании даты/времени начала передачи в dvb-формат</source>
+        <translation>error converting the programme start date/time to DVB format</translation>
+    </message>
+    <message>
+        <source>ошибка при преобразовании продолжительности передачи в dvb-формат</source>
+        <translation>error converting the programme duration to DVB format</translation>
+    </message>
+    <message>
+        <source>недопустимый формат образа epg-передачи</source>
+        <translation>invalid format of the EPG programme image</translation>
+    </message>
+    <message>
+        <source>недопустимое время начала передачи</source>
+        <translation>invalid programme start time</translation>
+    </message>
+    <message>
+        <source>недопустимая продолжительность передачи</source>
+        <translation>invalid programme duration</translation>
+    </message>
+    <message>
+        <source>ошибка в цикле дескрипторов передачи</source>
+        <translation>error in the programme's descriptor loop</translation>
+    </message>
+    <message>
+        <source>недопустимый формат %1 дескриптора</source>
+        <translation>invalid format of the %1 descriptor</translation>
+    </message>
+    <message>
+        <source> ошибка при создании двоичного образа передачи: </source>
+        <translation> error building the programme's binary image: </translation>
+    </message>
+    <message>
+        <source>не задан идентификатор канала</source>
+        <translation>no channel identifier</translation>
     </message>
 </context>
 <context>

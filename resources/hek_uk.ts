@@ -1066,6 +1066,51 @@
     </message>
 </context>
 <context>
+    <name>Epg::tepg_scan_inputs_thread</name>
+    <message>
+        <source>Недопустимое количество фильтров PID-ов %1 для сканирования EPG</source>
+        <translation>Неприпустима кількість фільтрів PID-ів %1 для сканування EPG</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG входа %1</source>
+        <translation>Сканування EPG входу %1</translation>
+    </message>
+    <message>
+        <source>найдено таблиц</source>
+        <translation>знайдено таблиць</translation>
+    </message>
+    <message>
+        <source>найдено таблиц (программ)</source>
+        <translation>знайдено таблиць (програм)</translation>
+    </message>
+</context>
+<context>
+    <name>Epg::tepg_scan_services_thread</name>
+    <message>
+        <source>Сканирование EPG выбранных программ входа %1</source>
+        <translation>Сканування EPG вибраних програм входу %1</translation>
+    </message>
+    <message>
+        <source>найдено таблиц (программ)</source>
+        <translation>знайдено таблиць (програм)</translation>
+    </message>
+</context>
+<context>
+    <name>Epg::tepg_scan_thread_base</name>
+    <message>
+        <source>секций</source>
+        <translation>секцій</translation>
+    </message>
+    <message>
+        <source>Нет сигнала на входе %1</source>
+        <translation>Немає сигналу на вході %1</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1 (всего %2)</source>
+        <translation>Минуло часу: %1 (усього %2)</translation>
+    </message>
+</context>
+<context>
     <name>ExPidpairDialog</name>
     <message>
         <source>Добавление unmapped-PID-а</source>
@@ -3345,6 +3390,222 @@
     <message>
         <source>Попробуйте выбрать другую кодовую страницу DVB (флажки справа).</source>
         <translation>Спробуйте вибрати іншу кодову сторінку DVB (прапорці праворуч).</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_base</name>
+    <message>
+        <source>(по Гринвичу)</source>
+        <translation>(за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>по Гринвичу</source>
+        <translation>за Гринвічем</translation>
+    </message>
+    <message>
+        <source>передача</source>
+        <translation>передача</translation>
+    </message>
+    <message>
+        <source>неизвестная %1</source>
+        <translation>невідома %1</translation>
+    </message>
+    <message>
+        <source>недопустимая дата %1"%2".
+(дата должна быть в диапазоне [%3..%4]%5)</source>
+        <translation>неприпустима дата %1"%2".
+(дата має бути в діапазоні [%3..%4]%5)</translation>
+    </message>
+    <message>
+        <source>недопустимая продолжительность передачи %1</source>
+        <translation>неприпустима тривалість передачі %1</translation>
+    </message>
+    <message>
+        <source>продолжительность передачи %1 превышает максимально допустимую (%2 ч. %3 мин. %4 секунд)</source>
+        <translation>тривалість передачі %1 перевищує максимально допустиму (%2 год %3 хв %4 секунд)</translation>
+    </message>
+    <message>
+        <source>недопустимое время %1 миллисекунд</source>
+        <translation>неприпустимий час %1 мілісекунд</translation>
+    </message>
+    <message>
+        <source>Недопустимая дата/время %1</source>
+        <translation>Неприпустимі дата/час %1</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_event</name>
+    <message>
+        <source>коды языков различаются</source>
+        <translation>коди мов відрізняються</translation>
+    </message>
+    <message>
+        <source>названия передач различаются</source>
+        <translation>назви передач відрізняються</translation>
+    </message>
+    <message>
+        <source>sub-titles передач различаются</source>
+        <translation>sub-titles передач відрізняються</translation>
+    </message>
+    <message>
+        <source>описания передач различаются</source>
+        <translation>описи передач відрізняються</translation>
+    </message>
+    <message>
+        <source>items передач различаются</source>
+        <translation>items передач відрізняються</translation>
+    </message>
+    <message>
+        <source>обнаружен конфликт по времени с передачей %1</source>
+        <translation>виявлено конфлікт за часом з передачею %1</translation>
+    </message>
+    <message>
+        <source>недопустимый символ "%1" (unicode код %2)</source>
+        <translation>неприпустимий символ "%1" (код unicode %2)</translation>
+    </message>
+    <message>
+        <source>event_id передач различаются</source>
+        <translation>event_id передач відрізняються</translation>
+    </message>
+    <message>
+        <source>start_time передач различаются</source>
+        <translation>start_time передач відрізняються</translation>
+    </message>
+    <message>
+        <source>продолжительности передач различаются</source>
+        <translation>тривалості передач відрізняються</translation>
+    </message>
+    <message>
+        <source>признаки кодирования передач различаются</source>
+        <translation>ознаки кодування передач відрізняються</translation>
+    </message>
+    <message>
+        <source>не совпадает количество представленных языков в передачах</source>
+        <translation>не збігається кількість представлених мов у передачах</translation>
+    </message>
+    <message>
+        <source>content_types передач различаются</source>
+        <translation>content_types передач відрізняються</translation>
+    </message>
+    <message>
+        <source>возрастные ограничения передач различаются</source>
+        <translation>вікові обмеження передач відрізняються</translation>
+    </message>
+    <message>
+        <source>не задано название передачи (для неопределённого языка)</source>
+        <translation>не задано назву передачі (для невизначеної мови)</translation>
+    </message>
+    <message>
+        <source>не задано название передачи для языка %1 (%2)</source>
+        <translation>не задано назву передачі для мови %1 (%2)</translation>
+    </message>
+    <message>
+        <source>название передачи+примечание (для неопределённого языка)
+составляет %1 байт (байта) и превышает максимально допустимую длину
+(%2 байт в dvb-кодировке)</source>
+        <translation>назва передачі+примітка (для невизначеної мови)
+становить %1 байт (байти) і перевищує максимально допустиму довжину
+(%2 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>название передачи+примечание для языка %1 (%2)
+составляет %3 байт (байта) и превышает максимально допустимую длину
+(%4 байт в dvb-кодировке)</source>
+        <translation>назва передачі+примітка для мови %1 (%2)
+становить %3 байт (байти) і перевищує максимально допустиму довжину
+(%4 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>описание передачи+аттрибуты (для неопределённого языка)
+превышает максимально допустимую длину
+(%1 байт в dvb-кодировке)</source>
+        <translation>опис передачі+атрибути (для невизначеної мови)
+перевищує максимально допустиму довжину
+(%1 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>описание передачи+аттрибуты для языка %1 (%2)
+превышает максимально допустимую длину
+(%3 байт в dvb-кодировке)</source>
+        <translation>опис передачі+атрибути для мови %1 (%2)
+перевищує максимально допустиму довжину
+(%3 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>не задан ключ атрибута программы (для неопределённого языка)</source>
+        <translation>не задано ключ атрибута програми (для невизначеної мови)</translation>
+    </message>
+    <message>
+        <source>не задан ключ атрибута программы для языка %1 (%2)</source>
+        <translation>не задано ключ атрибута програми для мови %1 (%2)</translation>
+    </message>
+    <message>
+        <source>суммарная длина ключ атрибута+значение (для неопределённого языка)
+превышает максимально допустимую длину (%1 байт в dvb-кодировке)</source>
+        <translation>сумарна довжина ключ атрибута+значення (для невизначеної мови)
+перевищує максимально допустиму довжину (%1 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>суммарная длина ключ атрибута+значение для языка %1 (%2)
+превышает максимально допустимую длину (%3 байт в dvb-кодировке)</source>
+        <translation>сумарна довжина ключ атрибута+значення для мови %1 (%2)
+перевищує максимально допустиму довжину (%3 байт у dvb-кодуванні)</translation>
+    </message>
+    <message>
+        <source>ошибка при создании цикла дескрипторов</source>
+        <translation>помилка під час створення циклу дескрипторів</translation>
+    </message>
+    <message>
+        <source>количество определений типа передачи превышает максимально допустимое (%1)</source>
+        <translation>кількість визначень типу передачі перевищує максимально допустиму (%1)</translation>
+    </message>
+    <message>
+        <source>количество определений возрастых ограничений для передачи превышает максимально допустимое (%1)</source>
+        <translation>кількість визначень вікових обмежень для передачі перевищує максимально допустиму (%1)</translation>
+    </message>
+    <message>
+        <source>не задано название передачи</source>
+        <translation>не задано назву передачі</translation>
+    </message>
+    <message>
+        <source>размер передачи не может превышать %1 байт</source>
+        <translation>розмір передачі не може перевищувати %1 байт</translation>
+    </message>
+    <message>
+        <source>ошибка при преобразовании даты/времени начала передачи в dvb-формат</source>
+        <translation>помилка під час перетворення дати/часу початку передачі в dvb-формат</translation>
+    </message>
+    <message>
+        <source>ошибка при преобразовании продолжительности передачи в dvb-формат</source>
+        <translation>помилка під час перетворення тривалості передачі в dvb-формат</translation>
+    </message>
+    <message>
+        <source>недопустимый формат образа epg-передачи</source>
+        <translation>неприпустимий формат образу epg-передачі</translation>
+    </message>
+    <message>
+        <source>недопустимое время начала передачи</source>
+        <translation>неприпустимий час початку передачі</translation>
+    </message>
+    <message>
+        <source>недопустимая продолжительность передачи</source>
+        <translation>неприпустима тривалість передачі</translation>
+    </message>
+    <message>
+        <source>ошибка в цикле дескрипторов передачи</source>
+        <translation>помилка в циклі дескрипторів передачі</translation>
+    </message>
+    <message>
+        <source>недопустимый формат %1 дескриптора</source>
+        <translation>неприпустимий формат дескриптора %1</translation>
+    </message>
+    <message>
+        <source> ошибка при создании двоичного образа передачи: </source>
+        <translation> помилка під час створення двійкового образу передачі: </translation>
+    </message>
+    <message>
+        <source>не задан идентификатор канала</source>
+        <translation>не задано ідентифікатор каналу</translation>
     </message>
 </context>
 <context>

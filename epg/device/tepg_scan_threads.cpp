@@ -29,6 +29,26 @@ uint16_t packet_pid(const uint8_t* packet)
     return uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
 }
 
+// Feeds a packet to a reader and hands on every complete section; bad packets, CRC errors and
+// overlong sections are the reader's to drop.
+template <class Sink>
+void feed(tdvb_section_reader& reader, const uint8_t* packet, const Sink& sink)
+{
+    reader.put_packet(packet);
+    for (const std::vector<uint8_t>& s : reader.sections)
+        if (!s.empty())
+            sink(s);
+    reader.sections.clear();
+}
+
+std::set<uint16_t> query_inputs(const tepg_scan_service_queries* queries)
+{
+    std::set<uint16_t> inputs;
+    for (auto it = queries->queries().cbegin(); it != queries->queries().cend(); ++it)
+        inputs.insert(it.key().input);
+    return inputs;
+}
+
 }  // namespace
 
 QString tepg_scan_statistics_line(const QString& label, const QString& caption, int found,
@@ -56,17 +76,6 @@ tepg_scan_thread_base::tepg_scan_thread_base(uint32_t serial, const std::set<uin
 }
 
 tepg_scan_thread_base::~tepg_scan_thread_base() = default;
-
-template <class Sink>
-void tepg_scan_thread_base::feed(tdvb_section_reader& reader, const uint8_t* packet, Sink&& sink)
-{
-    // Bad packets, CRC errors and overlong sections are the reader's to drop.
-    reader.put_packet(packet);
-    for (const std::vector<uint8_t>& s : reader.sections)
-        if (!s.empty())
-            sink(s);
-    reader.sections.clear();
-}
 
 QString tepg_scan_thread_base::no_signal_text(uint16_t input) const
 {
@@ -271,18 +280,6 @@ void tepg_scan_inputs_thread::end_input(uint16_t input)
 }
 
 // -- services -------------------------------------------------------------------------------
-
-namespace {
-
-std::set<uint16_t> query_inputs(const tepg_scan_service_queries* queries)
-{
-    std::set<uint16_t> inputs;
-    for (auto it = queries->queries().cbegin(); it != queries->queries().cend(); ++it)
-        inputs.insert(it.key().input);
-    return inputs;
-}
-
-}  // namespace
 
 tepg_scan_services_thread::tepg_scan_services_thread(uint32_t serial,
                                                      const tepg_scan_service_queries* queries,

@@ -47,9 +47,6 @@ protected:
     virtual void end_input(uint16_t input) = 0;
 
     QString no_signal_text(uint16_t input) const;
-    // Feeds a packet to a reader and hands on every complete section.
-    template <class Sink>
-    static void feed(tdvb_section_reader& reader, const uint8_t* packet, Sink&& sink);
 
     const uint32_t m_serial;
     std::set<uint16_t> m_inputs;
