@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <array>
+#include <list>
+
 #include <memory>
 
 using TestSupport::runPython;
@@ -509,6 +512,64 @@ private Q_SLOTS:
             QCOMPARE(dvb_text_decode(list.front()->texts[0].title), QStringLiteral("A"));
         for (tepg_event* e : list)
             tepg_event_delete(e);
+    }
+
+    // Sections from libdvbpsi's generator, checked by tshark first, read back strictly.
+    void libdvbpsi_sections()
+    {
+#ifndef HEK_EIT_GEN_DVBPSI
+        QSKIP("libdvbpsi is not installed");
+#else
+        bool ok = false;
+        const QByteArray out = TestSupport::runTool(QStringLiteral(HEK_EIT_GEN_DVBPSI), {}, &ok);
+        QVERIFY(ok);
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QByteArray section = QByteArray::fromHex(lines[0]);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dvbpsi.ts"));
+        runPython(QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import ts_build\n"
+                                 "pk = ts_build.packets(0x12, [bytes.fromhex(sys.stdin.read())])\n"
+                                 "pk += [ts_build.null_packet()] * 4\n"
+                                 "open(sys.argv[2], 'wb').write(b''.join(pk))\n"),
+                  lines[0], &ok, {QStringLiteral(HEK_SOURCE_DIR "/tests/support"), file});
+        QVERIFY(ok);
+        const auto fields = TestSupport::tsharkFields(file, &ok);
+        QVERIFY(ok);
+        QCOMPARE(TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.crc.status")),
+                 QStringList({QStringLiteral("1")}));
+        QCOMPARE(TestSupport::fieldValues(fields, QStringLiteral("dvb_eit.evt.id")).size(), 3);
+
+        std::list<tepg_event*> events;
+        epg_eit_section_header header;
+        QCOMPARE(epg_eit_section_parse(reinterpret_cast<const uint8_t*>(section.constData()),
+                                       int(section.size()), &header, &events, true),
+                 0);
+        QCOMPARE(header.version_number, uint8_t(3));
+        QCOMPARE(header.transport_stream_id, uint16_t(7));
+        QStringList seen;
+        for (tepg_event* e : events) {
+            QStringList texts;
+            for (const tepg_event_text& t : e->texts)
+                texts << QStringLiteral("%1:%2/%3/%4")
+                             .arg(QString::fromLatin1(iso639_code_to_chars(t.language, std::array<char, 4>().data())),
+                                  dvb_text_decode(t.title), dvb_text_decode(t.short_text),
+                                  dvb_text_decode(t.extended_text));
+            seen << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                        .arg(e->event_id)
+                        .arg(e->start.day - DVBTIME_MJD_EPOCH)
+                        .arg(e->start.ms / 1000)
+                        .arg(e->duration)
+                        .arg(e->scrambled)
+                        .arg(texts.join(QLatin1Char(',')))
+                        .arg(e->content_codes.size() + e->parental_ratings.size());
+            tepg_event_delete(e);
+        }
+        QCOMPARE(seen, QStringList({"1 49273 45900 6330 0 rus:A// 0",
+                                    "2 49273 49500 300 1 eng:News/Today/Long 0",
+                                    "65535 49273 86399 359999 0 fra:Ci// 3"}));
+#endif
     }
 
     // What the builder writes decodes in tshark with a good CRC and the same fields.
