@@ -394,6 +394,19 @@ private Q_SLOTS:
         QCOMPARE(u.mid(14, 3), QByteArray("zxx"));
     }
 
+    // EN 300 468 Annex C: 93/10/13 12:45:00 is C0 79 12 45 00, 01:45:30 is 01 45 30.
+    void annex_c_head()
+    {
+        auto e = titled(QStringLiteral("A"));
+        e->start = {dvbtime_date_to_day(13, 10, 1993), (12 * 3600 + 45 * 60) * 1000u};
+        e->duration = 3600 + 45 * 60 + 30;
+        e->event_id = 1;
+        QString error;
+        const QByteArray image = e->binary_image(false, true, &error);
+        QCOMPARE(image.left(12).toHex(' '), QByteArray("00 01 c0 79 12 45 00 01 45 30 00 08"));
+        QCOMPARE(image.mid(12), hex("4d 06 727573 01 41 00"));
+    }
+
     void read_order_data()
     {
         QTest::addColumn<QByteArray>("loop");
