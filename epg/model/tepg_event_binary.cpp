@@ -7,10 +7,9 @@
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
 #include "epg/model/tepg_base.h"
-#include "gui_base/common_ops.h"
 
-#include <QMap>
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -381,28 +380,33 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
     if (loop_length == 0)
         return event.release();
 
-    QList<const uint8_t*> descriptors;
-    if (!split_descriptor_loop(bytes + kEntryHead, loop_length, descriptors)) {
-        fail(error, tr("ошибка в цикле дескрипторов передачи"));
-        return nullptr;
+    // The loop is checked whole first, then walked in place: the scan reads millions of
+    // entries.
+    const uint8_t* loop = bytes + kEntryHead;
+    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
+        if (loop_length - pos < 2 || loop_length - pos < 2 + loop[pos + 1]) {
+            fail(error, tr("ошибка в цикле дескрипторов передачи"));
+            return nullptr;
+        }
     }
     const auto bad_descriptor = [error](const char* name) {
         fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
         return nullptr;
     };
-    QList<language_parts> languages;
+    QVarLengthArray<language_parts, 4> languages;
     const auto parts_of = [&languages](const uint8_t* letters) -> language_parts& {
         const uint32_t code = iso639_code_parse3(reinterpret_cast<const char*>(letters));
         for (language_parts& p : languages)
             if (p.language == code)
                 return p;
         languages.append(language_parts{});
-        languages.last().language = code;
-        return languages.last();
+        languages.back().language = code;
+        return languages.back();
     };
     QList<uint16_t> codes;
     QList<uint32_t> ratings;
-    for (const uint8_t* d : descriptors) {
+    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
+        const uint8_t* d = loop + pos;
         const int length = d[1];
         const uint8_t* body = d + 2;
         switch (d[0]) {
@@ -450,8 +454,9 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
         }
     }
 
+    event->texts.reserve(languages.size());
     for (const language_parts& p : languages) {
-        tepg_event_text set;
+        tepg_event_text& set = event->texts.emplaceBack();
         set.language = p.language;
         set.title = p.title;
         set.short_text = p.short_text;
@@ -467,7 +472,6 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
             if (dvb_text_encode(extended, dvb_cp_id_auto, &id_used, &fail_pos, &fail_char, &encoded))
                 set.extended_text = encoded;
         }
-        event->texts.append(set);
     }
     for (uint16_t code : codes)
         if (!event->content_codes.contains(code))
