@@ -41,38 +41,36 @@ QString pid_text(uint16_t pid) { return xdvb_format_pid(pid); }
 
 }  // namespace
 
-bool scan_table_state::add_section(const uint8_t* s, size_t length)
+bool scan_table_state::usable(const uint8_t* s, size_t length) const
 {
-    if (!s || length <= 7 || int32_t(s[0]) != table_id || length != section_total(s))
-        return false;
-    if (crc32_mpeg2(s, length, 0xFFFFFFFFu) != 0 || !(s[5] & 1) || s[7] < s[6])
-        return false;
+    return s && length > 7 && int32_t(s[0]) == table_id && length == section_total(s)
+           && (s[5] & 1) && s[7] >= s[6];
+}
+
+// Every stored section passed usable() and shares the first one's last_section_number and
+// version_number: a section that differs restarts the table.
+bool scan_table_state::store(std::vector<uint8_t>&& s)
+{
     if (!sections.empty()) {
         const std::vector<uint8_t>& first = sections.begin()->second;
-        if (first.size() < 8 || first[7] != s[7] || section_version(first.data()) != section_version(s))
+        if (first[7] != s[7] || section_version(first.data()) != section_version(s.data()))
             sections.clear();
     }
-    sections.emplace(s[6], std::vector<uint8_t>(s, s + length));
-    return sections.size() == size_t(s[7]) + 1;
+    const uint8_t last = s[7];
+    sections.try_emplace(s[6], std::move(s));
+    return sections.size() == size_t(last) + 1;
+}
+
+bool scan_table_state::add_section(const uint8_t* s, size_t length)
+{
+    if (!usable(s, length) || crc32_mpeg2(s, length, CRC32_MPEG2_INIT) != 0)
+        return false;
+    return store(std::vector<uint8_t>(s, s + length));
 }
 
 bool scan_table_state::is_complete() const
 {
-    if (sections.empty())
-        return false;
-    const std::vector<uint8_t>& first = sections.begin()->second;
-    if (first.size() < 8)
-        return false;
-    const uint8_t last = first[7];
-    const uint8_t version = section_version(first.data());
-    for (const auto& [number, s] : sections) {
-        if (s.size() < 8 || int32_t(s[0]) != table_id || !(s[5] & 1) || s[6] > s[7]
-            || s[6] != number || s[7] != last || section_version(s.data()) != version)
-            return false;
-        if (crc32_mpeg2(s.data(), s.size(), 0xFFFFFFFFu) != 0)
-            return false;
-    }
-    return sections.size() == size_t(last) + 1;
+    return !sections.empty() && sections.size() == size_t(sections.begin()->second[7]) + 1;
 }
 
 void scan_table_state::put_record(const uint8_t* record)
@@ -82,8 +80,9 @@ void scan_table_state::put_record(const uint8_t* record)
     reader.put_packet(record + 4);  // what was lost shows as a table that times out
     const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
                           | uint32_t(record[2]) << 8 | record[3];
-    for (const std::vector<uint8_t>& s : reader.sections)
-        if (add_section(s.data(), s.size()))
+    // The reader has checked the CRC.
+    for (std::vector<uint8_t>& s : reader.sections)
+        if (usable(s.data(), s.size()) && store(std::move(s)))
             completion_time = time;
     reader.sections.clear();
 }
@@ -108,12 +107,16 @@ tdvb_scanner::tdvb_scanner(uint16_t capacity, treadstream_driver* driver, int pa
     : m_per_read(packets_per_read >= 1 && packets_per_read <= 340 ? packets_per_read : 32),
       m_driver(driver),
       m_slots(std::max<size_t>(capacity, min_slots)),
+      m_slot_of(8192, -1),
+      m_states_of(8192),
+      m_free_slots(m_slots.size()),
       m_scan_cat(scan_cat),
       m_scan_nit_actual(scan_nit_actual),
       m_scan_nit_other(scan_nit_other)
 {
     for (int i = 0; i < FIXED_COUNT; ++i)
         m_fixed[i].rearm(kTableIds[i], kPids[i]);
+    index_fixed();
 }
 
 tdvb_scanner::~tdvb_scanner()
@@ -159,12 +162,11 @@ int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
-    for (slot& s : m_slots)
-        if (s.open_count > 0 && s.pid == pid) {
-            ++s.open_count;
-            return 0;
-        }
-    for (size_t i = 0; i < m_slots.size(); ++i) {
+    if (const int32_t at = m_slot_of[pid]; at >= 0) {
+        ++m_slots[size_t(at)].open_count;
+        return 0;
+    }
+    for (size_t i = 0; i < m_slots.size() && m_free_slots > 0; ++i) {
         slot& s = m_slots[i];
         if (s.open_count > 0)
             continue;
@@ -172,6 +174,8 @@ int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
             return code;
         s.pid = pid;
         s.open_count = 1;
+        m_slot_of[pid] = int32_t(i);
+        --m_free_slots;
         return 0;
     }
     error = tr("Не хватает ресурсов для открытия фильтра PIDа ") + pid_text(pid);
@@ -184,27 +188,59 @@ int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        slot& s = m_slots[i];
-        if (s.open_count <= 0 || s.pid != pid)
-            continue;
-        if (--s.open_count == 0) {
-            s.pid = 8191;
-            if (int32_t code = m_driver->close_filter(uint16_t(i), error))
-                return code;
-        }
-        return 0;
+    const int32_t at = m_slot_of[pid];
+    if (at < 0) {
+        error = tr("Фильтр PID-а %1 не был открыт").arg(pid_text(pid));
+        return hek_err::BAD_ARGUMENT;
     }
-    error = tr("Фильтр PID-а %1 не был открыт").arg(pid_text(pid));
-    return hek_err::BAD_ARGUMENT;
+    slot& s = m_slots[size_t(at)];
+    if (--s.open_count == 0) {
+        s.pid = 8191;
+        m_slot_of[pid] = -1;
+        ++m_free_slots;
+        if (int32_t code = m_driver->close_filter(uint16_t(at), error))
+            return code;
+    }
+    return 0;
+}
+
+void tdvb_scanner::index_fixed()
+{
+    for (std::vector<scan_table_state*>& states : m_states_of)
+        states.clear();
+    for (scan_table_state& state : m_fixed)
+        m_states_of[state.pid].push_back(&state);
+}
+
+void tdvb_scanner::index_pmt(scan_table_state* state)
+{
+    std::vector<scan_table_state*>& states = m_states_of[state->pid];
+    auto later = [state](const scan_table_state* other) {
+        return other->table_id == 0x02 && other->programme_number > state->programme_number;
+    };
+    // Waits begin in programme_number order, so this is nearly always the end.
+    if (states.empty() || !later(states.back()))
+        states.push_back(state);
+    else
+        states.insert(std::find_if(states.begin(), states.end(), later), state);
+}
+
+void tdvb_scanner::unindex(scan_table_state* state)
+{
+    std::vector<scan_table_state*>& states = m_states_of[state->pid];
+    states.erase(std::remove(states.begin(), states.end(), state), states.end());
 }
 
 void tdvb_scanner::reset()
 {
     for (slot& s : m_slots)
         s = slot();
+    std::fill(m_slot_of.begin(), m_slot_of.end(), -1);
+    m_free_slots = m_slots.size();
     for (int i = 0; i < FIXED_COUNT; ++i)
         m_fixed[i].rearm(kTableIds[i], kPids[i]);
+    index_fixed();
+    m_status_built = false;
     m_pmts.clear();
     m_completed.clear();
     m_programmes.clear();
@@ -221,8 +257,11 @@ void tdvb_scanner::finish_scan()
         m_fixed[i].reader.set_pid(kPids[i]);
     }
     m_pmts.clear();
+    index_fixed();
     for (slot& s : m_slots)
         s = slot();
+    std::fill(m_slot_of.begin(), m_slot_of.end(), -1);
+    m_free_slots = m_slots.size();
 }
 
 int32_t tdvb_scanner::scan(QString& error)
@@ -242,6 +281,7 @@ int32_t tdvb_scanner::loop(QString& error)
     uint32_t start = 0;
     if (int32_t code = m_driver->current_time(&start, error))
         return code;
+    m_loop_start = start;
     m_driver->set_info(tr("Сканирование таблиц"));
     for (int i = 0; i < FIXED_COUNT; ++i) {
         if (!scanned(i))
@@ -280,9 +320,9 @@ int32_t tdvb_scanner::loop(QString& error)
         if (expired > 0)
             if (int32_t code = begin_pending(now, error))
                 return code;
-        m_driver->set_info(status_html(now));
+        publish_status(now);
         if (all_done()) {
-            m_driver->set_info(status_html(now));
+            publish_status(now);
             sleepMs(500);
             return 0;
         }
@@ -296,37 +336,29 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
     if (packet[0] != 0x47)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
-    if (pid == 8191 || (packet[1] & 0x80))
+    if (pid == 8191 || (packet[1] & 0x80) || m_slot_of[pid] < 0)
         return 0;
-    if (std::none_of(m_slots.begin(), m_slots.end(),
-                     [pid](const slot& s) { return s.open_count > 0 && s.pid == pid; }))
-        return 0;
-    for (scan_table_state& state : m_fixed)
-        if (state.pid == pid)
-            state.put_record(record);
-    for (auto& [pn, state] : m_pmts)
-        if (state.pid == pid)
-            state.put_record(record);
+    // Only the states of this PID take the packet, so only they can have become complete:
+    // a state found complete is finished (or emptied) at once.
+    const std::vector<scan_table_state*>& states = m_states_of[pid];
+    for (scan_table_state* state : states)
+        state->put_record(record);
 
     std::vector<scan_table_state*> finished;
-    auto look = [&finished](scan_table_state& state) {
-        if (!state.active || !state.is_complete())
-            return;
-        const std::vector<uint8_t>& first = state.sections.begin()->second;
+    for (scan_table_state* state : states) {
+        if (!state->active || !state->is_complete())
+            continue;
+        const std::vector<uint8_t>& first = state->sections.begin()->second;
         if (first.size() >= 5 && first[0] == 0x02) {
             const uint16_t found = uint16_t(first[3] << 8 | first[4]);
-            if (found != state.programme_number) {
-                state.sections.clear();
-                state.reader.sections.clear();
-                return;
+            if (found != state->programme_number) {
+                state->sections.clear();
+                state->reader.sections.clear();
+                continue;
             }
         }
-        finished.push_back(&state);
-    };
-    for (scan_table_state& state : m_fixed)
-        look(state);
-    for (auto& [pn, state] : m_pmts)
-        look(state);
+        finished.push_back(state);
+    }
     const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
                           | uint32_t(record[2]) << 8 | record[3];
     // table_done may add PMT states; std::map keeps the pointers valid.
@@ -359,6 +391,7 @@ int32_t tdvb_scanner::table_done(scan_table_state& state, uint32_t time, QString
     if (int32_t code = close_pid(state.pid, error))
         return code;
     state.active = false;
+    ++m_changes;
     if (&state == &m_fixed[PAT]) {
         read_programmes();
         m_pending.assign(m_programmes.begin(), m_programmes.end());
@@ -374,12 +407,7 @@ int32_t tdvb_scanner::begin_pending(uint32_t time, QString& error)
     for (const auto& entry : m_pending) {
         const uint16_t pn = entry.first;
         const uint16_t pid = entry.second;
-        const bool open = std::any_of(m_slots.begin(), m_slots.end(), [pid](const slot& s) {
-            return s.open_count > 0 && s.pid == pid;
-        });
-        const bool free = std::any_of(m_slots.begin(), m_slots.end(),
-                                      [](const slot& s) { return s.open_count == 0; });
-        if (!open && !free) {
+        if (m_slot_of[pid] < 0 && m_free_slots == 0) {
             left.emplace_back(pn, pid);
             continue;
         }
@@ -390,7 +418,9 @@ int32_t tdvb_scanner::begin_pending(uint32_t time, QString& error)
         state.programme_number = pn;
         state.start_time = time;
         state.active = true;
-        m_pmts.insert_or_assign(pn, std::move(state));
+        if (auto old = m_pmts.find(pn); old != m_pmts.end())
+            unindex(&old->second);
+        index_pmt(&m_pmts.insert_or_assign(pn, std::move(state)).first->second);
     }
     m_pending = std::move(left);
     return 0;
@@ -407,6 +437,7 @@ int32_t tdvb_scanner::check_timeouts(uint32_t now, int* expired, QString& error)
         state.sections.clear();
         state.reader.sections.clear();
         ++*expired;
+        ++m_changes;
         return close_pid(state.pid, error);
     };
     for (int i = 0; i < FIXED_COUNT; ++i)
@@ -443,6 +474,18 @@ QString tdvb_scanner::elapsed_text(uint32_t ms)
     if (ms < 1000)
         return QStringLiteral("%1 msec").arg(ms);
     return QStringLiteral("%1.%2 sec").arg(ms / 1000).arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+void tdvb_scanner::publish_status(uint32_t now)
+{
+    const uint32_t tick = (now - m_loop_start) / status_period;
+    if (!m_status_built || m_changes != m_status_changes || tick != m_status_tick) {
+        m_status = status_html(now);
+        m_status_built = true;
+        m_status_changes = m_changes;
+        m_status_tick = tick;
+    }
+    m_driver->set_info(m_status);
 }
 
 QString tdvb_scanner::status_html(uint32_t now) const

@@ -32,11 +32,17 @@ struct scan_table_state
 
     // True when the table became complete with this section.
     bool add_section(const uint8_t* section, size_t length);
+    // What add_section keeps is known on arrival, so this is one comparison.
     bool is_complete() const;
     // Feeds one record (capture time, packet) while active.
     void put_record(const uint8_t* record);
     // New table and PID; flags, times and sections cleared.
     void rearm(int32_t tid, uint16_t p);
+
+private:
+    // The checks of add_section but the CRC's, which the reader has made.
+    bool usable(const uint8_t* section, size_t length) const;
+    bool store(std::vector<uint8_t>&& section);
 };
 
 class tdvb_scanner
@@ -91,6 +97,10 @@ private:
     void finish_scan();
     int32_t loop(QString& error);
     int32_t put_record(const uint8_t* record, QString& error);
+    void index_fixed();
+    void index_pmt(scan_table_state* state);
+    void unindex(scan_table_state* state);
+    void publish_status(uint32_t now);
     int32_t table_done(scan_table_state& state, uint32_t time, QString& error);
     int32_t begin_pending(uint32_t time, QString& error);
     int32_t check_timeouts(uint32_t now, int* expired, QString& error);
@@ -106,6 +116,20 @@ private:
     int m_per_read;
     treadstream_driver* m_driver;
     std::vector<slot> m_slots;
+    // Per PID: the slot open with it (-1: none), and the states fed by its packets, the fixed
+    // ones first, then the PMTs in programme_number order.
+    std::vector<int32_t> m_slot_of;
+    std::vector<std::vector<scan_table_state*>> m_states_of;
+    size_t m_free_slots = 0;
+    // The status text is rebuilt when a table's state changed, else at most once per
+    // status_period of device time: building it cost more than reading the packets.
+    static constexpr uint32_t status_period = 250;
+    QString m_status;
+    bool m_status_built = false;
+    uint32_t m_status_tick = 0;
+    uint32_t m_changes = 0;
+    uint32_t m_status_changes = 0;
+    uint32_t m_loop_start = 0;
     bool m_scan_cat;
     bool m_scan_nit_actual;
     bool m_scan_nit_other;
