@@ -1,28 +1,102 @@
-// Input scan speed. Reassembly: packets per second of the section reader over a section-heavy
-// stream, against dvbinfo's table summary of the same file in the same run (counter
-// `vs_dvbinfo`, want at least 10). Scan: the table scanner over a 100 MB stream in memory
-// (sleeps cost nothing, a NIT-other that never comes keeps it reading to the end), against
-// one plain sequential pass over the buffer (counter `vs_read`, want at least 0.33).
+// Input scan speed, each case beside an independent anchor over the same bytes in the same run
+// (CPU time, medians of pairs, see pair_timing.h), at three sizes so that a growth worse than
+// linear shows:
+//  - reassembly: the section readers of PAT, PMT, SDT and NIT over a stream in memory against
+//    libdvbpsi decoding those tables of the same buffer (`vs_dvbpsi`, its time over ours; want
+//    at least 1 on ffmpeg's stream and at least 5 on the large-table stream);
+//  - the scanner handed every packet of ffmpeg's stream, 10, 100 and 1000 MB, against a plain
+//    read of the buffer, a sum over its 8-byte words (`vs_read`, want at least 0.33);
+//  - the scanner on one SDT of 50, 100 and 200 sections sent twice, against dvbinfo's table
+//    summary of the same file less its run over a one-packet file (`vs_dvbinfo`, packet rates,
+//    want at least 10; `us_per_section` the same at each size).
+// The ffmpeg stream is made at run time (5 s of ffmpeg's muxer, repeated to the size).
 #include <benchmark/benchmark.h>
+#include <dvbpsi/dvbpsi.h>
+#include <dvbpsi/demux.h>
+#include <dvbpsi/descriptor.h>
+#include <dvbpsi/nit.h>
+#include <dvbpsi/pat.h>
+#include <dvbpsi/pmt.h>
+#include <dvbpsi/psi.h>
+#include <dvbpsi/sdt.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "analysis/scan/readstream_driver.h"
 #include "analysis/scan/tdvb_scanner.h"
 #include "analysis/section_reader.h"
+#include "bench/pair_timing.h"
 #include "core/service/svc_model.h"
 #include "device/io/sleep.h"
 #include "support/pyrun.h"
 
 namespace {
+
+using BenchPairs::kFull;
+using Stream = std::vector<uint8_t>;
+
+constexpr size_t kPacket = 188;
+constexpr uint16_t kPmtPid = 0x100;
+constexpr uint16_t kProgramme = 1;
+
+QTemporaryDir& tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+Stream fromBytes(const QByteArray& b) { return Stream(b.begin(), b.end()); }
+
+// ffmpeg's muxer: one programme (number 1, PMT on 0x100) with video and audio, SDT and NIT.
+const Stream& ffmpegBase()
+{
+    static const Stream base = [] {
+        const QString file = tempDir().filePath("base.ts");
+        QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i"};
+        args << (kFull ? "testsrc=size=720x576:rate=25" : "testsrc=size=64x48:rate=5")
+             << "-f" << "lavfi" << "-i" << "sine=frequency=1000" << "-t" << (kFull ? "5" : "1")
+             << "-c:v" << "mpeg2video" << "-b:v" << (kFull ? "14M" : "200k") << "-c:a" << "mp2"
+             << "-mpegts_flags" << "nit" << "-mpegts_service_id" << QString::number(kProgramme)
+             << "-mpegts_pmt_start_pid" << QString::number(kPmtPid) << "-mpegts_start_pid"
+             << "0x200" << "-mpegts_transport_stream_id" << "7" << "-metadata"
+             << "service_name=Bench" << "-metadata" << "service_provider=Hek" << "-f" << "mpegts"
+             << file;
+        QProcess p;
+        p.start("ffmpeg", args);
+        p.waitForFinished(600000);
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray all = f.readAll();
+        return fromBytes(all.left(all.size() / qsizetype(kPacket) * qsizetype(kPacket)));
+    }();
+    return base;
+}
+
+// ffmpeg's stream repeated to `mb` MB (a thousandth in the smoke run); one size kept at a time.
+const Stream& ffmpegStream(int mb)
+{
+    static int made = -1;
+    static Stream s;
+    if (made != mb) {
+        const Stream& base = ffmpegBase();
+        const size_t bytes = size_t(mb) * (kFull ? 1000000 : 1000) / kPacket * kPacket;
+        Stream().swap(s);
+        s.reserve(bytes);
+        while (s.size() < bytes && !base.empty())
+            s.insert(s.end(), base.begin(),
+                     base.begin() + ptrdiff_t(std::min(base.size(), bytes - s.size())));
+        made = mb;
+    }
+    return s;
+}
 
 QByteArray pyTs(const QString& body)
 {
@@ -35,50 +109,156 @@ QByteArray pyTs(const QString& body)
     return ok ? QByteArray::fromHex(hex) : QByteArray();
 }
 
-// SDT sections of about 1000 bytes back to back on PID 17, CCs counting.
-const QByteArray& sectionHeavy()
+// PAT and PMT, then one SDT of `n` sections of about 1000 bytes (12 services each), twice.
+const Stream& largeTables(int n)
 {
-    static const QByteArray ts = pyTs(
-        "secs = [t.sdt(7, 1, [(s, 'Service %d' % s + 'x' * 60, 'Provider') for s in range(n * 12 + 1, n * 12 + 13)], sn=n, lsn=199) for n in range(200)]\n"
-        "ts = b''.join(t.packets(17, secs * 20))");
-    return ts;
+    static std::map<int, Stream> made;
+    auto it = made.find(n);
+    if (it == made.end()) {
+        const QByteArray ts = pyTs(QStringLiteral(
+            "secs = [t.sdt(7, 1, [(s, 'Service %d' % s + 'x' * 60, 'Provider') for s in range(k * 12 + 1, k * 12 + 13)], sn=k, lsn=%1) for k in range(%2)]\n"
+            "ts = b''.join(t.packets(0, [t.pat(7, [(%3, %4)])]) + t.packets(%4, [t.pmt(%3, 0x200, [(2, 0x200)])]) + t.packets(17, secs * 2))")
+                                       .arg(n - 1)
+                                       .arg(n)
+                                       .arg(kProgramme)
+                                       .arg(kPmtPid));
+        it = made.emplace(n, fromBytes(ts)).first;
+    }
+    return it->second;
 }
 
-void BM_reassembly_vs_dvbinfo(benchmark::State& st)
+// Reassembly: a reader per PID, every packet handed to the one of its PID.
+
+struct OwnReassembly
 {
-    const QByteArray& ts = sectionHeavy();
-    const int packets = int(ts.size() / 188);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("heavy.ts");
+    tdvb_section_reader pat{0, true}, pmt{kPmtPid, true}, nit{16, true}, sdt{17, true};
+    std::vector<tdvb_section_reader*> byPid = std::vector<tdvb_section_reader*>(8192, nullptr);
+    size_t sections = 0;
+
+    OwnReassembly()
     {
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(ts);
+        for (tdvb_section_reader* r : {&pat, &pmt, &nit, &sdt})
+            byPid[r->pid()] = r;
     }
-    QElapsedTimer timer;
-    timer.start();
-    QProcess p;
-    p.start("dvbinfo", {"-f", file, "-s", "table"});
-    p.waitForFinished(600000);
-    const double dvbinfoPps = packets / (double(timer.nsecsElapsed()) / 1e9);
-    int64_t done = 0;
-    QElapsedTimer own;
-    own.start();
-    for (auto _ : st) {
-        tdvb_section_reader r(17, true);
-        const auto* d = reinterpret_cast<const uint8_t*>(ts.constData());
-        for (int i = 0; i < packets; ++i) {
-            r.put_packet(d + size_t(i) * 188);
-            r.sections.clear();
+    void run(const Stream& s)
+    {
+        for (size_t at = 0; at + kPacket <= s.size(); at += kPacket) {
+            const uint8_t* p = s.data() + at;
+            if (tdvb_section_reader* r = byPid[(p[1] & 0x1F) << 8 | p[2]]) {
+                r->put_packet(p);
+                sections += r->sections.size();
+                r->sections.clear();
+            }
         }
-        done += packets;
     }
-    const double ownPps = done / (double(own.nsecsElapsed()) / 1e9);
-    st.counters["packets_per_s"] = ownPps;
-    st.counters["dvbinfo_packets_per_s"] = dvbinfoPps;
-    st.counters["vs_dvbinfo"] = ownPps / dvbinfoPps;
+};
+
+// libdvbpsi: PAT and PMT decoders, and on PIDs 16 and 17 the subtable demultiplexer with the
+// NIT and SDT decoders, as dvbinfo sets them up.
+struct DvbpsiDecoding
+{
+    dvbpsi_t* pat = dvbpsi_new(nullptr, DVBPSI_MSG_NONE);
+    dvbpsi_t* pmt = dvbpsi_new(nullptr, DVBPSI_MSG_NONE);
+    dvbpsi_t* nit = dvbpsi_new(nullptr, DVBPSI_MSG_NONE);
+    dvbpsi_t* sdt = dvbpsi_new(nullptr, DVBPSI_MSG_NONE);
+    std::vector<dvbpsi_t*> byPid = std::vector<dvbpsi_t*>(8192, nullptr);
+    size_t tables = 0;
+
+    static void onPat(void* self, dvbpsi_pat_t* t)
+    {
+        ++static_cast<DvbpsiDecoding*>(self)->tables;
+        dvbpsi_pat_delete(t);
+    }
+    static void onPmt(void* self, dvbpsi_pmt_t* t)
+    {
+        ++static_cast<DvbpsiDecoding*>(self)->tables;
+        dvbpsi_pmt_delete(t);
+    }
+    static void onSdt(void* self, dvbpsi_sdt_t* t)
+    {
+        ++static_cast<DvbpsiDecoding*>(self)->tables;
+        dvbpsi_sdt_delete(t);
+    }
+    static void onNit(void* self, dvbpsi_nit_t* t)
+    {
+        ++static_cast<DvbpsiDecoding*>(self)->tables;
+        dvbpsi_nit_delete(t);
+    }
+    static void onSubtable(dvbpsi_t* h, uint8_t tid, uint16_t ext, void* self)
+    {
+        if (tid == 0x42)
+            dvbpsi_sdt_attach(h, tid, ext, onSdt, self);
+        else if (tid == 0x40)
+            dvbpsi_nit_attach(h, tid, ext, onNit, self);
+    }
+
+    DvbpsiDecoding()
+    {
+        dvbpsi_pat_attach(pat, onPat, this);
+        dvbpsi_pmt_attach(pmt, kProgramme, onPmt, this);
+        dvbpsi_AttachDemux(nit, onSubtable, this);
+        dvbpsi_AttachDemux(sdt, onSubtable, this);
+        byPid[0] = pat;
+        byPid[kPmtPid] = pmt;
+        byPid[16] = nit;
+        byPid[17] = sdt;
+    }
+    ~DvbpsiDecoding()
+    {
+        dvbpsi_pat_detach(pat);
+        dvbpsi_pmt_detach(pmt);
+        dvbpsi_DetachDemux(nit);
+        dvbpsi_DetachDemux(sdt);
+        for (dvbpsi_t* h : {pat, pmt, nit, sdt})
+            dvbpsi_delete(h);
+    }
+    DvbpsiDecoding(const DvbpsiDecoding&) = delete;
+    DvbpsiDecoding& operator=(const DvbpsiDecoding&) = delete;
+
+    void run(const Stream& s)
+    {
+        // libdvbpsi takes a non-const packet but only reads it.
+        auto* d = const_cast<uint8_t*>(s.data());
+        for (size_t at = 0; at + kPacket <= s.size(); at += kPacket)
+            if (dvbpsi_t* h = byPid[(d[at + 1] & 0x1F) << 8 | d[at + 2]])
+                dvbpsi_packet_push(h, d + at);
+    }
+};
+
+void reassembly(benchmark::State& st, const Stream& s)
+{
+    size_t sections = 0, tables = 0;
+    BenchPairs::Pair pair;
+    for (auto _ : st) {
+        pair = BenchPairs::runPairs(
+            [&] {
+                OwnReassembly own;
+                const double t = BenchPairs::cpuOf([&] { own.run(s); });
+                sections = own.sections;
+                return t;
+            },
+            [&] {
+                DvbpsiDecoding d;
+                const double t = BenchPairs::cpuOf([&] { d.run(s); });
+                tables = d.tables;
+                return t;
+            });
+    }
+    if (sections == 0 || tables == 0)
+        st.SkipWithError("no table read");
+    BenchPairs::report(st, pair, "own", "dvbpsi");
+    st.counters["MB"] = double(s.size()) / 1e6;
+    st.counters["packets_per_s"] = double(s.size() / kPacket) / pair.own.median;
+    st.counters["vs_dvbpsi"] = 1 / pair.ratio();
 }
-BENCHMARK(BM_reassembly_vs_dvbinfo)->Unit(benchmark::kMillisecond);
+
+void BM_reassembly_ffmpeg(benchmark::State& st) { reassembly(st, ffmpegStream(int(st.range(0)))); }
+BENCHMARK(BM_reassembly_ffmpeg)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_reassembly_large_tables(benchmark::State& st) { reassembly(st, largeTables(int(st.range(0)))); }
+BENCHMARK(BM_reassembly_large_tables)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The scanner over a buffer.
 
 class NoSleep : public DeviceClock
 {
@@ -86,17 +266,13 @@ public:
     void sleepMs(int) override {}
 };
 
-// A device over a buffer: filters by PID, 32 records a read, the clock following the packets
-// at 40 Mbit/s, so 100 MB last about 20 s of device time.
+// A device that hands over every packet of a buffer, 32 records a read, the whole buffer in `ms`
+// of device time; past the end the clock still runs, so the last waits time out.
 class MemoryDriver : public treadstream_driver
 {
 public:
-    explicit MemoryDriver(const QByteArray& b) : buf(b), open(8192, false) {}
-    int open_filter(uint16_t, uint16_t pid, QString&) override
-    {
-        open[pid] = true;
-        return 0;
-    }
+    MemoryDriver(const Stream& s, uint32_t ms) : buf(s), packets(s.size() / kPacket), span(ms) {}
+    int open_filter(uint16_t, uint16_t, QString&) override { return 0; }
     int close_filter(uint16_t, QString&) override { return 0; }
     int capture_control_303(QString&) override { return 0; }
     int capture_control_305(QString&) override { return 0; }
@@ -104,23 +280,17 @@ public:
                      uint32_t* records, QString&) override
     {
         *first = 0;
-        reply->resize(8);
-        const auto* d = reinterpret_cast<const uint8_t*>(buf.constData());
-        const size_t n = size_t(buf.size()) / 188;
-        uint32_t got = 0;
-        while (got < max && at < n) {
-            const uint8_t* p = d + at * 188;
+        const uint32_t got = uint32_t(std::min<size_t>(max, packets - at));
+        reply->resize(qsizetype(8 + 192 * got));
+        char* out = reply->data() + 8;
+        for (uint32_t i = 0; i < got; ++i, ++at, out += 192) {
             const uint32_t t = now();
-            ++at;
-            if (open[((p[1] & 0x1F) << 8) | p[2]]) {
-                const char time[4] = {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
-                reply->append(time, 4);
-                reply->append(reinterpret_cast<const char*>(p), 188);
-                ++got;
-            }
+            const char time[4] = {char(t >> 24), char(t >> 16), char(t >> 8), char(t)};
+            std::memcpy(out, time, 4);
+            std::memcpy(out + 4, buf.data() + at * kPacket, kPacket);
         }
-        if (at >= n)
-            tail += 1000;  // past the end the clock still runs, so the last wait times out
+        if (at >= packets)
+            tail += 1000;
         *clock = now();
         *records = got;
         return 0;
@@ -132,60 +302,122 @@ public:
     }
     bool is_interrupted() override { return false; }
     void set_info(const QString&) override {}
-    uint32_t now() const { return uint32_t(at * 188 * 8 / 40000) + tail; }
+    uint32_t now() const { return uint32_t(at * span / std::max<size_t>(packets, 1)) + tail; }
 
-    const QByteArray& buf;
-    std::vector<bool> open;
+    const Stream& buf;
+    const size_t packets;
+    const uint64_t span;
     size_t at = 0;
     uint32_t tail = 0;
 };
 
-void BM_scan_100MB_vs_read(benchmark::State& st)
+struct ScanRun
+{
+    size_t read = 0;      // packets handed to the scanner
+    size_t services = 0;  // in its results
+    size_t sdtSections = 0;
+    double results = 0;   // CPU seconds of building the service list and freeing it
+};
+
+// CPU seconds of one scan, with CAT and both NITs or without. With them the stream lasts 20 s
+// of device time, so that a NIT-other that never comes keeps the scan reading to its end;
+// without, it runs at 40 Mbit/s and the scan ends when its tables are complete. The service
+// list made of the tables afterwards (the service model's work) is timed apart.
+double scanOnce(const Stream& s, bool allTables, ScanRun* run)
 {
     static NoSleep noSleep;
     ScopedDeviceClock clock(&noSleep);
-    static const QByteArray cycle = pyTs(
-        "ts = b''.join(t.packets(0, [t.pat(7, [(1, 0x100)])]) + t.packets(0x100, [t.pmt(1, 0x200, [(2, 0x200)])])"
-        " + t.packets(17, [t.sdt(7, 1, [(1, 'A', 'B')])]) + t.packets(16, [t.nit(1, 'N', [(7, 1)])]))"
-        " + b''.join(bytes([0x47, 0x02, 0x00, 0x10 | (i & 15)]) + bytes(184) for i in range(2000))");
-    static QByteArray big;
-    if (big.isEmpty()) {
-        while (big.size() < 100 * 1000 * 1000)
-            big += cycle;
-    }
-    // One plain pass: the sum of the bytes.
-    QElapsedTimer timer;
-    timer.start();
-    uint64_t sum = 0;
-    const auto* d = reinterpret_cast<const uint8_t*>(big.constData());
-    for (qsizetype i = 0; i < big.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, d + i, 8);
-        sum += w;
-    }
-    benchmark::DoNotOptimize(sum);
-    const double readBps = big.size() / (double(timer.nsecsElapsed()) / 1e9);
-    double scanNs = 0;
-    int64_t bytes = 0;
-    for (auto _ : st) {
-        MemoryDriver driver(big);
-        QElapsedTimer t;
-        t.start();
-        {
-            tdvb_scanner scanner(16, &driver, 32, true, true, true);
-            QString error;
-            scanner.scan(error);
-            svc_list_free(scanner.results());
-        }
-        scanNs += double(t.nsecsElapsed());
-        bytes += qsizetype(driver.at) * 188;
-    }
-    const double scanBps = bytes / (scanNs / 1e9);
-    st.counters["scan_MB_per_s"] = scanBps / 1e6;
-    st.counters["read_MB_per_s"] = readBps / 1e6;
-    st.counters["vs_read"] = scanBps / readBps;
+    MemoryDriver driver(s, allTables ? 20000 : uint32_t(s.size() * 8 / 40000));
+    const double start = BenchPairs::threadCpu();
+    tdvb_scanner scanner(16, &driver, 32, allTables, allTables, allTables);
+    QString error;
+    scanner.scan(error);
+    const double scanned = BenchPairs::threadCpu();
+    svc_list* list = scanner.results();
+    run->services = 0;
+    for (const clist_item* i = list->services; i; i = clist_next(i))
+        ++run->services;
+    svc_list_free(list);
+    run->results = BenchPairs::threadCpu() - scanned;
+    run->sdtSections = scanner.fixed(tdvb_scanner::SDT).sections.size();
+    run->read = driver.at;
+    return scanned - start;
 }
-BENCHMARK(BM_scan_100MB_vs_read)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_scan_every_packet_vs_read(benchmark::State& st)
+{
+    const Stream& s = ffmpegStream(int(st.range(0)));
+    ScanRun run;
+    uint64_t sum = 0;
+    BenchPairs::Pair pair;
+    for (auto _ : st) {
+        pair = BenchPairs::runPairs([&] { return scanOnce(s, true, &run); },
+                                    [&] {
+                                        return BenchPairs::cpuOf([&] {
+                                            for (size_t i = 0; i + 8 <= s.size(); i += 8) {
+                                                uint64_t w;
+                                                std::memcpy(&w, s.data() + i, 8);
+                                                sum += w;
+                                            }
+                                            benchmark::DoNotOptimize(sum);
+                                        });
+                                    });
+    }
+    if (run.read * kPacket != s.size() || run.services != 1)
+        st.SkipWithError("the scan did not read the whole stream");
+    BenchPairs::report(st, pair, "scan", "read");
+    st.counters["MB"] = double(s.size()) / 1e6;
+    st.counters["scan_MB_per_s"] = double(s.size()) / 1e6 / pair.own.median;
+    st.counters["vs_read"] = 1 / pair.ratio();
+}
+BENCHMARK(BM_scan_every_packet_vs_read)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// dvbinfo's CPU seconds over a file, output discarded.
+double dvbinfoCpu(const QString& file)
+{
+    const double before = BenchPairs::childrenCpu();
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start("dvbinfo", {"-f", file, "-s", "table"});
+    p.waitForFinished(600000);
+    return BenchPairs::childrenCpu() - before;
+}
+
+QString writeFile(const QString& name, const uint8_t* data, size_t n)
+{
+    const QString file = tempDir().filePath(name);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char*>(data), qint64(n));
+    return file;
+}
+
+void BM_scan_large_tables_vs_dvbinfo(benchmark::State& st)
+{
+    const int n = int(st.range(0));
+    const Stream& s = largeTables(n);
+    const QString file = writeFile(QStringLiteral("sdt%1.ts").arg(n), s.data(), s.size());
+    const QString one = writeFile(QStringLiteral("one.ts"), s.data(), kPacket);
+    ScanRun run;
+    BenchPairs::Pair pair;
+    for (auto _ : st) {
+        pair = BenchPairs::runPairs([&] { return scanOnce(s, false, &run); },
+                                    [&] { return dvbinfoCpu(file) - dvbinfoCpu(one); });
+    }
+    if (run.sdtSections != size_t(n) || run.services != size_t(n) * 12)
+        st.SkipWithError("the scan missed the SDT");
+    BenchPairs::report(st, pair, "scan", "dvbinfo");
+    const double ownRate = double(run.read) / pair.own.median;
+    const double theirRate = double(s.size() / kPacket) / pair.anchor.median;
+    st.counters["packets"] = double(run.read);
+    st.counters["packets_per_s"] = ownRate;
+    st.counters["dvbinfo_packets_per_s"] = theirRate;
+    st.counters["vs_dvbinfo"] = ownRate / theirRate;
+    st.counters["us_per_section"] = pair.own.median * 1e6 / n;
+    st.counters["results_ms"] = run.results * 1e3;
+}
+BENCHMARK(BM_scan_large_tables_vs_dvbinfo)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
