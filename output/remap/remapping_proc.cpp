@@ -1,9 +1,12 @@
 #include "output/remap/remapping_proc.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
@@ -220,6 +223,9 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
             changed.append(e.item->pnItem());
         }
     }
+    // A programme's new PMT and PCR PIDs are set together, so its captions are built once.
+    std::vector<std::pair<DvbProgrammeItem*, s_program_params>> programmes;
+    QHash<DvbProgrammeItem*, size_t> programmeAt;
     for (const QList<s_pid_remap_entry>& list : std::as_const(m_pidResults)) {
         for (const s_pid_remap_entry& e : list) {
             if (!e.assigned || !e.item)
@@ -228,9 +234,14 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
             case PmtType:
             case PcrType:
                 if (DvbProgrammeItem* p = programmeAbove(e.item)) {
-                    s_program_params params = p->params();
+                    const auto at = programmeAt.constFind(p);
+                    const size_t i = at != programmeAt.cend() ? at.value() : programmes.size();
+                    if (i == programmes.size()) {
+                        programmeAt.insert(p, i);
+                        programmes.emplace_back(p, p->params());
+                    }
+                    s_program_params& params = programmes[i].second;
                     (e.item->type() == PmtType ? params.pmt_p : params.pcr_p) = e.new_pid;
-                    p->setParams(params, true);
                     changed.append(e.item);
                 }
                 break;
@@ -259,6 +270,8 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
             }
         }
     }
+    for (const auto& [programme, params] : programmes)
+        programme->setParams(params, true);
     return changed;
 }
 
