@@ -63,14 +63,29 @@ int32_t base_of(const tree_node* node)
     return tree_node_int(node) == 10 ? 10 : 16;
 }
 
+// "0x" and at least `width` upper-case digits. Written out by hand: row captions format
+// thousands of PIDs at a time.
 QString format(uint32_t value, int base, int width)
 {
     if (base == 10)
         return QString::number(value);
-    if (base == 16)
-        return QStringLiteral("0x") +
-               QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("?");
+    if (base != 16)
+        return QStringLiteral("?");
+    char16_t digits[8];
+    int n = 0;
+    do {
+        digits[n++] = u"0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    while (n < width && n < 8)
+        digits[n++] = u'0';
+    QString text(2 + n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    *out++ = u'0';
+    *out++ = u'x';
+    while (n > 0)
+        *out++ = digits[--n];
+    return text;
 }
 
 }  // namespace

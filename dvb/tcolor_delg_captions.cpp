@@ -3,6 +3,7 @@
 #include "dvb/tcolor_delg.h"
 
 #include <QCoreApplication>
+#include <QStringBuilder>
 
 #include "core/xdvb_io_params.h"
 #include "dvb/bitrate/baud_units.h"
@@ -15,32 +16,32 @@
 
 namespace {
 
-enum : int {
-    kNavy = 0x000080,
-    kProgramme = 0x604060,
-    kServiceType = 0x000040,
-    kGreen = 0x008000,
-    kPidWord = 0x209030,
-    kTable = 0x400040,
-    kRed = 0xff0000,
-    kBrown = 0xa05000,
-    kGrey = 0x808080,
-    kBlack = 0x000000,
-};
+// The colour tags, as font_color_tag writes them: a caption is built for every row shown or
+// changed, and formatting its tags each time was most of the work.
+const QString kNavy = QStringLiteral("<font color=\"#000080\">");
+const QString kProgramme = QStringLiteral("<font color=\"#604060\">");
+const QString kServiceType = QStringLiteral("<font color=\"#000040\">");
+const QString kGreen = QStringLiteral("<font color=\"#008000\">");
+const QString kPidWord = QStringLiteral("<font color=\"#209030\">");
+const QString kTable = QStringLiteral("<font color=\"#400040\">");
+const QString kRed = QStringLiteral("<font color=\"#ff0000\">");
+const QString kBrown = QStringLiteral("<font color=\"#a05000\">");
+const QString kGrey = QStringLiteral("<font color=\"#808080\">");
+const QString kBlack = QStringLiteral("<font color=\"#000000\">");
 
 constexpr uint16_t kNullPid = 8191;
 constexpr uint16_t kLastPid = 8190;
 
 const QString kEnd = QStringLiteral("</font>");
 
-QString run(int color, const QString& text)
+QString run(const QString& tag, const QString& text)
 {
-    return QStringLiteral("%1%2%3").arg(tcolor_delg::font_color_tag(color), text, kEnd);
+    return tag % text % kEnd;
 }
 
-QString bold_run(int color, const QString& text)
+QString bold_run(const QString& tag, const QString& text)
 {
-    return QStringLiteral("<b>%1%2%3</b>").arg(tcolor_delg::font_color_tag(color), text, kEnd);
+    return QLatin1String("<b>") % tag % text % kEnd % QLatin1String("</b>");
 }
 
 QString num(int value)
@@ -60,10 +61,10 @@ QString table_caption(const QString& name, int count, const QString& count_word,
 {
     if (count < 1)
         return QStringLiteral("<b>%1%2%3</b> %4(%5)%6")
-            .arg(tcolor_delg::font_color_tag(kTable), name, kEnd,
-                 tcolor_delg::font_color_tag(kRed), empty_word, kEnd);
+            .arg(kTable, name, kEnd,
+                 kRed, empty_word, kEnd);
     return QStringLiteral("<b>%1%2%3</b> (%4 %5)")
-        .arg(tcolor_delg::font_color_tag(kTable), name, kEnd, count_word, num(count));
+        .arg(kTable, name, kEnd, count_word, num(count));
 }
 
 QString std_pid_name(uint16_t pid)
@@ -97,8 +98,10 @@ QString std_pid_name(uint16_t pid)
 QString ca_pid_text(const QString& ca, const QString& label, bool absent, const QString& value)
 {
     if (absent)
-        return QStringLiteral("%1; %2 %3").arg(ca, label, QCoreApplication::translate("tcolor_delg", "отсутствует"));
-    return QStringLiteral("%1 %2 %3, %4").arg(tcolor_delg::pid_label(), label, value, ca);
+        return ca % QLatin1String("; ") % label % QLatin1Char(' ')
+               % QCoreApplication::translate("tcolor_delg", "отсутствует");
+    return tcolor_delg::pid_label() % QLatin1Char(' ') % label % QLatin1Char(' ') % value
+           % QLatin1String(", ") % ca;
 }
 
 }  // namespace
@@ -110,7 +113,8 @@ QString tcolor_delg::font_color_tag(int color)
 
 QString tcolor_delg::pid_label()
 {
-    return run(kPidWord, QStringLiteral("PID"));
+    static const QString label = run(kPidWord, QStringLiteral("PID"));
+    return label;
 }
 
 QString tcolor_delg::pid_value_html(uint16_t pid)
@@ -145,17 +149,19 @@ QString tcolor_delg::desc_tag_html(uint8_t tag)
 
 QString tcolor_delg::detail_caption(const QString& text)
 {
-    return QStringLiteral("%1<b>%2</b>%3").arg(font_color_tag(kNavy), text, kEnd);
+    return QStringLiteral("%1<b>%2</b>%3").arg(kNavy, text, kEnd);
 }
 
 QString tcolor_delg::ecm_label()
 {
-    return QStringLiteral("%1ECM%2").arg(font_color_tag(kBlack), kEnd);
+    static const QString label = run(kBlack, QStringLiteral("ECM"));
+    return label;
 }
 
 QString tcolor_delg::emm_label()
 {
-    return QStringLiteral("%1EMM%2").arg(font_color_tag(kBlack), kEnd);
+    static const QString label = run(kBlack, QStringLiteral("EMM"));
+    return label;
 }
 
 QString tcolor_delg::from_sign()
@@ -177,48 +183,44 @@ QString tcolor_delg::bitrate_pair_text(int32_t average, int32_t maximum)
 
 QString tcolor_delg::programme_ref_html(const QString& name, uint16_t programme_number)
 {
-    return QStringLiteral("%1, %2").arg(service_name_html(name),
-                                        programme_number_html(programme_number));
+    return service_name_html(name) % QLatin1String(", ") % programme_number_html(programme_number);
 }
 
 QString tcolor_delg::programme_numbers_html(uint16_t output_number, uint16_t input_number)
 {
-    return QStringLiteral("%1%2 %3%4%5%6")
-        .arg(font_color_tag(kProgramme), QStringLiteral("\u2116"),
-             xdvb_format_prg_num(output_number), from_sign(), xdvb_format_prg_num(input_number),
-             kEnd);
+    return kProgramme % QChar(0x2116) % QLatin1Char(' ') % xdvb_format_prg_num(output_number)
+           % from_sign() % xdvb_format_prg_num(input_number) % kEnd;
 }
 
 QString tcolor_delg::pid_pair_html(uint16_t output_pid, uint16_t input_pid)
 {
-    return QStringLiteral("%1%2%3").arg(pid_value_html(output_pid), from_sign(),
-                                        pid_value_html(input_pid));
+    return pid_value_html(output_pid) % from_sign() % pid_value_html(input_pid);
 }
 
 QString tcolor_delg::input_pid_pair_html(uint16_t output_pid, uint16_t input_pid,
                                          int input_index)
 {
-    return QStringLiteral("%1%2%3 (%4 %5)")
-        .arg(pid_value_html(output_pid), from_sign(), pid_value_html(input_pid), tr("вход"),
-             num(input_index + 1));
+    return pid_value_html(output_pid) % from_sign() % pid_value_html(input_pid)
+           % QLatin1String(" (") % tr("вход") % QLatin1Char(' ') % num(input_index + 1)
+           % QLatin1Char(')');
 }
 
 QString tcolor_delg::ca_system_caption(uint16_t ca_system_id)
 {
     const QString value = xdvb_ca_id_format() == 16 ? xdvb_format_u16(ca_system_id, 16)
                                                     : QString::number(ca_system_id);
-    return QStringLiteral("CA ID%1 %2 (%3) %4")
-        .arg(font_color_tag(kBlack), value, dvb_ca_system_name(ca_system_id), kEnd);
+    return QLatin1String("CA ID") % kBlack % QLatin1Char(' ') % value % QLatin1String(" (")
+           % dvb_ca_system_name(ca_system_id) % QLatin1String(") ") % kEnd;
 }
 
 QString tcolor_delg::input_root_title()
 {
-    return tr("<b>%1%2%3</b>").arg(font_color_tag(kNavy), tr("Вход"), kEnd);
+    return tr("<b>%1%2%3</b>").arg(kNavy, tr("Вход"), kEnd);
 }
 
 QString tcolor_delg::src_input_caption(int input_index)
 {
-    return tr("<b>%1%2 %3%4</b>").arg(font_color_tag(kNavy), tr("Вход"), num(input_index + 1), kEnd);
+    return tr("<b>%1%2 %3%4</b>").arg(kNavy, tr("Вход"), num(input_index + 1), kEnd);
 }
 
 QString tcolor_delg::output_stream_caption()
@@ -229,13 +231,13 @@ QString tcolor_delg::output_stream_caption()
 QString tcolor_delg::src_programmes_root_caption(int count)
 {
     return QStringLiteral("<b>%1%2%3</b> (%4)")
-        .arg(font_color_tag(kBlack), tr("Программы"), kEnd, num(count));
+        .arg(kBlack, tr("Программы"), kEnd, num(count));
 }
 
 QString tcolor_delg::muxer_programmes_root_caption(int selected, int total)
 {
     return QStringLiteral("<b>%1%2%3</b> (%4/%5)")
-        .arg(font_color_tag(kBlack), tr("Программы"), kEnd, num(selected), num(total));
+        .arg(kBlack, tr("Программы"), kEnd, num(selected), num(total));
 }
 
 QString tcolor_delg::programme_caption(uint16_t output_number, uint16_t input_number,
@@ -243,25 +245,26 @@ QString tcolor_delg::programme_caption(uint16_t output_number, uint16_t input_nu
 {
     const QString numbers = programme_numbers_html(output_number, input_number);
     if (service_type < 0)
-        return QStringLiteral("%1, %2").arg(numbers, QCoreApplication::translate("QObject", "тип - нет информации"));
-    return QStringLiteral("%1, %2 - %3 %4")
-        .arg(numbers, tr("тип"), service_type_html(uint8_t(service_type)),
-             dvb_service_type_name(unsigned(service_type)));
+        return numbers % QLatin1String(", ")
+               % QCoreApplication::translate("QObject", "тип - нет информации");
+    return numbers % QLatin1String(", ") % tr("тип") % QLatin1String(" - ")
+           % service_type_html(uint8_t(service_type)) % QLatin1Char(' ')
+           % dvb_service_type_name(unsigned(service_type));
 }
 
 QString tcolor_delg::pid_count_html(int count)
 {
-    return QStringLiteral("%1(%2 %3)%4").arg(font_color_tag(kPidWord), tr("PID-ов"), num(count), kEnd);
+    return QStringLiteral("%1(%2 %3)%4").arg(kPidWord, tr("PID-ов"), num(count), kEnd);
 }
 
 QString tcolor_delg::pmt_caption(uint16_t output_pid, uint16_t input_pid)
 {
-    return QStringLiteral("%1 PMT %2").arg(pid_label(), pid_pair_html(output_pid, input_pid));
+    return pid_label() % QLatin1String(" PMT ") % pid_pair_html(output_pid, input_pid);
 }
 
 QString tcolor_delg::pmt_not_found_caption()
 {
-    return QStringLiteral("%1 PMT %2%3%4").arg(pid_label(), font_color_tag(kRed), tr("не найден"), kEnd);
+    return QStringLiteral("%1 PMT %2%3%4").arg(pid_label(), kRed, tr("не найден"), kEnd);
 }
 
 QString tcolor_delg::pcr_absent_caption()
@@ -273,17 +276,17 @@ QString tcolor_delg::pcr_caption(uint16_t output_pid, uint16_t input_pid, int in
 {
     if (input_pid > kLastPid)
         return QStringLiteral("PCR %1").arg(tr("отсутствует"));
-    return QStringLiteral("%1 PCR %2")
-        .arg(pid_label(), input_pid_pair_html(output_pid, input_pid, input_index));
+    return pid_label() % QLatin1String(" PCR ")
+           % input_pid_pair_html(output_pid, input_pid, input_index);
 }
 
 QString tcolor_delg::stream_caption(uint16_t output_pid, uint16_t input_pid, uint8_t stream_type,
                                     int input_index)
 {
-    return QStringLiteral("%1%2 %3, %4 - %5 %6")
-        .arg(QStringLiteral("&nbsp;"), pid_label(),
-             input_pid_pair_html(output_pid, input_pid, input_index), tr("тип"),
-             stream_type_html(stream_type), dvb_stream_type_short_name(stream_type));
+    return QLatin1String("&nbsp;") % pid_label() % QLatin1Char(' ')
+           % input_pid_pair_html(output_pid, input_pid, input_index) % QLatin1String(", ")
+           % tr("тип") % QLatin1String(" - ") % stream_type_html(stream_type) % QLatin1Char(' ')
+           % dvb_stream_type_short_name(stream_type);
 }
 
 QString tcolor_delg::src_streams_parent_caption(int count)
@@ -315,7 +318,7 @@ QString tcolor_delg::source_caption(const QString& name, int input_index,
 
 QString tcolor_delg::src_pids_root_caption(int count)
 {
-    return QStringLiteral("<b>%1%2%3</b> (%4)").arg(font_color_tag(kPidWord), tr("PID-ы"), kEnd, num(count));
+    return QStringLiteral("<b>%1%2%3</b> (%4)").arg(kPidWord, tr("PID-ы"), kEnd, num(count));
 }
 
 QString tcolor_delg::reserved_pids_caption(int count)
@@ -336,8 +339,8 @@ QString tcolor_delg::unreferenced_pids_caption(int count)
 QString tcolor_delg::unmapped_pids_title()
 {
     return QStringLiteral("<b>%1%2%3 %4%5%6</b>")
-        .arg(font_color_tag(kBlack), tr("Дополнительные (unmapped)"), kEnd,
-             font_color_tag(kPidWord), tr("PID-ы"), kEnd);
+        .arg(kBlack, tr("Дополнительные (unmapped)"), kEnd,
+             kPidWord, tr("PID-ы"), kEnd);
 }
 
 QString tcolor_delg::muxer_expairs_root_caption(int selected, int total)
@@ -348,10 +351,9 @@ QString tcolor_delg::muxer_expairs_root_caption(int selected, int total)
 QString tcolor_delg::expair_caption(uint16_t output_pid, uint16_t input_pid, int input_index,
                                     bool pcr_correction, bool show_note)
 {
-    QString text = QStringLiteral("%1%2 %3 (%4 %5)")
-                       .arg(QStringLiteral("&nbsp;"), pid_label(),
-                            pid_pair_html(output_pid, input_pid), tr("вход"),
-                            num(input_index + 1));
+    QString text = QLatin1String("&nbsp;") % pid_label() % QLatin1Char(' ')
+                   % pid_pair_html(output_pid, input_pid) % QLatin1String(" (") % tr("вход")
+                   % QLatin1Char(' ') % num(input_index + 1) % QLatin1Char(')');
     if (pcr_correction && show_note)
         text += QStringLiteral(" (") + tr("коррекция PCR") + QStringLiteral(")");
     return text;
@@ -492,13 +494,13 @@ QString tcolor_delg::network_name_caption(const QString& name)
 QString tcolor_delg::pmt_bitrate_caption()
 {
     return QStringLiteral("%1<b>%2</b>%3 %4")
-        .arg(font_color_tag(kGrey), QStringLiteral("PMT"), kEnd,
+        .arg(kGrey, QStringLiteral("PMT"), kEnd,
              QStringLiteral(" (summary, for bitrate only)"));
 }
 
 QString tcolor_delg::bitrate_only_caption(const QString& name)
 {
-    return QStringLiteral("%1<b>%2</b>%3 %4").arg(font_color_tag(kGrey), name, kEnd, for_bitrate_only_text());
+    return QStringLiteral("%1<b>%2</b>%3 %4").arg(kGrey, name, kEnd, for_bitrate_only_text());
 }
 
 QString tcolor_delg::output_name_html(const QString& name)
@@ -515,19 +517,19 @@ QString tcolor_delg::descriptor_title(uint8_t tag, int context, bool with_name, 
                                       bool coloured)
 {
     if (!with_name)
-        return QStringLiteral("%1 %2 descriptor").arg(xdvb_format_desc_tag(tag),
-                                                      dvb_descriptor_tag_name(tag));
-    QString name = QStringLiteral("%1 descriptor").arg(dvb_descriptor_tag_name(tag));
+        return xdvb_format_desc_tag(tag) % QLatin1Char(' ') % dvb_descriptor_tag_name(tag)
+               % QLatin1String(" descriptor");
+    QString name = dvb_descriptor_tag_name(tag) % QLatin1String(" descriptor");
     if (bold && txdvb_desc_is_registered(tag))
-        name = QStringLiteral("<b>%1</b>").arg(name);
+        name = QLatin1String("<b>") % name % QLatin1String("</b>");
     if (coloured) {
         const int admissible = txdvb_desc_tag_admissible(tag, context);
-        const int color = admissible == txdvb_desc_listed          ? kGreen
-                          : admissible == txdvb_desc_no_information ? kServiceType
-                                                                    : kRed;
-        name = run(color, name);
+        const QString& tag = admissible == txdvb_desc_listed          ? kGreen
+                             : admissible == txdvb_desc_no_information ? kServiceType
+                                                                       : kRed;
+        name = run(tag, name);
     }
-    return QStringLiteral("%1 %2").arg(desc_tag_html(tag), name);
+    return desc_tag_html(tag) % QLatin1Char(' ') % name;
 }
 
 QString tcolor_delg::descriptor_caption(const txdvb_desc* desc, bool with_name, bool bold,
@@ -535,9 +537,8 @@ QString tcolor_delg::descriptor_caption(const txdvb_desc* desc, bool with_name, 
 {
     if (!desc)
         return {};
-    return QStringLiteral("%1 (%2 bytes)")
-        .arg(descriptor_title(desc->tag(), desc->context(), with_name, bold, coloured),
-             num(desc->length() + 2));
+    return descriptor_title(desc->tag(), desc->context(), with_name, bold, coloured)
+           % QLatin1String(" (") % num(desc->length() + 2) % QLatin1String(" bytes)");
 }
 
 QString tcolor_delg::ca_detail_caption(const txdvb_desc* desc)
@@ -568,7 +569,7 @@ QString tcolor_delg::context_legend(int context)
     QString text = QStringLiteral("<table border=\"0\"  cellspacing=\"1\" cellpadding=\"2\">");
     const struct
     {
-        int color;
+        const QString& tag;
         const char* meaning;
     } rows[] = {{kGreen, QT_TRANSLATE_NOOP("tcolor_delg", "Допустим в контексте")},
                 {kRed, QT_TRANSLATE_NOOP("tcolor_delg", "Недопустим в контексте")},
@@ -577,10 +578,10 @@ QString tcolor_delg::context_legend(int context)
     for (const auto& row : rows) {
         const QString meaning = tr(row.meaning);
         text += QStringLiteral("<tr><td><b>%1%2%3</b></td><td>%4 %5; %6</td></tr>")
-                    .arg(font_color_tag(row.color), QStringLiteral("descriptor"), kEnd, meaning,
+                    .arg(row.tag, QStringLiteral("descriptor"), kEnd, meaning,
                          context_name, tr("имеется редактор структуры"));
         text += QStringLiteral("<tr><td>%1%2%3<td>%4 %5; %6</td></tr>")
-                    .arg(font_color_tag(row.color), QStringLiteral("descriptor"), kEnd, meaning,
+                    .arg(row.tag, QStringLiteral("descriptor"), kEnd, meaning,
                          context_name, tr("редактор структуры отсутствует"));
     }
     text += QStringLiteral("</table>");
