@@ -1,13 +1,17 @@
-// Passes over a full output configuration: 10 output streams of 100 programmes, each with 4
-// elementary streams and a CA descriptor. A plain tree_copy of the same configuration's node
-// form runs beside them as the reference.
+// Passes over an output configuration of 10 output streams of 10, 100 and 1000 programmes (a
+// tenth of that in the smoke run), each programme with a PMT, a PCR, 4 elementary streams and
+// a CA descriptor. Each pass takes turns with a plain tree_copy of the same configuration's
+// node form, the reference (CPU time, medians of pairs; `vs_copy`, want at most 4 for the
+// remapping pass, or 20 ms at 1000 programmes).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
+#include "bench/pair_timing.h"
 #include "core/tree_text.h"
 #include "output/checks/checking_proc.h"
 #include "output/remap/remapping_proc.h"
@@ -81,7 +85,8 @@ txdvb_desc* desc(const QByteArray& raw, uint16_t pid, int input)
     return d;
 }
 
-std::unique_ptr<StreamerOutputItem> configuration()
+// 10 output streams of `programmes` / 10 programmes.
+std::unique_ptr<StreamerOutputItem> configuration(int programmes)
 {
     static bool registered = false;
     if (!registered) {
@@ -94,7 +99,7 @@ std::unique_ptr<StreamerOutputItem> configuration()
     auto out = std::make_unique<StreamerOutputItem>(193);
     for (int s = 0; s < 10; ++s) {
         OutputStreamItem* stream = out->addOutputStream(QString());
-        for (int n = 0; n < 100; ++n) {
+        for (int n = 0; n < programmes / 10; ++n) {
             OutputProgrammeItem* p = stream->programmesRoot()->addProgramme();
             const uint16_t base = uint16_t(32 + n * 6);
             s_program_params params;
@@ -130,87 +135,99 @@ QApplication* app()
     return &a;
 }
 
+// The programmes of a size argument: the smoke run takes a tenth.
+int programmes(const benchmark::State& st) { return int(st.range(0)) / (BenchPairs::kFull ? 1 : 10); }
+
+// CPU seconds of a plain copy of the configuration's nodes.
+double plainCopy(StreamerOutputItem* out)
+{
+    tree_node* node = out->saveNode(false);
+    const double t = BenchPairs::cpuOf([node] { tree_free(tree_copy(node)); });
+    tree_free(node);
+    return t;
+}
+
+// `pass` against the plain copy, in turns.
+void againstCopy(benchmark::State& st, StreamerOutputItem* out, const std::function<void()>& pass)
+{
+    BenchPairs::Pair pair;
+    for (auto _ : st)
+        pair = BenchPairs::runPairs([&] { return BenchPairs::cpuOf(pass); },
+                                    [&] { return plainCopy(out); });
+    BenchPairs::report(st, pair, "pass", "copy");
+    st.counters["programmes"] = programmes(st);
+    st.counters["vs_copy"] = pair.ratio();
+}
+
 void BM_check_pass(benchmark::State& st)
 {
     app();
-    auto out = configuration();
+    auto out = configuration(programmes(st));
     TreeWalker walker;
-    for (auto _ : st) {
+    againstCopy(st, out.get(), [&] {
         BenchCheck check(&walker);
         walker.walkItem(out.get(), &check, 255);
         benchmark::DoNotOptimize(check.faults);
-    }
+    });
 }
-BENCHMARK(BM_check_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_check_pass)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Every PID and programme number renumbered and written back.
 void BM_remap_pass(benchmark::State& st)
 {
     app();
-    auto out = configuration();
+    auto out = configuration(programmes(st));
     TreeWalker walker;
     s_remapping_params options;
     options.pn_run_for_all = 1;
     options.pid_use_source = 0;
-    for (auto _ : st) {
+    againstCopy(st, out.get(), [&] {
         BenchRemap remap(&walker);
         remap.setOptions(options);
         walker.walkItem(out.get(), &remap, 255);
         benchmark::DoNotOptimize(remap.applyResults().size());
-    }
+    });
 }
-BENCHMARK(BM_remap_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_remap_pass)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The walk and the allocation alone, nothing written back.
 void BM_remap_walk(benchmark::State& st)
 {
     app();
-    auto out = configuration();
+    auto out = configuration(programmes(st));
     TreeWalker walker;
     s_remapping_params options;
     options.pn_run_for_all = 1;
     options.pid_use_source = 0;
-    for (auto _ : st) {
+    againstCopy(st, out.get(), [&] {
         BenchRemap remap(&walker);
         remap.setOptions(options);
         walker.walkItem(out.get(), &remap, 255);
         benchmark::DoNotOptimize(remap.remappedCount());
-    }
+    });
 }
-BENCHMARK(BM_remap_walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_remap_walk)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_save(benchmark::State& st)
 {
     app();
-    auto out = configuration();
-    for (auto _ : st)
-        tree_free(out->saveNode(false));
+    auto out = configuration(programmes(st));
+    againstCopy(st, out.get(), [&] { tree_free(out->saveNode(false)); });
 }
-BENCHMARK(BM_save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_save)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_load(benchmark::State& st)
 {
     app();
-    auto out = configuration();
+    auto out = configuration(programmes(st));
     tree_node* node = out->saveNode(false);
-    for (auto _ : st) {
+    againstCopy(st, out.get(), [&] {
         StreamerOutputItem back(193);
         benchmark::DoNotOptimize(back.loadNode(node));
-    }
+    });
     tree_free(node);
 }
-BENCHMARK(BM_load)->Unit(benchmark::kMillisecond);
-
-// The reference: a plain copy of the same configuration's nodes.
-void BM_plain_node_copy(benchmark::State& st)
-{
-    app();
-    auto out = configuration();
-    tree_node* node = out->saveNode(false);
-    for (auto _ : st)
-        tree_free(tree_copy(node));
-    tree_free(node);
-}
-BENCHMARK(BM_plain_node_copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
