@@ -107,8 +107,8 @@ tdvb_scanner::tdvb_scanner(uint16_t capacity, treadstream_driver* driver, int pa
     : m_per_read(packets_per_read >= 1 && packets_per_read <= 340 ? packets_per_read : 32),
       m_driver(driver),
       m_slots(std::max<size_t>(capacity, min_slots)),
-      m_slot_of(8192, -1),
-      m_states_of(8192),
+      m_slot_of(8192, no_slot),
+      m_states_at(8192, 0),
       m_free_slots(m_slots.size()),
       m_scan_cat(scan_cat),
       m_scan_nit_actual(scan_nit_actual),
@@ -162,8 +162,8 @@ int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
-    if (const int32_t at = m_slot_of[pid]; at >= 0) {
-        ++m_slots[size_t(at)].open_count;
+    if (const uint16_t at = m_slot_of[pid]; at != no_slot) {
+        ++m_slots[at].open_count;
         return 0;
     }
     for (size_t i = 0; i < m_slots.size() && m_free_slots > 0; ++i) {
@@ -174,7 +174,7 @@ int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
             return code;
         s.pid = pid;
         s.open_count = 1;
-        m_slot_of[pid] = int32_t(i);
+        m_slot_of[pid] = uint16_t(i);
         --m_free_slots;
         return 0;
     }
@@ -188,17 +188,17 @@ int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
-    const int32_t at = m_slot_of[pid];
-    if (at < 0) {
+    const uint16_t at = m_slot_of[pid];
+    if (at == no_slot) {
         error = tr("Фильтр PID-а %1 не был открыт").arg(pid_text(pid));
         return hek_err::BAD_ARGUMENT;
     }
-    slot& s = m_slots[size_t(at)];
+    slot& s = m_slots[at];
     if (--s.open_count == 0) {
         s.pid = 8191;
-        m_slot_of[pid] = -1;
+        m_slot_of[pid] = no_slot;
         ++m_free_slots;
-        if (int32_t code = m_driver->close_filter(uint16_t(at), error))
+        if (int32_t code = m_driver->close_filter(at, error))
             return code;
     }
     return 0;
@@ -206,15 +206,25 @@ int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
 
 void tdvb_scanner::index_fixed()
 {
-    for (std::vector<scan_table_state*>& states : m_states_of)
-        states.clear();
+    for (const auto& entry : m_states)
+        m_states_at[entry.first] = 0;
+    m_states.clear();
     for (scan_table_state& state : m_fixed)
-        m_states_of[state.pid].push_back(&state);
+        add_to_index(state.pid).push_back(&state);
+}
+
+std::vector<scan_table_state*>& tdvb_scanner::add_to_index(uint16_t pid)
+{
+    if (m_states_at[pid] == 0) {
+        m_states.emplace_back(pid, std::vector<scan_table_state*>());
+        m_states_at[pid] = uint16_t(m_states.size());
+    }
+    return m_states[m_states_at[pid] - 1u].second;
 }
 
 void tdvb_scanner::index_pmt(scan_table_state* state)
 {
-    std::vector<scan_table_state*>& states = m_states_of[state->pid];
+    std::vector<scan_table_state*>& states = add_to_index(state->pid);
     auto later = [state](const scan_table_state* other) {
         return other->table_id == 0x02 && other->programme_number > state->programme_number;
     };
@@ -227,7 +237,7 @@ void tdvb_scanner::index_pmt(scan_table_state* state)
 
 void tdvb_scanner::unindex(scan_table_state* state)
 {
-    std::vector<scan_table_state*>& states = m_states_of[state->pid];
+    std::vector<scan_table_state*>& states = add_to_index(state->pid);
     states.erase(std::remove(states.begin(), states.end(), state), states.end());
 }
 
@@ -235,7 +245,7 @@ void tdvb_scanner::reset()
 {
     for (slot& s : m_slots)
         s = slot();
-    std::fill(m_slot_of.begin(), m_slot_of.end(), -1);
+    std::fill(m_slot_of.begin(), m_slot_of.end(), no_slot);
     m_free_slots = m_slots.size();
     for (int i = 0; i < FIXED_COUNT; ++i)
         m_fixed[i].rearm(kTableIds[i], kPids[i]);
@@ -260,7 +270,7 @@ void tdvb_scanner::finish_scan()
     index_fixed();
     for (slot& s : m_slots)
         s = slot();
-    std::fill(m_slot_of.begin(), m_slot_of.end(), -1);
+    std::fill(m_slot_of.begin(), m_slot_of.end(), no_slot);
     m_free_slots = m_slots.size();
 }
 
@@ -336,11 +346,11 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
     if (packet[0] != 0x47)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
-    if (pid == 8191 || (packet[1] & 0x80) || m_slot_of[pid] < 0)
+    if (pid == 8191 || (packet[1] & 0x80) || m_slot_of[pid] == no_slot || !m_states_at[pid])
         return 0;
     // Only the states of this PID take the packet, so only they can have become complete:
     // a state found complete is finished (or emptied) at once.
-    const std::vector<scan_table_state*>& states = m_states_of[pid];
+    const std::vector<scan_table_state*>& states = m_states[m_states_at[pid] - 1u].second;
     for (scan_table_state* state : states)
         state->put_record(record);
 
@@ -407,7 +417,7 @@ int32_t tdvb_scanner::begin_pending(uint32_t time, QString& error)
     for (const auto& entry : m_pending) {
         const uint16_t pn = entry.first;
         const uint16_t pid = entry.second;
-        if (m_slot_of[pid] < 0 && m_free_slots == 0) {
+        if (m_slot_of[pid] == no_slot && m_free_slots == 0) {
             left.emplace_back(pn, pid);
             continue;
         }

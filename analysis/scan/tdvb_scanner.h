@@ -98,6 +98,7 @@ private:
     int32_t loop(QString& error);
     int32_t put_record(const uint8_t* record, QString& error);
     void index_fixed();
+    std::vector<scan_table_state*>& add_to_index(uint16_t pid);
     void index_pmt(scan_table_state* state);
     void unindex(scan_table_state* state);
     void publish_status(uint32_t now);
@@ -116,10 +117,12 @@ private:
     int m_per_read;
     treadstream_driver* m_driver;
     std::vector<slot> m_slots;
-    // Per PID: the slot open with it (-1: none), and the states fed by its packets, the fixed
-    // ones first, then the PMTs in programme_number order.
-    std::vector<int32_t> m_slot_of;
-    std::vector<std::vector<scan_table_state*>> m_states_of;
+    // Per PID: the slot open with it, and which of m_states (plus one; 0 for none) holds the
+    // states fed by its packets, the fixed ones first, then the PMTs in programme_number order.
+    static constexpr uint16_t no_slot = 0xFFFF;
+    std::vector<uint16_t> m_slot_of;
+    std::vector<uint16_t> m_states_at;
+    std::vector<std::pair<uint16_t, std::vector<scan_table_state*>>> m_states;
     size_t m_free_slots = 0;
     // The status text is rebuilt when a table's state changed, else at most once per
     // status_period of device time: building it cost more than reading the packets.
