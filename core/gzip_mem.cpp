@@ -154,21 +154,18 @@ uint8_t* gzip_decompress(const void* member, size_t len, size_t* out_len, char* 
     auto* out = static_cast<uint8_t*>(malloc(isize));
     if (!out)
         return nullptr;
-    z_stream zs{};
-    if (inflateInit2(&zs, -15) != Z_OK) {
+    // libdeflate's decompressor takes the whole stream at once and runs about twice as fast as
+    // zlib's inflate, most of the unpacking of a settings load. The output buffer is ISIZE
+    // bytes, so a stream that inflates further fails instead of growing anything.
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) {
         free(out);
         return nullptr;
     }
-    zs.next_in = const_cast<Bytef*>(p);
-    zs.avail_in = uInt(in_len);  // below 4 GB: larger inputs cannot end in an 8 MB output
-    zs.next_out = out;
-    zs.avail_out = isize;
-    // The output buffer is ISIZE bytes, so a stream that inflates further stops there and fails
-    // the end-of-stream test instead of growing anything.
-    const int rc = in_len > UINT_MAX ? Z_DATA_ERROR : inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != isize
+    size_t produced = 0;
+    const libdeflate_result rc = libdeflate_deflate_decompress(d, p, in_len, out, isize, &produced);
+    libdeflate_free_decompressor(d);
+    if (rc != LIBDEFLATE_SUCCESS || produced != isize
         || gzip_crc32(0, out, isize) != get_u32_le(data_end)) {
         free(out);
         return nullptr;
