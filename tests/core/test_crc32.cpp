@@ -68,8 +68,10 @@ private Q_SLOTS:
     {
         QByteArray input;
         QList<QByteArray> bufs;
-        for (int i = 0; i < 64; ++i) {
-            const int len = i < 20 ? i : int(TestSupport::testRng().bounded(4096));
+        // Short, section-sized and two long ones, so that every folding width is crossed.
+        for (int i = 0; i < 66; ++i) {
+            const int len = i < 20 ? i : i == 64 ? 65536 + 7 : i == 65 ? (1 << 20) + 3
+                                                                     : int(TestSupport::testRng().bounded(4096));
             QByteArray b(len, Qt::Uninitialized);
             for (char& c : b)
                 c = char(TestSupport::testRng().bounded(256));
@@ -86,8 +88,13 @@ private Q_SLOTS:
         QVERIFY(ok);
         const QList<QByteArray> lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), bufs.size());
-        for (int i = 0; i < bufs.size(); ++i)
+        for (int i = 0; i < bufs.size(); ++i) {
             QCOMPARE(crc32_mpeg2_of(bufs[i]), lines[i].toUInt(nullptr, 16));
+            // The same bytes from an odd address.
+            const QByteArray odd = QByteArray(1, 'x') + bufs[i];
+            QCOMPARE(crc32_mpeg2_buf(odd.constData() + 1, size_t(bufs[i].size())),
+                     lines[i].toUInt(nullptr, 16));
+        }
     }
 };
 
