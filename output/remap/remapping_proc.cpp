@@ -270,8 +270,18 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
             }
         }
     }
-    for (const auto& [programme, params] : programmes)
-        programme->setParams(params, true);
+    // Of a programme's rows only those of the PMT and the PCR show these PIDs.
+    for (const auto& [programme, params] : programmes) {
+        programme->setParams(params, false);
+        for (DvbTreeItem* row : {static_cast<DvbTreeItem*>(programme->pmtItem()),
+                                 static_cast<DvbTreeItem*>(programme->pcrItem())}) {
+            if (row) {
+                row->updateBitrateText(false);
+                row->refreshCaption();
+                row->stateChanged();
+            }
+        }
+    }
     return changed;
 }
 
