@@ -8,6 +8,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
+#include "dvb/tcolor_delg.h"
 #include "output/remap/remapping_proc.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
@@ -414,9 +415,19 @@ private Q_SLOTS:
         QCOMPARE(p->params().pmt_p, uint16_t(100));
         QCOMPARE(proc.pidResults().size(), 1);
 
+        const QString programmeCaption = p->text(DvbTreeItem::CaptionColumn);
         const QList<QTreeWidgetItem*> changed = proc.applyResults();
         QCOMPARE(p->params().pmt_p, uint16_t(33));
         QCOMPARE(p->params().pcr_p, uint16_t(35));
+        // The rows show the new PIDs; the programme's own caption has none of them.
+        const s_program_params& now = p->params();
+        QCOMPARE(p->pmtItem()->text(DvbTreeItem::CaptionColumn), tcolor_delg::pmt_caption(33, now.ipmt_p));
+        QCOMPARE(p->pcrItem()->text(DvbTreeItem::CaptionColumn),
+                 tcolor_delg::pcr_caption(35, now.ipcr_p, now.in));
+        QCOMPARE(esItem->text(DvbTreeItem::CaptionColumn),
+                 tcolor_delg::stream_caption(37, esItem->params().ipid, esItem->params().tp,
+                                             esItem->params().in));
+        QCOMPARE(p->text(DvbTreeItem::CaptionColumn), programmeCaption);
         QCOMPARE(esItem->params().pid, uint16_t(37));
         QCOMPARE(preset->params().pid, uint16_t(900));
         QCOMPARE(expair->params().pid, uint16_t(38));
