@@ -261,6 +261,26 @@ private slots:
         QCOMPARE(r.list->services, nullptr);
     }
 
+    void statusAtMostEveryQuarterSecond()
+    {
+        // Nothing on the PIDs the scan opens; reads 100, 200, 300 and 8300 ms after the start.
+        QVERIFY(load(stream({{0x300, QStringLiteral("[%1]").arg(kOneSdt)}}), 16, 1000));
+        QVERIFY(s.sim.commandOk({{"cmd", "capture"}, {"clock_steps", QJsonArray{100, 100, 100, 8000}}}));
+        ScanRun r;
+        run(r, 16, false, false, false);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.infos.size(), 6);
+        QVERIFY2(r.infos[1].contains("PAT<font color=\"#404000\">: ожидается 100 msec</font>"),
+                 qPrintable(r.infos[1]));
+        // Nothing changed within the same quarter second: the text is not built again.
+        QCOMPARE(r.infos[2], r.infos[1]);
+        QVERIFY2(r.infos[3].contains("PAT<font color=\"#404000\">: ожидается 300 msec</font>"),
+                 qPrintable(r.infos[3]));
+        // A change shows at once.
+        QVERIFY(r.infos[4].contains("PAT<font color=\"#c00000\">: истёк таймаут ожидания таблицы</font>"));
+        QCOMPARE(r.infos[5], r.infos[4]);
+    }
+
     void badReplyLength()
     {
         QVERIFY(load(stream({{0, QStringLiteral("[%1]").arg(kOnePat)}})));
