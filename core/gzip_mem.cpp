@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -33,6 +34,14 @@ const uint8_t* skip_zstring(const uint8_t* p, const uint8_t* end, size_t max)
     return nul ? static_cast<const uint8_t*>(nul) + 1 : nullptr;
 }
 
+
+// One per thread, kept: making one costs more than unpacking a small member.
+libdeflate_decompressor* decompressor()
+{
+    thread_local const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+        d(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    return d.get();
+}
 
 }  // namespace
 
@@ -154,17 +163,16 @@ uint8_t* gzip_decompress(const void* member, size_t len, size_t* out_len, char* 
     auto* out = static_cast<uint8_t*>(malloc(isize));
     if (!out)
         return nullptr;
-    // libdeflate's decompressor takes the whole stream at once and runs about twice as fast as
+    // libdeflate's decompressor takes the whole stream at once and runs up to twice as fast as
     // zlib's inflate, most of the unpacking of a settings load. The output buffer is ISIZE
     // bytes, so a stream that inflates further fails instead of growing anything.
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    libdeflate_decompressor* d = decompressor();
     if (!d) {
         free(out);
         return nullptr;
     }
     size_t produced = 0;
     const libdeflate_result rc = libdeflate_deflate_decompress(d, p, in_len, out, isize, &produced);
-    libdeflate_free_decompressor(d);
     if (rc != LIBDEFLATE_SUCCESS || produced != isize
         || gzip_crc32(0, out, isize) != get_u32_le(data_end)) {
         free(out);
