@@ -132,7 +132,9 @@ class NodeArena
 {
 public:
     // `expected` is the text's size when known: the first block is sized from it so that a
-    // large text needs few blocks.
+    // large text needs one block. Settings texts take about three times their size in nodes;
+    // a first block too small for that grows to blocks that, freed, make the C library hand
+    // the memory back and fault it in afresh on the next load.
     explicit NodeArena(size_t expected)
     {
         size_t first = expected * 4;
@@ -174,7 +176,7 @@ private:
         m_taken = 0;
     }
     static constexpr size_t MIN_BLOCK = 4096;
-    static constexpr size_t MAX_FIRST = 4 * 1024 * 1024;
+    static constexpr size_t MAX_FIRST = 64 * 1024 * 1024;
 
     bool grow(size_t size)
     {
