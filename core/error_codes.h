@@ -122,12 +122,44 @@ constexpr int32_t MASTER_PORT_TOO_BIG = 0x1F401F5;
 constexpr int32_t MASTER_PORT_MISSING = 0x1F401F6;
 
 // EPG image and EIT sections (decimal, as the EPG messages show them).
-constexpr int32_t EPG_NO_DATA = 3028;      // a null argument or too few bytes
-constexpr int32_t EPG_BAD_HEADER = 3064;   // fixed header bits wrong (strict reading)
-constexpr int32_t EPG_BAD_LENGTH = 3065;   // section length and byte count disagree
-constexpr int32_t EPG_BAD_CRC = 3067;
-constexpr int32_t EPG_NOT_CURRENT = 3068;  // current_next_indicator 0
-constexpr int32_t EPG_BAD_ENTRY = 3069;    // an event-loop entry cannot be read
+constexpr int32_t EPG_NO_DATA = 3028;             // a null argument, wrong magic, too few bytes
+constexpr int32_t EPG_SEGMENT_FIT = 3029;         // a segment's sections do not fit its length
+constexpr int32_t EPG_BAD_SIZE = 3030;            // a length that does not fit the data
+constexpr int32_t EPG_PAYLOAD_UNPACK = 3031;      // a channel payload missing, damaged or empty
+constexpr int32_t EPG_BAD_TAG = 3032;
+constexpr int32_t EPG_NO_PAYLOAD = 3033;          // a container without element 0xCD33
+constexpr int32_t EPG_PAYLOAD_TOO_BIG = 3034;
+constexpr int32_t EPG_IMAGE_TOO_BIG = 3035;       // the image or its total uncompressed size
+constexpr int32_t EPG_NO_SERVICE_ID = 3036;
+constexpr int32_t EPG_NO_SEGMENTS = 3037;
+constexpr int32_t EPG_NO_EVENTS = 3038;
+constexpr int32_t EPG_SEGMENT_RANGE = 3039;       // segment numbers outside or not the declared
+constexpr int32_t EPG_EVENT_ID_REPEATED = 3040;
+constexpr int32_t EPG_ENTRY_OFFSET = 3041;        // an index entry not pointing at its event
+constexpr int32_t EPG_SECTION_LENGTH = 3043;      // a section of 0, above 4078 or past its segment
+constexpr int32_t EPG_ENTRY_TIMES = 3044;         // an event ending before its start or overlapping
+constexpr int32_t EPG_EVENT_ID_ORDER = 3046;
+constexpr int32_t EPG_SEGMENT_TAG = 3047;
+constexpr int32_t EPG_SEGMENT_HEAD = 3048;        // segment length below 5 or count outside 1..8
+constexpr int32_t EPG_SEGMENT_ORDER = 3049;
+constexpr int32_t EPG_ENTRY_INDEX = 3050;         // an index field that is not its position
+constexpr int32_t EPG_SEGMENT_EMPTY = 3051;
+constexpr int32_t EPG_SECTION_EMPTY = 3052;
+constexpr int32_t EPG_SEGMENT_TOO_MANY = 3053;    // more than 8 sections
+constexpr int32_t EPG_SECTION_TOO_LONG = 3054;    // above 4078, or the terminator missing
+constexpr int32_t EPG_INFO_SECTION_LENGTH = 3055;
+constexpr int32_t EPG_BAD_HEADER = 3064;          // fixed header bits wrong (strict reading)
+constexpr int32_t EPG_BAD_LENGTH = 3065;          // section length and byte count disagree
+constexpr int32_t EPG_BAD_CRC = 3067;             // an image's or a section's CRC
+constexpr int32_t EPG_NOT_CURRENT = 3068;         // current_next_indicator 0
+constexpr int32_t EPG_BAD_ENTRY = 3069;           // an event-loop entry cannot be read
+constexpr int32_t EPG_NOT_PARSED = 3070;
+constexpr int32_t EPG_IMAGE_SHORT = 3071;         // below 288 bytes
+constexpr int32_t EPG_BAD_VERSION = 3074;
+constexpr int32_t EPG_CHANNEL_COUNT = 3075;       // 0 or above the device's limit
+constexpr int32_t EPG_NOT_IN_SECTION = 3092;
+constexpr int32_t EPG_INFO_SECTION_COUNT = 3093;
+constexpr int32_t EPG_EXTRACT_FAILED = 4007;      // a located section unusable for an extract
 
 }  // namespace hek_err
 

@@ -96,6 +96,11 @@ void epg_runned_params_from_node(const tree_node* node, epg_runned_params* p)
     epg_runned_params_normalize(p);
 }
 
+bool epg_version_compatible(uint32_t version)
+{
+    return (version >> 8) == (EPG_SYSTEM_VERSION >> 8);
+}
+
 namespace Epg {
 
 bool tepg_device_info::isValid() const

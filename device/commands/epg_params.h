@@ -26,6 +26,11 @@ tree_node* epg_runned_params_to_node(const epg_runned_params* p);
 // Defaults, then the children by name (the node's own name is not checked), then normalised.
 void epg_runned_params_from_node(const tree_node* node, epg_runned_params* p);
 
+// The EPG version of this program; a device's module and an image format are compatible when
+// their top 24 bits are the same.
+constexpr uint32_t EPG_SYSTEM_VERSION = 0x00020001;
+bool epg_version_compatible(uint32_t version);
+
 namespace Epg {
 
 // The EPG module properties a device reports (command 500): eleven words in reply order.

@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include "core/number_text.h"
+
 using PayloadTest::py;
 using PayloadTest::pyText;
 
@@ -63,6 +65,7 @@ private slots:
     void paramsNodeForm();
     void paramsFromNode_data();
     void paramsFromNode();
+    void versions();
 };
 
 void TestEpgCommands::info_data()
@@ -279,6 +282,9 @@ void TestEpgCommands::paramsFromNode_data()
         << QByteArray("x={\n flags=0x3\n pf_t=2000\n sh_near_t=0x3E8\n sh_far_t=30000\n"
                       " sh_trunc_mode=2\n}\n")
         << QList<uint>{1, 2, 0, 2000, 1000, 30000, 0};
+    QTest::newRow("flags 2, trunc -1, near 10 far 10")
+        << QByteArray("other={\n flags=2\n sh_trunc_mode=-1\n sh_near4_d=10\n sh_far4_d=10\n}\n")
+        << QList<uint>{0, 10, 6, 500, 8000, 20000, 0};
 }
 
 void TestEpgCommands::paramsFromNode()
@@ -293,6 +299,16 @@ void TestEpgCommands::paramsFromNode()
     const QList<uint> got{p.flags,    p.sh_near4_d, p.sh_far4_d,    p.pf_t,
                           p.sh_near_t, p.sh_far_t,  p.sh_trunc_mode};
     QCOMPARE(got, want);
+}
+
+void TestEpgCommands::versions()
+{
+    QVERIFY(epg_version_compatible(EPG_SYSTEM_VERSION));
+    QVERIFY(epg_version_compatible(0x00020099));
+    QVERIFY(!epg_version_compatible(0x00030001));
+    QVERIFY(!epg_version_compatible(0x01020001));
+    char buf[32];
+    QCOMPARE(QByteArray(fmt_dotted(EPG_SYSTEM_VERSION, buf, '.')), QByteArray("2.0.1"));
 }
 
 QTEST_GUILESS_MAIN(TestEpgCommands)
