@@ -3609,6 +3609,117 @@ exceeds the maximum allowed length (%3 bytes in DVB coding)</translation>
     </message>
 </context>
 <context>
+    <name>tepg_section</name>
+    <message>
+        <source>неизвестная ошибка при создании
+двоичного образа передачи</source>
+        <translation>unknown error while building
+the programme's binary image</translation>
+    </message>
+    <message>
+        <source>Ошибка при создании сегмента EPG %1:
+%2</source>
+        <translation>Error building EPG segment %1:
+%2</translation>
+    </message>
+    <message>
+        <source>список передач пуст</source>
+        <translation>the programme list is empty</translation>
+    </message>
+    <message>
+        <source>передача не входит в диапазон %1</source>
+        <translation>the programme is outside the range %1</translation>
+    </message>
+    <message>
+        <source>недопустимый размер двоичного образа передачи %1 байт(а)</source>
+        <translation>invalid size of the programme's binary image: %1 bytes</translation>
+    </message>
+    <message>
+        <source>суммарная длина передач превышает максимально допустимую</source>
+        <translation>the total length of the programmes exceeds the maximum allowed</translation>
+    </message>
+    <message>
+        <source>ошибка при создании заголовка передачи</source>
+        <translation>error building the programme header</translation>
+    </message>
+    <message>
+        <source>ошибка расчёта длины сегмента</source>
+        <translation>segment length calculation error</translation>
+    </message>
+    <message>
+        <source>Ошибка при создании группы сегментов EPG:
+%1</source>
+        <translation>Error building the EPG segment group:
+%1</translation>
+    </message>
+    <message>
+        <source>Недопустимый service_id %1</source>
+        <translation>Invalid service_id %1</translation>
+    </message>
+    <message>
+        <source>Список передач пуст</source>
+        <translation>The programme list is empty</translation>
+    </message>
+    <message>
+        <source>ошибка при вычислении абсолютного номера сегмента</source>
+        <translation>error computing the absolute segment number</translation>
+    </message>
+    <message>
+        <source>общее количество передач для одного канала (%1)
+не может быть больше %2 c start_event_id=%3</source>
+        <translation>the total number of programmes of one channel (%1)
+cannot exceed %2 with start_event_id=%3</translation>
+    </message>
+    <message>
+        <source>ошибка при создании списка заголовков передач</source>
+        <translation>error building the list of programme headers</translation>
+    </message>
+    <message>
+        <source>некорректный список заголовков передач</source>
+        <translation>incorrect list of programme headers</translation>
+    </message>
+    <message>
+        <source>суммарная длина передач одного канала не может
+превышать %1 байт(а) для данного устройства</source>
+        <translation>the total length of one channel's programmes cannot
+exceed %1 bytes for this device</translation>
+    </message>
+    <message>
+        <source>ошибка при архивировании</source>
+        <translation>compression error</translation>
+    </message>
+    <message>
+        <source>Ошибка при проверке списка сегментов EPG:
+%1</source>
+        <translation>Error checking the EPG segment list:
+%1</translation>
+    </message>
+    <message>
+        <source>список сегментов пуст</source>
+        <translation>the segment list is empty</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 при проверке списка сегментов EPG</source>
+        <translation>Error %1 checking the EPG segment list</translation>
+    </message>
+    <message>
+        <source>ошибка поиска present/following</source>
+        <translation>present/following lookup error</translation>
+    </message>
+    <message>
+        <source>идентификаторы передач не совпадают</source>
+        <translation>programme identifiers do not match</translation>
+    </message>
+    <message>
+        <source>критическая ошибка %1</source>
+        <translation>critical error %1</translation>
+    </message>
+    <message>
+        <source>недопустимый формат сегмента EPG</source>
+        <translation>invalid EPG segment format</translation>
+    </message>
+</context>
+<context>
     <name>tfec_edit</name>
     <message>
         <source>не определён</source>

@@ -3609,6 +3609,117 @@
     </message>
 </context>
 <context>
+    <name>tepg_section</name>
+    <message>
+        <source>неизвестная ошибка при создании
+двоичного образа передачи</source>
+        <translation>невідома помилка під час створення
+двійкового образу передачі</translation>
+    </message>
+    <message>
+        <source>Ошибка при создании сегмента EPG %1:
+%2</source>
+        <translation>Помилка під час створення сегмента EPG %1:
+%2</translation>
+    </message>
+    <message>
+        <source>список передач пуст</source>
+        <translation>список передач порожній</translation>
+    </message>
+    <message>
+        <source>передача не входит в диапазон %1</source>
+        <translation>передача не входить у діапазон %1</translation>
+    </message>
+    <message>
+        <source>недопустимый размер двоичного образа передачи %1 байт(а)</source>
+        <translation>неприпустимий розмір двійкового образу передачі %1 байт(и)</translation>
+    </message>
+    <message>
+        <source>суммарная длина передач превышает максимально допустимую</source>
+        <translation>сумарна довжина передач перевищує максимально допустиму</translation>
+    </message>
+    <message>
+        <source>ошибка при создании заголовка передачи</source>
+        <translation>помилка під час створення заголовка передачі</translation>
+    </message>
+    <message>
+        <source>ошибка расчёта длины сегмента</source>
+        <translation>помилка обчислення довжини сегмента</translation>
+    </message>
+    <message>
+        <source>Ошибка при создании группы сегментов EPG:
+%1</source>
+        <translation>Помилка під час створення групи сегментів EPG:
+%1</translation>
+    </message>
+    <message>
+        <source>Недопустимый service_id %1</source>
+        <translation>Неприпустимий service_id %1</translation>
+    </message>
+    <message>
+        <source>Список передач пуст</source>
+        <translation>Список передач порожній</translation>
+    </message>
+    <message>
+        <source>ошибка при вычислении абсолютного номера сегмента</source>
+        <translation>помилка під час обчислення абсолютного номера сегмента</translation>
+    </message>
+    <message>
+        <source>общее количество передач для одного канала (%1)
+не может быть больше %2 c start_event_id=%3</source>
+        <translation>загальна кількість передач одного каналу (%1)
+не може перевищувати %2 при start_event_id=%3</translation>
+    </message>
+    <message>
+        <source>ошибка при создании списка заголовков передач</source>
+        <translation>помилка під час створення списку заголовків передач</translation>
+    </message>
+    <message>
+        <source>некорректный список заголовков передач</source>
+        <translation>некоректний список заголовків передач</translation>
+    </message>
+    <message>
+        <source>суммарная длина передач одного канала не может
+превышать %1 байт(а) для данного устройства</source>
+        <translation>сумарна довжина передач одного каналу не може
+перевищувати %1 байт(и) для цього пристрою</translation>
+    </message>
+    <message>
+        <source>ошибка при архивировании</source>
+        <translation>помилка архівування</translation>
+    </message>
+    <message>
+        <source>Ошибка при проверке списка сегментов EPG:
+%1</source>
+        <translation>Помилка під час перевірки списку сегментів EPG:
+%1</translation>
+    </message>
+    <message>
+        <source>список сегментов пуст</source>
+        <translation>список сегментів порожній</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 при проверке списка сегментов EPG</source>
+        <translation>Помилка %1 під час перевірки списку сегментів EPG</translation>
+    </message>
+    <message>
+        <source>ошибка поиска present/following</source>
+        <translation>помилка пошуку present/following</translation>
+    </message>
+    <message>
+        <source>идентификаторы передач не совпадают</source>
+        <translation>ідентифікатори передач не збігаються</translation>
+    </message>
+    <message>
+        <source>критическая ошибка %1</source>
+        <translation>критична помилка %1</translation>
+    </message>
+    <message>
+        <source>недопустимый формат сегмента EPG</source>
+        <translation>неприпустимий формат сегмента EPG</translation>
+    </message>
+</context>
+<context>
     <name>tfec_edit</name>
     <message>
         <source>не определён</source>
