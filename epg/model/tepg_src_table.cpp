@@ -1,0 +1,243 @@
+#include "epg/model/tepg_src_table.h"
+
+#include "epg/model/tepg_base.h"
+#include "epg/model/tepg_event.h"
+#include "epg/model/tepg_reports.h"
+#include "epg/tepg_records.h"
+
+#include <algorithm>
+
+namespace {
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+void sort_by_start(QList<tepg_event*>& events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const tepg_event* a, const tepg_event* b) {
+        return tepg_base::is_earlier(a->start, b->start);
+    });
+}
+
+}  // namespace
+
+QString tepg_src_channel::display_name(bool fall_back) const
+{
+    if (!names.isEmpty())
+        return names.first().name;
+    return fall_back ? id : QString();
+}
+
+QString tepg_src_channel::caption() const
+{
+    const QString d = display_name(false);
+    if (!d.isEmpty() && !id.isEmpty())
+        return QStringLiteral("%1 (id=\"%2\")").arg(d, id);
+    if (!d.isEmpty())
+        return d;
+    if (!id.isEmpty())
+        return QStringLiteral("(id=\"%1\")").arg(id);
+    return QString();
+}
+
+QString tepg_src_channel::report_label() const
+{
+    return QStringLiteral("\"%1\"%2channel_id=\"%3\"").arg(display_name(true), QStringLiteral(" "), id);
+}
+
+void tepg_src_channel::clear()
+{
+    id.clear();
+    names.clear();
+    internal_id = 0;
+}
+
+void tepg_src_table::clear()
+{
+    for (auto& [key, channel] : channels)
+        for (tepg_event* e : channel.events)
+            delete e;
+    channels.clear();
+}
+
+bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& records,
+                                   QList<tepg_event*>& events, const Epg::tepg_load_options& options,
+                                   tepg_from_file_report& report, QString* error)
+{
+    clear();
+    const int reader_ignored = report.ignored;
+    report.reset();
+    report.ignored = reader_ignored;
+
+    QList<tepg_event*> dropped;
+    const auto drop = [&](tepg_event* e, const QString& message) {
+        dropped.append(e);
+        report.add_warning(QStringLiteral("%1 (%2)").arg(message, tr("передача проигнорирована")));
+    };
+
+    // Checked events by their channel's id text, in input order.
+    QMap<QString, QList<tepg_event*>> by_channel;
+    for (tepg_event* e : events) {
+        e->normalize_texts(options.language_mode == 1);
+        const uint32_t duration = e->duration;
+        if (options.automatic_durations && duration == 0)
+            e->duration = 1;
+        QString message;
+        const bool valid = e->make_binary(&message, true, true, true, true);
+        e->duration = duration;
+        if (valid) {
+            by_channel[e->channel_id].append(e);
+            continue;
+        }
+        if (!options.ignore_incorrect)
+            return fail(error, message);
+        // The channel keeps its place in the numbering, and is reported when nothing of it is
+        // left.
+        if (!e->channel_id.isEmpty())
+            by_channel[e->channel_id];
+        drop(e, message);
+    }
+
+    for (auto it = by_channel.begin(); it != by_channel.end(); ++it) {
+        QList<tepg_event*>& list = it.value();
+        sort_by_start(list);
+        QList<tepg_event*> kept;
+        for (tepg_event* e : list) {
+            QString message;
+            if (!kept.isEmpty() && !e->check_conflict(*kept.last(), &message)) {
+                message = e->message_text(message);
+                if (!options.ignore_incorrect)
+                    return fail(error, message);
+                drop(e, message);
+                continue;
+            }
+            kept.append(e);
+        }
+        if (options.automatic_durations) {
+            QList<tepg_event*> timed;
+            for (int i = 0; i < kept.size(); ++i) {
+                tepg_event* e = kept[i];
+                if (e->duration == 0) {
+                    dvb_interval diff{};
+                    const bool has_next = i + 1 < kept.size() &&
+                                          dvbtime_diff(&kept[i + 1]->start, &e->start, &diff) && !diff.negative;
+                    const uint64_t seconds = has_next ? uint64_t(diff.days) * 86400 + diff.ms / 1000 : 0;
+                    if (seconds > 0 && seconds < tepg_base::duration_limit) {
+                        e->duration = uint32_t(seconds);
+                        ++report.automatic_durations;
+                    } else {
+                        const QString message = e->message_text(tr("не удалось вычислить продолжительность передачи"));
+                        if (!options.ignore_incorrect)
+                            return fail(error, message);
+                        drop(e, message);
+                        continue;
+                    }
+                }
+                timed.append(e);
+            }
+            kept = timed;
+        }
+        list = kept;
+    }
+
+    int counter = 0;
+    for (auto it = by_channel.begin(); it != by_channel.end(); ++it) {
+        ++counter;
+        if (it.value().isEmpty()) {
+            report.add_warning(tr("канал \"%1\" не содержит ни одной корректной программы").arg(it.key()));
+            continue;
+        }
+        tepg_src_channel channel;
+        if (const auto record = records.find(it.key()); record != records.end())
+            channel.names = record->names;
+        channel.id = it.key();
+        channel.internal_id = counter;
+        for (tepg_event* e : it.value()) {
+            if (const Epg::tepg_event_load_info* info = e->load_info.get()) {
+                const QString d = e->ident_text();
+                report.total_size += int(info->image_size);
+                const auto raise = [&d](int& value, QString& description, uint32_t candidate) {
+                    if (candidate > uint32_t(value)) {
+                        value = int(candidate);
+                        description = d;
+                    }
+                };
+                raise(report.largest_programme, report.largest_programme_description, info->image_size);
+                raise(report.largest_title, report.largest_title_description, info->max_title);
+                raise(report.largest_sub_title, report.largest_sub_title_description, info->max_short_text);
+                raise(report.largest_annotation, report.largest_annotation_description, info->max_extended_text);
+                raise(report.largest_items, report.largest_items_description, info->max_item);
+                if (e->duration < uint32_t(report.shortest_duration)) {
+                    report.shortest_duration = int(e->duration);
+                    report.shortest_description = d;
+                }
+                raise(report.longest_duration, report.longest_description, e->duration);
+                if (tepg_base::is_earlier(e->start, report.earliest_start)) {
+                    report.earliest_start = e->start;
+                    report.earliest_description = d;
+                }
+                if (tepg_base::is_later(e->start, report.latest_start)) {
+                    report.latest_start = e->start;
+                    report.latest_description = d;
+                }
+            }
+            e->load_info.reset();
+            e->channel_id.clear();
+            e->sequence = uint32_t(counter);
+            channel.events.append(e);
+            ++report.loaded;
+        }
+        report.channel_counts[channel.report_label()] = int(channel.events.size());
+        channels.emplace(counter, std::move(channel));
+    }
+
+    if (report.loaded == 0) {
+        // Nothing was moved: every event is still the caller's.
+        channels.clear();
+        return fail(error, tr("EPG не содержит ни одной корректной передачи"));
+    }
+    report.ignored += int(dropped.size());
+    for (tepg_event* e : dropped)
+        delete e;
+    events.clear();
+    return true;
+}
+
+bool tepg_src_table::channel_events(int internal_id, const dvb_time& from, const dvb_time& to,
+                                    QList<tepg_event*>* out, bool include_current, QString* error) const
+{
+    const auto it = channels.find(internal_id);
+    if (it == channels.end())
+        return fail(error, tr("канал с с идентификатором %1 не найден").arg(internal_id));
+    return select_events(it->second.events, out, from, to, include_current);
+}
+
+bool tepg_src_table::select_events(const QList<tepg_event*>& events, QList<tepg_event*>* out,
+                                   const dvb_time& from, const dvb_time& to, bool include_current)
+{
+    out->clear();
+    const bool window = tepg_base::is_set(from) && tepg_base::is_set(to) && tepg_base::is_earlier(from, to);
+    for (tepg_event* e : events) {
+        if (!window || tepg_base::in_range(from, to, e->start) ||
+            (include_current && tepg_base::event_covers(from, e->start, e->duration)))
+            out->append(e);
+    }
+    if (out->size() > 1)
+        sort_by_start(*out);
+    return true;
+}
+
+QMap<QString, int> tepg_src_table::captions() const
+{
+    QMap<QString, int> out;
+    for (const auto& [key, channel] : channels) {
+        const QString c = channel.caption();
+        if (!c.isEmpty())
+            out.insert(c, key);
+    }
+    return out;
+}
