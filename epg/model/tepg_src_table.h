@@ -13,8 +13,11 @@
 class tepg_event;
 class tepg_from_file_report;
 
+class tfull_create_epg_report;
+
 namespace Epg {
 struct tepg_load_options;
+struct tepg_image_request;
 }
 
 struct tepg_channel_name
@@ -62,6 +65,11 @@ public:
     static bool select_events(const QList<tepg_event*>& events, QList<tepg_event*>* out,
                               const dvb_time& from, const dvb_time& to, bool include_current);
     QMap<QString, int> captions() const;
+    // The binary EPG image of the request's linked programmes, checked as the device checks it;
+    // empty with the reason on failure (without a range and without events the reason is only a
+    // warning of the report).
+    QByteArray build_image(const Epg::tepg_image_request& request, tfull_create_epg_report* report,
+                           QString* error) const;
 
     // Ascending internal id; a channel is inserted only by the import or the scan analysis.
     std::map<int, tepg_src_channel> channels;
