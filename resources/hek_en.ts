@@ -3609,6 +3609,93 @@ exceeds the maximum allowed length (%3 bytes in DVB coding)</translation>
     </message>
 </context>
 <context>
+    <name>tepg_from_file_report</name>
+    <message>
+        <source>Отчёт о загрузке EPG</source>
+        <translation>EPG load report</translation>
+    </message>
+    <message>
+        <source>байт(а) в dvb-кодировке</source>
+        <translation>bytes in DVB coding</translation>
+    </message>
+    <message>
+        <source>загружено передач: %1</source>
+        <translation>programmes loaded: %1</translation>
+    </message>
+    <message>
+        <source>проигнорировано передач: %1</source>
+        <translation>programmes ignored: %1</translation>
+    </message>
+    <message>
+        <source>вычислена автоматически продолжительность для %1 передач</source>
+        <translation>duration computed automatically for %1 programmes</translation>
+    </message>
+    <message>
+        <source>файл содержит передачи в диапазоне от %1 до %2 (по Гринвичу)</source>
+        <translation>the file holds programmes from %1 to %2 (by GMT)</translation>
+    </message>
+    <message>
+        <source>первая передача %1 %2</source>
+        <translation>first programme %1 %2</translation>
+    </message>
+    <message>
+        <source>последняя передача %1 %2</source>
+        <translation>last programme %1 %2</translation>
+    </message>
+    <message>
+        <source>минимальная продолжительность передачи %1 %2</source>
+        <translation>shortest programme duration %1 %2</translation>
+    </message>
+    <message>
+        <source>максимальная продолжительность передачи %1 %2</source>
+        <translation>longest programme duration %1 %2</translation>
+    </message>
+    <message>
+        <source>максимальный размер названия передачи %1 %2 %3</source>
+        <translation>largest programme title %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер sub-title передачи %1 %2 %3</source>
+        <translation>largest programme sub-title %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер items передачи %1 %2 %3</source>
+        <translation>largest programme items %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер аннотации передачи %1 %2 %3</source>
+        <translation>largest programme annotation %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный суммарный размер передачи %1 байт(а) %2</source>
+        <translation>largest total programme size %1 bytes %2</translation>
+    </message>
+    <message>
+        <source>суммарный полезный размер передач в EPG-таблице: %1 %2</source>
+        <translation>total useful size of the programmes in the EPG table: %1 %2</translation>
+    </message>
+    <message>
+        <source>байт(а)</source>
+        <translation>bytes</translation>
+    </message>
+    <message>
+        <source>предупреждений при загрузке не было</source>
+        <translation>no warnings while loading</translation>
+    </message>
+    <message>
+        <source>предупреждения: (показано %1 из %2)</source>
+        <translation>warnings: (%1 of %2 shown)</translation>
+    </message>
+    <message>
+        <source>Список каналов (всего - %1):</source>
+        <translation>Channel list (%1 in all):</translation>
+    </message>
+    <message>
+        <source>загружено передач</source>
+        <translation>programmes loaded</translation>
+    </message>
+</context>
+<context>
     <name>tepg_section</name>
     <message>
         <source>неизвестная ошибка при создании
@@ -3720,6 +3807,145 @@ exceed %1 bytes for this device</translation>
     </message>
 </context>
 <context>
+    <name>tepg_src_table</name>
+    <message>
+        <source>Запрос на создание образа EPG пуст</source>
+        <translation>The EPG image request is empty</translation>
+    </message>
+    <message>
+        <source>Программа с внутренним идентификатором %1 не найдена</source>
+        <translation>No programme with internal identifier %1</translation>
+    </message>
+    <message>
+        <source>Программа в устройстве: "%1" (в файле - "%2")</source>
+        <translation>Programme in the device: "%1" (in the file: "%2")</translation>
+    </message>
+    <message>
+        <source>Нет передач в выбранном диапазоне дат %1</source>
+        <translation>No programmes in the chosen date range %1</translation>
+    </message>
+    <message>
+        <source>Список передач пуст</source>
+        <translation>The programme list is empty</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1</source>
+        <translation>Invalid programme number %1</translation>
+    </message>
+    <message>
+        <source>Номер программы %1</source>
+        <translation>Programme number %1</translation>
+    </message>
+    <message>
+        <source>Обнаружено %1 передач (включая текущую) в выбранном диапазоне дат %2</source>
+        <translation>%1 programmes (the current one included) found in the chosen date range %2</translation>
+    </message>
+    <message>
+        <source>Обнаружено передач %1</source>
+        <translation>Programmes found: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при проверке размера сегмента (программа "%1")</source>
+        <translation>Error checking the segment size (programme "%1")</translation>
+    </message>
+    <message>
+        <source>Создано сегментов EPG %1</source>
+        <translation>EPG segments built: %1</translation>
+    </message>
+    <message>
+        <source>Размер сегментов программы %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Size of the programme's segments %1 bytes; compressed %2 bytes</translation>
+    </message>
+    <message>
+        <source>Найдены передачи в диапазоне от %1 до %2 (по Гринвичу)</source>
+        <translation>Programmes found from %1 to %2 (by GMT)</translation>
+    </message>
+    <message>
+        <source>Первая передача - %1, начало %2</source>
+        <translation>First programme: %1, start %2</translation>
+    </message>
+    <message>
+        <source>Последняя передача - %1, начало %2</source>
+        <translation>Last programme: %1, start %2</translation>
+    </message>
+    <message>
+        <source>Минимальная продолжительность передачи %1 (%2)</source>
+        <translation>Shortest programme duration %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Максимальная продолжительность передачи %1 (%2)</source>
+        <translation>Longest programme duration %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Максимальный суммарный размер передачи %1 байт(а) (%2)</source>
+        <translation>Largest total programme size %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>Данное устройство поддерживает не более %1 каналов EPG</source>
+        <translation>This device supports at most %1 EPG channels</translation>
+    </message>
+    <message>
+        <source>Размер несжатых данных EPG ( %1 байт(а))
+не может превышать %2 байт для данного устройства.</source>
+        <translation>The uncompressed EPG data ( %1 bytes)
+cannot exceed %2 bytes for this device.</translation>
+    </message>
+    <message>
+        <source>Полный размер EPG ( %1 байт(а))
+не может превышать %2 байт для данного устройства.</source>
+        <translation>The full EPG size ( %1 bytes)
+cannot exceed %2 bytes for this device.</translation>
+    </message>
+    <message>
+        <source>Отчёт о создании EPG:</source>
+        <translation>EPG build report:</translation>
+    </message>
+    <message>
+        <source>Обнаружено %1 передач в %2 программах</source>
+        <translation>%1 programmes found in %2 channels</translation>
+    </message>
+    <message>
+        <source>Создано %1 сегментов(а) EPG</source>
+        <translation>%1 EPG segments built</translation>
+    </message>
+    <message>
+        <source>Cуммарный размер сегментов %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Total size of the segments %1 bytes; compressed %2 bytes</translation>
+    </message>
+    <message>
+        <source>Полный размер EPG %1 байт(а)</source>
+        <translation>Full EPG size %1 bytes</translation>
+    </message>
+    <message>
+        <source>Cредний размер передачи %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Average programme size %1 bytes; compressed %2 bytes</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 при проверке EPG-образа</source>
+        <translation>Error %1 checking the EPG image</translation>
+    </message>
+    <message>
+        <source>передача проигнорирована</source>
+        <translation>programme ignored</translation>
+    </message>
+    <message>
+        <source>не удалось вычислить продолжительность передачи</source>
+        <translation>the programme duration could not be computed</translation>
+    </message>
+    <message>
+        <source>канал "%1" не содержит ни одной корректной программы</source>
+        <translation>channel "%1" holds no correct programme</translation>
+    </message>
+    <message>
+        <source>EPG не содержит ни одной корректной передачи</source>
+        <translation>The EPG holds no correct programme</translation>
+    </message>
+    <message>
+        <source>канал с с идентификатором %1 не найден</source>
+        <translation>no channel with identifier %1</translation>
+    </message>
+</context>
+<context>
     <name>tfec_edit</name>
     <message>
         <source>не определён</source>
@@ -3752,6 +3978,13 @@ Choose the FEC.</translation>
     <message>
         <source>Все файлы (*.*)</source>
         <translation>All files (*.*)</translation>
+    </message>
+</context>
+<context>
+    <name>tfull_create_epg_report</name>
+    <message>
+        <source>Предупреждение: %1</source>
+        <translation>Warning: %1</translation>
     </message>
 </context>
 <context>

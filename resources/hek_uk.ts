@@ -3609,6 +3609,93 @@
     </message>
 </context>
 <context>
+    <name>tepg_from_file_report</name>
+    <message>
+        <source>Отчёт о загрузке EPG</source>
+        <translation>Звіт про завантаження EPG</translation>
+    </message>
+    <message>
+        <source>байт(а) в dvb-кодировке</source>
+        <translation>байт(и) у dvb-кодуванні</translation>
+    </message>
+    <message>
+        <source>загружено передач: %1</source>
+        <translation>завантажено передач: %1</translation>
+    </message>
+    <message>
+        <source>проигнорировано передач: %1</source>
+        <translation>проігноровано передач: %1</translation>
+    </message>
+    <message>
+        <source>вычислена автоматически продолжительность для %1 передач</source>
+        <translation>тривалість обчислено автоматично для %1 передач</translation>
+    </message>
+    <message>
+        <source>файл содержит передачи в диапазоне от %1 до %2 (по Гринвичу)</source>
+        <translation>файл містить передачі в діапазоні від %1 до %2 (за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>первая передача %1 %2</source>
+        <translation>перша передача %1 %2</translation>
+    </message>
+    <message>
+        <source>последняя передача %1 %2</source>
+        <translation>остання передача %1 %2</translation>
+    </message>
+    <message>
+        <source>минимальная продолжительность передачи %1 %2</source>
+        <translation>мінімальна тривалість передачі %1 %2</translation>
+    </message>
+    <message>
+        <source>максимальная продолжительность передачи %1 %2</source>
+        <translation>максимальна тривалість передачі %1 %2</translation>
+    </message>
+    <message>
+        <source>максимальный размер названия передачи %1 %2 %3</source>
+        <translation>максимальний розмір назви передачі %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер sub-title передачи %1 %2 %3</source>
+        <translation>максимальний розмір sub-title передачі %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер items передачи %1 %2 %3</source>
+        <translation>максимальний розмір items передачі %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный размер аннотации передачи %1 %2 %3</source>
+        <translation>максимальний розмір анотації передачі %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>максимальный суммарный размер передачи %1 байт(а) %2</source>
+        <translation>максимальний сумарний розмір передачі %1 байт(и) %2</translation>
+    </message>
+    <message>
+        <source>суммарный полезный размер передач в EPG-таблице: %1 %2</source>
+        <translation>сумарний корисний розмір передач у EPG-таблиці: %1 %2</translation>
+    </message>
+    <message>
+        <source>байт(а)</source>
+        <translation>байт(и)</translation>
+    </message>
+    <message>
+        <source>предупреждений при загрузке не было</source>
+        <translation>попереджень під час завантаження не було</translation>
+    </message>
+    <message>
+        <source>предупреждения: (показано %1 из %2)</source>
+        <translation>попередження: (показано %1 з %2)</translation>
+    </message>
+    <message>
+        <source>Список каналов (всего - %1):</source>
+        <translation>Список каналів (усього - %1):</translation>
+    </message>
+    <message>
+        <source>загружено передач</source>
+        <translation>завантажено передач</translation>
+    </message>
+</context>
+<context>
     <name>tepg_section</name>
     <message>
         <source>неизвестная ошибка при создании
@@ -3720,6 +3807,145 @@
     </message>
 </context>
 <context>
+    <name>tepg_src_table</name>
+    <message>
+        <source>Запрос на создание образа EPG пуст</source>
+        <translation>Запит на створення образу EPG порожній</translation>
+    </message>
+    <message>
+        <source>Программа с внутренним идентификатором %1 не найдена</source>
+        <translation>Програму з внутрішнім ідентифікатором %1 не знайдено</translation>
+    </message>
+    <message>
+        <source>Программа в устройстве: "%1" (в файле - "%2")</source>
+        <translation>Програма в пристрої: "%1" (у файлі - "%2")</translation>
+    </message>
+    <message>
+        <source>Нет передач в выбранном диапазоне дат %1</source>
+        <translation>Немає передач у вибраному діапазоні дат %1</translation>
+    </message>
+    <message>
+        <source>Список передач пуст</source>
+        <translation>Список передач порожній</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1</source>
+        <translation>Неприпустимий номер програми %1</translation>
+    </message>
+    <message>
+        <source>Номер программы %1</source>
+        <translation>Номер програми %1</translation>
+    </message>
+    <message>
+        <source>Обнаружено %1 передач (включая текущую) в выбранном диапазоне дат %2</source>
+        <translation>Виявлено %1 передач (разом із поточною) у вибраному діапазоні дат %2</translation>
+    </message>
+    <message>
+        <source>Обнаружено передач %1</source>
+        <translation>Виявлено передач %1</translation>
+    </message>
+    <message>
+        <source>Ошибка при проверке размера сегмента (программа "%1")</source>
+        <translation>Помилка під час перевірки розміру сегмента (програма "%1")</translation>
+    </message>
+    <message>
+        <source>Создано сегментов EPG %1</source>
+        <translation>Створено сегментів EPG %1</translation>
+    </message>
+    <message>
+        <source>Размер сегментов программы %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Розмір сегментів програми %1 байт(и); у стиснутому вигляді %2 байт(и)</translation>
+    </message>
+    <message>
+        <source>Найдены передачи в диапазоне от %1 до %2 (по Гринвичу)</source>
+        <translation>Знайдено передачі в діапазоні від %1 до %2 (за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>Первая передача - %1, начало %2</source>
+        <translation>Перша передача - %1, початок %2</translation>
+    </message>
+    <message>
+        <source>Последняя передача - %1, начало %2</source>
+        <translation>Остання передача - %1, початок %2</translation>
+    </message>
+    <message>
+        <source>Минимальная продолжительность передачи %1 (%2)</source>
+        <translation>Мінімальна тривалість передачі %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Максимальная продолжительность передачи %1 (%2)</source>
+        <translation>Максимальна тривалість передачі %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Максимальный суммарный размер передачи %1 байт(а) (%2)</source>
+        <translation>Максимальний сумарний розмір передачі %1 байт(и) (%2)</translation>
+    </message>
+    <message>
+        <source>Данное устройство поддерживает не более %1 каналов EPG</source>
+        <translation>Цей пристрій підтримує не більше %1 каналів EPG</translation>
+    </message>
+    <message>
+        <source>Размер несжатых данных EPG ( %1 байт(а))
+не может превышать %2 байт для данного устройства.</source>
+        <translation>Розмір нестиснутих даних EPG ( %1 байт(и))
+не може перевищувати %2 байт для цього пристрою.</translation>
+    </message>
+    <message>
+        <source>Полный размер EPG ( %1 байт(а))
+не может превышать %2 байт для данного устройства.</source>
+        <translation>Повний розмір EPG ( %1 байт(и))
+не може перевищувати %2 байт для цього пристрою.</translation>
+    </message>
+    <message>
+        <source>Отчёт о создании EPG:</source>
+        <translation>Звіт про створення EPG:</translation>
+    </message>
+    <message>
+        <source>Обнаружено %1 передач в %2 программах</source>
+        <translation>Виявлено %1 передач у %2 програмах</translation>
+    </message>
+    <message>
+        <source>Создано %1 сегментов(а) EPG</source>
+        <translation>Створено %1 сегментів EPG</translation>
+    </message>
+    <message>
+        <source>Cуммарный размер сегментов %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Сумарний розмір сегментів %1 байт(и); у стиснутому вигляді %2 байт(и)</translation>
+    </message>
+    <message>
+        <source>Полный размер EPG %1 байт(а)</source>
+        <translation>Повний розмір EPG %1 байт(и)</translation>
+    </message>
+    <message>
+        <source>Cредний размер передачи %1 байт(а); в сжатом виде %2 байт(а)</source>
+        <translation>Середній розмір передачі %1 байт(и); у стиснутому вигляді %2 байт(и)</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 при проверке EPG-образа</source>
+        <translation>Помилка %1 під час перевірки EPG-образу</translation>
+    </message>
+    <message>
+        <source>передача проигнорирована</source>
+        <translation>передачу проігноровано</translation>
+    </message>
+    <message>
+        <source>не удалось вычислить продолжительность передачи</source>
+        <translation>не вдалося обчислити тривалість передачі</translation>
+    </message>
+    <message>
+        <source>канал "%1" не содержит ни одной корректной программы</source>
+        <translation>канал "%1" не містить жодної коректної програми</translation>
+    </message>
+    <message>
+        <source>EPG не содержит ни одной корректной передачи</source>
+        <translation>EPG не містить жодної коректної передачі</translation>
+    </message>
+    <message>
+        <source>канал с с идентификатором %1 не найден</source>
+        <translation>канал з ідентифікатором %1 не знайдено</translation>
+    </message>
+</context>
+<context>
     <name>tfec_edit</name>
     <message>
         <source>не определён</source>
@@ -3752,6 +3978,13 @@
     <message>
         <source>Все файлы (*.*)</source>
         <translation>Усі файли (*.*)</translation>
+    </message>
+</context>
+<context>
+    <name>tfull_create_epg_report</name>
+    <message>
+        <source>Предупреждение: %1</source>
+        <translation>Попередження: %1</translation>
     </message>
 </context>
 <context>
