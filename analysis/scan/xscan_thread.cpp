@@ -85,15 +85,10 @@ void xScanThread::run()
 {
     xscan_results_free(*m_results);
     m_failed.clear();
-    QString error;
-    DeviceManager* manager = DeviceManager::instance();
-    std::unique_ptr<DeviceProtocolV1> session =
-        manager ? manager->openProtocol(m_serial, 1, true, 5000, error) : nullptr;
-    if (!session) {
-        setError(hek_err::NO_CONNECTION,
-                 error.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+    std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(m_serial, this);
+    if (!session)
         return;
-    }
+    QString error;
     const int code = scan_inputs(session.get(), error);
     if (code != 0) {
         xscan_results_free(*m_results);

@@ -6,6 +6,7 @@
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
+#include "core/progress_thread.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 #include "device/model/device.h"
@@ -367,4 +368,16 @@ void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
         device->setGroupItem(quint8(group), quint8(item));
         master->addSlave(int(port), device);
     }
+}
+
+std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 serial, ProgressThread* thread)
+{
+    QString error;
+    DeviceManager* manager = instance();
+    std::unique_ptr<DeviceProtocolV1> session =
+        manager ? manager->openProtocol(serial, 1, true, 5000, error) : nullptr;
+    if (!session && thread)
+        thread->setError(hek_err::NO_CONNECTION,
+                         error.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+    return session;
 }

@@ -15,6 +15,8 @@
 struct tree_node;
 class Device;
 class DeviceProtocolV1;
+class ProgressThread;
+class ProgressThread;
 class DeviceTreeLoader;
 
 // The signals of the device list, for the device tree.
@@ -74,6 +76,9 @@ public:
     virtual std::unique_ptr<DeviceProtocolV1> openProtocol(quint32 serial, int mode,
                                                            bool requireApplication,
                                                            int timeoutMs, QString& error);
+    // A worker's session through the current manager, or none with the thread's error set:
+    // NO_CONNECTION with the manager's text, or the standard one when it gave none.
+    static std::unique_ptr<DeviceProtocolV1> openWorkerSession(quint32 serial, ProgressThread* thread);
     // The entry with the mutex held (unlock exactly once), or none with the mutex free.
     virtual DeviceEntry* lockDevice(quint32 serial);
     virtual void unlockDevice();

@@ -92,15 +92,10 @@ void tepg_scan_thread_base::run()
     if (!has_work())
         return;
     m_scan_start = DeviceClock::current().nowMs();
-    QString error;
-    DeviceManager* manager = DeviceManager::instance();
-    std::unique_ptr<DeviceProtocolV1> session =
-        manager ? manager->openProtocol(m_serial, 1, true, 5000, error) : nullptr;
-    if (!session) {
-        setError(hek_err::NO_CONNECTION,
-                 error.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+    std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(m_serial, this);
+    if (!session)
         return;
-    }
+    QString error;
     if (isStopRequested())
         return;
     if (int code = check_capacity(session.get(), error)) {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "epg_fixtures.h"
+
 #include "core/dvb_time.h"
 #include "core/error_codes.h"
 #include "dvb/iso/iso_codes.h"
@@ -22,15 +24,6 @@ using TestSupport::runPython;
 
 namespace {
 
-QByteArray latin(const QString& text)
-{
-    QByteArray out;
-    int used = 0, pos = 0;
-    char32_t bad = 0;
-    dvb_text_encode(text, dvb_cp_id_auto, &used, &pos, &bad, &out);
-    return out;
-}
-
 uint32_t lang(const char* code)
 {
     return iso639_code_parse3(code);
@@ -49,7 +42,7 @@ std::unique_ptr<tepg_event> titled(const QString& title, uint32_t language = 0)
     e->duration = 3600;
     tepg_event_text t;
     t.language = language ? language : lang("rus");
-    t.title = latin(title);
+    t.title = EpgTest::dvb(title);
     e->add_text(t);
     return e;
 }
@@ -261,7 +254,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("keep_own");
         QTest::addColumn<QByteArray>("short_text");
-        QTest::newRow("donor gives") << false << latin(QStringLiteral("S"));
+        QTest::newRow("donor gives") << false << EpgTest::dvb(QStringLiteral("S"));
         QTest::newRow("keep own") << true << QByteArray();
     }
     void normalize_texts()
@@ -271,13 +264,13 @@ private Q_SLOTS:
         tepg_event e;
         tepg_event_text a, b, s;
         a.language = b.language = lang("rus");
-        a.title = latin(QStringLiteral("A"));
-        b.title = latin(QStringLiteral("B"));
-        s.short_text = latin(QStringLiteral("S"));
+        a.title = EpgTest::dvb(QStringLiteral("A"));
+        b.title = EpgTest::dvb(QStringLiteral("B"));
+        s.short_text = EpgTest::dvb(QStringLiteral("S"));
         e.texts = {a, b, s};
         e.normalize_texts(keep_own);
         QCOMPARE(e.texts.size(), 1);
-        QCOMPARE(e.texts[0].title, latin(QStringLiteral("A")));
+        QCOMPARE(e.texts[0].title, EpgTest::dvb(QStringLiteral("A")));
         QCOMPARE(e.texts[0].short_text, short_text);
     }
 
@@ -359,8 +352,8 @@ private Q_SLOTS:
     {
         auto e = titled(QStringLiteral("Новости"));
         e->channel_id = QStringLiteral("one");
-        e->texts[0].short_text = latin(QStringLiteral("кратко"));
-        e->texts[0].extended_text = latin(QString(600, QChar(u'ж')));
+        e->texts[0].short_text = EpgTest::dvb(QStringLiteral("кратко"));
+        e->texts[0].extended_text = EpgTest::dvb(QString(600, QChar(u'ж')));
         e->texts[0].items = {{"Режиссёр", "X"}};
         e->content_codes = {0x1234, 0x1234, 0x2000};
         e->parental_ratings = {0x05000000u | iso3166_code_parse3("rus"),
@@ -590,8 +583,8 @@ private Q_SLOTS:
     {
         auto a = titled(QStringLiteral("Title A"), lang("eng"));
         a->event_id = 0x1234;
-        a->texts[0].short_text = latin(QStringLiteral("sub"));
-        a->texts[0].extended_text = latin(QString(400, QChar(u'e')));
+        a->texts[0].short_text = EpgTest::dvb(QStringLiteral("sub"));
+        a->texts[0].extended_text = EpgTest::dvb(QString(400, QChar(u'e')));
         a->content_codes = {0x1000};
         auto b = titled(QStringLiteral("Б"), lang("rus"));
         b->event_id = 2;

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "epg_fixtures.h"
+
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -14,15 +16,6 @@
 #include "support/ts_tools.h"
 
 namespace {
-
-QByteArray latin(const QString& text)
-{
-    QByteArray out;
-    int used = 0, pos = 0;
-    char32_t bad = 0;
-    dvb_text_encode(text, dvb_cp_id_auto, &used, &pos, &bad, &out);
-    return out;
-}
 
 // A table of `channels` channels ("1", "2", ...) with `per` hour-long programmes each from
 // 01.01.2010 00:00 UTC.
@@ -38,7 +31,7 @@ void fill(tepg_src_table& table, int channels, int per)
             e->duration = 3600;
             tepg_event_text t;
             t.language = iso639_code_parse3("rus");
-            t.title = latin(QStringLiteral("Передача %1").arg(i));
+            t.title = EpgTest::dvb(QStringLiteral("Передача %1").arg(i));
             e->add_text(t);
             events.append(e);
         }

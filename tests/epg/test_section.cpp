@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "epg_fixtures.h"
+
 #include "core/byte_order.h"
 #include "core/error_codes.h"
 #include "dvb/iso/iso_codes.h"
@@ -22,15 +24,6 @@
 
 namespace {
 
-QByteArray latin(const QString& text)
-{
-    QByteArray out;
-    int used = 0, pos = 0;
-    char32_t bad = 0;
-    dvb_text_encode(text, dvb_cp_id_auto, &used, &pos, &bad, &out);
-    return out;
-}
-
 class Events
 {
 public:
@@ -44,7 +37,7 @@ public:
         e->duration = seconds;
         tepg_event_text t;
         t.language = iso639_code_parse3("rus");
-        t.title = latin(title);
+        t.title = EpgTest::dvb(title);
         if (extended)
             t.extended_text = QByteArray(extended, 'x');
         e->add_text(t);

@@ -2,6 +2,8 @@
 // the load report, and the selection of a channel's events.
 #include <QtTest>
 
+#include "epg_fixtures.h"
+
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -11,15 +13,6 @@
 #include "epg/tepg_records.h"
 
 namespace {
-
-QByteArray latin(const QString& text)
-{
-    QByteArray out;
-    int used = 0, pos = 0;
-    char32_t bad = 0;
-    dvb_text_encode(text, dvb_cp_id_auto, &used, &pos, &bad, &out);
-    return out;
-}
 
 class file_position : public Epg::tepg_event_load_info
 {
@@ -43,7 +36,7 @@ tepg_event* programme(const QString& channel, int minutes, uint32_t seconds, con
     e->duration = seconds;
     tepg_event_text t;
     t.language = iso639_code_parse3("rus");
-    t.title = latin(title);
+    t.title = EpgTest::dvb(title);
     if (!title.isEmpty())
         e->add_text(t);
     e->load_info = std::make_unique<file_position>(++line);

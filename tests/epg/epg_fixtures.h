@@ -1,0 +1,22 @@
+#pragma once
+
+// Shared by the EPG tests.
+
+#include <QByteArray>
+#include <QString>
+
+#include "dvb/text/dvb_text.h"
+
+namespace EpgTest {
+
+// The text as the EPG stores it: DVB-coded, the code page chosen automatically.
+inline QByteArray dvb(const QString& text)
+{
+    QByteArray out;
+    int used = 0, pos = 0;
+    char32_t bad = 0;
+    dvb_text_encode(text, dvb_cp_id_auto, &used, &pos, &bad, &out);
+    return out;
+}
+
+}  // namespace EpgTest
