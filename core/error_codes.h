@@ -100,6 +100,8 @@ constexpr int32_t NO_CONNECTION = 0x1F4001D;
 constexpr int32_t SEND_FAILED = 0x1F4001F;
 constexpr int32_t RECEIVE_FAILED = 0x1F40020;
 constexpr int32_t STREAM_SYNC_FAILED = 0x1F40021;
+// A device without the module a command needs (the EPG commands).
+constexpr int32_t COMMAND_NOT_SUPPORTED = 0x1F40028;
 constexpr int32_t COMMAND_TOO_LONG = 0x1F40029;
 constexpr int32_t BAD_CONNECTION_PARAMS = 0x1F4002B;
 constexpr int32_t BAD_COMMAND_PARAMS = 0x1F4002C;

@@ -15,6 +15,9 @@ Written from the wire description only; nothing is shared with the C++ side. Con
   {"cmd": "stream_port", "port": P, "link_state": S}     link state reported by command 23
   {"cmd": "pids", "pids": [...]}                     PIDs the scan (87) and capture (300) see
   {"cmd": "epg", "info": [11 words], "pids": [...]} EPG properties and PIDs (507)
+  {"cmd": "epg", "strict": true, "fail_block": K, "commit_file": PATH} loads start at 0 and
+      go on without gaps in blocks of at most 4096 bytes; block K of a load (from 1) refused;
+      the committed image written to PATH
   {"cmd": "boot", "ms": T}                           boot-loader phase after 191 (default 0)
   {"cmd": "comb_netconfig", "block": "<hex of 22>", "link_state": S, "restart_ms": T,
    "store": {"gw": "10.0.0.9"}, "fail_reads": [1]}
@@ -110,6 +113,9 @@ class Payloads:
         self.epg_commits = 0
         self.epg_restarts = 0
         self.epg_pids = [16, 23]
+        self.epg_strict = False
+        self.epg_fail_block = 0
+        self.epg_commit_file = None
         self.boot_ms = 0
         mac = bytes([dev.hardware_type >> 8 & 0xFF, dev.hardware_type & 0xFF]) + \
             struct.pack('>I', dev.serial)
@@ -402,6 +408,15 @@ class Payloads:
         block = data[12:]
         if len(block) != n:
             return self.bad(r)
+        # A strict device's load starts at offset 0 and goes on without gaps, in blocks of at
+        # most 4096 bytes.
+        if self.epg_strict and (not 1 <= n <= 4096 or offset > len(self.epg_image)):
+            return self.bad(r)
+        if self.epg_strict and offset == 0:
+            self.epg_image = bytearray()
+            self.epg_blocks = []
+        if self.epg_fail_block and len(self.epg_blocks) + 1 == self.epg_fail_block:
+            return self.bad(r, 'block refused')
         self.epg_blocks.append((offset, last, n))
         end = offset + n
         if len(self.epg_image) < end:
@@ -421,6 +436,9 @@ class Payloads:
 
     def c505(self, r, data, pkt):
         self.epg_commits += 1
+        if self.epg_commit_file:
+            with open(self.epg_commit_file, 'wb') as f:
+                f.write(bytes(self.epg_image))
         return [r]
 
     def c506(self, r, data, pkt):
@@ -571,6 +589,12 @@ class Payloads:
                 self.epg_info = [int(v) & 0xFFFFFFFF for v in req['info']]
             if 'pids' in req:
                 self.epg_pids = [int(p) for p in req['pids']]
+            if 'strict' in req:
+                self.epg_strict = bool(req['strict'])
+            if 'fail_block' in req:
+                self.epg_fail_block = int(req['fail_block'])
+            if 'commit_file' in req:
+                self.epg_commit_file = req['commit_file']
             return {}
         if cmd == 'boot':
             self.boot_ms = float(req.get('ms', 0))
