@@ -3432,6 +3432,56 @@ Choose the modulation type.</translation>
         <source>Недопустимая дата/время %1</source>
         <translation>Invalid date/time %1</translation>
     </message>
+    <message>
+        <source>Данная версия ПО устройства не поддерживает EPG.</source>
+        <translation>This version of the device software does not support EPG.</translation>
+    </message>
+    <message>
+        <source>Версия EPG в устройстве (%1) несовместима с
+версией EPG управляющей программы (%2)</source>
+        <translation>The EPG version of the device (%1) is not compatible with
+the EPG version of the control program (%2)</translation>
+    </message>
+    <message>
+        <source>Чтение параметров вещания EPG</source>
+        <translation>Reading the EPG broadcast parameters</translation>
+    </message>
+    <message>
+        <source>Загрузка параметров вещания EPG</source>
+        <translation>Loading the EPG broadcast parameters</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла present/following
+таблицы EPG для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>the present/following cycle
+of the EPG table for this device cannot
+be shorter than %1 msec</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла таблицы EPG на ближайший период
+для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>the cycle of the near-period EPG table
+for this device cannot
+be shorter than %1 msec</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла таблицы EPG на последующий период
+для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>the cycle of the later-period EPG table
+for this device cannot
+be shorter than %1 msec</translation>
+    </message>
+    <message>
+        <source>Перезапуск EPG</source>
+        <translation>Restarting the EPG</translation>
+    </message>
+    <message>
+        <source>Загрузка EPG</source>
+        <translation>Loading the EPG</translation>
+    </message>
 </context>
 <context>
     <name>tepg_event</name>

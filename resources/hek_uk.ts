@@ -3432,6 +3432,56 @@
         <source>Недопустимая дата/время %1</source>
         <translation>Неприпустимі дата/час %1</translation>
     </message>
+    <message>
+        <source>Данная версия ПО устройства не поддерживает EPG.</source>
+        <translation>Ця версія ПЗ пристрою не підтримує EPG.</translation>
+    </message>
+    <message>
+        <source>Версия EPG в устройстве (%1) несовместима с
+версией EPG управляющей программы (%2)</source>
+        <translation>Версія EPG у пристрої (%1) несумісна з
+версією EPG керувальної програми (%2)</translation>
+    </message>
+    <message>
+        <source>Чтение параметров вещания EPG</source>
+        <translation>Читання параметрів мовлення EPG</translation>
+    </message>
+    <message>
+        <source>Загрузка параметров вещания EPG</source>
+        <translation>Завантаження параметрів мовлення EPG</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла present/following
+таблицы EPG для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>тривалість циклу present/following
+таблиці EPG для цього пристрою не може
+бути меншою за %1 msec</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла таблицы EPG на ближайший период
+для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>тривалість циклу таблиці EPG на найближчий період
+для цього пристрою не може
+бути меншою за %1 msec</translation>
+    </message>
+    <message>
+        <source>продолжительность цикла таблицы EPG на последующий период
+для данного устройства не может
+быть меньше, чем %1 msec</source>
+        <translation>тривалість циклу таблиці EPG на наступний період
+для цього пристрою не може
+бути меншою за %1 msec</translation>
+    </message>
+    <message>
+        <source>Перезапуск EPG</source>
+        <translation>Перезапуск EPG</translation>
+    </message>
+    <message>
+        <source>Загрузка EPG</source>
+        <translation>Завантаження EPG</translation>
+    </message>
 </context>
 <context>
     <name>tepg_event</name>
