@@ -100,7 +100,11 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
         *fail_pos = 0;
     if (!chars || count <= 0 || chars[0].unicode() == 0)
         return true;
-    out->reserve(count + 8);
+    // Written through a pointer into room for the longest result (three bytes a character),
+    // then cut to size: appending byte by byte was most of the time of an EPG build.
+    out->resize(qsizetype(count) * 3);
+    char* p = out->data();
+    const bool combining = !m_combining_map.empty();
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i].unicode();
         char bytes[3];
@@ -127,6 +131,8 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
             } else {
                 const auto it = m_char_map.find(c);
                 if (it == m_char_map.end() || it->second == 0) {
+                    // What was encoded before the failing character stays, as callers expect.
+                    out->resize(p - out->data());
                     if (fail_pos)
                         *fail_pos = i;
                     if (fail_char)
@@ -138,15 +144,17 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
             break;
         }
         // A combining mark after the character: the diacritic byte leads the pair.
-        if (i + 1 < count) {
+        if (combining && i + 1 < count) {
             const auto d = m_combining_map.find(chars[i + 1].unicode());
             if (d != m_combining_map.end()) {
-                out->append(char(d->second));
+                *p++ = char(d->second);
                 ++i;
             }
         }
-        out->append(bytes, n);
+        for (int k = 0; k < n; ++k)
+            *p++ = bytes[k];
     }
+    out->resize(p - out->data());
     return true;
 }
 
@@ -473,10 +481,23 @@ QString dvb_text_encode_limited(int max_bytes, int id, const QString& text, QByt
     if (max_bytes <= selector.size())
         return fail(dvb_text_no_room);
 
-    QByteArray body;
-    QByteArray unit_bytes;
     const QChar* chars = text.constData();
     const int count = int(text.size());
+    // Units encode independently, so a whole text that encodes and fits is the loop's result;
+    // most texts are short, and the loop below is for those that must be cut.
+    QByteArray whole;
+    int fail_pos = 0;
+    char32_t fail_char = 0;
+    if (cp->encode(chars, count, &fail_pos, &fail_char, &whole) &&
+        selector.size() + whole.size() <= max_bytes) {
+        *out = selector + whole;
+        if (status)
+            *status = dvb_text_fits;
+        return {};
+    }
+
+    QByteArray body;
+    QByteArray unit_bytes;
     int i = 0;
     while (i < count) {
         // One unit: a code point (a surrogate pair whole) and the combining marks after it.
