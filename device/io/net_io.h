@@ -12,7 +12,7 @@
 #include "core/error_codes.h"
 
 #include "device/io/device_io.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 class QTcpSocket;
 class QUdpSocket;
