@@ -3,7 +3,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 #include "device/io/net_io.h"
 #include "device/io/serial_io.h"
 

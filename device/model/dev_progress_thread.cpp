@@ -10,7 +10,7 @@
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
 #include "device/io/interface_udp_io.h"
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 #include "device/io/net_io.h"
 #include "device/model/network_change.h"
 

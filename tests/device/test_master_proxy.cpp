@@ -13,7 +13,7 @@
 #include "device/protocol/device_basic_protocol.h"
 #include "device/protocol/device_protocol.h"
 #include "device/commands/master_port_commands.h"
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 #include "device/io/sleep.h"
 #include "support/devsim.h"
 

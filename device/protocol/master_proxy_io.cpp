@@ -1,4 +1,4 @@
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 
 #include <cstring>
 #include <limits>
