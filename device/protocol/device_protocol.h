@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/commands/device_command_processor.h"
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "device/commands/control_port_config.h"
 #include "device/commands/device_core_commands.h"
 #include "device/model/device_factory.h"
-#include "device/protocol/device_info_marker.h"
+#include "device/commands/device_info_marker.h"
 #include "device/protocol/device_protocol.h"
 #include "devsim_link.h"
 #include "support/pyrun.h"
