@@ -9,7 +9,7 @@
 #include "app/netconfig/net_config_runner.h"
 #include "core/device_error_text.h"
 #include "core/tree_text.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/model/device.h"
 #include "device/io/device_io.h"
 #include "device/model/unsupported_device.h"

@@ -5,7 +5,7 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 #include "device/commands/device_command_processor.h"
 #include "device/model/device_page_makers.h"
 #include "device/model/network_change.h"

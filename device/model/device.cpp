@@ -5,7 +5,7 @@
 #include "core/error_codes.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/commands/device_command.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/device_io.h"

@@ -8,7 +8,7 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/model/device.h"
 #include "device/commands/device_command_processor.h"
 #include "device/model/device_creator.h"
