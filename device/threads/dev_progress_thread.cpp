@@ -1,4 +1,4 @@
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 #include <QCoreApplication>
 
