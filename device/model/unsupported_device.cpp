@@ -1,7 +1,7 @@
 #include "device/model/unsupported_device.h"
 
 #include "device/model/device_factory.h"
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 
 namespace {
 Device::PageMaker g_pageMaker = nullptr;

@@ -13,7 +13,7 @@
 #include "device/commands/device_command_processor.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 #include "device/model/unsupported_device.h"
 #include "device/model/network_change.h"
 
