@@ -9,6 +9,7 @@
 #include "device/model/device.h"
 #include "device/protocol/device_basic_protocol.h"
 #include "device/model/device_factory.h"
+#include "device/model/device_link.h"
 #include "device/protocol/device_protocol.h"
 #include "device/io/interface_udp_io.h"
 #include "device/io/net_io.h"
@@ -278,7 +279,7 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
         QString error;
         QString status;
         std::unique_ptr<DeviceProtocolV1> protocol =
-            createDeviceProtocol(0, serial, type, false, false, transport, result, error);
+            openDeviceProtocol(0, serial, type, false, false, transport, result, error);
         if (!protocol) {
             status = error;
         } else if (Device* device = DeviceFactory::instance().create(type, serial)) {
