@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kPageKey = "net_settings_page2";
+constexpr const char* kPageKey = DevicePageKey::CombinedNetwork;
 
 bool named(const DeviceAction* action, const char* name)
 {
