@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
-#include "device/model/hardware_types.h"
+#include "device/commands/hardware_types.h"
 
 namespace Control {
 

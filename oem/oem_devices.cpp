@@ -30,7 +30,7 @@ QString ControlBoard::classTypeName() { return Device::tr("Плата управ
 QList<DevicePage*> ControlBoard::createPages(QWidget* parent)
 {
     QList<DevicePage*> pages = Device::createPages(parent);
-    if (DevicePage* page = DevicePageMakers::make("master_page", this, parent))
+    if (DevicePage* page = DevicePageMakers::make(DevicePageKey::Master, this, parent))
         pages.append(page);
     return pages;
 }

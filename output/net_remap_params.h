@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 struct tree_node;
 

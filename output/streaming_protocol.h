@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "device/io/io_param.h"
-#include "device/io/io_params.h"
+#include "device/params/io_param.h"
+#include "device/params/io_params.h"
 #include "output/protocol_params_factory.h"
 
 namespace Streaming {

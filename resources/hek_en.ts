@@ -568,6 +568,14 @@ All its current settings will be lost!</translation>
         <source>Соединение с устройством</source>
         <translation>Connecting to the device</translation>
     </message>
+    <message>
+        <source>Ошибка несоответствия типов устройств:
+фактический тип - %1,
+ожидаемый тип - %2</source>
+        <translation>Device type mismatch:
+actual type - %1,
+expected type - %2</translation>
+    </message>
 </context>
 <context>
     <name>DeviceFirmwareInfoDialog</name>
@@ -870,14 +878,6 @@ Keep the settings in the program's memory?</translation>
     <message>
         <source>Ошибка устройства: %1</source>
         <translation>Device error: %1</translation>
-    </message>
-    <message>
-        <source>Ошибка несоответствия типов устройств:
-фактический тип - %1,
-ожидаемый тип - %2</source>
-        <translation>Device type mismatch:
-actual type - %1,
-expected type - %2</translation>
     </message>
     <message>
         <source>Команда не может быть выполнена загрузчиком</source>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/io/io_params.h"
+#include "device/params/io_params.h"
 #include "output/protocol_params_factory.h"
 
 // The protocols an IP input board receives with, numbered as the streaming protocols.

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/exception.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "device/model/device_page_makers.h"
 #include "device/model/slave_record.h"
 #include "device/widgets/device_page.h"
 
@@ -33,7 +34,7 @@ class DeviceMasterConfigPage : public DevicePage
 public:
     DeviceMasterConfigPage(int portCount, Device* device, QWidget* parent = nullptr);
 
-    const char* key() const override { return "master_page"; }
+    const char* key() const override { return DevicePageKey::Master; }
     QString title() const override;
     void relang() override;
     void loadFromModel() override;

@@ -190,5 +190,5 @@ DevicePage* makeMasterPage(Device* device, QWidget* parent)
 void installMasterConfigHooks()
 {
     MasterConfigRunner::install(&MasterConfigShellRunner::instance());
-    DevicePageMakers::registerMaker("master_page", &makeMasterPage);
+    DevicePageMakers::registerMaker(DevicePageKey::Master, &makeMasterPage);
 }

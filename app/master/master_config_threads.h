@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 #include "device/model/master_config_action.h"
 
 // Reads the port count (707) and every port's user data (709).

@@ -9,10 +9,10 @@
 #include "app/netconfig/net_config_runner.h"
 #include "core/device_error_text.h"
 #include "core/tree_text.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/model/device.h"
 #include "device/io/device_io.h"
-#include "device/model/unsupported_device.h"
+#include "device/model/device_page_makers.h"
 #include "device/widgets/device_network_page2.h"
 #include "device/widgets/net_settings_write.h"
 
@@ -162,8 +162,8 @@ DeviceAction* DeviceNetworkPage::createAction(int type, QString* error, QWidget*
 
 void installDevicePageHooks()
 {
-    Device::setNetworkPageMaker(&makeNetworkPage);
-    UnsupportedDevice::setPageMaker(&makeUnsupportedPage);
+    DevicePageMakers::registerMaker(DevicePageKey::Network, &makeNetworkPage);
+    DevicePageMakers::registerMaker(DevicePageKey::Unsupported, &makeUnsupportedPage);
     Device::setNetConfigRunner(&NetConfigRunner::instance());
     DeviceNetworkPage2::registerMaker();
 }

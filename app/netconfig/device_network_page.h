@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/model/device_page_makers.h"
 #include "device/widgets/device_page.h"
 
 class ControlPortConfig;
@@ -18,7 +19,7 @@ public:
     DeviceNetworkPage(Device* device, QWidget* parent = nullptr);
     DeviceNetworkPage(Device* device, int flags, QWidget* parent = nullptr);
 
-    const char* key() const override { return "net_settings_page"; }
+    const char* key() const override { return DevicePageKey::Network; }
     QString title() const override;
     void relang() override;
     void loadFromModel() override;

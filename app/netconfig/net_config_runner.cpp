@@ -8,9 +8,9 @@
 #include "device/widgets/device_page.h"
 #include "app/netconfig/combined_port_config_threads.h"
 #include "app/netconfig/control_port_config_threads.h"
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 #include "core/error_codes.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "gui_base/progress_dialog.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 class DeviceProtocolV1;
 

@@ -6,7 +6,7 @@
 
 #include "app/startup/app_settings.h"
 #include "app/startup/machine_store.h"
-#include "device/io/home_data.h"  // ensureHomeDataFolder, homeDataFilePath
+#include "core/home_data.h"  // ensureHomeDataFolder, homeDataFilePath
 #include "device/io/sleep.h"  // sleepMs, shared by the whole program
 
 class DeviceManager;

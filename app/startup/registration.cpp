@@ -1,15 +1,51 @@
+// Every downward port: a registry or interface that a lower library declares and an upper one
+// fills, with the library that fills it. tests/app/test_registration.cpp reads this list: each
+// port must be filled after start-up or stand under "still empty".
+//
+// Filled by registerSubsystems(), in this order:
+//   queued-signal meta types                app (registerMetaTypes), dvb (Baudrates units)
+//   DevicePageMakers net_settings_page      app/netconfig: the control port's network page
+//   DevicePageMakers unsupported_device_page  app/netconfig: the unknown kind's page
+//   Device::NetConfigRunner                 app/netconfig: the network-configuration workers
+//   DevicePageMakers net_settings_page2     device/widgets: the combined port's network page
+//   MasterConfigRunner                      app/master: the master configuration workers
+//   DevicePageMakers master_page            app/master: the master configuration page
+//   DeviceFactory creators                  tesk: every kind of every family, by hardware type
+//   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
+//   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
+// Filled by registerMainWindow():
+//   AppWindow                               app/mainwindow: the parent of boxes and dialogs
+//   ConnInfoReceiver                        app/mainwindow: the status bar's connection texts
+// Filled by the application's AppSettings while it lives (app/startup/app_settings):
+//   xdvb_io_params                          core: the input-format settings
+//   scan_params                             analysis: the scan settings
+//   remapping_params                        output: the remapping settings
+//   DevicePagePolicy                        device/widgets: the pages' polling policy
+// Still empty, until the library that fills them has it:
+//   TeskSearch::Port                        tesk: the second family's search port
+//   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
+//   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings entry
+//
+// Test seams with a default of their own are not ports and are never set here: the device
+// clock, the interface lister, UdpIo's default local port, the network-configuration write
+// setups and the master page's file dialogs.
+
 #include "app/startup/registration.h"
 
 #include "app/mainwindow/main_window.h"
 #include "app/master/master_config_threads.h"
 #include "app/netconfig/device_network_page.h"
+#include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
+#include "dvb/bitrate/baud_units.h"
 #include "gui_base/app_window.h"
 #include "streamer/protocol_params_registration.h"
 #include "tesk/device_creator_table.h"
 
 void registerSubsystems()
 {
+    registerMetaTypes();
+    Baudrates::registerMetaTypes();
     installDevicePageHooks();
     installMasterConfigHooks();
     registerDeviceCreators();

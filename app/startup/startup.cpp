@@ -15,7 +15,6 @@
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
 #include "app/startup/registration.h"
-#include "dvb/bitrate/baud_units.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/text/dvb_text.h"
@@ -54,7 +53,6 @@ void buildReferenceTables(HekApplication& app)
     tiso_3166::rebuild(lang);
     dvb_cp_create_all();
     dvb_ca_names_init();
-    Baudrates::registerMetaTypes();
     qAddPostRoutine(dvb_cp_free_all);
 }
 
@@ -80,7 +78,6 @@ int hekMain(int argc, char** argv, const StartupOptions& options)
         splash->show();
 
         gui_base_init_metrics();
-        registerMetaTypes();
         ensureHomeDataFolder();
         buildReferenceTables(app);
         if (!options.machineStoreFolder.isEmpty())

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "device/io/io_param.h"
-#include "device/io/io_params.h"
+#include "device/params/io_param.h"
+#include "device/params/io_params.h"
 #include "device/commands/payload_command.h"
 
 // The one network port of boards whose control and own traffic share it: the control-port

@@ -41,6 +41,12 @@ void DeviceCommandProcessor::setConnInfoReceiver(ConnInfoReceiver* receiver)
     g_receiverContext = receiver ? receiver->connInfoContext() : nullptr;
 }
 
+ConnInfoReceiver* DeviceCommandProcessor::connInfoReceiver()
+{
+    QMutexLocker lock(&g_receiverLock);
+    return g_receiver;
+}
+
 int DeviceCommandProcessor::executeRaw(int code, const void* data, int length, ReplyKind kind,
                                        QByteArray& reply, QString& error)
 {

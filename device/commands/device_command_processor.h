@@ -48,6 +48,7 @@ public:
     // Where connection texts are shown (the main window). Processors created while one is set
     // connect to it by a queued connection.
     static void setConnInfoReceiver(ConnInfoReceiver* receiver);
+    static ConnInfoReceiver* connInfoReceiver();
 
 signals:
     void connInfoChanged(QString text, int milliseconds);

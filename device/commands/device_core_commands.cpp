@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "device/commands/control_port_config.h"
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 
 GetShortInfoCmd::GetShortInfoCmd(DeviceInfo& info)
     : DeviceReadCommand(DeviceCmd::DeviceInfo), m_info(info)

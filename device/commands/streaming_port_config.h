@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include "device/io/io_param.h"
-#include "device/io/io_params.h"
+#include "device/params/io_param.h"
+#include "device/params/io_params.h"
 
 namespace Streaming {
 

@@ -3,7 +3,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 #include "device/firmware/firmware_file.h"
 #include "device/io/sleep.h"
 #include "device/model/device.h"

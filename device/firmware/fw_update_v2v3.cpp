@@ -10,7 +10,7 @@
 #include "device/commands/flash_commands.h"
 #include "device/commands/payload_command.h"
 #include "device/firmware/firmware_file.h"
-#include "device/io/master_proxy_io.h"
+#include "device/model/device_link.h"
 #include "device/protocol/device_protocol.h"
 
 namespace {

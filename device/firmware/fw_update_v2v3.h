@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "device/commands/device_command.h"
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 
 class Device;
 class DeviceCommandProcessor;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 
 class DeviceManager;
 

@@ -3,7 +3,6 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/io/master_proxy_io.h"
 #include "device/io/net_io.h"
 #include "device/io/serial_io.h"
 
@@ -107,16 +106,6 @@ QSharedPointer<DeviceIo> DeviceIo::create(const IoParamMap& params)
     throw CodeException(invalidParamsText(), hek_err::NO_CONNECTION);
 }
 
-QSharedPointer<DeviceIo> DeviceIo::createForDevice(Device* device)
-{
-    return MasterProxyIo::createForDevice(device);
-}
-
-QSharedPointer<DeviceIo> DeviceIo::connectViaMaster(Device* master, int port,
-                                                    const IoParamMap& slaveParams)
-{
-    return MasterProxyIo::connectViaMaster(master, port, slaveParams);
-}
 
 QString DeviceIo::describeParams(const IoParamMap& params)
 {

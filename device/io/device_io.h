@@ -6,7 +6,6 @@
 
 #include "device/io/io_param_map.h"
 
-class Device;
 
 // A transport: opens a medium, reads and writes bytes, closes it. Users call the non-virtual
 // entry points; subclasses implement the *Impl operations. Not a QObject: no event loop runs
@@ -54,12 +53,6 @@ public:
     // The transport the params name (tcp, udp and the serial ones); not opened. Throws
     // CodeException NO_CONNECTION with invalidParamsText for a missing or unknown type.
     static QSharedPointer<DeviceIo> create(const IoParamMap& params);
-    // MasterProxyIo::createForDevice: the device's own transport, or a proxy through its
-    // master.
-    static QSharedPointer<DeviceIo> createForDevice(Device* device);
-    // MasterProxyIo::connectViaMaster.
-    static QSharedPointer<DeviceIo> connectViaMaster(Device* master, int port,
-                                                     const IoParamMap& slaveParams);
     // create(params)->description(), or "не задано" when create refuses.
     static QString describeParams(const IoParamMap& params);
     static QString invalidParamsText();

@@ -18,7 +18,6 @@
 
 namespace {
 
-std::atomic<bool> g_sourceCheckDefault{true};
 std::atomic<int> g_defaultLocalPort{UdpIo::LocalPort};
 
 struct ListerSlot {
@@ -142,24 +141,14 @@ void UdpIo::setBindMode(QAbstractSocket::BindMode mode)
 
 void UdpIo::setSourceCheck(bool on)
 {
-    m_sourceCheck = on ? 1 : 0;
+    m_sourceCheck = on;
 }
 
 bool UdpIo::checksSource() const
 {
     if (isBroadcast())
         return false;
-    return m_sourceCheck < 0 ? g_sourceCheckDefault.load() : m_sourceCheck == 1;
-}
-
-void UdpIo::setSourceCheckDefault(bool on)
-{
-    g_sourceCheckDefault = on;
-}
-
-bool UdpIo::sourceCheckDefault()
-{
-    return g_sourceCheckDefault;
+    return m_sourceCheck;
 }
 
 void UdpIo::setDefaultLocalPort(ushort port)
@@ -228,8 +217,7 @@ void UdpIo::closeImpl()
 
 bool UdpIo::receiveDatagram(int budgetMs, QByteArray& data, int& code, QString& error)
 {
-    const bool check = !m_anySource
-                       && (m_sourceCheck < 0 ? g_sourceCheckDefault.load() : m_sourceCheck == 1);
+    const bool check = !m_anySource && m_sourceCheck;
     QElapsedTimer timer;
     timer.start();
     for (;;) {

@@ -12,7 +12,7 @@
 #include "core/error_codes.h"
 
 #include "device/io/device_io.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 class QTcpSocket;
 class QUdpSocket;
@@ -110,12 +110,10 @@ public:
     // another socket holds is reported busy. Ignored while open.
     void setBindMode(QAbstractSocket::BindMode mode);
 
-    // Sender check of this connection; without a call the process-wide setting holds.
+    // Sender check of this connection; on unless switched off.
     void setSourceCheck(bool on);
     // Whether datagrams from other senders are dropped (never for a broadcast connection).
     bool checksSource() const;
-    static void setSourceCheckDefault(bool on);
-    static bool sourceCheckDefault();
     // The local port new transports bind (31143); tests move it off the well-known port.
     static void setDefaultLocalPort(ushort port);
     static ushort defaultLocalPort();
@@ -144,7 +142,7 @@ protected:
 private:
     std::unique_ptr<QUdpSocket> m_socket;
     QAbstractSocket::BindMode m_bindMode = QAbstractSocket::DontShareAddress;
-    int m_sourceCheck = -1;  // -1: process-wide setting
+    bool m_sourceCheck = true;
     bool m_anySource = false;
     ushort m_lastSenderPort = 0;
     QHostAddress m_lastDestination;

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "device/io/device_io.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 class QSerialPort;
 

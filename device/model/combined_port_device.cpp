@@ -5,14 +5,14 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 #include "device/commands/device_command_processor.h"
 #include "device/model/device_page_makers.h"
 #include "device/model/network_change.h"
 
 namespace {
 
-constexpr const char* kPageKey = "net_settings_page2";
+constexpr const char* kPageKey = DevicePageKey::CombinedNetwork;
 
 bool named(const DeviceAction* action, const char* name)
 {

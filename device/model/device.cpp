@@ -5,15 +5,15 @@
 #include "core/error_codes.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/commands/device_command.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/device_io.h"
+#include "device/model/device_page_makers.h"
 #include "device/model/network_change.h"
 
 namespace {
 
-Device::PageMaker g_networkPageMaker = nullptr;
 Device::NetConfigRunner* g_netConfigRunner = nullptr;
 
 const char* const kNetConfigActionName = ControlPortConfigAction::kName;
@@ -71,8 +71,6 @@ IoParamMap ioParamsFromNode(const tree_node* node)
 
 }  // namespace
 
-void Device::setNetworkPageMaker(PageMaker maker) { g_networkPageMaker = maker; }
-
 void Device::setNetConfigRunner(NetConfigRunner* runner) { g_netConfigRunner = runner; }
 
 Device::NetConfigRunner* Device::netConfigRunner() { return g_netConfigRunner; }
@@ -100,11 +98,10 @@ QSharedPointer<FirmwareUpdater> Device::createFirmwareUpdater() { return {}; }
 
 QList<DevicePage*> Device::createPages(QWidget* parent)
 {
+    // The control port's network page, once the widgets registered it.
     QList<DevicePage*> pages;
-    if (g_networkPageMaker) {
-        if (DevicePage* page = g_networkPageMaker(this, parent))
-            pages.append(page);
-    }
+    if (DevicePage* page = DevicePageMakers::make(DevicePageKey::Network, this, parent))
+        pages.append(page);
     return pages;
 }
 

@@ -36,11 +36,6 @@ public:
     using HardwareType = int;
     using SlaveMap = QMap<int, Device*>;
 
-    // Makes the page the base offers (the control-port network page). Installed by the
-    // application shell; without one the base offers no page.
-    using PageMaker = DevicePage* (*)(Device* device, QWidget* parent);
-    static void setNetworkPageMaker(PageMaker maker);
-
     // Runs the control-port configuration workers for the base actions. Installed by the
     // application shell, which owns the workers and their progress dialogs.
     class NetConfigRunner

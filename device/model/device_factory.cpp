@@ -83,6 +83,14 @@ QString DeviceFactory::typeDisplayName(Device::HardwareType type) const
     return QStringLiteral("%1 (%2.%3)").arg(typeName(type)).arg(type / 64).arg(type % 64);
 }
 
+QString DeviceFactory::typeMismatchText(Device::HardwareType reported,
+                                       Device::HardwareType expected) const
+{
+    return tr("Ошибка несоответствия типов устройств:\nфактический тип - %1,\n"
+              "ожидаемый тип - %2")
+        .arg(typeDisplayName(reported), typeDisplayName(expected));
+}
+
 QString DeviceFactory::typeNameForKey(const QString& key) const
 {
     QMutexLocker locker(&m_mutex);

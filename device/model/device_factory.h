@@ -32,6 +32,8 @@ public:
     QString typeKey(Device::HardwareType type) const;
     QString typeName(Device::HardwareType type) const;
     QString typeDisplayName(Device::HardwareType type) const;
+    // The error of a device that reported another type than the one expected.
+    QString typeMismatchText(Device::HardwareType reported, Device::HardwareType expected) const;
     QString typeNameForKey(const QString& key) const;
     QString displayNameForKey(const QString& key) const;
     Device* create(Device::HardwareType type, quint32 serial) const;

@@ -11,6 +11,7 @@
 #include "core/tree_values.h"
 #include "device/model/device.h"
 #include "device/model/device_factory.h"
+#include "device/model/device_link.h"
 #include "device/protocol/device_protocol.h"
 
 namespace {
@@ -201,8 +202,8 @@ std::unique_ptr<DeviceProtocolV1> DeviceManager::openProtocol(quint32 serial, in
         return nullptr;
     }
     int result = 0;
-    return createDeviceProtocolFromParams(0, serial, device->hardwareType(), true,
-                                          requireApplication, device->ioParams(), result, error);
+    return openDeviceProtocol(0, serial, device->hardwareType(), true, requireApplication,
+                              device->ioParams(), result, error);
 }
 
 DeviceEntry* DeviceManager::lockDevice(quint32 serial)

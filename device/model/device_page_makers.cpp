@@ -27,6 +27,11 @@ void registerMaker(const char* key, Maker maker, ControlOf control)
         makers().insert(QByteArray(key), Entry{maker, control});
 }
 
+bool has(const char* key)
+{
+    return makers().value(QByteArray(key)).maker != nullptr;
+}
+
 DevicePage* make(const char* key, Device* device, QWidget* parent)
 {
     const Maker maker = makers().value(QByteArray(key)).maker;

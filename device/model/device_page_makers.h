@@ -20,9 +20,17 @@ public:
     virtual void setFieldsVisible(int flags) = 0;
 };
 
+// Keys of the pages below: the first three are the keys the pages themselves carry.
+namespace DevicePageKey {
+inline constexpr char Network[] = "net_settings_page";  // the control port's network page
+inline constexpr char CombinedNetwork[] = "net_settings_page2";
+inline constexpr char Master[] = "master_page";  // the master configuration page
+// The only page of a device whose kind no creator knows.
+inline constexpr char Unsupported[] = "unsupported_device_page";
+}  // namespace DevicePageKey
+
 // Pages that device kinds in the device core or in later folders offer but the widgets build,
-// by page key (the master configuration page "master_page", the combined port's
-// "net_settings_page2"). Filled at start-up, read afterwards; GUI thread only.
+// by page key. Filled at start-up, read afterwards; GUI thread only.
 namespace DevicePageMakers {
 
 using Maker = DevicePage* (*)(Device* device, QWidget* parent);
@@ -30,6 +38,7 @@ using Maker = DevicePage* (*)(Device* device, QWidget* parent);
 using ControlOf = CombinedPortPageControl* (*)(DevicePage* page);
 
 void registerMaker(const char* key, Maker maker, ControlOf control = nullptr);
+bool has(const char* key);
 // None when no maker has the key.
 DevicePage* make(const char* key, Device* device, QWidget* parent);
 // None when the key has no control interface or the page is none.

@@ -1,6 +1,6 @@
 #include "device/model/network_change.h"
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "device/io/net_io.h"
 
 std::optional<IoParamMap> connectionAfterNetworkChange(const DeviceIoInfo::TypeSet& directTypes,

@@ -1,19 +1,14 @@
 #include "device/model/unsupported_device.h"
 
 #include "device/model/device_factory.h"
-#include "device/commands/firmware_updater.h"
-
-namespace {
-Device::PageMaker g_pageMaker = nullptr;
-}
+#include "device/model/device_page_makers.h"
+#include "device/model/firmware_updater.h"
 
 UnsupportedDevice::UnsupportedDevice(const QByteArray& typeKey, quint32 serial,
                                      tree_node* settings)
     : Device(0, serial, settings), m_typeKey(typeKey)
 {
 }
-
-void UnsupportedDevice::setPageMaker(PageMaker maker) { g_pageMaker = maker; }
 
 QSharedPointer<DeviceIoInfo> UnsupportedDevice::createIoInfo() const
 {
@@ -33,9 +28,7 @@ QString UnsupportedDevice::typeName() const
 QList<DevicePage*> UnsupportedDevice::createPages(QWidget* parent)
 {
     QList<DevicePage*> pages;
-    if (g_pageMaker) {
-        if (DevicePage* page = g_pageMaker(this, parent))
-            pages.append(page);
-    }
+    if (DevicePage* page = DevicePageMakers::make(DevicePageKey::Unsupported, this, parent))
+        pages.append(page);
     return pages;
 }

@@ -12,9 +12,6 @@ class UnsupportedDevice : public Device
 public:
     UnsupportedDevice(const QByteArray& typeKey, quint32 serial, tree_node* settings);
 
-    // The page shown for such a device; installed by the application shell.
-    static void setPageMaker(PageMaker maker);
-
     bool hasSerialNumber() const override { return serial() != 0; }
     bool canBeSlave() const override { return true; }
     bool isMaster() const override { return false; }

@@ -5,7 +5,6 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "device/protocol/device_basic_protocol.h"
-#include "device/model/device_factory.h"
 #include "device/io/device_io.h"
 #include "device/io/sleep.h"
 
@@ -366,7 +365,8 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocol(int version, uint32_t ser
                                                        int hardwareType, bool openSession,
                                                        bool requireApplication,
                                                        QSharedPointer<DeviceIo> transport,
-                                                       int& result, QString& error)
+                                                       int& result, QString& error,
+                                                       int* reportedType)
 {
     if (!transport || !transport->isOpen()) {
         result = fail(hek_err::CHANNEL_CLOSED, error);
@@ -379,12 +379,9 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocol(int version, uint32_t ser
         if (result != hek_err::OK)
             return nullptr;
         if (info.hardwareType != hardwareType) {
-            const DeviceFactory& factory = DeviceFactory::instance();
-            error = DeviceProtocolText::tr("Ошибка несоответствия типов устройств:\n"
-                                           "фактический тип - %1,\nожидаемый тип - %2")
-                        .arg(factory.typeDisplayName(info.hardwareType),
-                             factory.typeDisplayName(hardwareType));
-            result = hek_err::FACTORY_TYPE_MISMATCH;
+            if (reportedType)
+                *reportedType = info.hardwareType;
+            result = fail(hek_err::FACTORY_TYPE_MISMATCH, error);
             return nullptr;
         }
         if (requireApplication && !info.applicationRunning) {
@@ -413,7 +410,8 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocolFromParams(int version, ui
                                                                  bool openSession,
                                                                  bool requireApplication,
                                                                  const IoParamMap& params,
-                                                                 int& result, QString& error)
+                                                                 int& result, QString& error,
+                                                                 int* reportedType)
 {
     QSharedPointer<DeviceIo> transport;
     try {
@@ -427,5 +425,5 @@ std::unique_ptr<DeviceProtocolV1> createDeviceProtocolFromParams(int version, ui
     if (result != hek_err::OK)
         return nullptr;
     return createDeviceProtocol(version, serial, hardwareType, openSession, requireApplication,
-                                transport, result, error);
+                                transport, result, error, reportedType);
 }

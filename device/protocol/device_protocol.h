@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/commands/device_command_processor.h"
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 
 #include <QByteArray>
 #include <QList>
@@ -144,15 +144,19 @@ private:
 // The protocol for a device. version 0 asks the device (short information query) first; only
 // version 1 is spoken. With openSession set, a session is opened (requireApplication: the
 // application firmware, not the boot loader, must run). Null with result and error on failure.
+// A device of another type is FACTORY_TYPE_MISMATCH with the type it reported in reportedType;
+// the text naming both types is the model's (openDeviceProtocol).
 std::unique_ptr<DeviceProtocolV1> createDeviceProtocol(int version, uint32_t serial,
                                                        int hardwareType, bool openSession,
                                                        bool requireApplication,
                                                        QSharedPointer<DeviceIo> transport,
-                                                       int& result, QString& error);
+                                                       int& result, QString& error,
+                                                       int* reportedType = nullptr);
 // The same over a transport built and opened from connection parameters.
 std::unique_ptr<DeviceProtocolV1> createDeviceProtocolFromParams(int version, uint32_t serial,
                                                                  int hardwareType,
                                                                  bool openSession,
                                                                  bool requireApplication,
                                                                  const IoParamMap& params,
-                                                                 int& result, QString& error);
+                                                                 int& result, QString& error,
+                                                                 int* reportedType = nullptr);

@@ -2,13 +2,12 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
-
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "device/model/device.h"
 #include "device/protocol/device_basic_protocol.h"
 #include "device/model/device_factory.h"
+#include "device/model/device_link.h"
 #include "device/protocol/device_protocol.h"
 #include "device/io/interface_udp_io.h"
 #include "device/io/net_io.h"
@@ -25,10 +24,6 @@ constexpr uint8_t kSearchDataByte = 3;
 // Serial numbers from here on are not given to devices.
 constexpr quint32 kFirstInvalidSerial = 0x80000000u;
 
-std::atomic<int> g_basicCollectMs{640};
-std::atomic<int> g_familyCollectMs{1000};
-std::atomic<int> g_pollBudgetMs{DeviceSearchThread::kDefaultPollBudgetMs};
-
 QString foundText(int total, int known)
 {
     return DeviceSearchThread::tr("Найдено устройств: всего %1, известных %2")
@@ -38,7 +33,10 @@ QString foundText(int total, int known)
 
 }  // namespace
 
-DeviceSearchThread::DeviceSearchThread(QObject* parent) : ProgressThread(parent)
+DeviceSearchThread::DeviceSearchThread(QObject* parent) : DeviceSearchThread(Timing{}, parent) {}
+
+DeviceSearchThread::DeviceSearchThread(const Timing& timing, QObject* parent)
+    : ProgressThread(parent), m_timing(timing)
 {
     m_progressState.dialogWidth = 520;
     m_progressState.progressRange = 6;
@@ -54,22 +52,11 @@ DeviceSearchThread::~DeviceSearchThread()
     discard();
 }
 
-void DeviceSearchThread::setCollectTimes(int basicMs, int familyMs)
-{
-    g_basicCollectMs = basicMs;
-    g_familyCollectMs = familyMs;
-}
-
-void DeviceSearchThread::setPollBudget(int ms)
-{
-    g_pollBudgetMs = ms;
-}
-
 bool DeviceSearchThread::pollTimeLeft()
 {
     const qint64 now = DeviceClock::current().nowMs();
     if (m_pollDeadline < 0)
-        m_pollDeadline = now + g_pollBudgetMs;
+        m_pollDeadline = now + m_timing.pollBudgetMs;
     return now < m_pollDeadline;
 }
 
@@ -198,7 +185,7 @@ DeviceSearchThread::PollSet DeviceSearchThread::basicSearch(const QSharedPointer
         protocol.clearReceived();
         const uint8_t tag = DeviceBasicProtocol::nextTag();
         protocol.sendSearch(kSearchDataByte, tag);
-        protocol.collectSearchReplies(g_basicCollectMs, tag);
+        protocol.collectSearchReplies(m_timing.basicCollectMs, tag);
         for (const ShortRecord& record : protocol.foundDevices()) {
             const quint32 serial = record.address;
             const uint8_t flags = record.data(2);
@@ -226,7 +213,8 @@ DeviceSearchThread::PollSet DeviceSearchThread::familySearch(const QSharedPointe
         return poll;
     for (int attempt = 1; attempt <= kAttempts && !isStopRequested(); ++attempt) {
         discovery->broadcastStatusQuery();
-        const QList<TeskSearch::StatusAnswer> answers = discovery->collectAnswers(g_familyCollectMs);
+        const QList<TeskSearch::StatusAnswer> answers =
+            discovery->collectAnswers(m_timing.familyCollectMs);
         for (const TeskSearch::StatusAnswer& answer : answers) {
             const int type = TeskSearch::hardwareTypeOfBoardKind(answer.boardKind);
             if (type == 0 || answer.address == 0 || answer.address >= kFirstInvalidSerial)
@@ -278,7 +266,7 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
         QString error;
         QString status;
         std::unique_ptr<DeviceProtocolV1> protocol =
-            createDeviceProtocol(0, serial, type, false, false, transport, result, error);
+            openDeviceProtocol(0, serial, type, false, false, transport, result, error);
         if (!protocol) {
             status = error;
         } else if (Device* device = DeviceFactory::instance().create(type, serial)) {

@@ -31,7 +31,20 @@ class DeviceSearchThread : public ProgressThread
 {
     Q_OBJECT
 public:
+    // Time for the polls of the whole search, counted from the first one: a serial whose poll
+    // would start later stays unpolled, so that devices which announce themselves and then
+    // stay silent cannot stretch the search without end.
+    static constexpr int kDefaultPollBudgetMs = 10000;
+    // The listening windows of one attempt and the poll budget; tests shorten them.
+    struct Timing
+    {
+        int basicCollectMs = 640;
+        int familyCollectMs = 1000;
+        int pollBudgetMs = kDefaultPollBudgetMs;
+    };
+
     explicit DeviceSearchThread(QObject* parent = nullptr);
+    explicit DeviceSearchThread(const Timing& timing, QObject* parent = nullptr);
     ~DeviceSearchThread() override;
 
     // The caller owns the devices; the thread is left with none.
@@ -39,14 +52,6 @@ public:
 
     // The report for a set of found devices (also the empty one of the dialog's start).
     static QString reportHtml(const QMap<quint32, FoundDevice>& found);
-
-    // Listening windows of one attempt; tests shorten them.
-    static void setCollectTimes(int basicMs, int familyMs);
-    // Time for the polls of the whole search, counted from the first one: a serial whose poll
-    // would start later stays unpolled, so that devices which announce themselves and then
-    // stay silent cannot stretch the search without end.
-    static constexpr int kDefaultPollBudgetMs = 10000;
-    static void setPollBudget(int ms);
 
 signals:
     void searchFinished(int known);
@@ -72,6 +77,7 @@ private:
     void discard();
     void finish(int known);
 
+    const Timing m_timing;
     QMap<quint32, Device*> m_result;
     QMap<quint32, FoundDevice> m_found;
     QSet<quint32> m_known;

@@ -11,6 +11,7 @@
 #include "device/protocol/device_basic_protocol.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"
+#include "device/model/device_link.h"
 #include "device/io/device_io.h"
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
@@ -135,7 +136,7 @@ int SlaveDeviceSearchThread::probeShort(int port, int knownBefore, int progress)
         if (!lease.device())
             throw CodeException(deviceErrorText(hek_err::DEVICE_NOT_FOUND),
                                 hek_err::CHANNEL_CLOSED);
-        io = DeviceIo::connectViaMaster(lease.device(), port, params);
+        io = connectViaMaster(lease.device(), port, params);
     }
     QString error;
     if (io->open(error) != 0)

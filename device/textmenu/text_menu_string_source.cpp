@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 QString TextMenuStringSource::paramName(int id) const
 {

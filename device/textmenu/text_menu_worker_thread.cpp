@@ -6,7 +6,7 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "device/commands/device_command_processor.h"
-#include "device/io/home_data.h"
+#include "core/home_data.h"
 #include "device/commands/master_port_commands.h"
 #include "device/io/serial_io.h"
 #include "device/io/sleep.h"

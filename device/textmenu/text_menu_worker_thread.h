@@ -8,7 +8,7 @@
 
 #include "core/error_codes.h"
 #include "device/io/io_param_map.h"
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 #include "device/textmenu/text_menu_parser.h"
 #include "device/textmenu/text_menu_port_reader.h"
 

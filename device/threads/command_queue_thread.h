@@ -5,7 +5,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 class DeviceCommand;
 

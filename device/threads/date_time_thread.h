@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 class DeviceDateTime;
 class MuxerDateTime;

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 // Reads a device's diagnostic report: the device copies its flash into reserved memory, the copy
 // is proved by checksums and read in blocks. The boot loader may answer too.

@@ -9,6 +9,7 @@
 #include "core/packet_codec.h"
 #include "device/commands/flash_commands.h"
 #include "device/model/device.h"
+#include "device/model/device_link.h"
 #include "device/io/device_io.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"
@@ -59,7 +60,7 @@ void CancelBootThread::run()
     QString error;
     try {
         if (m_device && m_device->master()) {
-            io = DeviceIo::createForDevice(m_device);
+            io = transportForDevice(m_device);
         } else {
             auto* udp = new UdpIo(m_directParams);
             udp->setReadTimeout(kCancelReadTimeoutMs);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/progress_thread.h"
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 #include "device/io/io_param_map.h"
 
 class Device;

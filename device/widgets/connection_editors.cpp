@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "core/exception.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "device/io/serial_io.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/twidget.h"

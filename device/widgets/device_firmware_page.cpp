@@ -26,8 +26,6 @@
 
 namespace {
 
-const uint8_t* g_reportKey = nullptr;
-
 // Runs a worker under its modal dialog, centred over the main window; true when it succeeded.
 bool runModal(ProgressThread* thread, const QString& title)
 {
@@ -204,11 +202,6 @@ void DeviceFirmwarePage::storeToModel()
     storeSoftUpdate(device());
 }
 
-void DeviceFirmwarePage::setReportKey(const uint8_t* key)
-{
-    g_reportKey = key;
-}
-
 void DeviceFirmwarePage::showProshInfo()
 {
     m_load->showInfo();
@@ -256,7 +249,7 @@ void DeviceFirmwarePage::readReport()
     const QByteArray report = thread.report();
     if (report.isEmpty())
         return;
-    const QByteArray bytes = ReportFile::encode(report, g_reportKey);
+    const QByteArray bytes = ReportFile::encode(report, m_reportKey);
     if (bytes.isEmpty()) {
         MsgBox::error(boxParent(), tr("Ошибка при сжатии данных."));
         return;

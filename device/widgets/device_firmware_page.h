@@ -58,8 +58,8 @@ public:
     // The report field's name when it may be written, else empty (the field has the focus).
     QString checkedFileName();
 
-    // The key of the report files this process writes; null restores the build's key.
-    static void setReportKey(const uint8_t* key);
+    // The key of the report files this page writes (not copied); null is the build's key.
+    void setReportKey(const uint8_t* key) { m_reportKey = key; }
 
     tfilename_edit* firmwareField() const { return m_load->field; }
     tfilename_edit* reportField() const { return m_reportField; }
@@ -74,6 +74,7 @@ protected:
     tgroupbox* m_reportBox;
     tpushbutton* m_reportButton;
     tfilename_edit* m_reportField;
+    const uint8_t* m_reportKey = nullptr;
 };
 
 // The firmware page of the boards with a V1 session: loading firmware, restart and cancel-boot.

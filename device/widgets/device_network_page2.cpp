@@ -8,7 +8,7 @@
 
 #include "core/device_error_text.h"
 #include "core/tree_text.h"
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 #include "device/io/device_io.h"
 #include "device/model/combined_port_device.h"
 #include "device/widgets/combined_port_config_widget.h"

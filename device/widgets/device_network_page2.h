@@ -13,7 +13,7 @@ class DeviceNetworkPage2 : public DevicePage, public CombinedPortPageControl
     Q_OBJECT
 
 public:
-    static constexpr const char* kKey = "net_settings_page2";
+    static constexpr const char* kKey = DevicePageKey::CombinedNetwork;
 
     explicit DeviceNetworkPage2(CombinedPortDevice* device, QWidget* parent = nullptr);
 

@@ -55,6 +55,11 @@ void DevicePagePolicy::clearSource(const DevicePagePolicy* source)
     g_policySource.compare_exchange_strong(source, nullptr);
 }
 
+const DevicePagePolicy* DevicePagePolicy::source()
+{
+    return g_policySource.load();
+}
+
 int DevicePagePolicy::current()
 {
     const DevicePagePolicy* source = g_policySource.load();

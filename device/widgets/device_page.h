@@ -44,6 +44,7 @@ public:
     static void setSource(const DevicePagePolicy* source);
     // Clears the source only if it is still `source`.
     static void clearSource(const DevicePagePolicy* source);
+    static const DevicePagePolicy* source();
     static int current();
 };
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 class Device;
 class DeviceAction;

@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "core/exception.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "output/net_remap_params.h"
 #include "output/tree/tree_walker.h"
 

@@ -20,7 +20,7 @@
 #include "app/startup/hek_application.h"
 #include "core/error_codes.h"
 #include "core/tree_text.h"
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"

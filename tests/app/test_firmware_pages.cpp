@@ -139,7 +139,6 @@ private Q_SLOTS:
     {
         DeviceFactory::instance().registerCreator(kType, new DeviceCreatorFullT<Board, kType>,
                                                   false);
-        DeviceFirmwarePage::setReportKey(kKey);
         UdpIo::setDefaultLocalPort(0);
         QVERIFY2(sim.start(), qPrintable(sim.lastError()));
         QVERIFY(manager.createDevice(kType, kSerial, UdpIo::makeParams(sim.address(), sim.udpPort())));
@@ -329,6 +328,7 @@ void TestFirmwarePages::reportWritten()
     const QString path = dir.filePath(QStringLiteral("report.rpt"));
     QFile::remove(path);
     DeviceFirmwarePage page(board);
+    page.setReportKey(kKey);
     page.reportField()->setText(path);
     BoxScript boxes;
     page.readReport();
@@ -348,6 +348,7 @@ void TestFirmwarePages::reportFailureKeepsOldFile()
     QVERIFY(sim.setScript(201, QJsonArray{QJsonObject{{"status", int(hek_err::BAD_COMMAND_PARAMS)},
                                                       {"text", "refused"}}}));
     DeviceFirmwarePage page(board);
+    page.setReportKey(kKey);
     page.reportField()->setText(path);
     BoxScript boxes({"yes", "yes"});  // overwrite: yes; then the dialog's error
     page.readReport();
@@ -363,6 +364,7 @@ void TestFirmwarePages::reportCancelKeepsOldFile()
     QVERIFY(sim.setDelay(182, 200));
     const QString path = writeFile(QStringLiteral("cancel.rpt"), "older");
     DeviceFirmwarePage page(board);
+    page.setReportKey(kKey);
     page.reportField()->setText(path);
     BoxScript boxes({"yes"});
     auto watch = whenModal<ProgressDialog>([](ProgressDialog* d) {

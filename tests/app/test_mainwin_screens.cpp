@@ -161,8 +161,7 @@ private slots:
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
         UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
-        DeviceSearchThread::setCollectTimes(300, 100);
-        DeviceSearchThread thread;
+        DeviceSearchThread thread({300, 100});
         DeviceSearchDialog dialog(&thread, QCoreApplication::translate("MainWindow", "Поиск устройств"), &w);
         dialog.center_over(&w);
         connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);

@@ -26,7 +26,7 @@
 #include "app/netconfig/net_config_runner.h"
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"
-#include "device/commands/control_port_config_action.h"
+#include "device/model/control_port_config_action.h"
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"

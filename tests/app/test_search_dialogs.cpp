@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kSimType = 321;
+// Shorter listening windows than the program's.
+const DeviceSearchThread::Timing kFastSearch{200, 100};
 
 class SimKind : public DeviceMixinFullT<SimKind>
 {
@@ -80,12 +82,11 @@ private slots:
     {
         DeviceFactory::instance().registerCreator(kSimType, new DeviceCreatorFullT<SimKind, kSimType>, false);
         UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
-        DeviceSearchThread::setCollectTimes(200, 100);
     }
 
     void buttons()
     {
-        DeviceSearchThread thread;
+        DeviceSearchThread thread(kFastSearch);
         DeviceSearchDialog dialog(&thread, QStringLiteral("Поиск устройств"));
         QCOMPARE(dialog.addButton()->text(), QStringLiteral("Добавить"));
         QVERIFY(!dialog.addButton()->isEnabled());
@@ -110,7 +111,7 @@ private slots:
         QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
-        DeviceSearchThread thread;
+        DeviceSearchThread thread(kFastSearch);
         DeviceSearchDialog dialog(&thread, QStringLiteral("Поиск устройств"));
         connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);
         QElapsedTimer clock;
@@ -134,7 +135,7 @@ private slots:
                  qPrintable(sim.lastError()));
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
-        DeviceSearchThread thread;
+        DeviceSearchThread thread(kFastSearch);
         DeviceSearchDialog dialog(&thread, QStringLiteral("Поиск устройств"));
         connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);
         bool stayedOpen = false;
@@ -170,7 +171,7 @@ private slots:
                  qPrintable(sim.lastError()));
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
-        DeviceSearchThread thread;
+        DeviceSearchThread thread(kFastSearch);
         DeviceSearchDialog dialog(&thread, QStringLiteral("Поиск устройств"));
         connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);
         QTimer poll;

@@ -9,7 +9,7 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"

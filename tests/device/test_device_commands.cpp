@@ -8,7 +8,7 @@
 #include "device/commands/device_command_processor.h"
 #include "device/commands/device_core_commands.h"
 #include "device/commands/master_port_commands.h"
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 #include "support/pyrun.h"
 
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 
 #include "core/byte_order.h"
 #include "core/error_codes.h"
-#include "device/protocol/device_info.h"
-#include "device/protocol/device_info_marker.h"
+#include "device/commands/device_info.h"
+#include "device/commands/device_info_marker.h"
 #include "support/pyrun.h"
 
 #include <QCoreApplication>

@@ -143,10 +143,11 @@ struct Outcome
 };
 
 // Runs a search on the calling thread's network; `hook` sees the thread before it starts.
-Outcome search(const std::function<void(DeviceSearchThread&)>& hook = {})
+Outcome search(const DeviceSearchThread::Timing& timing = {},
+               const std::function<void(DeviceSearchThread&)>& hook = {})
 {
     Outcome out;
-    DeviceSearchThread t;
+    DeviceSearchThread t(timing);
     QObject::connect(&t, &DeviceSearchThread::searchFinished, &t,
                      [&](int n) { out.finished << n; }, Qt::DirectConnection);
     QObject::connect(&t, &ProgressThread::infoTextChanged, &t,
@@ -306,10 +307,8 @@ private slots:
                  qPrintable(sim.lastError()));
         QVERIFY(sim.commandOk({{"cmd", "script"}, {"dev", 0}, {"code", 8},
                                {"steps", QJsonArray{QJsonObject{{"status", 0}}}}}));
-        DeviceSearchThread::setCollectTimes(200, 100);
         Outcome out;
-        QVERIFY(lab.host().runInside([&] { out = search(); }));
-        DeviceSearchThread::setCollectTimes(640, 1000);
+        QVERIFY(lab.host().runInside([&] { out = search({200, 100}); }));
         QCOMPARE(out.errorCode, 0);
         QVERIFY(out.params.isEmpty());
         QCOMPARE(out.reports.last(),
@@ -336,13 +335,13 @@ private slots:
         // a budget of 8000 ms.
         ScaledDeviceClock fast(10);
         ScopedDeviceClock clock(&fast);
-        DeviceSearchThread::setPollBudget(8000);
+        DeviceSearchThread::Timing timing;
+        timing.pollBudgetMs = 8000;
         Outcome out;
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(lab.host().runInside([&] { out = search(); }));
+        QVERIFY(lab.host().runInside([&] { out = search(timing); }));
         const qint64 took = timer.elapsed();
-        DeviceSearchThread::setPollBudget(DeviceSearchThread::kDefaultPollBudgetMs);
         QVERIFY(out.params.isEmpty());
         const QString timeout = QStringLiteral("Превышено время ожидания ответа от устройства");
         QString expected = head();
@@ -366,10 +365,9 @@ private slots:
         QVERIFY2(sim.start(lab, {"--device", R"({"serial": 1001, "hardware_type": 321})",
                                  "--device", R"({"serial": 1006, "hardware_type": 321})"}),
                  qPrintable(sim.lastError()));
-        DeviceSearchThread::setCollectTimes(200, 100);
         Outcome out;
         QVERIFY(lab.host().runInside([&] {
-            out = search([](DeviceSearchThread& t) {
+            out = search({200, 100}, [](DeviceSearchThread& t) {
                 auto polling = std::make_shared<bool>(false);
                 QObject::connect(&t, &ProgressThread::progressChanged, &t,
                                  [polling](int, const QString& s) {
@@ -384,7 +382,6 @@ private slots:
                                  Qt::DirectConnection);
             });
         }));
-        DeviceSearchThread::setCollectTimes(640, 1000);
         QCOMPARE(out.finished, (QList<int>{0}));
         QVERIFY(out.params.isEmpty());
         QCOMPARE(sim.requestCount(0, 8), 1);

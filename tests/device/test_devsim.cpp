@@ -3,7 +3,7 @@
 // described, since the device-core tests rely on both.
 #include "core/byte_order.h"
 #include "core/packet_codec.h"
-#include "device/protocol/device_info_marker.h"
+#include "device/commands/device_info_marker.h"
 
 #include "support/devsim.h"
 

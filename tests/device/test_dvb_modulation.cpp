@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "device/io/dvb_modulation.h"
+#include "device/params/dvb_modulation.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 #include "device/firmware/device_firmware_thread.h"
 #include "device/firmware/firmware_file.h"
 #include "device/firmware/fw_update_v2v3.h"

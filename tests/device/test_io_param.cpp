@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 namespace {
 

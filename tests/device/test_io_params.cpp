@@ -6,7 +6,7 @@
 
 #include "core/tree_ptr.h"
 #include "core/tree_text.h"
-#include "device/io/io_params.h"
+#include "device/params/io_params.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include "core/exception.h"
 #include "device/commands/control_port_config.h"
 #include "device/model/device.h"
+#include "device/model/device_link.h"
 #include "device/protocol/device_basic_protocol.h"
 #include "device/protocol/device_protocol.h"
 #include "device/commands/master_port_commands.h"
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 #include "device/io/sleep.h"
 #include "support/devsim.h"
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, text);
         try {
-            MasterProxyIo::connectViaMaster(master.get(), port, params);
+            connectViaMaster(master.get(), port, params);
             QFAIL("no exception");
         } catch (const CodeException& e) {
             QCOMPARE(e.code, code);
@@ -142,22 +143,21 @@ private Q_SLOTS:
 
     void port_255_accepted()
     {
-        QSharedPointer<DeviceIo> io = MasterProxyIo::connectViaMaster(master.get(), 255,
-                                                                      slaveParams(255));
+        QSharedPointer<DeviceIo> io = connectViaMaster(master.get(), 255, slaveParams(255));
         QCOMPARE(io->description(), QStringLiteral("Device #4321: port 255"));
         QCOMPARE(io->params(), slaveParams(255));
         QVERIFY(!io->isOpen());
-        // The same through DeviceIo.
-        QCOMPARE(DeviceIo::connectViaMaster(master.get(), 255, slaveParams(255))->description(),
+        // A second proxy for the port reads the same.
+        QCOMPARE(connectViaMaster(master.get(), 255, slaveParams(255))->description(),
                  io->description());
         QVERIFY_THROWS_EXCEPTION(CodeException,
-                                 DeviceIo::connectViaMaster(master.get(), 256, slaveParams(0)));
+                                 connectViaMaster(master.get(), 256, slaveParams(0)));
     }
 
     void create_for_device()
     {
         // Reached directly: its own transport, nothing opened.
-        QSharedPointer<DeviceIo> own = MasterProxyIo::createForDevice(master.get());
+        QSharedPointer<DeviceIo> own = transportForDevice(master.get());
         QCOMPARE(own->description(),
                  QStringLiteral("TCP/IP %1:%2").arg(sim.address().toString()).arg(sim.tcpPort()));
         QVERIFY(!own->isOpen());
@@ -167,19 +167,19 @@ private Q_SLOTS:
         auto* s = new Board(kSlaveType, 7, false);
         s->setIoParams(slaveParams(0));
         m2.addSlave(0, s);
-        QCOMPARE(MasterProxyIo::createForDevice(s)->description(),
+        QCOMPARE(transportForDevice(s)->description(),
                  QStringLiteral("Device #4321: port 0"));
-        QCOMPARE(DeviceIo::createForDevice(s)->description(),
+        QCOMPARE(transportForDevice(s)->description(),
                  QStringLiteral("Device #4321: port 0"));
-        QCOMPARE(DeviceIo::createForDevice(master.get())->description(), own->description());
-        QVERIFY_THROWS_EXCEPTION(CodeException, DeviceIo::createForDevice(nullptr));
+        QCOMPARE(transportForDevice(master.get())->description(), own->description());
+        QVERIFY_THROWS_EXCEPTION(CodeException, transportForDevice(nullptr));
         // A master without a serial number of its own cannot carry a connection.
         Board anonymous(kMasterType, 0, true, false);
         auto* t = new Board(kSlaveType, 8, false);
         t->setIoParams(slaveParams(1));
         anonymous.addSlave(1, t);
         try {
-            MasterProxyIo::createForDevice(t);
+            transportForDevice(t);
             QFAIL("no exception");
         } catch (const CodeException& e) {
             QCOMPARE(e.code, hek_err::BAD_ARGUMENT);
@@ -190,8 +190,7 @@ private Q_SLOTS:
 
     void open_sets_up_the_port()
     {
-        QSharedPointer<DeviceIo> io =
-            MasterProxyIo::connectViaMaster(master.get(), 2, slaveParams(2, "57600"));
+        QSharedPointer<DeviceIo> io = connectViaMaster(master.get(), 2, slaveParams(2, "57600"));
         QString error;
         QCOMPARE(io->open(error), 0);
         const QJsonObject state = sim.command({{"cmd", "port_state"}});
@@ -230,8 +229,7 @@ private Q_SLOTS:
     void write_goes_in_chunks()
     {
         QVERIFY(sim.setIdentity({{"max_packet", 384}}));
-        QSharedPointer<DeviceIo> io =
-            MasterProxyIo::connectViaMaster(master.get(), 2, slaveParams(2));
+        QSharedPointer<DeviceIo> io = connectViaMaster(master.get(), 2, slaveParams(2));
         QString error;
         QCOMPARE(io->open(error), 0);
         QByteArray data;
@@ -278,8 +276,7 @@ private Q_SLOTS:
         QFETCH(int, maxCount);
         QFETCH(int, result);
         QFETCH(int, code);
-        QSharedPointer<DeviceIo> io =
-            MasterProxyIo::connectViaMaster(master.get(), 2, slaveParams(2));
+        QSharedPointer<DeviceIo> io = connectViaMaster(master.get(), 2, slaveParams(2));
         QString error;
         QCOMPARE(io->open(error), 0);
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 2}, {"status", status},
@@ -299,8 +296,7 @@ private Q_SLOTS:
 
     void wholly_empty_reply_is_nothing_yet()
     {
-        QSharedPointer<DeviceIo> io =
-            MasterProxyIo::connectViaMaster(master.get(), 2, slaveParams(2));
+        QSharedPointer<DeviceIo> io = connectViaMaster(master.get(), 2, slaveParams(2));
         QString error;
         QCOMPARE(io->open(error), 0);
         // A reply without even the status word.
@@ -399,7 +395,7 @@ private Q_SLOTS:
     void slow_master_keeps_slave_wait()
     {
         QSharedPointer<DeviceIo> io =
-            MasterProxyIo::connectViaMaster(master.get(), 4, slaveParams(4));  // no board there
+            connectViaMaster(master.get(), 4, slaveParams(4));  // no board there
         QString error;
         QCOMPARE(io->open(error), 0);
         QVERIFY(sim.setDelay(MasterPortCmd::ReadRaw, 3000));

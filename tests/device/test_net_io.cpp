@@ -310,8 +310,8 @@ private Q_SLOTS:
         QTest::newRow("unicast, default") << "default" << "127.0.0.1" << false;
         QTest::newRow("unicast, check on") << "on" << "127.0.0.1" << false;
         QTest::newRow("unicast, check off") << "off" << "127.0.0.1" << true;
-        QTest::newRow("unicast, process-wide off") << "process-off" << "127.0.0.1" << true;
-        QTest::newRow("process-wide off, connection on") << "process-off+on" << "127.0.0.1" << false;
+        QTest::newRow("unicast, check on, then off") << "on+off" << "127.0.0.1" << true;
+        QTest::newRow("unicast, check off, then on") << "off+on" << "127.0.0.1" << false;
         QTest::newRow("limited broadcast") << "default" << "255.255.255.255" << true;
         QTest::newRow("interface broadcast") << "default" << "10.77.0.255" << true;
         QTest::newRow("interface broadcast, check on") << "on" << "10.77.0.255" << true;
@@ -329,8 +329,6 @@ private Q_SLOTS:
                                 QHostAddress(QStringLiteral("10.77.0.255"))});
             return QList<NetInterfaceInfo>{eth};
         });
-        if (setting.startsWith(QLatin1String("process-off")))
-            UdpIo::setSourceCheckDefault(false);
 
         QUdpSocket peer, foreign;
         QVERIFY(peer.bind(kLocal, 0));
@@ -339,10 +337,13 @@ private Q_SLOTS:
         io.setLocalAddress(QHostAddress::AnyIPv4);
         io.setLocalPort(0);
         io.setReadTimeout(300);
-        if (setting.endsWith(QLatin1String("on")))
-            io.setSourceCheck(true);
-        if (setting == QLatin1String("off"))
-            io.setSourceCheck(false);
+        // The last setting holds.
+        for (const QString& step : setting.split(QLatin1Char('+'))) {
+            if (step == QLatin1String("on"))
+                io.setSourceCheck(true);
+            else if (step == QLatin1String("off"))
+                io.setSourceCheck(false);
+        }
         QString error;
         const int opened = io.open(error);
         setNetInterfaceLister(former);
@@ -762,7 +763,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        UdpIo::setSourceCheckDefault(true);
         UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
     }
 };

@@ -6,7 +6,8 @@
 #include "device/commands/control_port_config.h"
 #include "device/commands/device_core_commands.h"
 #include "device/model/device_factory.h"
-#include "device/protocol/device_info_marker.h"
+#include "device/model/device_link.h"
+#include "device/commands/device_info_marker.h"
 #include "device/protocol/device_protocol.h"
 #include "devsim_link.h"
 #include "support/pyrun.h"
@@ -260,8 +261,8 @@ void TestProtocolV1::factoryChecks()
 
     int result = -1;
     QString error;
-    auto p = createDeviceProtocol(version, kSerial, kType, true, requireApplication, io, result,
-                                  error);
+    auto p = openDeviceProtocol(version, kSerial, kType, true, requireApplication, io, result,
+                                error);
     QCOMPARE(result, code);
     QCOMPARE(bool(p), code == 0);
     if (text == QLatin1String("type")) {

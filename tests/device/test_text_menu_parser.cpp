@@ -3,7 +3,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "device/io/serial_io.h"
 #include "device/textmenu/text_menu_parser.h"
 #include "device/textmenu/text_menu_string_source.h"

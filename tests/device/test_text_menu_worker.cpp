@@ -11,7 +11,7 @@
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "device/model/device_manager.h"
-#include "device/io/home_data.h"
+#include "core/home_data.h"
 #include "device/commands/master_port_commands.h"
 #include "device/io/sleep.h"
 #include "device/textmenu/text_menu_worker_thread.h"

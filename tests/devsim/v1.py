@@ -26,7 +26,7 @@ ERR_BAD_PARAMS = 0x1F4002C
 
 # Marker at offset 102 of the information block that says a hardware version follows at 106.
 # The real firmware's value is not known to us; this is the program's own choice and must
-# equal kDeviceInfoMarker in device/protocol/device_info_marker.h.
+# equal kDeviceInfoMarker in device/commands/device_info_marker.h.
 DEVICE_INFO_MARKER = 0x48575631
 
 INFO_MIN_LENGTH = 110

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "device/io/dvb_modulation.h"
+#include "device/params/dvb_modulation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/tree_text.h"
 #include "device/commands/control_port_config.h"
-#include "device/io/io_params.h"
+#include "device/params/io_params.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "device/commands/control_port_config.h"
 #include "device/protocol/device_basic_protocol.h"
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 #include "device/io/device_io.h"
 #include "device/protocol/device_protocol.h"
 #include "device/io/sleep.h"

@@ -1,4 +1,4 @@
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 #include <QDataStream>
 #include <QStringList>

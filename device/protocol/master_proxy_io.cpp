@@ -1,4 +1,4 @@
-#include "device/io/master_proxy_io.h"
+#include "device/protocol/master_proxy_io.h"
 
 #include <cstring>
 #include <limits>
@@ -6,7 +6,6 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
-#include "device/model/device.h"
 #include "device/protocol/device_protocol.h"
 #include "device/commands/master_port_commands.h"
 
@@ -33,6 +32,11 @@ quint32 slaveRate(const IoParamMap& params)
 }
 
 }  // namespace
+
+void MasterProxyIo::checkSlaveParams(const IoParamMap& slaveParams)
+{
+    slaveRate(slaveParams);
+}
 
 MasterProxyIo::MasterProxyIo(quint32 masterSerial, QSharedPointer<DeviceProtocolBase> session)
     : m_masterSerial(masterSerial), m_session(std::move(session))
@@ -162,81 +166,4 @@ int MasterProxyIo::writeImpl(const char* data, int count, int& code, QString& er
     }
     code = 0;
     return count;
-}
-
-QSharedPointer<DeviceIo> MasterProxyIo::createForDevice(Device* device)
-{
-    if (!device)
-        throwBadParams();
-    Device* master = device->master();
-    if (!master)
-        return DeviceIo::create(device->ioParams());
-    if (!master->hasSerialNumber()) {
-        throw CodeException(
-            DeviceIo::tr("Невозможно создать подключение к устройству, не имеющему серийного "
-                         "номера."),
-            hek_err::BAD_ARGUMENT);
-    }
-    int port = -1;
-    const Device::SlaveMap slaves = master->slaves();
-    for (auto it = slaves.constBegin(); it != slaves.constEnd(); ++it) {
-        if (it.value() == device) {
-            port = it.key();
-            break;
-        }
-    }
-    return connectViaMaster(master, port, device->ioParams());
-}
-
-QSharedPointer<DeviceIo> MasterProxyIo::connectViaMaster(Device* master, int port,
-                                                         const IoParamMap& slaveParams)
-{
-    if (!master)
-        throwBadParams();
-    if (port < 0)
-        throw CodeException(internalErrorText(2345), hek_err::MASTER_PORT_MISSING);
-    if (port > 255)
-        throw CodeException(internalErrorText(2346), hek_err::MASTER_PORT_TOO_BIG);
-    // A slave the master cannot serve is refused before a session is opened for nothing.
-    slaveRate(slaveParams);
-    int result = 0;
-    QString error;
-    std::unique_ptr<DeviceProtocolV1> session = createDeviceProtocolFromParams(
-        0, master->serial(), master->hardwareType(), true, true, master->ioParams(), result,
-        error);
-    if (!session)
-        throw CodeException(error, result ? result : hek_err::UNSPECIFIED);
-    auto* proxy = new MasterProxyIo(master->serial(),
-                                    QSharedPointer<DeviceProtocolBase>(session.release()));
-    proxy->setPortParams(port, slaveParams);
-    return QSharedPointer<DeviceIo>(proxy);
-}
-
-std::unique_ptr<DeviceProtocolV1> openDeviceProtocol(Device* device, bool openSession,
-                                                     bool requireApplication, int& result,
-                                                     QString& error)
-{
-    if (!device) {
-        result = hek_err::BAD_ARGUMENT;
-        error = deviceErrorText(result);
-        return nullptr;
-    }
-    if (!device->master()) {
-        return createDeviceProtocolFromParams(0, device->serial(), device->hardwareType(),
-                                              openSession, requireApplication,
-                                              device->ioParams(), result, error);
-    }
-    QSharedPointer<DeviceIo> io;
-    try {
-        io = MasterProxyIo::createForDevice(device);
-    } catch (const CodeException& e) {
-        result = e.code;
-        error = e.message();
-        return nullptr;
-    }
-    result = io->open(error);
-    if (result != 0)
-        return nullptr;
-    return createDeviceProtocol(0, device->serial(), device->hardwareType(), openSession,
-                                requireApplication, io, result, error);
 }

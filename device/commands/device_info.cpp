@@ -1,10 +1,10 @@
-#include "device/protocol/device_info.h"
+#include "device/commands/device_info.h"
 
 #include "core/byte_order.h"
 #include "core/error_codes.h"
 #include "core/number_text.h"
-#include "device/model/hardware_types.h"
-#include "device/protocol/device_info_marker.h"
+#include "device/commands/hardware_types.h"
+#include "device/commands/device_info_marker.h"
 
 #include <QCoreApplication>
 

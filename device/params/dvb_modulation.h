@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 // The settings of a DVB modulator and of the bitrate calculator, as typed parameters whose
 // stored number is an enumeration value and whose text is a fixed name. A value never set is

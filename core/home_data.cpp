@@ -1,4 +1,4 @@
-#include "device/io/home_data.h"
+#include "core/home_data.h"
 
 #include <QDir>
 #include <QFile>

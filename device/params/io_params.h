@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QString>
 
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 
 struct tree_node;
 

@@ -3,16 +3,12 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <memory>
-
 #include "core/error_codes.h"
 
 #include "device/io/device_io.h"
 #include "device/io/io_param_map.h"
 
-class Device;
 class DeviceProtocolBase;
-class DeviceProtocolV1;
 
 // A slave board's serial line reached through its master: every write becomes raw-write
 // commands, every read one raw-read command on the master's session. The session belongs to
@@ -30,14 +26,9 @@ public:
     quint8 port() const { return m_port; }
     QSharedPointer<DeviceProtocolBase> session() const { return m_session; }
 
-    // The transport of a device: its own for a device reached directly (not opened), else a
-    // proxy through its master. Throws CodeException.
-    static QSharedPointer<DeviceIo> createForDevice(Device* device);
-    // Opens a session to the master and returns a proxy for the port (not open yet). Port -1
-    // (slave not on the master) and ports above 255, and slave parameters the master cannot
-    // serve, are refused before the master is contacted. Throws CodeException.
-    static QSharedPointer<DeviceIo> connectViaMaster(Device* master, int port,
-                                                     const IoParamMap& slaveParams);
+    // Throws CodeException BAD_ARGUMENT for slave parameters the master cannot serve (not
+    // "rs232_brd", or no rate within 24 bits).
+    static void checkSlaveParams(const IoParamMap& slaveParams);
 
 protected:
     int openImpl(QString& error) override;
@@ -53,9 +44,3 @@ private:
     IoParamMap m_params;
     quint8 m_port = 0;
 };
-
-// The protocol of a device, directly or through its master; version 0 asks the device. Null
-// with result and error on failure.
-std::unique_ptr<DeviceProtocolV1> openDeviceProtocol(Device* device, bool openSession,
-                                                     bool requireApplication, int& result,
-                                                     QString& error);

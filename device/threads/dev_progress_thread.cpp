@@ -1,4 +1,4 @@
-#include "device/model/dev_progress_thread.h"
+#include "device/threads/dev_progress_thread.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +10,7 @@
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
 #include "device/io/interface_udp_io.h"
-#include "device/io/master_proxy_io.h"
+#include "device/model/device_link.h"
 #include "device/io/net_io.h"
 #include "device/model/network_change.h"
 
@@ -200,8 +200,8 @@ std::unique_ptr<DeviceProtocolV1> DevProgressThread2::fallback(
         return nullptr;
     setProgressText(tr("Подключение к %1...").arg(DeviceIo::describeParams(direct)));
     error.clear();
-    protocol = createDeviceProtocolFromParams(0, serial, hardwareType, openSession,
-                                              requireApplication, direct, result, error);
+    protocol = openDeviceProtocol(0, serial, hardwareType, openSession, requireApplication,
+                                  direct, result, error);
     if (!protocol)
         throw CodeException(error, hek_err::NO_CONNECTION);
     return protocol;

@@ -1,4 +1,4 @@
-#include "device/io/dvb_modulation.h"
+#include "device/params/dvb_modulation.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "device/commands/firmware_updater.h"
+#include "device/model/firmware_updater.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "device/io/io_params.h"
+#include "device/params/io_params.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "device/commands/combined_port_config_action.h"
+#include "device/model/combined_port_config_action.h"
 
 #include "core/error_codes.h"
 #include "core/tree_text.h"
