@@ -15,7 +15,7 @@
 #include "app/startup/hek_application.h"
 #include "app/startup/quit_signals.h"
 #include "app/startup/registration.h"
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/text/dvb_text.h"

@@ -8,7 +8,7 @@
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/names/dvb_names.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "output/model/output_records.h"
 #include "output/tree/dvb_tree_base.h"
 #include "output/tree/output_table_items.h"

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 #include "support/pyrun.h"
 
 using namespace Baudrates;

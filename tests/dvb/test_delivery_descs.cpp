@@ -11,16 +11,16 @@
 
 #include <memory>
 
-#include "dvb/attrs/delivery_edits.h"
+#include "dvb/widgets/attrs/delivery_edits.h"
 #include "dvb/attrs/dvb_bcd.h"
 #include "dvb/desc/tags/txdesc43.h"
 #include "dvb/desc/tags/txdesc44.h"
 #include "dvb/desc/tags/txdesc5A.h"
-#include "dvb/desc/tags/txdvb_delivery_editors.h"
+#include "dvb/widgets/desc/tags/txdvb_delivery_editors.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/desc/xdvb_desc_ui.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/desc/xdvb_desc_ui.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tpushbutton.h"
 #include "support/pyrun.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/delivery_edits.h"
+#include "dvb/widgets/attrs/delivery_edits.h"
 #include "dvb/attrs/dvb_bcd.h"
 #include "gui_base/tpushbutton.h"
 #include "support/pyrun.h"

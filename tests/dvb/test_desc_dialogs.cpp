@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "dvb/desc/tags/txdvb_desc5F_editor_widget.h"
+#include "dvb/widgets/desc/tags/txdvb_desc5F_editor_widget.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/desc/xdvb_desc_ui.h"
+#include "dvb/widgets/desc/xdvb_desc_ui.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcombobox.h"

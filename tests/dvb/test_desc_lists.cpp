@@ -7,17 +7,17 @@
 
 #include <memory>
 
-#include "dvb/attrs/tiso_edits.h"
+#include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/desc/tags/txdesc49.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/desc/tags/txdvb_desc49_editor.h"
-#include "dvb/desc/tags/txdvb_desc0A_editor_widget.h"
-#include "dvb/desc/tags/txdvb_desc58_editor.h"
-#include "dvb/desc/tags/txdvb_desc5D_editor.h"
-#include "dvb/desc/tags/txdvb_desc83_editor_widget.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_programme_node.h"
-#include "dvb/attrs/txdvbstring_edit.h"
+#include "dvb/widgets/desc/tags/txdvb_desc49_editor.h"
+#include "dvb/widgets/desc/tags/txdvb_desc0A_editor_widget.h"
+#include "dvb/widgets/desc/tags/txdvb_desc58_editor.h"
+#include "dvb/widgets/desc/tags/txdvb_desc5D_editor.h"
+#include "dvb/widgets/desc/tags/txdvb_desc83_editor_widget.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_programme_node.h"
+#include "dvb/widgets/attrs/txdvbstring_edit.h"
 #include "gui_base/tpushbutton.h"
 #include "dvb/text/dvb_text.h"
 #include <QAction>
@@ -25,9 +25,9 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QTreeWidget>
-#include "dvb/attrs/dvb_time_edits.h"
+#include "dvb/widgets/attrs/dvb_time_edits.h"
 #include "gui_base/tline_edit.h"
-#include "dvb/items/txdvb_item.h"
+#include "dvb/widgets/items/txdvb_item.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"

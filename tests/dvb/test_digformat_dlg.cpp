@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "dvb/attrs/txdvb_io_digformat_dlg.h"
+#include "dvb/widgets/attrs/txdvb_io_digformat_dlg.h"
 #include "core/xdvb_io_params.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"

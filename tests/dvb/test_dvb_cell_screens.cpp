@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/tpn_delegate.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/attrs/tpn_delegate.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/taction.h"
 #include "gui_base/tdvb_field_delegate.h"
 #include "gui_base/ttreewidget.h"

@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/tpn_delegate.h"
-#include "dvb/attrs/txpn_edit.h"
-#include "dvb/tcolor_delg.h"
-#include "dvb/txlistwidget_ex.h"
+#include "dvb/widgets/attrs/tpn_delegate.h"
+#include "dvb/widgets/attrs/txpn_edit.h"
+#include "dvb/widgets/tcolor_delg.h"
+#include "dvb/widgets/txlistwidget_ex.h"
 #include "gui_base/txlist_filler.h"
 
 #include <QPainter>

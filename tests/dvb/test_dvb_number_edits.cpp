@@ -3,7 +3,7 @@
 #include <QRecursiveMutex>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 
 namespace {
 

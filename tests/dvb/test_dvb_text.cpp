@@ -4,7 +4,7 @@
 
 #include <iconv.h>
 
-#include "dvb/text/dvb_cp_combo.h"
+#include "dvb/widgets/attrs/dvb_cp_combo.h"
 #include "dvb/text/dvb_text.h"
 #include "support/pyrun.h"
 

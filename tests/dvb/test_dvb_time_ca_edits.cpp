@@ -3,8 +3,8 @@
 #include <QLineEdit>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/dvb_time_edits.h"
-#include "dvb/attrs/tca_system_edit.h"
+#include "dvb/widgets/attrs/dvb_time_edits.h"
+#include "dvb/widgets/attrs/tca_system_edit.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "gui_base/txhex_dec_edit.h"
 #include "support/pyrun.h"

@@ -8,7 +8,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/iso_tables_data.h"
-#include "dvb/iso/tiso_dialogs.h"
+#include "dvb/widgets/iso/tiso_dialogs.h"
 #include "dvb/iso/tiso_tables.h"
 #include "gui_base/msgbox.h"
 #include "support/modal_driver.h"

@@ -9,9 +9,9 @@
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_item_sdt.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/model/svc_pid_usage.h"
 #include "dvb/names/dvb_ca_names.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/ttreewidget.h"
 
 namespace {

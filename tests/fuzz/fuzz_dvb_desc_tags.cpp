@@ -17,7 +17,7 @@
 #include "dvb/desc/txdesc48.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,8 +2,8 @@
 
 #include "core/byte_order.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "dvb/desc/tags/txdesc43.h"
 
 #include "core/byte_order.h"
-#include "dvb/attrs/delivery_edits.h"
+#include "dvb/widgets/attrs/delivery_edits.h"
 #include "dvb/attrs/dvb_bcd.h"
 #include "dvb/desc/tags/txdesc44.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dvb/desc/tags/txdesc44.h"
 
 #include "core/byte_order.h"
-#include "dvb/attrs/delivery_edits.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/attrs/delivery_edits.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 namespace {
 

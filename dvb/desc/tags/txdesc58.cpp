@@ -4,11 +4,11 @@
 
 #include "core/byte_order.h"
 #include "core/dvb_time.h"
-#include "dvb/attrs/dvb_time_edits.h"
+#include "dvb/widgets/attrs/dvb_time_edits.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/common_ops.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "dvb/desc/tags/txdesc5A.h"
 
 #include "core/byte_order.h"
-#include "dvb/attrs/delivery_edits.h"
+#include "dvb/widgets/attrs/delivery_edits.h"
 #include "dvb/desc/tags/txdesc44.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "dvb/text/dvb_text.h"
 #include "gui_base/common_ops.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/byte_order.h"
 #include "core/xdvb_io_params.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 namespace {
 
