@@ -11,6 +11,7 @@
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "dvb/widgets/items/txdvb_item_sdt.h"
 #include "dvb/names/dvb_names.h"
+#include "dvb/widgets/dvb_service_icons.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/ticon_store.h"
 

@@ -3,6 +3,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/names/dvb_names.h"
+#include "dvb/widgets/dvb_service_icons.h"
 #include "dvb/widgets/tcolor_delg.h"
 
 namespace {

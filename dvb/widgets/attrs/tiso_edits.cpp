@@ -7,6 +7,7 @@
 
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
+#include "dvb/widgets/iso/tiso_dialogs.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void tiso_639_2_edit::on_ex_button_clicked()
 
 void tiso_639_2_edit::on_button_clicked()
 {
-    const QString chosen = tiso_639::choose_code_text(text(), dialog_parent(this));
+    const QString chosen = tiso_639_2_dlg::choose_code_text(text(), dialog_parent(this));
     if (!chosen.isEmpty() && chosen != text())
         setText(chosen);
 }
@@ -147,7 +148,7 @@ void tiso_3166_edit::on_ex_button_clicked()
 
 void tiso_3166_edit::on_button_clicked()
 {
-    const QString chosen = tiso_3166::choose_code_text(text(), dialog_parent(this));
+    const QString chosen = tiso_3166_dlg::choose_code_text(text(), dialog_parent(this));
     if (!chosen.isEmpty() && chosen != text())
         setText(chosen);
 }

@@ -13,6 +13,7 @@
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/txhex_dec_edit.h"

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QRecursiveMutex>
 #include <QSortFilterProxyModel>
 
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
+#include "core/xdvb_io_params.h"
 #include "gui_base/msgbox.h"
 
 namespace {
@@ -19,6 +21,24 @@ QVector<tiso_table_model::row> rows_of(const QMap<uint32_t, Record>& map,
     for (const Record& r : map)
         rows.append({QString::fromLatin1(r.*text), r.disp_name, r.en_name});
     return rows;
+}
+
+int read_last_code(int32_t xdvb_io_params::*field)
+{
+    QRecursiveMutex* lock = xdvb_io_params_lock();
+    lock->lock();
+    const int32_t v = xdvb_io_params_bound()->*field;
+    lock->unlock();
+    // Bits above the three letters mean the stored value is not a code.
+    return uint32_t(v) > 0xFFFFFF ? 0 : v;
+}
+
+void store_last_code(int32_t xdvb_io_params::*field, uint32_t code)
+{
+    QRecursiveMutex* lock = xdvb_io_params_lock();
+    lock->lock();
+    xdvb_io_params_bound()->*field = int32_t(code);
+    lock->unlock();
 }
 
 }  // namespace
@@ -222,14 +242,36 @@ tiso_639_2_dlg::tiso_639_2_dlg(uint32_t initial, QWidget* parent, Qt::WindowFlag
 {
 }
 
-uint32_t tiso_3166::choose(uint32_t initial, QWidget* parent)
+uint32_t tiso_3166_dlg::choose(uint32_t initial, QWidget* parent)
 {
     tiso_3166_dlg dlg(initial, parent);
     return dlg.exec() == QDialog::Accepted ? dlg.code() : 0;
 }
 
-uint32_t tiso_639::choose(uint32_t initial, QWidget* parent)
+uint32_t tiso_639_2_dlg::choose(uint32_t initial, QWidget* parent)
 {
     tiso_639_2_dlg dlg(initial, parent);
     return dlg.exec() == QDialog::Accepted ? dlg.code() : 0;
+}
+
+QString tiso_3166_dlg::choose_code_text(const QString& current, QWidget* parent)
+{
+    const uint32_t initial = current.isEmpty() ? read_last_code(&xdvb_io_params::last_country_code)
+                                               : iso3166_code_from_latin1(current);
+    const uint32_t code = tiso_3166_dlg::choose(initial, parent);
+    if (!code)
+        return {};
+    store_last_code(&xdvb_io_params::last_country_code, code);
+    return iso_code_to_qstring(code);
+}
+
+QString tiso_639_2_dlg::choose_code_text(const QString& current, QWidget* parent)
+{
+    const uint32_t initial = current.isEmpty() ? read_last_code(&xdvb_io_params::last_lang_code)
+                                               : iso639_code_from_latin1(current);
+    const uint32_t code = tiso_639_2_dlg::choose(initial, parent);
+    if (!code)
+        return {};
+    store_last_code(&xdvb_io_params::last_lang_code, code);
+    return iso_code_to_qstring(code);
 }

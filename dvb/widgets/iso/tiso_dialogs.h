@@ -130,6 +130,12 @@ class tiso_3166_dlg : public tiso_table_dlg
 public:
     tiso_3166_dlg(uint32_t initial, QWidget* parent = nullptr,
                   Qt::WindowFlags flags = Qt::WindowFlags());
+
+    // The choice dialog; 0 when cancelled.
+    static uint32_t choose(uint32_t initial, QWidget* parent);
+    // Starts from the text's code, or the last chosen one, and remembers the choice; the chosen
+    // three letters, or empty text.
+    static QString choose_code_text(const QString& current, QWidget* parent);
 };
 
 class tiso_639_2_dlg : public tiso_table_dlg
@@ -139,4 +145,7 @@ class tiso_639_2_dlg : public tiso_table_dlg
 public:
     tiso_639_2_dlg(uint32_t initial, QWidget* parent = nullptr,
                    Qt::WindowFlags flags = Qt::WindowFlags());
+
+    static uint32_t choose(uint32_t initial, QWidget* parent);
+    static QString choose_code_text(const QString& current, QWidget* parent);
 };

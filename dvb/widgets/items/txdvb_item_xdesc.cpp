@@ -5,6 +5,7 @@
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/tcolor_delg.h"
 
 namespace {
@@ -81,11 +82,8 @@ void txdvb_item_xdesc::refresh_details()
     const bool expanded = childCount() > 0 && tree && isExpanded();
     delete_children();
     update_tooltip();
-    if (m_desc && m_desc->is_native() && m_desc->has_details()) {
-        const QList<txdvb_item*> rows = m_desc->detail_items(*tree_context());
-        for (txdvb_item* r : rows)
-            addChild(r);
-    }
+    for (txdvb_item* r : txdvb_desc_detail_items(m_desc, *tree_context()))
+        addChild(r);
     if (expanded && childCount() > 0 && tree)
         setExpanded(true);
 }

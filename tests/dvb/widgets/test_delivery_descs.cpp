@@ -17,8 +17,10 @@
 #include "dvb/desc/tags/txdesc44.h"
 #include "dvb/desc/tags/txdesc5A.h"
 #include "dvb/widgets/desc/tags/txdvb_delivery_editors.h"
+#include "dvb/widgets/desc/tags/txdvb_desc_rows.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/desc/xdvb_desc_ui.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "gui_base/tcombobox.h"
@@ -69,7 +71,7 @@ struct detail_tree
     explicit detail_tree(std::unique_ptr<txdvb_desc> d)
     {
         row.desc = std::move(d);
-        for (txdvb_item* child : row.desc->detail_items(*row.tree_context()))
+        for (txdvb_item* child : txdvb_desc_detail_items(row.desc.get(), *row.tree_context()))
             row.addChild(child);
         ttreewidget_item_refresh(&row, true, false);
     }
@@ -175,7 +177,7 @@ private Q_SLOTS:
         // Forced in, a wrong length gives no detail rows.
         d->set_payload(bytes, true);
         QCOMPARE(d->is_valid(), valid);
-        const QList<txdvb_item*> items = d->detail_items(txdvb_tree_context());
+        const QList<txdvb_item*> items = txdvb_desc_detail_items(d.get(), txdvb_tree_context());
         QCOMPARE(items.isEmpty(), !valid);
         qDeleteAll(items);
         // A descriptor row shows them as its children.

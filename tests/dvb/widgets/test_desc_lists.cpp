@@ -10,6 +10,7 @@
 #include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/desc/tags/txdesc49.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/desc/tags/txdvb_desc49_editor.h"
 #include "dvb/widgets/desc/tags/txdvb_desc0A_editor_widget.h"
 #include "dvb/widgets/desc/tags/txdvb_desc58_editor.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
         e.decode(d.get());
         QCOMPARE(e.table()->rowCount(), rows);
         const txdvb_tree_context tree;
-        const QList<txdvb_item*> items = d->detail_items(tree);
+        const QList<txdvb_item*> items = txdvb_desc_detail_items(d.get(), tree);
         QCOMPARE(items.size(), rows);
         qDeleteAll(items);
         QString error, warning;
@@ -468,7 +469,7 @@ private Q_SLOTS:
         e.decode(d.get());
         QCOMPARE(e.table()->rowCount(), rows);
         const txdvb_tree_context tree;
-        const QList<txdvb_item*> items = d->detail_items(tree);
+        const QList<txdvb_item*> items = txdvb_desc_detail_items(d.get(), tree);
         QCOMPARE(items.size(), rows);
         if (rows)
             QCOMPARE(items.first()->childCount(), 2);

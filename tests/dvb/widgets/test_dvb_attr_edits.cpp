@@ -2,6 +2,7 @@
 // code-page dialog is saved under <build>/screenshots/<platform>/.
 #include <QtTest>
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/names/dvb_names.h"
+#include "dvb/widgets/attrs/dvb_cp_combo.h"
+#include "dvb/widgets/dvb_service_icons.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "dvb/text/dvb_text.h"
 #include "gui_base/msgbox.h"
@@ -60,6 +63,40 @@ private Q_SLOTS:
         tiso_3166::rebuild(QString());
         tiso_639::rebuild(QString());
         dvb_cp_create_all();
+    }
+
+    // The code page box of the string editors.
+    void code_page_combo()
+    {
+        QComboBox box;
+        box.addItem("old");
+        dvb_cp_fill_combo(&box, true, 5);
+        QCOMPARE(box.count(), 14);
+        QCOMPARE(box.itemText(0), u("Выбрать автоматически"));
+        QCOMPARE(box.itemData(0).toInt(), 0xFFFF);
+        const QStringList names = u(
+            "ISO/IEC 6937 (Базовая латиница)|ISO/IEC 8859-1 (Западная Европа)|"
+            "ISO/IEC 8859-5 (Кириллица)|ISO/IEC 8859-6 (Арабский)|ISO/IEC 8859-7 (Греческий)|"
+            "ISO/IEC 8859-8 (Latin/Hebrew)|ISO/IEC 8859-9 (Latin alphabet 5)|"
+            "ISO/IEC 8859-10 (Latin alphabet 6)|ISO/IEC 8859-13 (Latin alphabet 7 (Baltic Rim))|"
+            "ISO/IEC 8859-14 (Latin alphabet 8 (Celtic))|ISO/IEC 8859-15 (Latin alphabet 9)|"
+            "UTF-8 (не рекомендуется)|ISO/IEC 10646 (Unicode) (не рекомендуется)").split('|');
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(box.itemText(i + 1), names[i]);
+            QCOMPARE(box.itemData(i + 1).toInt(), dvb_cp_list()[i]->id());
+        }
+        QCOMPARE(box.currentData().toInt(), 5);
+        dvb_cp_fill_combo(&box, false, 0x1234);
+        QCOMPARE(box.count(), 13);
+        QCOMPARE(box.currentIndex(), -1);
+    }
+
+    // The service icons of the type lists and trees, from the icon store.
+    void service_icons()
+    {
+        for (unsigned t : {1u, 2u, 0x19u})
+            for (bool s : {false, true})
+                QVERIFY(!dvb_service_type_icon(t, s).isNull());
     }
 
     void service_type_list()

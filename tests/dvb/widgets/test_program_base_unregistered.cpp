@@ -50,9 +50,6 @@ private slots:
     void initTestCase()
     {
         txdvb_desc_type type;
-        type.create_editor = [](int, int, int, txdvb_item*) {
-            return static_cast<txdvb_desc_editor_widget*>(nullptr);
-        };
         type.description = [] { return QString(); };
         type.create = plain_desc<0x48>;
         QVERIFY(txdvb_desc_register(0x48, type));

@@ -160,9 +160,6 @@ private slots:
     {
         txdvb_desc_type type;
         type.create = [] { return static_cast<txdvb_desc*>(new ca_test_desc); };
-        type.create_editor = [](int, int, int, txdvb_item*) {
-            return static_cast<txdvb_desc_editor_widget*>(nullptr);
-        };
         type.description = [] { return u("CA"); };
         QVERIFY(txdvb_desc_register(0x09, type));
         dvb_ca_names_init();

@@ -15,6 +15,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/items/txdvb_item.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/widgets/tcolor_delg.h"
@@ -47,10 +48,6 @@ class test_ca_desc : public txdvb_native_desc
 public:
     test_ca_desc() { set_tag(0x09); }
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& c) const override
-    {
-        return {new test_ca_detail(&c)};
-    }
     void add_pids(QSet<uint16_t>& pids) const override
     {
         uint16_t pid = 8191;
@@ -155,11 +152,16 @@ private slots:
     {
         txdvb_desc_type type;
         type.create = [] { return static_cast<txdvb_desc*>(new test_ca_desc); };
-        type.create_editor = [](int, int, int, txdvb_item*) {
-            return static_cast<txdvb_desc_editor_widget*>(nullptr);
-        };
         type.description = [] { return u("Conditional access"); };
         QVERIFY(txdvb_desc_register(0x09, type));
+        txdvb_desc_editor_type widgets;
+        widgets.create_editor = [](int, int, int, txdvb_item*) {
+            return static_cast<txdvb_desc_editor_widget*>(nullptr);
+        };
+        widgets.detail_items = [](const txdvb_desc&, const txdvb_tree_context& c) {
+            return QList<txdvb_item*>{new test_ca_detail(&c)};
+        };
+        QVERIFY(txdvb_desc_editor_register(0x09, widgets));
         dvb_cp_create_all();
     }
 

@@ -20,6 +20,7 @@
 #include "dvb/widgets/items/txdvb_item_program_base.h"
 #include "dvb/widgets/items/txdvb_programme_node.h"
 #include "dvb/names/dvb_names.h"
+#include "dvb/widgets/dvb_service_icons.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/ttreewidget.h"

@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include "dvb/desc/tags/txdesc83.h"
+#include "dvb/widgets/desc/tags/lcn_table_model.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
 class QAction;
