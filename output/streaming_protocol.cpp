@@ -1,7 +1,7 @@
 #include "output/streaming_protocol.h"
 
 #include "core/tree_text.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

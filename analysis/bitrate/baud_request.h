@@ -12,7 +12,7 @@
 #include <set>
 
 #include "core/exception.h"
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 
 class DeviceCommandProcessor;
 

@@ -2,8 +2,8 @@
 
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
-#include "dvb/items/txdvb_item_sdt.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

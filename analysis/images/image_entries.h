@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "analysis/model/s_program_params.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 // Item types of the entries that the list-image readers make; they are the multiplexer tree's
 // row types, so a drop side serves the default entries and the multiplexer's rows alike.

@@ -8,7 +8,7 @@
 #include "core/byte_order.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "analysis/images/image_entries.h"
 #include "core/byte_order.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 namespace {
 

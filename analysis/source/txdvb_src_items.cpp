@@ -9,9 +9,10 @@
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
-#include "dvb/items/txdvb_item_sdt.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
 #include "dvb/names/dvb_names.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/dvb_service_icons.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/ticon_store.h"
 
 namespace {

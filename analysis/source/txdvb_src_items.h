@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
-#include "dvb/items/txdvb_item.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/items/txdvb_programme_node.h"
+#include "dvb/widgets/items/txdvb_item.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_programme_node.h"
 #include "dvb/model/s_sdt_service_params.h"
 #include "dvb/model/svc_pid_usage.h"
 

@@ -1,9 +1,9 @@
 #include "analysis/source/txdvb_src_items.h"
 
 #include "core/service/svc_model.h"
-#include "dvb/items/txdvb_item_root_cat.h"
-#include "dvb/items/txdvb_item_root_nit.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item_root_cat.h"
+#include "dvb/widgets/items/txdvb_item_root_nit.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 txdvb_item_src_root_tables::txdvb_item_src_root_tables(const txdvb_tree_context* context)
     : txdvb_src_item(txdvb_type_src_root_tables, context)

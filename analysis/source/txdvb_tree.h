@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "gui_base/ttreewidget.h"
 

@@ -23,7 +23,7 @@
 #include "app/startup/hek_application.h"
 #include "app/startup/startup_password.h"
 #include "device/model/device.h"
-#include "dvb/attrs/txdvb_io_digformat_dlg.h"
+#include "dvb/widgets/attrs/txdvb_io_digformat_dlg.h"
 #include "core/tree_text.h"
 #include "core/xdvb_io_params.h"
 #include "device/model/device_manager.h"

@@ -37,7 +37,7 @@
 #include "app/netconfig/device_network_page.h"
 #include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 #include "gui_base/app_window.h"
 #include "streamer/protocol_params_registration.h"
 #include "tesk/device_creator_table.h"

@@ -156,20 +156,10 @@ txdvb_native_desc::txdvb_native_desc()
 {
 }
 
-QList<txdvb_item*> txdvb_native_desc::detail_items(const txdvb_tree_context&) const
-{
-    return {};
-}
-
 txdvb_common_desc::txdvb_common_desc(const uint8_t* raw, int count, int context, int output_flag,
                                      txdvb_pid_ref ref)
     : txdvb_desc(raw, count, context, output_flag, ref)
 {
-}
-
-QList<txdvb_item*> txdvb_common_desc::detail_items(const txdvb_tree_context&) const
-{
-    return {};
 }
 
 bool dvb_tag_is_ca(uint8_t tag)

@@ -8,8 +8,6 @@
 #include <cstdint>
 
 struct svc_desc;
-class txdvb_item;
-struct txdvb_tree_context;
 
 // The PID a descriptor refers to or comes with, and the device input it belongs to.
 struct txdvb_pid_ref
@@ -47,9 +45,8 @@ public:
     // The type's default payload; the base empties it.
     virtual void set_defaults();
     virtual bool is_native() const = 0;
+    // Whether the SI trees show detail rows of the payload (the widget library makes them).
     virtual bool has_details() const = 0;
-    // New detail items of the payload for the SI tree; the caller owns them.
-    virtual QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const = 0;
     // PIDs the payload refers to (below 8191) are added; the set is not cleared.
     virtual void add_pids(QSet<uint16_t>& pids) const;
     // The serialized form; a type may put a PID of its payload into the header when asked.
@@ -124,7 +121,6 @@ class txdvb_native_desc : public txdvb_desc
 public:
     bool is_native() const override { return true; }
     bool has_details() const override { return false; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
 
 protected:
     // No bytes yet: the derived constructor sets its tag and defaults.
@@ -139,7 +135,6 @@ public:
                       int output_flag = 1, txdvb_pid_ref ref = {});
     bool is_native() const override { return false; }
     bool has_details() const override { return false; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
 };
 
 bool dvb_tag_is_ca(uint8_t tag);

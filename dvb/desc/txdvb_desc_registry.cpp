@@ -1,12 +1,10 @@
 #include "dvb/desc/txdvb_desc_registry.h"
 
-#include <atomic>
 #include <bitset>
-#include <map>
-#include <mutex>
 
 #include "dvb/desc/tags/txdvb_desc_tags.h"
 #include "dvb/desc/txdvb_desc.h"
+#include "dvb/desc/txdvb_tag_registry.h"
 
 namespace {
 
@@ -35,25 +33,10 @@ struct context_sets
     tag_set excluded;
 };
 
-struct registry
+txdvb_tag_registry<txdvb_desc_type>& reg()
 {
-    std::once_flag once;
-    std::atomic<bool> built{false};
-    std::mutex pending_lock;
-    std::map<uint8_t, txdvb_desc_type> pending;
-    std::map<uint8_t, txdvb_desc_type> map;
-    context_sets sets[6];
-};
-
-registry& reg()
-{
-    static registry r;
+    static txdvb_tag_registry<txdvb_desc_type> r(txdvb_desc_register_builtin_tags);
     return r;
-}
-
-void register_builtin_types()
-{
-    txdvb_desc_register_builtin_tags();
 }
 
 int context_slot(int context)
@@ -73,61 +56,50 @@ tag_set set_of(const uint8_t (&tags)[N])
     return s;
 }
 
-void build_sets(context_sets (&sets)[6])
+struct all_context_sets
 {
-    const tag_set listed[6] = {set_of(kPmtTags), set_of(kPmtTags), set_of(kCatTags),
-                               set_of(kNitTags), set_of(kSdtTags), set_of(kTotTags)};
-    for (int i = 0; i < 6; ++i) {
-        sets[i].listed = listed[i];
-        sets[i].excluded.reset();
-        // The CAT holds CA descriptors only; nothing else is known to be wrong there.
-        if (kContexts[i] == txdvb_ctx_cat)
-            continue;
-        for (int t = kDvbFirst; t <= kDvbLast; ++t)
-            if (!listed[i].test(size_t(t)))
-                sets[i].excluded.set(size_t(t));
-    }
-}
-
-// Built once, whichever thread asks first: scanner and download workers make descriptors too.
-const registry& built()
-{
-    registry& r = reg();
-    std::call_once(r.once, [&r] {
-        register_builtin_types();
-        {
-            std::lock_guard<std::mutex> guard(r.pending_lock);
-            r.built.store(true);
-            r.map = r.pending;
+    context_sets sets[6];
+    all_context_sets()
+    {
+        const tag_set listed[6] = {set_of(kPmtTags), set_of(kPmtTags), set_of(kCatTags),
+                                   set_of(kNitTags), set_of(kSdtTags), set_of(kTotTags)};
+        for (int i = 0; i < 6; ++i) {
+            sets[i].listed = listed[i];
+            sets[i].excluded.reset();
+            // The CAT holds CA descriptors only; nothing else is known to be wrong there.
+            if (kContexts[i] == txdvb_ctx_cat)
+                continue;
+            for (int t = kDvbFirst; t <= kDvbLast; ++t)
+                if (!listed[i].test(size_t(t)))
+                    sets[i].excluded.set(size_t(t));
         }
-        build_sets(r.sets);
-    });
-    return r;
+    }
+};
+
+const all_context_sets& context_tag_sets()
+{
+    static const all_context_sets sets;
+    return sets;
 }
 
 const txdvb_desc_type* find(uint8_t tag)
 {
-    const registry& r = built();
-    const auto it = r.map.find(tag);
-    return it == r.map.end() ? nullptr : &it->second;
+    return reg().find(tag);
 }
 
 }  // namespace
 
 bool txdvb_desc_register(uint8_t tag, const txdvb_desc_type& type)
 {
-    if (!type.create || !type.create_editor || !type.description)
+    if (!type.create || !type.description)
         return false;
-    registry& r = reg();
-    std::lock_guard<std::mutex> guard(r.pending_lock);
-    if (r.built.load())
-        return false;
-    return r.pending.emplace(tag, type).second;
+    return reg().add(tag, type);
 }
 
 void txdvb_desc_context_sets_build()
 {
-    built();
+    reg().build();
+    context_tag_sets();
 }
 
 txdvb_desc* txdvb_desc_create(uint8_t tag)
@@ -142,13 +114,6 @@ txdvb_desc* txdvb_desc_create(uint8_t tag)
     auto* desc = new txdvb_common_desc(raw, 2, txdvb_ctx_none, 1, txdvb_pid_ref());
     desc->set_defaults();
     return desc;
-}
-
-txdvb_desc_editor_widget* txdvb_desc_editor_create(uint8_t tag, int output_flag, int context,
-                                                   int input_count, txdvb_item* owner)
-{
-    const txdvb_desc_type* type = find(tag);
-    return type ? type->create_editor(output_flag, context, input_count, owner) : nullptr;
 }
 
 bool txdvb_desc_is_registered(uint8_t tag)
@@ -196,7 +161,7 @@ int txdvb_desc_tag_admissible(uint8_t tag, int context)
     const int slot = context_slot(context);
     if (slot < 0)
         return txdvb_desc_no_information;
-    const context_sets& s = built().sets[slot];
+    const context_sets& s = context_tag_sets().sets[slot];
     if (s.listed.test(tag))
         return txdvb_desc_listed;
     if (s.excluded.test(tag))

@@ -4,18 +4,14 @@
 
 #include <cstdint>
 
-class QWidget;
 class txdvb_desc;
-class txdvb_desc_editor_widget;
-class txdvb_item;
 
-// What the program knows of one registered descriptor tag: its class, its structure editor and
-// its description (translatable rich text).
+// What the program knows of one registered descriptor tag: its class and its description
+// (translatable rich text). Its structure editor and detail rows are the widget library's
+// (txdvb_desc_editor_registry.h).
 struct txdvb_desc_type
 {
     txdvb_desc* (*create)() = nullptr;
-    txdvb_desc_editor_widget* (*create_editor)(int output_flag, int context, int input_count,
-                                               txdvb_item* owner) = nullptr;
     QString (*description)() = nullptr;
 };
 
@@ -27,9 +23,6 @@ bool txdvb_desc_register(uint8_t tag, const txdvb_desc_type& type);
 // A descriptor of the tag's class with its defaults, or a txdvb_common_desc (context 0, output
 // flag 1, no PID reference, empty payload); never null. The caller owns it.
 txdvb_desc* txdvb_desc_create(uint8_t tag);
-// The tag's structure editor; null for an unregistered tag.
-txdvb_desc_editor_widget* txdvb_desc_editor_create(uint8_t tag, int output_flag, int context,
-                                                   int input_count, txdvb_item* owner);
 bool txdvb_desc_is_registered(uint8_t tag);
 bool txdvb_desc_has_description(uint8_t tag);
 // The description as "<p align="left">…</p>"; empty for an unregistered tag.

@@ -62,24 +62,6 @@ const tiso_639& not_found_language()
     return record;
 }
 
-int read_last_code(int32_t xdvb_io_params::*field)
-{
-    QRecursiveMutex* lock = xdvb_io_params_lock();
-    lock->lock();
-    const int32_t v = xdvb_io_params_bound()->*field;
-    lock->unlock();
-    // Bits above the three letters mean the stored value is not a code.
-    return uint32_t(v) > 0xFFFFFF ? 0 : v;
-}
-
-void store_last_code(int32_t xdvb_io_params::*field, uint32_t code)
-{
-    QRecursiveMutex* lock = xdvb_io_params_lock();
-    lock->lock();
-    xdvb_io_params_bound()->*field = int32_t(code);
-    lock->unlock();
-}
-
 }  // namespace
 
 void tiso_3166::rebuild(const QString& lang)
@@ -129,17 +111,6 @@ QStringList tiso_3166::codes()
 const QMap<uint32_t, tiso_3166>& tiso_3166::table()
 {
     return countries().map;
-}
-
-QString tiso_3166::choose_code_text(const QString& current, QWidget* parent)
-{
-    const uint32_t initial = current.isEmpty() ? read_last_code(&xdvb_io_params::last_country_code)
-                                               : iso3166_code_from_latin1(current);
-    const uint32_t code = choose(initial, parent);
-    if (!code)
-        return {};
-    store_last_code(&xdvb_io_params::last_country_code, code);
-    return iso_code_to_qstring(code);
 }
 
 void tiso_639::rebuild(const QString& lang)
@@ -223,15 +194,4 @@ QStringList tiso_639::codes()
 const QMap<uint32_t, tiso_639>& tiso_639::table()
 {
     return languages().map;
-}
-
-QString tiso_639::choose_code_text(const QString& current, QWidget* parent)
-{
-    const uint32_t initial = current.isEmpty() ? read_last_code(&xdvb_io_params::last_lang_code)
-                                               : iso639_code_from_latin1(current);
-    const uint32_t code = choose(initial, parent);
-    if (!code)
-        return {};
-    store_last_code(&xdvb_io_params::last_lang_code, code);
-    return iso_code_to_qstring(code);
 }

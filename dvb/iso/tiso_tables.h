@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-class QWidget;
-
 // One ISO 3166 country, and the country table built from the compiled-in rows. The table is
 // rebuilt at start-up and on every change of the interface language, on the GUI thread; records
 // taken from it do not outlive a rebuild.
@@ -30,11 +28,6 @@ struct tiso_3166
     static QStringList codes();
     // Every record by packed alpha-3 code.
     static const QMap<uint32_t, tiso_3166>& table();
-    // The choice dialog; 0 when cancelled.
-    static uint32_t choose(uint32_t initial, QWidget* parent);
-    // Starts from the text's code, or the last chosen one, and remembers the choice; the chosen
-    // three letters, or empty text.
-    static QString choose_code_text(const QString& current, QWidget* parent);
 };
 
 // One ISO 639-2 language and the language table (same lifetime rules as the countries).
@@ -65,6 +58,4 @@ struct tiso_639
     // The main-code texts in table order.
     static QStringList codes();
     static const QMap<uint32_t, tiso_639>& table();
-    static uint32_t choose(uint32_t initial, QWidget* parent);
-    static QString choose_code_text(const QString& current, QWidget* parent);
 };

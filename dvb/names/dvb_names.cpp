@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "gui_base/ticon_store.h"
 
 namespace {
 
@@ -230,9 +229,4 @@ QString dvb_service_type_icon_name(unsigned service_type, bool scrambled)
     if (scrambled)
         name += QStringLiteral("_scrambled");
     return name;
-}
-
-QIcon dvb_service_type_icon(unsigned service_type, bool scrambled)
-{
-    return ticon_store::instance().icon(dvb_service_type_icon_name(service_type, scrambled));
 }

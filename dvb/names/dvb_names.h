@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 
 // Names of DVB and MPEG numbers as the trees, captions and lists show them (plain text, not
@@ -14,7 +13,6 @@ QString dvb_stream_type_short_name(unsigned stream_type);
 QString dvb_service_type_name(unsigned service_type);
 // The descriptor tags of ISO/IEC 13818-1 and EN 300 468, and 0x83.
 QString dvb_descriptor_tag_name(unsigned tag);
-// "tv_service" (type 1), "radio_service" (2) or "unknown_service", with "_scrambled" when
-// scrambled, from the icon store; null when the store lacks it.
-QIcon dvb_service_type_icon(unsigned service_type, bool scrambled);
+// The icon store's name of a service's icon: "tv_service" (type 1), "radio_service" (2) or
+// "unknown_service", with "_scrambled" when scrambled.
 QString dvb_service_type_icon_name(unsigned service_type, bool scrambled);

@@ -1,6 +1,6 @@
 #include "output/bitrate/update_item_texts.h"
 
-#include "dvb/items/txdvb_item.h"
+#include "dvb/widgets/items/txdvb_item.h"
 #include "output/tree/dvb_tree_item.h"
 
 namespace Baudrates {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvb/bitrate/baud_units.h"
+#include "dvb/widgets/bitrate/baud_units.h"
 
 namespace Baudrates {
 

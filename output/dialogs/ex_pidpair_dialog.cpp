@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tcombobox.h"

@@ -9,7 +9,7 @@
 
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/ticon_store.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "dvb/attrs/dvb_number_edits.h"
-#include "dvb/attrs/txpn_edit.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/txpn_edit.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/ticon_store.h"

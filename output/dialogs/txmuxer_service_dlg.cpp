@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <memory>
 
-#include "dvb/attrs/dvb_number_edits.h"
-#include "dvb/attrs/dvb_type_lists.h"
-#include "dvb/attrs/txdvbstring_edit.h"
-#include "dvb/attrs/txpn_edit.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_type_lists.h"
+#include "dvb/widgets/attrs/txdvbstring_edit.h"
+#include "dvb/widgets/attrs/txpn_edit.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "gui_base/msgbox.h"

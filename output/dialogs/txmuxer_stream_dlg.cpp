@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "dvb/attrs/dvb_number_edits.h"
-#include "dvb/attrs/dvb_type_lists.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_type_lists.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/ticon_store.h"

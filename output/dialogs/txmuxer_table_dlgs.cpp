@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/twidget.h"
 #include "gui_base/txhex_dec_edit.h"

@@ -5,9 +5,9 @@
 #include "core/device_error_text.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/items/txdvb_item.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 using namespace muxcheck;
 

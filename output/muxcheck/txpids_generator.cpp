@@ -5,7 +5,7 @@
 #include "core/crc32.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 namespace {
 

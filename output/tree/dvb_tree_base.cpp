@@ -11,7 +11,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 #include "output/tree/dvb_tree_item.h"

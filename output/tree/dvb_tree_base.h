@@ -3,7 +3,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "dvb/items/tsdt_service_params_dlg.h"
+#include "dvb/widgets/items/tsdt_service_params_dlg.h"
 #include "dvb/model/s_sdt_service_params.h"
 #include "gui_base/tdialog.h"
 #include "gui_base/ttreewidget.h"

@@ -7,8 +7,10 @@
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
+#include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/names/dvb_names.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/dvb_service_icons.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "output/model/output_records.h"
 #include "output/tree/dvb_tree_base.h"
 #include "output/tree/output_table_items.h"
@@ -336,9 +338,9 @@ void DescriptorItem::rebuildDetails(bool refresh)
     delete_children();
     if (refresh)
         stateChanged();
-    if (m_desc && m_desc->is_native() && m_desc->has_details()) {
-        const txdvb_tree_context context{treeInputCount(), 0, 1};
-        const QList<txdvb_item*> details = m_desc->detail_items(context);
+    const txdvb_tree_context context{treeInputCount(), 0, 1};
+    const QList<txdvb_item*> details = txdvb_desc_detail_items(m_desc, context);
+    if (!details.isEmpty()) {
         QList<QTreeWidgetItem*> rows(details.cbegin(), details.cend());
         addChildren(rows);
         if (refresh) {

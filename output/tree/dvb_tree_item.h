@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "analysis/model/s_program_params.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "gui_base/ttreewidget.h"
 
 class DescriptorItem;

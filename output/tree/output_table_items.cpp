@@ -1,7 +1,7 @@
 #include "output/tree/output_table_items.h"
 
 #include "core/xdvb_io_params.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 
 namespace {
 

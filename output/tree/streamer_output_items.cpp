@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/ticon_store.h"
 #include "output/tree/dvb_tree_base.h"
 

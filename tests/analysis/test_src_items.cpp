@@ -12,7 +12,7 @@
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
-#include "dvb/items/txdvb_item_sdt.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
 #include "dvb/names/dvb_names.h"
 #include "dvb/text/dvb_text.h"
 #include "support/svc_fixtures.h"

@@ -22,7 +22,7 @@
 #include "core/clist.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
-#include "dvb/items/txdvb_item_sdt.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
 #include "dvb/text/dvb_text.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"

@@ -17,7 +17,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/io/net_io.h"
-#include "dvb/attrs/txdvb_io_digformat_dlg.h"
+#include "dvb/widgets/attrs/txdvb_io_digformat_dlg.h"
 #include "core/xdvb_io_params.h"
 #include "gui_base/tstatusbar.h"
 #include "gui_base/twidget.h"

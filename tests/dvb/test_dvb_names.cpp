@@ -162,9 +162,6 @@ private Q_SLOTS:
         QCOMPARE(dvb_service_type_icon_name(0x19, true),
                  QStringLiteral("unknown_service_scrambled"));
         QCOMPARE(dvb_service_type_icon_name(0x101, false), QStringLiteral("tv_service"));
-        for (unsigned t : {1u, 2u, 0x19u})
-            for (bool s : {false, true})
-                QVERIFY(!dvb_service_type_icon(t, s).isNull());
     }
 
     void ca_names_translated()

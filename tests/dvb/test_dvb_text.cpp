@@ -1,10 +1,8 @@
 #include <QtTest>
 
-#include <QComboBox>
 
 #include <iconv.h>
 
-#include "dvb/text/dvb_cp_combo.h"
 #include "dvb/text/dvb_text.h"
 #include "support/pyrun.h"
 
@@ -227,31 +225,6 @@ private Q_SLOTS:
             QCOMPARE(cp->id(), ours ? part : 0);
             QCOMPARE(n, ours ? 3 : 0);
         }
-    }
-
-    void fill_combo()
-    {
-        QComboBox box;
-        box.addItem("old");
-        dvb_cp_fill_combo(&box, true, 5);
-        QCOMPARE(box.count(), 14);
-        QCOMPARE(box.itemText(0), u("Выбрать автоматически"));
-        QCOMPARE(box.itemData(0).toInt(), 0xFFFF);
-        const QStringList names = u(
-            "ISO/IEC 6937 (Базовая латиница)|ISO/IEC 8859-1 (Западная Европа)|"
-            "ISO/IEC 8859-5 (Кириллица)|ISO/IEC 8859-6 (Арабский)|ISO/IEC 8859-7 (Греческий)|"
-            "ISO/IEC 8859-8 (Latin/Hebrew)|ISO/IEC 8859-9 (Latin alphabet 5)|"
-            "ISO/IEC 8859-10 (Latin alphabet 6)|ISO/IEC 8859-13 (Latin alphabet 7 (Baltic Rim))|"
-            "ISO/IEC 8859-14 (Latin alphabet 8 (Celtic))|ISO/IEC 8859-15 (Latin alphabet 9)|"
-            "UTF-8 (не рекомендуется)|ISO/IEC 10646 (Unicode) (не рекомендуется)").split('|');
-        for (int i = 0; i < names.size(); ++i) {
-            QCOMPARE(box.itemText(i + 1), names[i]);
-            QCOMPARE(box.itemData(i + 1).toInt(), dvb_cp_list()[i]->id());
-        }
-        QCOMPARE(box.currentData().toInt(), 5);
-        dvb_cp_fill_combo(&box, false, 0x1234);
-        QCOMPARE(box.count(), 13);
-        QCOMPARE(box.currentIndex(), -1);
     }
 
     // Python's codecs, with the cells of the 1987/1988 editions of 8859-7 and 8859-8 masked.

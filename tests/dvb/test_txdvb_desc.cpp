@@ -34,7 +34,6 @@ public:
 
 const txdvb_desc_type kTestType = {
     [] { return static_cast<txdvb_desc*>(new test_desc); },
-    [](int, int, int, txdvb_item*) { return static_cast<txdvb_desc_editor_widget*>(nullptr); },
     [] { return QStringLiteral("Test <nobr>descriptor</nobr>"); },
 };
 
@@ -116,7 +115,6 @@ private Q_SLOTS:
         QVERIFY(!txdvb_desc_is_registered(0x0B));
         QVERIFY(!txdvb_desc_has_description(0x0B));
         QVERIFY(txdvb_desc_description(0x0B).isEmpty());
-        QVERIFY(!txdvb_desc_editor_create(0x0B, 1, 16, 1, nullptr));
     }
 
     void admissible_data()

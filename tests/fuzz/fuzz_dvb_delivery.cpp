@@ -1,8 +1,6 @@
 // Delivery system descriptor payloads as a stream or a file brings them: the first byte picks
-// the tag (0x43, 0x44, 0x5A), the rest is the payload. The check, every detail caption and the
-// terrestrial field record must cope with anything.
-#include <QString>
-
+// the tag (0x43, 0x44, 0x5A), the rest is the payload. The check and the terrestrial field
+// record must cope with anything (the detail captions are fuzz_dvb_widgets_rows').
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,14 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool valid = d->set_payload(payload, length, true);
     if (valid != (length == 11) || d->is_valid() != valid)
         abort();
-    for (int id = 0; id <= 0x0D; ++id) {
-        const int detail = tag << 8 | id;
-        const QString a = txdesc43_detail_caption(d->payload(), d->length(), detail);
-        const QString b = txdesc44_detail_caption(d->payload(), d->length(), detail);
-        const QString c = txdesc5A_detail_caption(d->payload(), d->length(), detail);
-        if (!valid && !(a.isEmpty() && b.isEmpty() && c.isEmpty()))
-            abort();
-    }
     if (length >= 11) {
         txdesc5A_params p;
         p.parse(payload);

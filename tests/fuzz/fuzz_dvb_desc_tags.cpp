@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <QGuiApplication>
-
 #include "dvb/desc/tags/txdesc09.h"
 #include "dvb/desc/tags/txdesc0A.h"
 #include "dvb/desc/tags/txdesc40.h"
@@ -17,22 +15,15 @@
 #include "dvb/desc/txdesc48.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Detail rows take their icons from the icon store, which needs the GUI application.
-    static int argc = 1;
-    static char arg0[] = "fuzz_dvb_desc_tags";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QGuiApplication(argc, argv);
+    static const bool pages = [] {
         dvb_cp_create_all();
-        return a;
+        return true;
     }();
-    (void)app;
+    (void)pages;
     if (size < 1 || size > 300)
         return 0;
     static const uint8_t tags[] = {0x09, 0x40, 0x48, 0x5F, 0x0A, 0x49, 0x58, 0x5D, 0x83};
@@ -101,9 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     txdesc48_parse_strings(d->payload(), d->length(), &type, &n, &p);
     txdesc40_name_text(d.get());
 
-    txdvb_tree_context context;
-    std::unique_ptr<txdvb_item_xdesc> item(txdvb_item_xdesc::create(d.get(), &context));
-    ttreewidget_item_refresh(item.get(), true, false);
     QSet<uint16_t> set;
     d->add_pids(set);
     d->ca_system_ids(set);

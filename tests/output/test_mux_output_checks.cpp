@@ -11,9 +11,9 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/tags/txdesc09.h"
 #include "dvb/desc/txdesc48_build.h"
-#include "dvb/items/txdvb_item_program_base.h"
-#include "dvb/items/txdvb_item_sdt.h"
-#include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/widgets/items/txdvb_item_program_base.h"
+#include "dvb/widgets/items/txdvb_item_sdt.h"
+#include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 #include "output/muxcheck/tcheck_translate_pids.h"
 

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTranslator>
 
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tline_edit.h"

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "core/xdvb_io_params.h"
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 #include "output/model/output_records.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dvb/attrs/dvb_number_edits.h"
-#include "dvb/attrs/txpn_edit.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/txpn_edit.h"
 #include "gui_base/msgbox.h"
 #include "output/dialogs/txmuxer_remapping_dlg.h"
 #include "support/dialog_press.h"

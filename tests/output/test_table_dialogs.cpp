@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dvb/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tcombobox.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "dvb/items/txdvb_item.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/items/txdvb_item.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "output/bitrate/update_item_texts.h"
 #include "output/tree/dvb_tree_item.h"
 

@@ -48,7 +48,6 @@ template <class D>
 txdvb_desc_type testDescType()
 {
     return {[] { return static_cast<txdvb_desc*>(new D); },
-            [](int, int, int, txdvb_item*) { return static_cast<txdvb_desc_editor_widget*>(nullptr); },
             [] { return QStringLiteral("test"); }};
 }
 

@@ -2,28 +2,11 @@
 
 #include "core/byte_order.h"
 #include "dvb/desc/txdvb_desc_registry.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
 
 namespace {
 
 constexpr uint8_t kTag = 0x09;
 constexpr int kMaxPrivate = 251;
-
-// The CA PID row of a CA descriptor.
-class txdvb_item_xdecs_ca_detail : public txdvb_item_xdesc_detail
-{
-public:
-    explicit txdvb_item_xdecs_ca_detail(const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, 0, &context)
-    {
-    }
-    void update_caption() override
-    {
-        const txdvb_desc* desc = descriptor();
-        set_text_silently(0, desc ? tcolor_delg::ca_detail_caption(desc) : QString());
-    }
-};
 
 }  // namespace
 
@@ -47,13 +30,6 @@ void txdesc09::set_defaults()
 {
     const uint8_t d[4] = {0, 0, 0, 0};
     set_payload(d, 4, true, false);
-}
-
-QList<txdvb_item*> txdesc09::detail_items(const txdvb_tree_context& context) const
-{
-    if (!is_valid())
-        return {};
-    return {new txdvb_item_xdecs_ca_detail(context)};
 }
 
 void txdesc09::add_pids(QSet<uint16_t>& pids) const

@@ -21,7 +21,6 @@ public:
     bool ca_system_ids(QSet<uint16_t>& ids) const override;
     void set_defaults() override;
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
     void add_pids(QSet<uint16_t>& pids) const override;
     // With the flag, the header carries CA_PID and the payload's CA_PID becomes 8191, so that
     // a dropped copy refers to the old stream of that input.

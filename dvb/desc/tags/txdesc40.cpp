@@ -1,30 +1,10 @@
 #include "dvb/desc/tags/txdesc40.h"
 
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
 #include "dvb/text/dvb_text.h"
-#include "gui_base/common_ops.h"
 
 namespace {
 
 constexpr uint8_t kTag = 0x40;
-
-class txdvb_item_xdecs_40_detail : public txdvb_item_xdesc_detail
-{
-public:
-    explicit txdvb_item_xdecs_40_detail(const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, 0x4001, &context)
-    {
-    }
-    void update_caption() override
-    {
-        const txdvb_desc* desc = descriptor();
-        // The name comes from a stream or a file: shown as text, never as markup.
-        set_text_silently(0, desc ? tcolor_delg::network_name_caption(
-                                        html_escape_nbsp(txdesc40_name_text(desc)))
-                                  : QString());
-    }
-};
 
 }  // namespace
 
@@ -32,11 +12,6 @@ txdesc40::txdesc40()
 {
     set_tag(kTag);
     txdesc40::set_defaults();
-}
-
-QList<txdvb_item*> txdesc40::detail_items(const txdvb_tree_context& context) const
-{
-    return {new txdvb_item_xdecs_40_detail(context)};
 }
 
 bool txdesc40::check(const uint8_t* data, int length, QString* error) const

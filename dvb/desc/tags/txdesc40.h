@@ -14,7 +14,6 @@ public:
     txdesc40();
 
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
     // Any payload is valid; an empty name only sets the text.
     bool check(const uint8_t* data, int length, QString* error) const override;
 };

@@ -17,7 +17,6 @@ public:
 
     void set_defaults() override;
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
     bool check(const uint8_t* data, int length, QString* error) const override;
 };
 

@@ -4,37 +4,12 @@
 
 #include "core/byte_order.h"
 #include "core/dvb_time.h"
-#include "dvb/attrs/dvb_time_edits.h"
 #include "dvb/iso/iso_codes.h"
-#include "dvb/iso/tiso_tables.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
-#include "gui_base/common_ops.h"
 
 namespace {
 
 constexpr uint8_t kTag = 0x58;
 constexpr int kEntry = 13;
-
-class fixed_caption_detail : public txdvb_item_xdesc_detail
-{
-public:
-    fixed_caption_detail(int id, const QString& caption, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, id, &context), m_caption(caption)
-    {
-    }
-    void update_caption() override { set_text_silently(0, m_caption); }
-
-private:
-    QString m_caption;
-};
-
-QString offset_caption(const QString& label, bool polarity, uint16_t offset)
-{
-    return QStringLiteral("%1: %2").arg(
-        label, tcolor_delg::detail_caption(QStringLiteral("GMT %1%2").arg(
-                   polarity ? QStringLiteral("-") : QStringLiteral("+"), time_offset_text(offset))));
-}
 
 }  // namespace
 
@@ -99,49 +74,6 @@ bool txdesc58::check(const uint8_t* data, int length, QString* error) const
     if (error)
         error->clear();
     return data && length > 0 && length % kEntry == 0;
-}
-
-QList<txdvb_item*> txdesc58::detail_items(const txdvb_tree_context& context) const
-{
-    if (!is_valid())
-        return {};
-    QList<txdvb_item*> out;
-    for (int i = 0; i + kEntry <= length(); i += kEntry) {
-        txdesc58_element e;
-        e.parse(payload() + i);
-        // The code comes from the stream: shown as text.
-        auto* country = new fixed_caption_detail(
-            0x5801,
-            tr("Страна") + QStringLiteral(": ") +
-                tcolor_delg::detail_caption(html_escape_nbsp(iso_code_to_qstring(e.country))) +
-                QStringLiteral(" (") + tiso_3166::display_name(e.country) + QLatin1Char(')'),
-            context);
-        country->addChild(new fixed_caption_detail(
-            0x5802,
-            tr("Идентификатор региона") + QStringLiteral(": ") +
-                tcolor_delg::detail_caption(QString::number(e.region)),
-            context));
-        // Each row its own id: before and after the change are told apart by it.
-        country->addChild(new fixed_caption_detail(
-            0x5803, offset_caption(tr("Местное время до перевода часов"), e.polarity, e.offset),
-            context));
-        bool ok = false;
-        const QDateTime when = utc5_to_qdatetime(e.time_of_change, &ok);
-        const QString when_text = ok && when.isValid()
-                                      ? when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                      : QString();
-        country->addChild(new fixed_caption_detail(
-            0x5805,
-            QStringLiteral("%1: %2").arg(tr("Время перевода часов (по Гринвичу)"),
-                                         tcolor_delg::detail_caption(when_text)),
-            context));
-        country->addChild(new fixed_caption_detail(
-            0x5804,
-            offset_caption(tr("Местное время после перевода часов"), e.polarity, e.next_offset),
-            context));
-        out << country;
-    }
-    return out;
 }
 
 QString txdesc58_description()

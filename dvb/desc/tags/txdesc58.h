@@ -35,7 +35,6 @@ class txdesc58 : public txdvb_native_desc
 public:
     txdesc58();
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
     bool check(const uint8_t* data, int length, QString* error) const override;
 };
 

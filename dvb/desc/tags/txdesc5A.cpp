@@ -1,65 +1,11 @@
 #include "dvb/desc/tags/txdesc5A.h"
 
 #include "core/byte_order.h"
-#include "dvb/attrs/delivery_edits.h"
 #include "dvb/desc/tags/txdesc44.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
 
 namespace {
 
 constexpr uint8_t kTag = 0x5A;
-
-class txdesc5A_subitem : public txdvb_item_xdesc_detail
-{
-    Q_DECLARE_TR_FUNCTIONS(txdesc5A_subitem)
-
-public:
-    txdesc5A_subitem(int detail_id, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, detail_id, &context)
-    {
-    }
-    void update_caption() override
-    {
-        const txdvb_desc* desc = descriptor();
-        set_text_silently(caption_column, desc ? txdesc5A_detail_caption(desc->payload(), desc->length(),
-                                                            detail_kind())
-                                  : QString());
-    }
-
-    static QString caption(const txdesc5A_params& p, int detail_id);
-};
-
-QString bit_text(uint8_t bit, const char* one, const char* zero)
-{
-    return QString::fromLatin1(bit ? one : zero);
-}
-
-QString txdesc5A_subitem::caption(const txdesc5A_params& p, int detail_id)
-{
-    switch (detail_id) {
-    case 0x5A01: return tdvb_t_frequency_edit::detail_text(p.centre_frequency);
-    case 0x5A02: return tbandwidth_edit::detail_text(p.bandwidth);
-    case 0x5A03:
-        return tr("Приоритет: %1").arg(tcolor_delg::detail_caption(bit_text(p.priority, "1", "0")));
-    case 0x5A04:
-        return tr("Временные интервалы: %1")
-            .arg(tcolor_delg::detail_caption(bit_text(p.time_slicing, "1 (not used)", "0 (used)")));
-    case 0x5A05:
-        return tr("MPE-FEC: %1")
-            .arg(tcolor_delg::detail_caption(bit_text(p.mpe_fec, "1 (not used)", "0 (used)")));
-    case 0x5A06: return tconstellation_edit::detail_text(p.constellation);
-    case 0x5A07: return thierarchy_information_edit::detail_text(p.hierarchy);
-    case 0x5A08: return tcoderate_fec_edit::detail_text(true, p.code_rate_hp);
-    case 0x5A09: return tcoderate_fec_edit::detail_text(false, p.code_rate_lp);
-    case 0x5A0A: return tguard_interval_edit::detail_text(p.guard_interval);
-    case 0x5A0B: return ttransmission_mode_edit::detail_text(p.transmission_mode);
-    case 0x5A0C:
-        return tr("Другие частоты: %1")
-            .arg(tcolor_delg::detail_caption(bit_text(p.other_frequency, "1 (used)", "0 (not used)")));
-    default: return QString();
-    }
-}
 
 }  // namespace
 
@@ -111,25 +57,6 @@ void txdesc5A::set_defaults()
 bool txdesc5A::check(const uint8_t* data, int length, QString* error) const
 {
     return txdvb_delivery_desc_check(data, length, error);
-}
-
-QList<txdvb_item*> txdesc5A::detail_items(const txdvb_tree_context& context) const
-{
-    QList<txdvb_item*> items;
-    if (!is_valid())
-        return items;
-    for (int id = 0x5A01; id <= 0x5A0C; ++id)
-        items.append(new txdesc5A_subitem(id, context));
-    return items;
-}
-
-QString txdesc5A_detail_caption(const uint8_t* payload, int length, int detail_id)
-{
-    if (!payload || length != txdvb_delivery_desc_size)
-        return QString();
-    txdesc5A_params p;
-    p.parse(payload);
-    return txdesc5A_subitem::caption(p, detail_id);
 }
 
 QString txdesc5A_description()

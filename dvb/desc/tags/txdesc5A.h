@@ -40,9 +40,7 @@ public:
 
     void set_defaults() override;
     bool has_details() const override { return true; }
-    QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const override;
     bool check(const uint8_t* data, int length, QString* error) const override;
 };
 
 QString txdesc5A_description();
-QString txdesc5A_detail_caption(const uint8_t* payload, int length, int detail_id);

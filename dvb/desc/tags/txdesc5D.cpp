@@ -1,35 +1,12 @@
 #include "dvb/desc/tags/txdesc5D.h"
 
 #include "dvb/iso/iso_codes.h"
-#include "dvb/iso/tiso_tables.h"
-#include "dvb/items/txdvb_item_xdesc.h"
-#include "dvb/tcolor_delg.h"
 #include "dvb/text/dvb_text.h"
-#include "gui_base/common_ops.h"
 
 namespace {
 
 constexpr uint8_t kTag = 0x5D;
 constexpr int kMaxNames = 250;
-
-class fixed_caption_detail : public txdvb_item_xdesc_detail
-{
-public:
-    fixed_caption_detail(int id, const QString& caption, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, id, &context), m_caption(caption)
-    {
-    }
-    void update_caption() override { set_text_silently(0, m_caption); }
-
-private:
-    QString m_caption;
-};
-
-QString labelled(const QString& label, const QString& outside_text)
-{
-    // Names and codes come from the stream: shown as text, never as markup.
-    return label + QStringLiteral(": ") + tcolor_delg::detail_caption(html_escape_nbsp(outside_text));
-}
 
 }  // namespace
 
@@ -137,26 +114,6 @@ txdesc5D::txdesc5D()
 bool txdesc5D::check(const uint8_t* data, int length, QString*) const
 {
     return !txdesc5D_parse_elements(data, length).isEmpty();
-}
-
-QList<txdvb_item*> txdesc5D::detail_items(const txdvb_tree_context& context) const
-{
-    QList<txdvb_item*> out;
-    for (const txdesc5D_element& e : txdesc5D_parse_elements(payload(), length())) {
-        const QString code = iso_code_to_qstring(e.language);
-        auto* lang = new fixed_caption_detail(
-            0x5D01,
-            tr("Язык") + QStringLiteral(": ") +
-                tcolor_delg::detail_caption(html_escape_nbsp(code)) + QStringLiteral(" (") +
-                tiso_639::display_name(e.language) + QLatin1Char(')'),
-            context);
-        lang->addChild(new fixed_caption_detail(
-            0x5D02, labelled(tr("Название программы"), dvb_text_decode(e.service_name)), context));
-        lang->addChild(new fixed_caption_detail(
-            0x5D03, labelled(tr("Провайдер"), dvb_text_decode(e.provider_name)), context));
-        out << lang;
-    }
-    return out;
 }
 
 QString txdesc5D_description()

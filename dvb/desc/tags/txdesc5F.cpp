@@ -2,7 +2,6 @@
 
 #include "core/byte_order.h"
 #include "core/xdvb_io_params.h"
-#include "dvb/items/txdvb_item_xdesc.h"
 
 namespace {
 
@@ -20,20 +19,6 @@ const named_specifier kNamed[] = {
     {0x0040, "CI Plus LLP"},  {0x0600, "UPC1"},  {0x233A, "DTG"},
 };
 
-class txdesc5FSubitem : public txdvb_item_xdesc_detail
-{
-public:
-    txdesc5FSubitem(uint32_t value, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(kTag, 0, &context), m_value(value)
-    {
-    }
-    // Rebuilt every time, so it follows the display format.
-    void update_caption() override { set_text_silently(0, txdesc5F_caption(m_value)); }
-
-private:
-    uint32_t m_value;
-};
-
 }  // namespace
 
 txdesc5F::txdesc5F()
@@ -46,13 +31,6 @@ void txdesc5F::set_defaults()
 {
     const uint8_t d[4] = {0, 0, 0, 0};
     set_payload(d, 4, true, false);
-}
-
-QList<txdvb_item*> txdesc5F::detail_items(const txdvb_tree_context& context) const
-{
-    if (!is_valid())
-        return {};
-    return {new txdesc5FSubitem(get_u32_be(payload()), context)};
 }
 
 bool txdesc5F::check(const uint8_t*, int length, QString* error) const

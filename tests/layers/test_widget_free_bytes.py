@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""scripts/layer-check fails on a widget header in the byte code of a folder whose widgets are a
+library of their own (dvb/widgets), and passes the same tree once those includes are gone.
+
+Usage: test_widget_free_bytes.py <source dir>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
+                         os.path.join(os.path.dirname(__file__), '..', '..'))
+CHECK = os.path.join(SOURCE, 'scripts', 'layer-check')
+
+# path -> text; the widget-rule faults each bad file must give, by line.
+CLEAN = {
+    'CMakeLists.txt': 'set(HEK_LAYERS core gui_base dvb)\n',
+    'dvb/CMakeLists.txt': 'hek_add_library(dvb DEPS hek_core)\n',
+    'dvb/widgets/CMakeLists.txt': 'hek_add_library(dvb_widgets DEPS hek_dvb hek_gui_base)\n',
+    'core/bytes.h': '#include <QByteArray>\n',
+    'gui_base/tcombobox.h': '#include <QComboBox>\n',
+    'dvb/desc/value.cpp': '#include <QString>\n#include "core/bytes.h"\n#include "dvb/text/text.h"\n',
+    'dvb/text/text.h': '#include <QCoreApplication>\n',
+    'dvb/widgets/editor.cpp': '#include <QComboBox>\n#include "gui_base/tcombobox.h"\n',
+    'tests/dvb/test_value.cpp': '#include <QtTest>\n#include "dvb/desc/value.h"\n',
+    'tests/dvb/widgets/test_editor.cpp': '#include <QLabel>\n#include "dvb/widgets/editor.h"\n',
+    'tests/fuzz/fuzz_dvb_value.cpp': '#include "dvb/text/text.h"\n',
+    'tests/fuzz/fuzz_dvb_widgets_rows.cpp': '#include "dvb/widgets/rows.h"\n',
+}
+BAD = {
+    'dvb/desc/bad_gui.cpp': ('#include <QString>\n#include "gui_base/tcombobox.h"\n',
+                             ['dvb/desc/bad_gui.cpp:2: dvb byte code includes a widget header: '
+                              'gui_base/tcombobox.h']),
+    'dvb/text/bad_qt.h': ('#pragma once\n#include <QComboBox>\n#include <qlabel.h>\n',
+                          ['dvb/text/bad_qt.h:2: dvb byte code includes a widget header: <QComboBox>',
+                           'dvb/text/bad_qt.h:3: dvb byte code includes a widget header: <qlabel.h>']),
+    'dvb/items/bad_row.cpp': ('#include "dvb/widgets/items/row.h"\n',
+                              ['dvb/items/bad_row.cpp:1: dvb byte code includes a widget header: '
+                               'dvb/widgets/items/row.h']),
+    'tests/dvb/test_bad.cpp': ('#include <QtTest>\n#include <QtWidgets/QLabel>\n',
+                               ['tests/dvb/test_bad.cpp:2: dvb byte code includes a widget header: '
+                                '<QLabel>']),
+    'tests/fuzz/fuzz_dvb_bad.cpp': ('#include "dvb/widgets/items/row.h"\n',
+                                    ['tests/fuzz/fuzz_dvb_bad.cpp:1: dvb byte code includes a '
+                                     'widget header: dvb/widgets/items/row.h']),
+}
+QT_WIDGETS = ['QComboBox', 'QLabel', 'qcombobox.h', 'qlabel.h', 'QWidget']
+
+
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+class WidgetFreeBytes(unittest.TestCase):
+    def run_check(self, files):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = os.path.join(tmp, 'tree')
+            qt = os.path.join(tmp, 'QtWidgets')
+            os.makedirs(qt)
+            for name in QT_WIDGETS:
+                open(os.path.join(qt, name), 'w').close()
+            write_tree(tree, files)
+            run = subprocess.run([sys.executable, CHECK, '--qt-widgets', qt, tree],
+                                 capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def test_clean_tree_passes(self):
+        code, out = self.run_check(CLEAN)
+        self.assertEqual(code, 0, out)
+
+    def test_each_widget_header_fails(self):
+        for path, (text, expected) in BAD.items():
+            with self.subTest(path=path):
+                code, out = self.run_check({**CLEAN, path: text})
+                self.assertEqual(code, 1, out)
+                found = [l for l in out.splitlines() if 'byte code includes a widget header' in l]
+                self.assertEqual(found, expected, out)
+
+    def test_a_folder_without_widgets_library_is_not_held(self):
+        files = {k: v for k, v in CLEAN.items() if not k.startswith('dvb/widgets/')}
+        files['dvb/desc/editor.cpp'] = '#include <QComboBox>\n#include "gui_base/tcombobox.h"\n'
+        code, out = self.run_check(files)
+        self.assertEqual(code, 0, out)
+
+
+if __name__ == '__main__':
+    unittest.main()
