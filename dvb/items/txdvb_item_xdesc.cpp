@@ -120,7 +120,7 @@ txdvb_desc* txdvb_item_xdesc_detail::descriptor() const
     if (auto* row = dynamic_cast<txdvb_item_xdesc*>(find_ancestor(txdvb_type_xdesc)))
         desc = row->descriptor();
     else if (auto* holder =
-                 dynamic_cast<txdvb_descriptor_holder*>(find_ancestor(txdvb_descriptor_holder::item_type)))
+                 dynamic_cast<txdvb_descriptor_holder*>(find_ancestor(DescriptorType)))
         desc = holder->held_descriptor();
     if (!desc || !desc->is_native() || desc->tag() != m_tag)
         return nullptr;

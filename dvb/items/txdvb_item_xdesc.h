@@ -15,12 +15,10 @@ struct svc_service;
 struct svc_tot;
 
 // A row outside the SI rows that stands for one descriptor (the output tree's descriptor row,
-// type 1515) implements it, so the detail rows below it find the descriptor they show.
+// DescriptorType) implements it, so the detail rows below it find the descriptor they show.
 class txdvb_descriptor_holder
 {
 public:
-    static constexpr int item_type = 1515;
-
     virtual ~txdvb_descriptor_holder() = default;
     virtual txdvb_desc* held_descriptor() const = 0;
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kCaDetailType = 1002;
-
 // Texts shared with other messages of the program.
 class Text
 {
@@ -132,7 +130,7 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
             in = p.in;
         }
         break;
-    case kCaDetailType: {
+    case txdvb_type_xdesc_detail: {
         auto* descItem = dynamic_cast<DescriptorItem*>(item->parent());
         owner = programme ? static_cast<QTreeWidgetItem*>(const_cast<DvbProgrammeItem*>(programme)) : descItem;
         if (!programme)
@@ -154,7 +152,7 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
 QString s_pid_origin::shortText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
         if (caKind == 1 || caKind == 2 || caKind == 16)
             return QStringLiteral("\"%1\": ECM").arg(programmeName);
         if (caKind == 4)
@@ -171,7 +169,7 @@ QString s_pid_origin::shortText() const
 QString s_pid_origin::originText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
         if (caKind == 1 || caKind == 2 || caKind == 16)
             return QStringLiteral("PID ECM программы \"%1\"").arg(programmeName);  // untranslated
         if (caKind == 4)
@@ -195,7 +193,7 @@ QString s_pid_origin::mappingText() const
 QString s_pid_origin::locatedText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
     case PcrType:
     case ElementaryStreamType:
     case ExpairType:

@@ -20,7 +20,6 @@ namespace Remap {
 
 namespace {
 
-constexpr int kCaDetailType = 1002;
 constexpr uint8_t kCaTag = 0x09;
 
 QString pidExhaustedText(uint16_t low, uint16_t high)
@@ -261,7 +260,7 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
                     changed.append(e.item);
                 }
                 break;
-            case kCaDetailType:
+            case txdvb_type_xdesc_detail:
                 if (QTreeWidgetItem* row = replaceCaPid(e.item, e.new_pid))
                     changed.append(row);
                 break;

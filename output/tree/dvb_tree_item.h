@@ -10,6 +10,7 @@
 
 #include "analysis/model/s_program_params.h"
 #include "dvb/items/txdvb_item_xdesc.h"
+#include "dvb/model/tree_row_types.h"
 #include "gui_base/ttreewidget.h"
 
 class DescriptorItem;
@@ -32,40 +33,6 @@ struct tree_node;
 constexpr int kDvbNodeNameError = 0x1F4000E;
 constexpr int kStreamerNodeNameError = 0x1F4000D;
 constexpr int kExpairValueError = 0x1F4000C;
-
-// Item types of the output trees; code that serves several trees dispatches on them.
-enum DvbTreeItemType : int {
-    TablesRootType = 1501,
-    ElementaryStreamsRootType = 1502,
-    CatRootType = 1503,
-    NitRootType = 1504,
-    TotRootType = 1505,
-    Tables14RootType = 1506,
-    ProgrammeType = 1507,
-    PnType = 1508,
-    PmtType = 1509,
-    SdtType = 1510,
-    NitActualType = 1511,
-    NitOtherType = 1512,
-    PcrType = 1513,
-    ElementaryStreamType = 1514,
-    DescriptorType = 1515,
-    NitNetworkIdType = 1517,
-    NitDescRootType = 1518,
-    NitTranspondersRootType = 1519,
-    NitTransponderDescRootType = 1520,
-    NitTransponderType = 1521,
-    NitTransponderOrigNetIdType = 1522,
-    StreamerOutputType = 1601,
-    OutputStreamType = 1602,
-    SrcType = 1603,
-    ExpairType = 1604,
-    ProgrammesRootType = 1605,
-    ExpairsRootType = 1606,
-    PatBaudrateType = 1680,
-    PmtBaudrateType = 1681,
-    SdtBaudrateType = 1682,
-};
 
 // Role bits: bit 0 set, the user may not delete the item; bit 1 set, it holds children.
 enum DvbItemRole : int {
