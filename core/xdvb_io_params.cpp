@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
@@ -248,7 +249,7 @@ QString xdvb_prg_num_caption(uint16_t pn)
 bool dvb_pid_is_assignable(uint32_t pid)
 {
     const uint16_t p = uint16_t(pid);
-    return p >= 32 && p <= 8190;
+    return p >= 32 && p <= dvb_highest_pid;
 }
 
 uint8_t dvb_version_valid(uint32_t version)

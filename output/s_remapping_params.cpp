@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
@@ -68,10 +69,10 @@ void s_remapping_params::loadNode(const tree_node* node)
     if (min_pid < 32)
         min_pid = 32;
     // A lowest PID past the last usable one would drag the highest one out of range below.
-    if (min_pid > 8190)
-        min_pid = 8190;
-    if (max_pid > 8190)
-        max_pid = 8190;
+    if (!dvb_pid_is_usable(min_pid))
+        min_pid = dvb_highest_pid;
+    if (!dvb_pid_is_usable(max_pid))
+        max_pid = dvb_highest_pid;
     if (max_pid < min_pid)
         max_pid = min_pid;
     if (min_pn == 0)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "dvb/bitrate/baud_units.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "dvb/items/txdvb_item.h"
@@ -81,7 +82,7 @@ public:
 
 private:
     uint8_t m_stream_type = 1;
-    uint16_t m_pid = 8191;
+    uint16_t m_pid = dvb_null_pid;
 };
 
 class txdvb_item_src_stream_parent : public txdvb_src_item
@@ -125,8 +126,8 @@ public:
 
 private:
     uint16_t m_pn = 0;
-    uint16_t m_pmt_pid = 0x1FFF;
-    uint16_t m_pcr_pid = 0x1FFF;
+    uint16_t m_pmt_pid = dvb_null_pid;
+    uint16_t m_pcr_pid = dvb_null_pid;
     s_sdt_service_params m_sdt;
     txdvb_item_src_pmt* m_pmt;
     txdvb_item_src_stream_parent* m_streams;
@@ -282,7 +283,7 @@ private:
     txdvb_item_src_unmappids_parent* m_unreferenced;
 };
 
-// The null packets (PID 8191).
+// The null packets.
 class txdvb_item_src_void_pid : public txdvb_src_item
 {
 public:

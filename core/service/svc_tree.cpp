@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/number_text.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
@@ -56,10 +57,10 @@ tree_node* stream_node(const svc_stream* s)
         return nullptr;
     tree_child_appender out{node};
     out.add_int("tp", s->tp);
-    add_hex_if(out, "pid", s->pid, s->pid < SVC_NO_PID);
+    add_hex_if(out, "pid", s->pid, dvb_pid_is_usable(s->pid));
     if (s->in >= 0)
         out.add_int("in", s->in);
-    add_hex_if(out, "ipid", s->ipid, s->ipid < SVC_NO_PID);
+    add_hex_if(out, "ipid", s->ipid, dvb_pid_is_usable(s->ipid));
     out.add_hex("uf", s->uf);
     add_node(out, descs_node("pmt_d", s->descs));
     return out.finish();
@@ -72,10 +73,10 @@ tree_node* service_node(const svc_service* s)
         return nullptr;
     tree_child_appender out{node};
     out.add_hex("pn", s->pn);
-    add_hex_if(out, "pcr_p", s->pcr_p, s->pcr_p < SVC_NO_PID);
-    add_hex_if(out, "ipcr_p", s->ipcr_p, s->ipcr_p < SVC_NO_PID);
-    add_hex_if(out, "pmt_p", s->pmt_p, s->pmt_p < SVC_NO_PID);
-    add_hex_if(out, "ipmt_p", s->ipmt_p, s->ipmt_p < SVC_NO_PID);
+    add_hex_if(out, "pcr_p", s->pcr_p, dvb_pid_is_usable(s->pcr_p));
+    add_hex_if(out, "ipcr_p", s->ipcr_p, dvb_pid_is_usable(s->ipcr_p));
+    add_hex_if(out, "pmt_p", s->pmt_p, dvb_pid_is_usable(s->pmt_p));
+    add_hex_if(out, "ipmt_p", s->ipmt_p, dvb_pid_is_usable(s->ipmt_p));
     add_hex_if(out, "ipn", s->ipn, s->ipn != 0);
     if (s->in >= 0)
         out.add_int("in", s->in);
@@ -252,8 +253,8 @@ int stream_from_node(const tree_node* node, svc_stream** out)
     *out = nullptr;
     if (!named(node, "sm"))
         return hek_err::WRONG_NODE_NAME;
-    // A stream written without "pid" has none (8191), never PID 0.
-    svc_stream* s = svc_stream_new(0, SVC_NO_PID, nullptr);
+    // A stream written without "pid" has none (the null PID), never PID 0.
+    svc_stream* s = svc_stream_new(0, dvb_null_pid, nullptr);
     if (!s)
         return hek_err::OUT_OF_MEMORY;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
@@ -431,7 +432,7 @@ int pidpair_from_node(const tree_node* node, svc_pidpair** out)
         else if (named(ch, "is_pcr"))
             pcr = v != 0;
     }
-    if (ipid < 0 || ipid >= SVC_NO_PID || pid < 0 || pid >= SVC_NO_PID || in < 0 || in > 7)
+    if (!dvb_pid_is_usable(uint32_t(ipid)) || !dvb_pid_is_usable(uint32_t(pid)) || in < 0 || in > 7)
         return hek_err::INVALID_CONTENT;
     svc_pidpair* p = svc_pidpair_new();
     if (!p)
@@ -454,7 +455,7 @@ int expids_from_node(const tree_node* node, clist_item** out)
         if (!named(ch, "pid"))
             continue;
         const int32_t v = tree_node_int(ch);
-        if (v < 0 || v > SVC_NO_PID || seen[v])
+        if (v < 0 || v > dvb_null_pid || seen[v])
             continue;
         svc_expid* e = svc_expid_new();
         if (!e)
@@ -494,7 +495,7 @@ tree_node* svc_desc_to_node(const svc_desc* d)
     add_node(out, tree_node_new_hex("raw", &d->tag, d->length + 2u));
     if (!out.last)
         out.ok = false;
-    add_hex_if(out, "ipid", d->ipid, d->ipid < SVC_NO_PID);
+    add_hex_if(out, "ipid", d->ipid, dvb_pid_is_usable(d->ipid));
     if (d->in >= 0)
         out.add_int("in", d->in);
     return out.finish();
@@ -507,7 +508,7 @@ svc_desc* svc_desc_from_node(const tree_node* node)
     uint8_t raw[257];
     size_t raw_len = 0;
     int32_t in = -1;
-    int32_t ipid = SVC_NO_PID;
+    int32_t ipid = dvb_null_pid;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "raw")) {
             uint8_t buf[257];
@@ -530,7 +531,7 @@ svc_desc* svc_desc_from_node(const tree_node* node)
     std::memcpy(d->data, raw + 2, d->length);
     if (in >= 0)
         d->in = in;
-    if (ipid >= 0 && ipid < SVC_NO_PID)
+    if (dvb_pid_is_usable(uint32_t(ipid)))
         d->ipid = uint16_t(ipid);
     return d;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
+
 struct svc_desc;
 class txdvb_item;
 struct txdvb_tree_context;
@@ -14,10 +16,9 @@ struct txdvb_tree_context;
 // The PID a descriptor refers to or comes with, and the device input it belongs to.
 struct txdvb_pid_ref
 {
-    static constexpr uint16_t no_pid = 8191;
     static constexpr int32_t no_input = -1;
 
-    uint16_t pid = no_pid;
+    uint16_t pid = dvb_null_pid;
     int32_t input_index = no_input;
 };
 
@@ -50,7 +51,7 @@ public:
     virtual bool has_details() const = 0;
     // New detail items of the payload for the SI tree; the caller owns them.
     virtual QList<txdvb_item*> detail_items(const txdvb_tree_context& context) const = 0;
-    // PIDs the payload refers to (below 8191) are added; the set is not cleared.
+    // PIDs the payload refers to (usable ones) are added; the set is not cleared.
     virtual void add_pids(QSet<uint16_t>& pids) const;
     // The serialized form; a type may put a PID of its payload into the header when asked.
     virtual QByteArray serialize(bool payload_pid) const;
@@ -70,7 +71,7 @@ public:
     int output_flag() const { return m_output_flag; }
     void set_output_flag(int flag) { m_output_flag = flag; }
     txdvb_pid_ref pid_ref() const { return m_ref; }
-    // A PID above 8191 becomes 8191, a negative input index -1.
+    // A PID above the null PID becomes the null PID, a negative input index -1.
     void set_pid_ref(txdvb_pid_ref ref);
     bool is_ca() const;
     // The payload read as a CA_descriptor, whatever the tag; outputs untouched on false.

@@ -86,7 +86,7 @@ public:
     // make no descriptor are skipped.
     static QList<txdvb_item_xdesc*> desc_items_from_list(const clist_item* list, int desc_context,
                                                          const txdvb_tree_context* context);
-    // The PIDs the loop's descriptors refer to (a CA_descriptor its CA_PID below 8191).
+    // The PIDs the loop's descriptors refer to (a CA_descriptor its CA_PID when usable).
     virtual void add_desc_pids(QSet<uint16_t>& pids) const;
     void collect_pids(Baudrates::BaudUnitsMap& units);
 

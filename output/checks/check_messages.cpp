@@ -1,5 +1,6 @@
 #include "output/checks/check_messages.h"
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "output/tree/dvb_tree_item.h"
@@ -73,7 +74,7 @@ int s_output_pid::validate(int highestInput) const
 {
     if (!item)
         return 2;
-    if (pid < lowerBound() || pid > 8190)
+    if (pid < lowerBound() || !dvb_pid_is_usable(pid))
         return 18;
     return validateInput(highestInput);
 }
@@ -84,7 +85,7 @@ int s_output_pid::validateInput(int highestInput) const
         return 2;
     if (in == -1 || uint32_t(in) > uint32_t(highestInput))
         return 4;
-    if (ipid < lowerBound() || ipid > 8190)
+    if (ipid < lowerBound() || !dvb_pid_is_usable(ipid))
         return 17;
     return 0;
 }
@@ -136,7 +137,7 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
         if (!programme)
             programmeName = QObject::tr("Неизвестная программа");
         const txdvb_desc* desc = descItem ? descItem->descriptor() : nullptr;
-        uint16_t caPid = 0x1FFF;
+        uint16_t caPid = dvb_null_pid;
         if (desc && desc->is_valid() && desc->parse_ca(nullptr, &caPid, nullptr)) {
             caKind = desc->context();
             ipid = desc->pid_ref().pid;
@@ -239,7 +240,7 @@ CheckErrorMessage CheckProgrammeErrorMessage::fromProgrammePair(int code, QTreeW
 QString CheckPidErrorMessage::rangeText(int lowerBound)
 {
     return tr("Допустимые значения для PID-ов - диапазон [%1..%2].")
-        .arg(pidText(uint16_t(lowerBound)), pidText(8190));
+        .arg(pidText(uint16_t(lowerBound)), pidText(dvb_highest_pid));
 }
 
 CheckErrorMessage CheckPidErrorMessage::fromItem(int code, QTreeWidgetItem* item)

@@ -3,13 +3,12 @@
 #include <QTreeWidgetItem>
 
 #include "core/device_error_text.h"
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/items/txdvb_item.h"
 #include "dvb/items/txdvb_item_program_base.h"
 #include "dvb/items/txdvb_item_xdesc.h"
-
-using namespace muxcheck;
 
 namespace {
 
@@ -147,12 +146,12 @@ QTreeWidgetItem* tone_pid_out::check_range(QString* message) const
     if (!item)
         return nullptr;
     const uint16_t low = is_pair(item) ? 0 : kLowPid;
-    if (pid >= low && pid <= last_pid)
+    if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)
         *message = tr("Недопустимый выходной %1.\nДопустимые значения для PID-ов - диапазон [%2..%3].\n%4")
                        .arg(component_text(item, pid, "tone_pid_out", out_component_texts), pid_text(low),
-                            pid_text(last_pid), tcheck_translate_pids::advice(is_pair(item)));
+                            pid_text(dvb_highest_pid), tcheck_translate_pids::advice(is_pair(item)));
     return item;
 }
 
@@ -192,12 +191,12 @@ QTreeWidgetItem* tcheck_pidkey::check_range(int input_count, QString* message) c
         return item;
     }
     const uint16_t low = is_pair(item) ? 0 : kLowPid;
-    if (pid >= low && pid <= last_pid)
+    if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)
         *message = tr("Недопустимый входной %1.\nДопустимые значения для PID-ов - диапазон [%2..%3].\n%4")
                        .arg(component_text(item, pid, "tcheck_pidkey", in_component_texts), pid_text(low),
-                            pid_text(last_pid), fix_it_text());
+                            pid_text(dvb_highest_pid), fix_it_text());
     return item;
 }
 

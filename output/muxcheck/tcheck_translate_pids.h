@@ -18,9 +18,6 @@ class QTreeWidgetItem;
 // The multiplexer's output checks. They know the rows by item type only: the multiplexer's
 // elementary stream, unmapped-PID pair, PCR, PMT and programme-number rows, and the descriptor
 // rows with the descriptor they show.
-namespace muxcheck {
-constexpr uint16_t last_pid = 8190;
-}  // namespace muxcheck
 
 using titem_pair = QPair<QTreeWidgetItem*, QTreeWidgetItem*>;
 

@@ -2,6 +2,7 @@
 #include <QMap>
 
 #include "core/service/svc_model.h"
+#include "core/dvb_pid.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
@@ -514,7 +515,7 @@ tree_node* OutputProgrammeItem::saveNode(bool bump) const
     const std::pair<const char*, uint16_t> pids[] = {
         {"ipcr_p", p.ipcr_p}, {"pcr_p", p.pcr_p}, {"ipmt_p", p.ipmt_p}, {"pmt_p", p.pmt_p}};
     for (const auto& [key, pid] : pids) {
-        if (pid < 8191)
+        if (dvb_pid_is_usable(pid))
             map.insert(key, hexText(pid));
     }
     map.insert("pmt_vn", hexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn));
@@ -555,7 +556,7 @@ int OutputProgrammeItem::loadNode(const tree_node* node)
     p.utf8_src_name = map.value("utf8_src_name");
     const auto pid = [&map](const char* key) {
         const uint32_t v = mapHex(map, key);
-        return v == 0 ? uint16_t(8191) : uint16_t(v);
+        return v == 0 ? uint16_t(dvb_null_pid) : uint16_t(v);
     };
     p.ipcr_p = pid("ipcr_p");
     p.pcr_p = pid("pcr_p");
@@ -628,8 +629,8 @@ int ExpairItem::loadNode(const tree_node* node)
     tree_node_read_string_map(node, map);
     int result = 0;
     s_ex_pidpair pair(m_pcrOption ? 1 : 0);
-    pair.ipid = 8191;
-    pair.pid = 8191;
+    pair.ipid = dvb_null_pid;
+    pair.pid = dvb_null_pid;
     pair.is_runned = 1;
     pair.is_pcr = 0;
     bool ok = false;
@@ -640,8 +641,8 @@ int ExpairItem::loadNode(const tree_node* node)
     }
     for (auto [key, field] : {std::pair{"ipid", &pair.ipid}, {"pid", &pair.pid}}) {
         const uint32_t v = mapHex(map, key, &ok);
-        if (!ok || v > 8191) {
-            *field = 8191;
+        if (!ok || v > dvb_null_pid) {
+            *field = dvb_null_pid;
             result = kExpairValueError;
         } else {
             *field = uint16_t(v);
