@@ -29,11 +29,6 @@ class txdvb_desc;
 struct s_program_params_ex;
 struct tree_node;
 
-// Result codes of loading a node of another name.
-constexpr int kDvbNodeNameError = 0x1F4000E;
-constexpr int kStreamerNodeNameError = 0x1F4000D;
-constexpr int kExpairValueError = 0x1F4000C;
-
 // Role bits: bit 0 set, the user may not delete the item; bit 1 set, it holds children.
 enum DvbItemRole : int {
     PersistentLeafRole = 1,

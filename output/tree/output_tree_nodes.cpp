@@ -3,6 +3,7 @@
 
 #include "core/service/svc_model.h"
 #include "core/dvb_pid.h"
+#include "core/error_codes.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
@@ -128,7 +129,7 @@ void DescriptorsRootBase::loadLoop(const tree_node* node)
 int SdtItem::loadNode(const tree_node* node)
 {
     if (!named(node, "sdt_d"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     loadLoop(node);
     applyExpansion(this, node, false);
@@ -138,7 +139,7 @@ int SdtItem::loadNode(const tree_node* node)
 int PmtItem::loadNode(const tree_node* node)
 {
     if (!named(node, "pmt_d"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     loadLoop(node);
     applyExpansion(this, node, false);
@@ -148,7 +149,7 @@ int PmtItem::loadNode(const tree_node* node)
 int NitDescRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "d_list"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -157,7 +158,7 @@ int NitDescRootItem::loadNode(const tree_node* node)
 int NitTransponderDescRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "d_list"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -166,7 +167,7 @@ int NitTransponderDescRootItem::loadNode(const tree_node* node)
 int TotRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "tot"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -189,7 +190,7 @@ tree_node* CatRootItem::saveNode(bool) const
 int CatRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "cat"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     if (const tree_node* loop = tree_node_find_child(node, "cat_d")) {
         loadLoop(loop);
@@ -213,7 +214,7 @@ tree_node* ElementaryStreamItem::saveNode(bool) const
 int ElementaryStreamItem::loadNode(const tree_node* node)
 {
     if (!named(node, "sm"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     const tree_node* uf = tree_node_find_child(node, "uf");
     const uint32_t flags = uf ? uint32_t(tree_node_dec_or_hex(uf)) : 1u;
     if (const tree_node* n = tree_node_find_child(node, "tp"))
@@ -244,7 +245,7 @@ tree_node* ElementaryStreamsRootItem::saveNode(bool bump) const
 int ElementaryStreamsRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "streams"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "sm"))
@@ -269,7 +270,7 @@ tree_node* NitTransponderItem::saveNode(bool bump) const
 int NitTransponderItem::loadNode(const tree_node* node)
 {
     if (!named(node, "nit_trsp"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     clear();
     if (const tree_node* n = tree_node_find_child(node, "ts_id"))
         m_tsId = uint16_t(tree_node_dec_or_hex(n));
@@ -294,7 +295,7 @@ tree_node* NitTranspondersRootItem::saveNode(bool bump) const
 int NitTranspondersRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "nit_transponders"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "nit_trsp"))
             addTransponder()->loadNode(c);
@@ -318,7 +319,7 @@ tree_node* NitItem::saveNode(bool bump) const
 int NitItem::loadNode(const tree_node* node)
 {
     if (!named(node, isActual() ? "nit_actual" : "nit_other"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     if (const tree_node* n = tree_node_find_child(node, "net_id"))
         setNetworkId(uint16_t(tree_node_dec_or_hex(n)), false);
     if (const tree_node* n = tree_node_find_child(node, "d_list"); n && m_descs)
@@ -340,7 +341,7 @@ tree_node* NitRootItem::saveNode(bool bump) const
 int NitRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "nit_ts"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     NitItem* actual = addNitActual();
     bool actualRead = false;
@@ -366,7 +367,7 @@ tree_node* Tables14RootItem::saveNode(bool bump) const
 int Tables14RootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "tot"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     if (!m_tot)
         return 0;
     m_tot->loadNode(node);
@@ -392,7 +393,7 @@ tree_node* TablesRootItem::saveNode(bool bump) const
 int TablesRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "tables"))
-        return kDvbNodeNameError;
+        return hek_err::WRONG_DVB_NODE_NAME;
     if (const tree_node* n = tree_node_find_child(node, "cat"); n && m_cat)
         m_cat->loadNode(n);
     if (const tree_node* n = tree_node_find_child(node, "nit_ts"); n && m_nit)
@@ -414,7 +415,7 @@ tree_node* StreamerOutputItem::saveNode(bool bump) const
 int StreamerOutputItem::loadNode(const tree_node* node)
 {
     if (!named(node, "streams"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "streaming_params"))
@@ -454,7 +455,7 @@ tree_node* OutputStreamItem::saveNode(bool bump) const
 int OutputStreamItem::loadNode(const tree_node* node)
 {
     if (!named(node, "osm"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     const tree_node* en = tree_node_find_child(node, "en");
     setCheckState(0, en && tree_node_int(en) == 0 ? Qt::Unchecked : Qt::Checked);
     if (const tree_node* n = tree_node_find_child(node, "name"))
@@ -494,7 +495,7 @@ tree_node* ProgrammesRootItem::saveNode(bool bump) const
 int ProgrammesRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "servs"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "serv"))
@@ -546,7 +547,7 @@ tree_node* OutputProgrammeItem::saveNode(bool bump) const
 int OutputProgrammeItem::loadNode(const tree_node* node)
 {
     if (!named(node, "serv"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     QMap<QString, QString> map;
     tree_node_read_string_map(node, map);
     s_program_params p = m_params;
@@ -597,7 +598,7 @@ tree_node* ExpairsRootItem::saveNode(bool bump) const
 int ExpairsRootItem::loadNode(const tree_node* node)
 {
     if (!named(node, "ex_pids"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (named(c, "ex_pidpair"))
@@ -624,7 +625,7 @@ tree_node* ExpairItem::saveNode(bool) const
 int ExpairItem::loadNode(const tree_node* node)
 {
     if (!named(node, "ex_pidpair"))
-        return kStreamerNodeNameError;
+        return hek_err::WRONG_NODE_NAME;
     QMap<QString, QString> map;
     tree_node_read_string_map(node, map);
     int result = 0;
@@ -637,13 +638,13 @@ int ExpairItem::loadNode(const tree_node* node)
     pair.in = mapDec(map, "in", &ok);
     if (!ok || pair.in < 0) {
         pair.in = -1;
-        result = kExpairValueError;
+        result = hek_err::INVALID_CONTENT;
     }
     for (auto [key, field] : {std::pair{"ipid", &pair.ipid}, {"pid", &pair.pid}}) {
         const uint32_t v = mapHex(map, key, &ok);
         if (!ok || v > dvb_null_pid) {
             *field = dvb_null_pid;
-            result = kExpairValueError;
+            result = hek_err::INVALID_CONTENT;
         } else {
             *field = uint16_t(v);
         }
@@ -655,7 +656,7 @@ int ExpairItem::loadNode(const tree_node* node)
     if (map.contains("is_pcr")) {
         const int32_t pcr = mapDec(map, "is_pcr", &ok);
         if (!ok)
-            result = kExpairValueError;
+            result = hek_err::INVALID_CONTENT;
         pair.is_pcr = ok && pcr != 0 ? 1 : 0;
     }
     pair.is_runned = result == 0 && runOk && run != 0 ? 1 : 0;
