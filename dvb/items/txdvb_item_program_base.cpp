@@ -108,9 +108,8 @@ QString txdvb_item_program_base::programme_name_of(const QTreeWidgetItem* row)
             return p->service_name();
     } else if ((type >= txdvb_type_xdesc && type <= txdvb_type_sdt) || type == txmuxer_type_stream ||
                (type >= txmuxer_type_pcr && type <= txmuxer_type_src)) {
-        for (const QTreeWidgetItem* r = row->parent(); r; r = r->parent())
-            if (const txdvb_item_program_base* p = programme(r))
-                return p->service_name();
+        if (const txdvb_item_program_base* p = programme(::find_ancestor(row, programme)))
+            return p->service_name();
     }
     return QCoreApplication::translate("txdvb_item_program_base", "Неизвестная программа");
 }

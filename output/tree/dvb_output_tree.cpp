@@ -81,13 +81,8 @@ bool DvbOutputTree::showOtherItemProperties(QTreeWidgetItem* item)
 {
     if (!item || item->type() != txdvb_type_xdesc_detail)
         return false;
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) {
-        if (up->type() == DescriptorType) {
-            DvbTreeItem* desc = DvbTreeItem::cast(up);
-            return desc && showItemProperties(desc);
-        }
-    }
-    return false;
+    DvbTreeItem* desc = DvbTreeItem::cast(find_ancestor(item, DescriptorType));
+    return desc && showItemProperties(desc);
 }
 
 bool DvbOutputTree::showItemProperties(DvbTreeItem* item)

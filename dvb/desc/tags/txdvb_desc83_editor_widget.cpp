@@ -28,14 +28,6 @@
 
 namespace {
 
-QTreeWidgetItem* ancestor_of_type(const QTreeWidgetItem* item, int type)
-{
-    for (QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
-        if (p->type() == type)
-            return p;
-    return nullptr;
-}
-
 QTreeWidgetItem* node_root(const QTreeWidgetItem* item)
 {
     const auto* node = dynamic_cast<const txdvb_programme_node*>(item);
@@ -191,10 +183,7 @@ QTreeWidgetItem* lcn_programmes_root(const QTreeWidgetItem* owner)
     if (!owner || !owner_types.contains(owner->type()))
         return nullptr;
     // A source input, the multiplexer's root or an output stream keeps the programmes.
-    for (const QTreeWidgetItem* up = owner->parent(); up; up = up->parent())
-        if (QTreeWidgetItem* root = node_root(up))
-            return root;
-    return nullptr;
+    return node_root(find_ancestor(owner, [](const QTreeWidgetItem* up) { return node_root(up); }));
 }
 
 txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int context,
@@ -335,7 +324,7 @@ void txdvb_desc83_editor_widget::loadStreams(txdvb_item* owner)
         break;
     case ProgrammesRootType: {
         emit singleOutputDeviceDetected(false);
-        QTreeWidgetItem* output = ancestor_of_type(owner, StreamerOutputType);
+        QTreeWidgetItem* output = find_ancestor(owner, StreamerOutputType);
         if (!output)
             return;
         for (int i = 0; i < output->childCount(); ++i) {
