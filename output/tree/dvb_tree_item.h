@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "analysis/model/s_program_params.h"
+#include "core/service/svc_tree.h"
 #include "dvb/items/txdvb_item_xdesc.h"
 #include "dvb/model/tree_row_types.h"
 #include "gui_base/ttreewidget.h"
@@ -190,7 +191,7 @@ class SdtItem : public DescriptorsRootBase
 {
 public:
     SdtItem() : DescriptorsRootBase(SdtType) {}
-    tree_node* saveNode(bool) const override { return saveLoop("sdt_d"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::sdt_d); }
     int loadNode(const tree_node* node) override;
     QString title() const override { return DvbTreeItem::tr("Информация из SDT"); }
     int descriptorContext() const override { return 16; }
@@ -201,7 +202,7 @@ class PmtItem : public DescriptorsRootBase
 {
 public:
     PmtItem() : DescriptorsRootBase(PmtType) {}
-    tree_node* saveNode(bool) const override { return saveLoop("pmt_d"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::pmt_d); }
     int loadNode(const tree_node* node) override;
     QString title() const override { return QStringLiteral("PMT"); }
     int componentKind() const override { return 1; }
