@@ -25,7 +25,8 @@ public:
     virtual QList<txdvb_item*> image_streams() const = 0;
 };
 
-// What a drop reads back from a stream entry (txmuxer_type_stream); its descriptors are its children.
+// What a drop reads back from a stream entry (txmuxer_type_stream); its descriptors are its
+// children.
 class txdvb_image_stream
 {
 public:

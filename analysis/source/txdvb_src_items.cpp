@@ -649,7 +649,8 @@ void txdvb_item_src_root_input::collect_units(Baudrates::BaudUnitsMap& units) co
     m_pids->collect_units(part);
     Baudrates::mergeUnits(units, part);
     if (m_void->present())
-        Baudrates::insertUnit(units, Baudrates::BaudUnit(m_void, unit_id(input_index(), dvb_null_pid)));
+        Baudrates::insertUnit(units,
+                              Baudrates::BaudUnit(m_void, unit_id(input_index(), dvb_null_pid)));
     add_union_unit(const_cast<txdvb_item_src_root_input*>(this), units);
 }
 

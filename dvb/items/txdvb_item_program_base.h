@@ -12,9 +12,9 @@ namespace Epg {
 class tepg_scan_service_queries;
 }
 
-// Base of the source and multiplexer programme rows (txdvb_type_program). It makes the programme's SDT
-// descriptor loop row, names the programme from the service descriptor found there and tells
-// whether it is scrambled.
+// Base of the source and multiplexer programme rows (txdvb_type_program). It makes the
+// programme's SDT descriptor loop row, names the programme from the service descriptor found
+// there and tells whether it is scrambled.
 class txdvb_item_program_base : public txdvb_item
 {
 public:

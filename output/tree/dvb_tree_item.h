@@ -97,7 +97,7 @@ public:
     // Copies of those of the list not already among caDescriptors, appended in one step.
     QList<DescriptorItem*> addMissingCaDescriptors(const QList<const txdvb_desc*>& descriptors);
 
-    // The nearest programme: the item itself or an ancestor of type 1507.
+    // The nearest programme: the item itself or an ancestor of type ProgrammeType.
     class DvbProgrammeItem* programme() const;
     // The tree's number of inputs; 1 outside a tree.
     int treeInputCount() const;
