@@ -3,14 +3,19 @@
 #include <QRecursiveMutex>
 
 #include <atomic>
-#include <cstring>
 
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
 namespace {
 
-const char* const kNodeName = "scan_params";
+namespace names {
+constexpr char scan_cat[] = "scan_cat";
+constexpr char scan_nit_actual[] = "scan_nit_actual";
+constexpr char scan_nit_other[] = "scan_nit_other";
+constexpr char scan_ex_pids[] = "scan_ex_pids";
+constexpr char scan_ex_pids_timeout[] = "scan_ex_pids_timeout";
+}  // namespace names
 
 }  // namespace
 
@@ -25,35 +30,34 @@ void scan_params::set_defaults()
 
 tree_node* scan_params::to_node() const
 {
-    tree_node* node = tree_node_new(kNodeName, nullptr);
+    tree_node* node = tree_node_new(node_name, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_flag("scan_cat", scan_cat);
-    out.add_flag("scan_nit_actual", scan_nit_actual);
-    out.add_flag("scan_nit_other", scan_nit_other);
-    out.add_flag("scan_ex_pids", scan_ex_pids);
-    out.add_int("scan_ex_pids_timeout", scan_ex_pids_timeout);
+    out.add_flag(names::scan_cat, scan_cat);
+    out.add_flag(names::scan_nit_actual, scan_nit_actual);
+    out.add_flag(names::scan_nit_other, scan_nit_other);
+    out.add_flag(names::scan_ex_pids, scan_ex_pids);
+    out.add_int(names::scan_ex_pids_timeout, scan_ex_pids_timeout);
     return out.finish();
 }
 
 void scan_params::from_node(const tree_node* node)
 {
     set_defaults();
-    if (!node || std::strcmp(tree_node_name(node), kNodeName) != 0)
+    if (!tree_node_is(node, node_name))
         return;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
         const int32_t v = tree_node_int(c);
-        if (!std::strcmp(name, "scan_cat"))
+        if (tree_node_is(c, names::scan_cat))
             scan_cat = v != 0;
-        else if (!std::strcmp(name, "scan_nit_actual"))
+        else if (tree_node_is(c, names::scan_nit_actual))
             scan_nit_actual = v != 0;
-        else if (!std::strcmp(name, "scan_nit_other"))
+        else if (tree_node_is(c, names::scan_nit_other))
             scan_nit_other = v != 0;
-        else if (!std::strcmp(name, "scan_ex_pids"))
+        else if (tree_node_is(c, names::scan_ex_pids))
             scan_ex_pids = v != 0;
-        else if (!std::strcmp(name, "scan_ex_pids_timeout"))
+        else if (tree_node_is(c, names::scan_ex_pids_timeout))
             scan_ex_pids_timeout = v;
     }
     if (scan_ex_pids_timeout < min_timeout || scan_ex_pids_timeout > max_timeout)

@@ -7,6 +7,8 @@ struct tree_node;
 // The PSI/SI scan settings the application settings keep under "scan_params".
 struct scan_params
 {
+    static constexpr const char* node_name = "scan_params";
+
     uint8_t scan_cat;
     uint8_t scan_nit_actual;
     uint8_t scan_nit_other;
@@ -21,7 +23,7 @@ struct scan_params
     scan_params() { set_defaults(); }
     void set_defaults();
 
-    // A new node "scan_params"; the caller owns it. None when the node cannot be made.
+    // A new node_name node; the caller owns it. None when the node cannot be made.
     tree_node* to_node() const;
     // Starts from the defaults; a node of another name leaves them.
     void from_node(const tree_node* node);

@@ -72,6 +72,9 @@ constexpr int32_t DATA_TOO_LONG = 0x1F4000B;
 constexpr int32_t PACKET_BAD_LENGTH = DATA_TOO_LONG;
 constexpr int32_t INVALID_CONTENT = 0x1F4000C;
 constexpr int32_t WRONG_NODE_NAME = 0x1F4000D;
+// An output-tree DVB row given a node of another name; the streamer's rows answer
+// WRONG_NODE_NAME.
+constexpr int32_t WRONG_DVB_NODE_NAME = 0x1F4000E;
 constexpr int32_t CANCELLED = 0x1F4001C;
 constexpr int32_t OPEN_FAILED = 0x1F40022;
 constexpr int32_t WRITE_FAILED = 0x1F40023;
@@ -89,8 +92,11 @@ constexpr int32_t ALREADY_CONNECTED = 0x1F40011;
 constexpr int32_t NOT_CONNECTED = 0x1F40012;
 constexpr int32_t DEVICE_BUSY = 0x1F40013;
 constexpr int32_t SETTINGS_NOT_CHANGED = 0x1F40014;  // a device kept its port settings
-// The factory reply: the device's type is not the one asked for / its boot loader runs.
+// The factory reply, or a board asked to take a firmware file: the device's hardware type is
+// not the one asked for.
 constexpr int32_t FACTORY_TYPE_MISMATCH = 0x1F40016;
+// A board asked to take a firmware file made for another serial number.
+constexpr int32_t FIRMWARE_SERIAL_MISMATCH = 0x1F40017;
 constexpr int32_t CHANNEL_ALREADY_OPEN = 0x1F40018;
 constexpr int32_t CHANNEL_CLOSED = 0x1F40019;
 constexpr int32_t REPLY_TIMEOUT = 0x1F4001A;
@@ -111,7 +117,7 @@ constexpr int32_t PROTOCOL_UNSUPPORTED = 0x1F40032;
 constexpr int32_t BAD_REPLY = 0x1F40033;
 constexpr int32_t NO_REPLY = 0x1F40034;
 constexpr int32_t BOOT_LOADER_ACTIVE = 0x1F40035;
-constexpr int32_t FACTORY_BOOT_LOADER = 0x1F40036;
+constexpr int32_t FACTORY_BOOT_LOADER = 0x1F40036;  // the factory reply: its boot loader runs
 
 // Device actions.
 constexpr int32_t ACTION_NOT_HANDLED = 0x1F400C9;  // no class in the chain handles the action

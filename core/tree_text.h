@@ -61,6 +61,8 @@ int32_t tree_node_int(const tree_node* node);
 int32_t tree_node_dec_or_hex(const tree_node* node);
 size_t tree_node_bytes(const tree_node* node, void* buf, size_t size);
 tree_node* tree_node_find_child(const tree_node* node, const char* name);
+// True for a node of that name; false for none.
+bool tree_node_is(const tree_node* node, const char* name);
 const char* tree_node_child_value(const tree_node* node, const char* name);
 
 // Changing and copying.

@@ -290,6 +290,11 @@ tree_node* tree_node_find_child(const tree_node* node, const char* name)
     return nullptr;
 }
 
+bool tree_node_is(const tree_node* node, const char* name)
+{
+    return valid(node) && name && node->name && std::strcmp(node->name, name) == 0;
+}
+
 const char* tree_node_child_value(const tree_node* node, const char* name)
 {
     return tree_node_value(tree_node_find_child(node, name));

@@ -3,8 +3,8 @@
 #include <QRecursiveMutex>
 
 #include <atomic>
-#include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
@@ -25,11 +25,19 @@ const format_key kFormats[] = {
     {"common_dvb_io_format", &xdvb_io_params::common_dvb_io_format},
 };
 
-// The node order puts the country before the descriptor tag.
-const format_key kCodes[] = {
-    {"last_lang_code", &xdvb_io_params::last_lang_code},
-    {"last_country_code", &xdvb_io_params::last_country_code},
-    {"last_desc_type", &xdvb_io_params::last_desc_type},
+// The last codes chosen, read back only up to their largest value. The node order puts the
+// country before the descriptor tag.
+struct code_key
+{
+    const char* key;
+    int32_t xdvb_io_params::*field;
+    uint32_t largest;
+    int32_t otherwise;
+};
+const code_key kCodes[] = {
+    {"last_lang_code", &xdvb_io_params::last_lang_code, 0xFFFFFF, 0},
+    {"last_country_code", &xdvb_io_params::last_country_code, 0xFFFFFF, 0},
+    {"last_desc_type", &xdvb_io_params::last_desc_type, 255, -1},
 };
 
 xdvb_io_params& default_params()
@@ -122,29 +130,24 @@ tree_node* xdvb_io_params::to_node() const
     tree_child_appender out{node};
     for (const format_key& f : kFormats)
         out.add_int(f.key, this->*f.field);
-    for (const format_key& c : kCodes)
+    for (const code_key& c : kCodes)
         out.add_hex(c.key, static_cast<uint32_t>(this->*c.field));
     return out.finish();
 }
 
 void xdvb_io_params::from_node(const tree_node* node)
 {
-    if (!node || std::strcmp(tree_node_name(node), node_name) != 0)
+    if (!tree_node_is(node, node_name))
         return;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
         for (const format_key& f : kFormats)
-            if (!std::strcmp(name, f.key))
+            if (tree_node_is(c, f.key))
                 this->*f.field = base_of(c);
-        if (!std::strcmp(name, "last_lang_code")) {
-            const uint32_t v = uint32_t(tree_node_dec_or_hex(c));
-            last_lang_code = v > 0xFFFFFF ? 0 : int32_t(v);
-        } else if (!std::strcmp(name, "last_country_code")) {
-            const uint32_t v = uint32_t(tree_node_dec_or_hex(c));
-            last_country_code = v > 0xFFFFFF ? 0 : int32_t(v);
-        } else if (!std::strcmp(name, "last_desc_type")) {
-            const uint32_t v = uint32_t(tree_node_dec_or_hex(c));
-            last_desc_type = v > 255 ? -1 : int32_t(v);
+        for (const code_key& k : kCodes) {
+            if (tree_node_is(c, k.key)) {
+                const uint32_t v = uint32_t(tree_node_dec_or_hex(c));
+                this->*k.field = v > k.largest ? k.otherwise : int32_t(v);
+            }
         }
     }
 }
@@ -248,7 +251,7 @@ QString xdvb_prg_num_caption(uint16_t pn)
 bool dvb_pid_is_assignable(uint32_t pid)
 {
     const uint16_t p = uint16_t(pid);
-    return p >= 32 && p <= 8190;
+    return p >= 32 && p <= dvb_highest_pid;
 }
 
 uint8_t dvb_version_valid(uint32_t version)

@@ -72,7 +72,7 @@ QString xdvb_format_common_u32(int32_t value);
 // "№ " and the programme number in its display format.
 QString xdvb_prg_num_caption(uint16_t pn);
 
-// 32..8190: neither a reserved PID nor the null PID.
+// 32..dvb_highest_pid: neither a reserved PID nor the null PID.
 bool dvb_pid_is_assignable(uint32_t pid);
 // The version when below 32, else 0.
 uint8_t dvb_version_valid(uint32_t version);

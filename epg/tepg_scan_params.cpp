@@ -1,22 +1,32 @@
 #include "epg/tepg_scan_params.h"
 
-#include <cstring>
-
+#include "core/dvb_pid.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
 namespace Epg {
 
+namespace {
+
+namespace names {
+constexpr char epg_wait_time[] = "epg_wait_time";
+constexpr char epg_pid[] = "epg_pid";
+constexpr char sdt_pid[] = "sdt_pid";
+constexpr char scan_others[] = "scan_others";
+}  // namespace names
+
+}  // namespace
+
 tree_node* tepg_scan_params::toNode() const
 {
-    tree_node* node = tree_node_new("epg_scan_params", nullptr);
+    tree_node* node = tree_node_new(node_name, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_int("epg_wait_time", epg_wait_time);
-    out.add_int("epg_pid", epg_pid);
-    out.add_int("sdt_pid", sdt_pid);
-    out.add_flag("scan_others", scan_others);
+    out.add_int(names::epg_wait_time, epg_wait_time);
+    out.add_int(names::epg_pid, epg_pid);
+    out.add_int(names::sdt_pid, sdt_pid);
+    out.add_flag(names::scan_others, scan_others);
     return out.finish();
 }
 
@@ -29,20 +39,19 @@ void tepg_scan_params::fromNode(const tree_node* node)
     int32_t pid = epg_pid;
     int32_t sdt = sdt_pid;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
-        if (!std::strcmp(name, "epg_wait_time"))
+        if (tree_node_is(c, names::epg_wait_time))
             epg_wait_time = tree_node_int(c);
-        else if (!std::strcmp(name, "epg_pid"))
+        else if (tree_node_is(c, names::epg_pid))
             pid = tree_node_int(c);
-        else if (!std::strcmp(name, "sdt_pid"))
+        else if (tree_node_is(c, names::sdt_pid))
             sdt = tree_node_int(c);
-        else if (!std::strcmp(name, "scan_others"))
+        else if (tree_node_is(c, names::scan_others))
             scan_others = tree_node_int(c) != 0;
     }
     if (epg_wait_time < 5 || epg_wait_time > 480)
         epg_wait_time = 30;
-    epg_pid = uint32_t(pid) > 8190 ? 18 : uint16_t(pid);
-    sdt_pid = uint32_t(sdt) > 8190 ? 17 : uint16_t(sdt);
+    epg_pid = uint32_t(pid) > dvb_highest_pid ? 18 : uint16_t(pid);
+    sdt_pid = uint32_t(sdt) > dvb_highest_pid ? 17 : uint16_t(sdt);
 }
 
 }  // namespace Epg

@@ -10,13 +10,15 @@ namespace Epg {
 // on a copy.
 struct tepg_scan_params
 {
+    static constexpr const char* node_name = "epg_scan_params";
+
     // Capture time per input, seconds.
     int32_t epg_wait_time = 40;
     uint16_t epg_pid = 18;
     uint16_t sdt_pid = 17;
     uint8_t scan_others = 0;
 
-    // A new node "epg_scan_params"; the caller owns it. None when it cannot be made.
+    // A new node_name node; the caller owns it. None when it cannot be made.
     tree_node* toNode() const;
     // Starts from the defaults; a null node leaves them.
     void fromNode(const tree_node* node);

@@ -1,5 +1,6 @@
 #include "gui_base/tdvb_field_delegate.h"
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "gui_base/txhex_dec_edit.h"
 
@@ -20,7 +21,7 @@ quint32 cell_value(const QModelIndex& index)
 bool in_range(quint32 value, int kind)
 {
     switch (kind) {
-    case dvb_field_pid: return value < 8191;
+    case dvb_field_pid: return dvb_pid_is_usable(value);
     case dvb_field_program_number: return value >= 1 && value <= 65535;
     case dvb_field_transport_stream_id:
     case dvb_field_original_network_id: return value < 65536;

@@ -61,20 +61,16 @@ bool ttreewidget_item::is_checked() const
     return checkState(0) == Qt::Checked;
 }
 
-QTreeWidgetItem* ttreewidget_item::find_ancestor(int type) const
+QTreeWidgetItem* find_ancestor(const QTreeWidgetItem* item, int type)
 {
-    for (QTreeWidgetItem* it = parent(); it; it = it->parent()) {
-        if (it->type() == type)
-            return it;
-    }
-    return nullptr;
+    return find_ancestor(item, [type](const QTreeWidgetItem* up) { return up->type() == type; });
 }
 
-QTreeWidgetItem* ttreewidget_item::find_descendant(int type) const
+QTreeWidgetItem* find_descendant(const QTreeWidgetItem* item, int type)
 {
-    const QTreeWidgetItem* level = this;
+    const QTreeWidgetItem* level = item;
     int i = 0;
-    while (i < level->childCount()) {
+    while (level && i < level->childCount()) {
         QTreeWidgetItem* child = level->child(i);
         if (child->type() == type)
             return child;

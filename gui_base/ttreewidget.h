@@ -6,8 +6,29 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <type_traits>
+
 class QMenu;
 class taction;
+
+// Searches by item type (or any test) over the items of a tree, never the item itself.
+
+// The nearest item above the item, starting at its parent, that the test accepts, or none.
+template <class Match>
+    requires std::is_invocable_r_v<bool, Match&, QTreeWidgetItem*>
+QTreeWidgetItem* find_ancestor(const QTreeWidgetItem* item, Match match)
+{
+    for (QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent()) {
+        if (match(up))
+            return up;
+    }
+    return nullptr;
+}
+QTreeWidgetItem* find_ancestor(const QTreeWidgetItem* item, int type);
+// The first child of the type. At the first child that does not match and is a
+// ttreewidget_item the search goes on among that child's children and never back to its later
+// siblings; other children are passed over.
+QTreeWidgetItem* find_descendant(const QTreeWidgetItem* item, int type);
 
 // The base of every tree item: the item type (QTreeWidgetItem's) names the kind of row, and the
 // trees find rows by it. The silent setters change an item without the tree's signals firing.
@@ -22,11 +43,9 @@ public:
     void set_checked_silently(bool checked);
     bool is_checked() const;
 
-    // The nearest ancestor of the type, or none.
-    QTreeWidgetItem* find_ancestor(int type) const;
-    // The first child of the type; at the first non-matching child that is a ttreewidget_item
-    // the search goes down into it and never back to that child's later siblings.
-    QTreeWidgetItem* find_descendant(int type) const;
+    // The free functions above, from this item.
+    QTreeWidgetItem* find_ancestor(int type) const { return ::find_ancestor(this, type); }
+    QTreeWidgetItem* find_descendant(int type) const { return ::find_descendant(this, type); }
 
     // The item and all below it: collapsing from the top down, expanding from the bottom up.
     // Items outside a tree are skipped, their children still visited.

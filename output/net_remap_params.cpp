@@ -1,12 +1,25 @@
 #include "output/net_remap_params.h"
 
-#include <cstring>
-
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
 namespace Remap {
+
+namespace {
+
+namespace names {
+constexpr char destMacAddr[] = "destMacAddr";
+constexpr char destIpAddr[] = "destIpAddr";
+constexpr char destPort[] = "destPort";
+constexpr char sourcePort[] = "sourcePort";
+constexpr char dstStep[] = "dstStep";
+constexpr char srcStep[] = "srcStep";
+constexpr char ipStep[] = "ipStep";
+constexpr char uf[] = "uf";
+}  // namespace names
+
+}  // namespace
 
 uint32_t NetRemapParams::flagsWord() const
 {
@@ -40,38 +53,37 @@ tree_node* NetRemapParams::saveNode() const
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add("destMacAddr", destMacAddr.toString());
-    out.add("destIpAddr", destIpAddr.toString());
-    out.add("destPort", destPort.toString());
-    out.add("sourcePort", sourcePort.toString());
-    out.add_int("dstStep", dstStep);
-    out.add_int("srcStep", srcStep);
-    out.add_int("ipStep", ipStep);
-    out.add("uf", QStringLiteral("0x") + QString::number(flagsWord(), 16));
+    out.add(names::destMacAddr, destMacAddr.toString());
+    out.add(names::destIpAddr, destIpAddr.toString());
+    out.add(names::destPort, destPort.toString());
+    out.add(names::sourcePort, sourcePort.toString());
+    out.add_int(names::dstStep, dstStep);
+    out.add_int(names::srcStep, srcStep);
+    out.add_int(names::ipStep, ipStep);
+    out.add(names::uf, QStringLiteral("0x") + QString::number(flagsWord(), 16));
     return out.finish();
 }
 
 void NetRemapParams::loadNode(const tree_node* node)
 {
-    if (!node || std::strcmp(tree_node_name(node), nodeName()) != 0)
+    if (!tree_node_is(node, nodeName()))
         return;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
-        if (!std::strcmp(name, "destMacAddr"))
+        if (tree_node_is(c, names::destMacAddr))
             destMacAddr.fromString(tree_node_qstring(c));
-        else if (!std::strcmp(name, "destIpAddr"))
+        else if (tree_node_is(c, names::destIpAddr))
             destIpAddr.fromString(tree_node_qstring(c));
-        else if (!std::strcmp(name, "destPort"))
+        else if (tree_node_is(c, names::destPort))
             destPort.fromString(tree_node_qstring(c));
-        else if (!std::strcmp(name, "sourcePort"))
+        else if (tree_node_is(c, names::sourcePort))
             sourcePort.fromString(tree_node_qstring(c));
-        else if (!std::strcmp(name, "dstStep"))
+        else if (tree_node_is(c, names::dstStep))
             dstStep = static_cast<uint16_t>(tree_node_int(c));
-        else if (!std::strcmp(name, "srcStep"))
+        else if (tree_node_is(c, names::srcStep))
             srcStep = static_cast<uint16_t>(tree_node_int(c));
-        else if (!std::strcmp(name, "ipStep"))
+        else if (tree_node_is(c, names::ipStep))
             ipStep = static_cast<int8_t>(tree_node_int(c));
-        else if (!std::strcmp(name, "uf"))
+        else if (tree_node_is(c, names::uf))
             setFlagsWord(static_cast<uint32_t>(tree_node_int(c)));
     }
     // A step of 0 would give every stream the same port: the dialog's least step instead.

@@ -7,6 +7,11 @@
 #include "core/tree_text.h"
 #include "device/model/basic_factory.h"
 
+// The node of a protocol parameter set: the protocol's key under protocol_key_node, then the
+// values (the parameter set's values_node).
+inline constexpr char protocol_params_node[] = "protocol_params";
+inline constexpr char protocol_key_node[] = "proto";
+
 // The creators of protocol parameter sets by protocol id, and the protocol ids each hardware
 // type supports. Filled once at start-up before any worker runs and only read afterwards, so
 // it has no lock. Creator: name() (the protocol's key text) and create() (a new default set).
@@ -91,18 +96,18 @@ public:
         return c ? c->create() : nullptr;
     }
 
-    // A set read from a "protocol_params" node for the hardware type; none for another node.
+    // A set read from a protocol_params_node for the hardware type; none for another node.
     // A protocol the node does not name (or names in another case, or the type does not
     // support) gives the type's first supported protocol with defaults; its values stay unread.
     Params* createFromNode(const tree_node* node, int hardware_type) const
     {
-        if (!node || qstrcmp(tree_node_name(node), "protocol_params") != 0)
+        if (!tree_node_is(node, protocol_params_node))
             return nullptr;
-        if (const tree_node* proto = tree_node_find_child(node, "proto")) {
+        if (const tree_node* proto = tree_node_find_child(node, protocol_key_node)) {
             const QString key = QString::fromUtf8(tree_node_value(proto));
             if (const Creator* c = findCreator(key, hardware_type, Qt::CaseSensitive)) {
                 if (Params* set = c->create()) {
-                    if (const tree_node* values = tree_node_find_child(node, "values"))
+                    if (const tree_node* values = tree_node_find_child(node, Params::values_node))
                         set->readValues(values);
                     return set;
                 }

@@ -1,7 +1,6 @@
 #include "output/s_remapping_params.h"
 
-#include <cstring>
-
+#include "core/dvb_pid.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
@@ -54,24 +53,23 @@ tree_node* s_remapping_params::saveNode() const
 void s_remapping_params::loadNode(const tree_node* node)
 {
     *this = s_remapping_params();
-    if (!node || std::strcmp(tree_node_name(node), node_name) != 0)
+    if (!tree_node_is(node, node_name))
         return;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
         for (const flag_key& f : kFlags)
-            if (!std::strcmp(name, f.key))
+            if (tree_node_is(c, f.key))
                 this->*f.field = tree_node_dec_or_hex(c) != 0;
         for (const bound_key& b : kBounds)
-            if (!std::strcmp(name, b.key))
+            if (tree_node_is(c, b.key))
                 this->*b.field = static_cast<uint16_t>(tree_node_dec_or_hex(c));
     }
     if (min_pid < 32)
         min_pid = 32;
     // A lowest PID past the last usable one would drag the highest one out of range below.
-    if (min_pid > 8190)
-        min_pid = 8190;
-    if (max_pid > 8190)
-        max_pid = 8190;
+    if (!dvb_pid_is_usable(min_pid))
+        min_pid = dvb_highest_pid;
+    if (!dvb_pid_is_usable(max_pid))
+        max_pid = dvb_highest_pid;
     if (max_pid < min_pid)
         max_pid = min_pid;
     if (min_pn == 0)

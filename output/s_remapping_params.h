@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
+
 struct tree_node;
 
 // How the output PIDs and programme numbers are reassigned; kept in the application settings
@@ -17,7 +19,7 @@ struct s_remapping_params
     uint8_t pn_use_source = 1;
     uint8_t pn_run_for_all = 0;
     uint16_t min_pid = 32;
-    uint16_t max_pid = 8190;
+    uint16_t max_pid = dvb_highest_pid;
     uint16_t min_pn = 1;
     uint16_t max_pn = 65535;
 

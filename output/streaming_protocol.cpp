@@ -108,9 +108,9 @@ tree_node* ProtocolParams::toNode() const
         tree_free(node);
         return nullptr;
     }
-    // In front of the values, so the node reads "proto" first.
+    // In front of the values, so the node reads the key first.
     const QByteArray key = StreamingProtocol::keyOf(m_protocol).toLatin1();
-    if (!tree_node_new_child(node, "proto", key.constData())) {
+    if (!tree_node_new_child(node, protocol_key_node, key.constData())) {
         tree_free(node);
         return nullptr;
     }
@@ -343,7 +343,7 @@ bool StreamingParams::isValid(QString* error, int* id) const
 
 void StreamingParams::fromNode(const tree_node* node, int hardware_type)
 {
-    if (!node || qstrcmp(tree_node_name(node), typeId()) != 0)
+    if (!tree_node_is(node, typeId()))
         return;
     const ProtocolParamsFactory& factory = ProtocolParamsFactory::instance();
     for (const tree_node* child = tree_node_child(node); child; child = tree_node_next(child)) {

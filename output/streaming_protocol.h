@@ -55,8 +55,8 @@ public:
 
     int protocolId() const { return m_protocol; }
 
-    const char* typeId() const override { return "protocol_params"; }
-    // "protocol_params" with the key of the protocol under "proto" and the values under "values".
+    const char* typeId() const override { return protocol_params_node; }
+    // A protocol_params_node: the key of the protocol, then the values.
     tree_node* toNode() const override;
 
     // "udp://239.1.2.3:1234"; the FEC forms add ", FEC" (or the coloured FEC label when rich).

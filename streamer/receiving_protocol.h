@@ -13,7 +13,7 @@ public:
     enum ParamId { DestIpAddr = 800, DestPort = 801, FecIpAddr = 810, FecRowsPort = 811, FecColsPort = 812 };
 
     int protocolId() const { return m_protocol; }
-    const char* typeId() const override { return "protocol_params"; }
+    const char* typeId() const override { return protocol_params_node; }
     // An unset destination (0.0.0.0 and port 0) counts as valid; otherwise every parameter.
     bool isValid(QString* error = nullptr, int* id = nullptr) const override;
 

@@ -59,21 +59,21 @@ public:
 
 const txdvb_image_programme* txdvb_image_programme_of(const QTreeWidgetItem* entry)
 {
-    return entry && entry->type() == txdvb_image_types::programme
+    return entry && entry->type() == txdvb_type_program
                ? dynamic_cast<const txdvb_image_programme*>(entry)
                : nullptr;
 }
 
 const txdvb_image_stream* txdvb_image_stream_of(const QTreeWidgetItem* entry)
 {
-    return entry && entry->type() == txdvb_image_types::stream
+    return entry && entry->type() == txmuxer_type_stream
                ? dynamic_cast<const txdvb_image_stream*>(entry)
                : nullptr;
 }
 
 const txdvb_image_pair* txdvb_image_pair_of(const QTreeWidgetItem* entry)
 {
-    return entry && entry->type() == txdvb_image_types::expair
+    return entry && entry->type() == txmuxer_type_expair
                ? dynamic_cast<const txdvb_image_pair*>(entry)
                : nullptr;
 }
@@ -94,9 +94,9 @@ void txdvb_image_loop_item::update_caption()
 {
     const auto* programme = dynamic_cast<const txdvb_image_programme_entry*>(parent());
     QString caption;
-    if (type() == txdvb_image_types::stream_parent) {
+    if (type() == txmuxer_type_stream_parent) {
         caption = tcolor_delg::streams_parent_caption(childCount());
-    } else if (type() == txdvb_image_types::pmt_loop && programme) {
+    } else if (type() == txmuxer_type_pmt && programme) {
         const s_program_params p = programme->image_params();
         caption = tcolor_delg::pmt_caption(p.pmt_p, p.ipmt_p);
     }
@@ -107,9 +107,9 @@ txdvb_image_programme_entry::txdvb_image_programme_entry(const s_program_params&
                                                          const txdvb_tree_context* context)
     : txdvb_item_program_base(context),
       m_params(params),
-      m_pmt(new txdvb_image_loop_item(txdvb_image_types::pmt_loop, txdvb_ctx_pmt_program,
+      m_pmt(new txdvb_image_loop_item(txmuxer_type_pmt, txdvb_ctx_pmt_program,
                                       tree_context())),
-      m_streams(new txdvb_image_loop_item(txdvb_image_types::stream_parent, txdvb_ctx_none,
+      m_streams(new txdvb_image_loop_item(txmuxer_type_stream_parent, txdvb_ctx_none,
                                           tree_context()))
 {
     addChild(sdt_item());
@@ -148,7 +148,7 @@ QList<txdvb_item*> txdvb_image_programme_entry::image_streams() const
     QList<txdvb_item*> streams;
     for (int i = 0; i < m_streams->childCount(); ++i) {
         QTreeWidgetItem* child = m_streams->child(i);
-        if (child->type() == txdvb_image_types::stream)
+        if (child->type() == txmuxer_type_stream)
             if (auto* stream = dynamic_cast<txdvb_item*>(child))
                 streams.append(stream);
     }
@@ -157,7 +157,7 @@ QList<txdvb_item*> txdvb_image_programme_entry::image_streams() const
 
 txdvb_image_stream_entry::txdvb_image_stream_entry(const s_stream_params& params,
                                                    const txdvb_tree_context* context)
-    : txdvb_item_xdesc_parent(txdvb_image_types::stream, txdvb_ctx_pmt_es, context),
+    : txdvb_item_xdesc_parent(txmuxer_type_stream, txdvb_ctx_pmt_es, context),
       m_params(params)
 {
 }
@@ -175,7 +175,7 @@ QList<txdvb_item_xdesc*> txdvb_image_stream_entry::image_descriptors() const
 
 txdvb_image_pair_entry::txdvb_image_pair_entry(const s_ex_pidpair& params,
                                                const txdvb_tree_context* context)
-    : txdvb_item(txdvb_image_types::expair, context), m_params(params)
+    : txdvb_item(txmuxer_type_expair, context), m_params(params)
 {
 }
 

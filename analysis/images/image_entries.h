@@ -8,18 +8,10 @@
 #include "dvb/widgets/items/txdvb_item_program_base.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 
-// Item types of the entries that the list-image readers make; they are the multiplexer tree's
-// row types, so a drop side serves the default entries and the multiplexer's rows alike.
-namespace txdvb_image_types {
-constexpr int programme = 1004;
-constexpr int sdt_loop = 1003;
-constexpr int stream_parent = 1210;
-constexpr int stream = 1211;
-constexpr int expair = 1215;
-constexpr int pmt_loop = 1217;
-}  // namespace txdvb_image_types
+// The entries that the list-image readers make take the multiplexer tree's row types
+// (dvb/model/tree_row_types.h), so a drop side serves them and the multiplexer's rows alike.
 
-// What a drop reads back from a programme entry (type 1004). The rows stay the entry's.
+// What a drop reads back from a programme entry (txdvb_type_program). The rows stay the entry's.
 class txdvb_image_programme
 {
 public:
@@ -29,11 +21,12 @@ public:
     // Each in loop order.
     virtual QList<txdvb_item_xdesc*> image_pmt_descriptors() const = 0;
     virtual QList<txdvb_item_xdesc*> image_sdt_descriptors() const = 0;
-    // Stream entries (type 1211).
+    // Stream entries (txmuxer_type_stream).
     virtual QList<txdvb_item*> image_streams() const = 0;
 };
 
-// What a drop reads back from a stream entry (type 1211); its descriptors are its children.
+// What a drop reads back from a stream entry (txmuxer_type_stream); its descriptors are its
+// children.
 class txdvb_image_stream
 {
 public:
@@ -43,7 +36,7 @@ public:
     virtual QList<txdvb_item_xdesc*> image_descriptors() const = 0;
 };
 
-// What a drop reads back from an unmapped-PID pair entry (type 1215).
+// What a drop reads back from an unmapped-PID pair entry (txmuxer_type_expair).
 class txdvb_image_pair
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "analysis/source/txdvb_src_items.h"
 #include "core/byte_order.h"
+#include "core/dvb_pid.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kNoPid = 8191;
 constexpr uint8_t kServiceTag = 0x48;
 
 QList<QTreeWidgetItem*> children_of(const QTreeWidgetItem* item)
@@ -97,7 +97,7 @@ void append_streams(QByteArray& out, const QList<QTreeWidgetItem*>& items)
         out.append(char(stream->stream_type()));
         append_u32(out, uint32_t(stream->input_index()));
         append_u16(out, stream->pid());
-        append_u16(out, kNoPid);
+        append_u16(out, dvb_null_pid);
         out.append(write_descriptor_image(children_of(stream)));
         ++count;
     }
@@ -110,9 +110,9 @@ void append_programme(QByteArray& out, const txdvb_item_src_program* p)
     append_u16(out, p->programme_number());
     append_u16(out, 0);
     append_u16(out, p->pcr_pid());
-    append_u16(out, kNoPid);
+    append_u16(out, dvb_null_pid);
     append_u16(out, p->pmt_pid());
-    append_u16(out, kNoPid);
+    append_u16(out, dvb_null_pid);
     out.append(char(sdt_flags_byte(p->sdt_params())));
     const QString name = p->service_name();
     const QByteArray utf8 = name.toUtf8();
@@ -169,7 +169,7 @@ QByteArray write_pids_image(const QList<QTreeWidgetItem*>& items)
         if (const auto* row = row_of<txdvb_item_src_main_pid>(item, txdvb_type_src_pid)) {
             append_u32(out, uint32_t(row->input_index()));
             append_u16(out, row->pid());
-            append_u16(out, kNoPid);
+            append_u16(out, dvb_null_pid);
             ++count;
         }
     patch_count(out, at, count);

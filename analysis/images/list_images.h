@@ -35,23 +35,24 @@ constexpr int programme_record_size = 21;
 constexpr int pair_record_size = 8;
 }  // namespace xdvb_image
 
-// The descriptors of the descriptor rows (type 1001) of the list that hold one, in list order;
-// other rows are skipped.
+// The descriptors of the descriptor rows (txdvb_type_xdesc) of the list that hold one, in list
+// order; other rows are skipped.
 QByteArray write_descriptor_image(const QList<QTreeWidgetItem*>& items);
 // The dragged descriptors, then the related CAT descriptors.
 QByteArray write_descriptor_drag(const QList<QTreeWidgetItem*>& items,
                                  const QList<QTreeWidgetItem*>& cat_items);
-// Source stream rows (type 1109): a record each with the descriptors of its rows below, output
-// PID 8191; with trailing, the CAT items' descriptor image after the last stream.
+// Source stream rows (txdvb_type_src_stream): a record each with the descriptors of its rows
+// below, the null PID as output PID; with trailing, the CAT items' descriptor image after the
+// last stream.
 QByteArray write_stream_image(const QList<QTreeWidgetItem*>& items,
                               const QList<QTreeWidgetItem*>& cat_items, bool trailing);
-// Source programme rows (type 1004): record, name, PMT, SDT and stream images each, output
-// numbers and PIDs 0 and 8191; then the CAT items' descriptor image. A programme without a
-// service descriptor gets one of type 0 with its name in the image only, so the drop side
-// shows the same name.
+// Source programme rows (txdvb_type_src_program): record, name, PMT, SDT and stream images
+// each, output number 0 and the null PID as output PIDs; then the CAT items' descriptor image.
+// A programme without a service descriptor gets one of type 0 with its name in the image only,
+// so the drop side shows the same name.
 QByteArray write_programme_image(const QList<QTreeWidgetItem*>& items,
                                  const QList<QTreeWidgetItem*>& cat_items);
-// Source PID rows (type 1122): input, PID and output PID 8191 each.
+// Source PID rows (txdvb_type_src_pid): input, PID and the null PID as output PID each.
 QByteArray write_pids_image(const QList<QTreeWidgetItem*>& items);
 
 // The readers take an image from any application. Each empties its lists first; on a format

@@ -1,5 +1,6 @@
 #include "analysis/model/s_program_params.h"
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 
 void s_program_params::clear()
@@ -9,7 +10,7 @@ void s_program_params::clear()
     in = 0;
     ipn = 1;
     pn = 0;
-    ipcr_p = pcr_p = ipmt_p = pmt_p = 0x1FFF;
+    ipcr_p = pcr_p = ipmt_p = pmt_p = dvb_null_pid;
     sdt = s_sdt_service_params();
 }
 

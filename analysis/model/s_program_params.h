@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "dvb/model/s_sdt_service_params.h"
 
 // How far an edit reaches: nothing, the output side only, or also the source side.
@@ -12,7 +13,7 @@ enum s_change_code : int {
     s_change_source = 5,
 };
 
-// One output programme. Input numbers are 0-based; PID 0x1FFF means none.
+// One output programme. Input numbers are 0-based; the null PID means none.
 struct s_program_params
 {
     uint8_t pmt_vn = 0;
@@ -20,10 +21,10 @@ struct s_program_params
     int32_t in = 0;
     uint16_t ipn = 1;
     uint16_t pn = 0;
-    uint16_t ipcr_p = 0x1FFF;
-    uint16_t pcr_p = 0x1FFF;
-    uint16_t ipmt_p = 0x1FFF;
-    uint16_t pmt_p = 0x1FFF;
+    uint16_t ipcr_p = dvb_null_pid;
+    uint16_t pcr_p = dvb_null_pid;
+    uint16_t ipmt_p = dvb_null_pid;
+    uint16_t pmt_p = dvb_null_pid;
     s_sdt_service_params sdt;
 
     s_program_params() = default;
@@ -41,8 +42,8 @@ struct s_program_params
 struct s_stream_params
 {
     int32_t in = 0;
-    uint16_t ipid = 0x1FFF;
-    uint16_t pid = 0x1FFF;
+    uint16_t ipid = dvb_null_pid;
+    uint16_t pid = dvb_null_pid;
     uint8_t tp = 1;
 
     bool differs(const s_stream_params& o) const;
@@ -54,8 +55,8 @@ struct s_stream_params
 // A PID sent from an input to the output outside any programme.
 struct s_ex_pidpair
 {
-    uint16_t ipid = 0x1FFF;
-    uint16_t pid = 0x1FFF;
+    uint16_t ipid = dvb_null_pid;
+    uint16_t pid = dvb_null_pid;
     int32_t in = 0;
     uint8_t is_runned = 1;
     uint8_t is_pcr = 0;

@@ -1,6 +1,7 @@
 #include "analysis/model/services_pids.h"
 
 #include "core/clist.h"
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 
 namespace {
@@ -30,9 +31,9 @@ void services_list_collect_pids(const svc_list* list, std::set<uint16_t>& pids, 
             const svc_service* s = svc_item_service(i);
             if (!s)
                 break;
-            if ((flags & svc_pids::pcr) && s->pcr_p >= 1 && s->pcr_p <= 8190)
+            if ((flags & svc_pids::pcr) && s->pcr_p >= 1 && dvb_pid_is_usable(s->pcr_p))
                 pids.insert(s->pcr_p);
-            if ((flags & svc_pids::pmt) && s->pmt_p >= 1 && s->pmt_p <= 8190)
+            if ((flags & svc_pids::pmt) && s->pmt_p >= 1 && dvb_pid_is_usable(s->pmt_p))
                 pids.insert(s->pmt_p);
             for (const clist_item* j = s->streams; j; j = clist_next(j)) {
                 const svc_stream* st = svc_item_stream(j);
@@ -48,12 +49,12 @@ void services_list_collect_pids(const svc_list* list, std::set<uint16_t>& pids, 
         }
     }
     if (flags & svc_pids::extra) {
-        const uint32_t limit = (flags & svc_pids::extra_null) ? 8192 : 8191;
+        const bool with_null = flags & svc_pids::extra_null;
         for (const clist_item* i = list->expids; i; i = clist_next(i)) {
             const svc_expid* e = svc_item_expid(i);
             if (!e)
                 break;
-            if (e->pid < limit)
+            if (dvb_pid_is_usable(e->pid) || (with_null && e->pid == dvb_null_pid))
                 pids.insert(e->pid);
         }
     }

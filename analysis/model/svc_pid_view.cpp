@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "dvb/text/dvb_text.h"
 
@@ -33,8 +34,8 @@ void add_ca(svc_pid_usage_map& usage, QSet<uint16_t>& reserved, const clist_item
         const svc_desc* d = svc_item_desc(i);
         if (!d)
             break;
-        uint16_t system = 0, pid = SVC_NO_PID;
-        if (!svc_desc_ca_info(d, &system, &pid) || pid >= SVC_NO_PID)
+        uint16_t system = 0, pid = dvb_null_pid;
+        if (!svc_desc_ca_info(d, &system, &pid) || !dvb_pid_is_usable(pid))
             continue;
         use.ca_system_id = system;
         add_use(usage, reserved, pid, use);
@@ -122,7 +123,7 @@ bool svc_list_has_null_pid(const svc_list* list)
         const svc_expid* e = svc_item_expid(i);
         if (!e)
             break;
-        if (e->pid == SVC_NO_PID)
+        if (e->pid == dvb_null_pid)
             return true;
     }
     return false;
@@ -141,11 +142,11 @@ void svc_list_pid_usage(const svc_list* list, svc_pid_usage_map& usage, QSet<uin
         svc_pid_usage use;
         use.programme_number = s->pn;
         use.programme_name = svc_service_display_name(s);
-        if (s->pmt_p < SVC_NO_PID) {
+        if (dvb_pid_is_usable(s->pmt_p)) {
             use.kind = svc_pid_usage::pmt;
             add_use(usage, reserved, s->pmt_p, use);
         }
-        if (s->pcr_p < SVC_NO_PID) {
+        if (dvb_pid_is_usable(s->pcr_p)) {
             use.kind = svc_pid_usage::pcr;
             add_use(usage, reserved, s->pcr_p, use);
         }
@@ -156,7 +157,7 @@ void svc_list_pid_usage(const svc_list* list, svc_pid_usage_map& usage, QSet<uin
             svc_pid_usage su = use;
             su.stream_type = uint8_t(st->tp);
             su.stream_pid = st->pid;
-            if (st->pid < SVC_NO_PID) {
+            if (dvb_pid_is_usable(st->pid)) {
                 su.kind = svc_pid_usage::stream;
                 add_use(usage, reserved, st->pid, su);
             }
@@ -193,12 +194,12 @@ void svc_list_pid_view(const svc_list* list, QSet<uint16_t>& reserved, svc_pid_u
         const svc_expid* e = svc_item_expid(i);
         if (!e)
             break;
-        if (e->pid == SVC_NO_PID) {
+        if (e->pid == dvb_null_pid) {
             if (null_pid)
                 *null_pid = true;
         } else if (e->pid < 32) {
             reserved.insert(e->pid);
-        } else if (e->pid < SVC_NO_PID && !usage.contains(e->pid)) {
+        } else if (dvb_pid_is_usable(e->pid) && !usage.contains(e->pid)) {
             unused_extra.insert(e->pid);
         }
     }
@@ -213,7 +214,7 @@ void svc_list_pid_view(const svc_list* list, QSet<uint16_t>& reserved, svc_pid_u
             all.insert(it.key());
         int n = 0;
         for (uint16_t pid : all)
-            n += pid < SVC_NO_PID;
+            n += dvb_pid_is_usable(pid);
         *pid_count = n;
     }
 }

@@ -8,6 +8,7 @@
 #include "analysis/scan/readstream_driver.h"
 #include "core/crc32.h"
 #include "core/device_error_text.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_sections.h"
@@ -75,7 +76,7 @@ bool scan_table_state::is_complete() const
 
 void scan_table_state::put_record(const uint8_t* record)
 {
-    if (!active || pid >= 8191)
+    if (!active || !dvb_pid_is_usable(pid))
         return;
     reader.put_packet(record + 4);  // what was lost shows as a table that times out
     const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
@@ -158,7 +159,7 @@ int32_t tdvb_scanner::capture_restart(QString& error)
 
 int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
 {
-    if (pid > 8190) {
+    if (!dvb_pid_is_usable(pid)) {
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
@@ -184,7 +185,7 @@ int32_t tdvb_scanner::open_pid(uint16_t pid, QString& error)
 
 int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
 {
-    if (pid >= 8191) {
+    if (!dvb_pid_is_usable(pid)) {
         error = tr("Недопустимый PID ") + pid_text(pid);
         return hek_err::BAD_ARGUMENT;
     }
@@ -195,7 +196,7 @@ int32_t tdvb_scanner::close_pid(uint16_t pid, QString& error)
     }
     slot& s = m_slots[at];
     if (--s.open_count == 0) {
-        s.pid = 8191;
+        s.pid = dvb_null_pid;
         m_slot_of[pid] = no_slot;
         ++m_free_slots;
         if (int32_t code = m_driver->close_filter(at, error))
@@ -346,7 +347,7 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
     if (packet[0] != 0x47)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
-    if (pid == 8191 || (packet[1] & 0x80) || m_slot_of[pid] == no_slot || !m_states_at[pid])
+    if (pid == dvb_null_pid || (packet[1] & 0x80) || m_slot_of[pid] == no_slot || !m_states_at[pid])
         return 0;
     // Only the states of this PID take the packet, so only they can have become complete:
     // a state found complete is finished (or emptied) at once.
@@ -387,7 +388,7 @@ void tdvb_scanner::read_programmes()
         for (size_t at = 8; at + 4 <= s.size() - 4; at += 4) {
             const uint16_t pn = uint16_t(s[at] << 8 | s[at + 1]);
             const uint16_t pid = uint16_t((s[at + 2] & 0x1F) << 8 | s[at + 3]);
-            if (pn == 0 || pid == 8191)
+            if (pn == 0 || pid == dvb_null_pid)
                 continue;
             m_programmes.emplace(pn, pid);
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/section_reader.h"
+#include "core/dvb_pid.h"
 
 struct svc_list;
 class treadstream_driver;
@@ -25,9 +26,9 @@ struct scan_table_state
     uint32_t start_time = 0;
     uint32_t completion_time = 0;
     bool timed_out = false;
-    tdvb_section_reader reader{8191, true};
+    tdvb_section_reader reader{dvb_null_pid, true};
     bool active = false;
-    uint16_t pid = 8191;
+    uint16_t pid = dvb_null_pid;
     uint16_t programme_number = 0;
 
     // True when the table became complete with this section.
@@ -87,7 +88,7 @@ public:
 private:
     struct slot
     {
-        uint16_t pid = 8191;
+        uint16_t pid = dvb_null_pid;
         int open_count = 0;
     };
 

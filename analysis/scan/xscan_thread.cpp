@@ -11,6 +11,7 @@
 #include "analysis/scan_params.h"
 #include "core/clist.h"
 #include "core/device_error_text.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
@@ -45,7 +46,7 @@ void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found)
     services_list_collect_pids(list, used, svc_pids::scan);
     std::set<uint16_t> extra;
     for (uint16_t pid : found)
-        if (pid < 32 || pid == 8191 || !used.count(pid))
+        if (pid < 32 || pid == dvb_null_pid || !used.count(pid))
             extra.insert(pid);
     if (extra.empty())
         return;

@@ -18,7 +18,7 @@ using xscan_results = QMap<uint16_t, svc_list*>;
 // Frees every list of the map and empties it.
 void xscan_results_free(xscan_results& results);
 
-// Adds the found PIDs a list does not use, and those below 32 and 8191, as its extra PIDs.
+// Adds the found PIDs a list does not use, and those below 32 and the null PID, as its extra PIDs.
 void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found);
 
 // One device session: per input the signal, the table scan and, when asked, the PID scan.

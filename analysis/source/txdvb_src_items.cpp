@@ -6,6 +6,7 @@
 
 #include "analysis/model/svc_pid_view.h"
 #include "core/clist.h"
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kNoPid = 0x1FFF;
-constexpr uint16_t kLastPid = 8190;
 constexpr int kInputIcon = 5;
 
 bool valid_list(const svc_list* list)
@@ -28,7 +27,7 @@ bool valid_list(const svc_list* list)
 
 uint16_t pid_or_none(uint16_t pid)
 {
-    return pid > kNoPid ? kNoPid : pid;
+    return pid > dvb_null_pid ? dvb_null_pid : pid;
 }
 
 Baudrates::BaudUnitId unit_id(int input, uint16_t pid)
@@ -106,7 +105,7 @@ void txdvb_item_src_pmt::update_caption()
 {
     const txdvb_item_src_program* programme = txdvb_src_program_of(parent());
     const uint16_t pid = programme ? programme->pmt_pid() : 0;
-    if (pid >= 1 && pid <= kLastPid)
+    if (pid >= 1 && pid <= dvb_highest_pid)
         set_text_silently(caption_column, QStringLiteral("%1 PMT %2")
                                               .arg(tcolor_delg::pid_label(),
                                                    tcolor_delg::pid_value_html(pid)));
@@ -128,7 +127,7 @@ void txdvb_item_src_pcr::update_caption()
 {
     const txdvb_item_src_program* programme = txdvb_src_program_of(parent());
     const uint16_t pid = programme ? programme->pcr_pid() : 0;
-    if (pid >= 1 && pid <= kLastPid)
+    if (pid >= 1 && pid <= dvb_highest_pid)
         set_text_silently(caption_column, QStringLiteral("%1 PCR %2")
                                               .arg(tcolor_delg::pid_label(),
                                                    tcolor_delg::pid_value_html(pid)));
@@ -168,7 +167,7 @@ void txdvb_item_src_stream::collect_units(Baudrates::BaudUnitsMap& units) const
 {
     units.clear();
     txdvb_item::collect_desc_pids(this, units);
-    if (m_pid <= kNoPid)
+    if (m_pid <= dvb_null_pid)
         Baudrates::insertUnit(units, Baudrates::BaudUnit(const_cast<txdvb_item_src_stream*>(this),
                                                          unit_id(input_index(), m_pid)));
 }
@@ -280,9 +279,9 @@ void txdvb_item_src_program::add_epg_scan_query(Epg::tepg_scan_service_queries& 
 QSet<uint16_t> txdvb_item_src_program::pids() const
 {
     QSet<uint16_t> pids;
-    if (m_pmt_pid < kNoPid)
+    if (dvb_pid_is_usable(m_pmt_pid))
         pids.insert(m_pmt_pid);
-    if (m_pcr_pid < kNoPid)
+    if (dvb_pid_is_usable(m_pcr_pid))
         pids.insert(m_pcr_pid);
     sdt_item()->add_desc_pids(pids);
     m_pmt->add_desc_pids(pids);
@@ -291,7 +290,7 @@ QSet<uint16_t> txdvb_item_src_program::pids() const
             continue;
         const auto* row = static_cast<const txdvb_item_src_stream*>(m_streams->child(i));
         row->add_desc_pids(pids);
-        if (row->pid() <= kLastPid)
+        if (row->pid() <= dvb_highest_pid)
             pids.insert(row->pid());
     }
     return pids;
@@ -316,11 +315,11 @@ void txdvb_item_src_program::collect_units(Baudrates::BaudUnitsMap& units) const
     Baudrates::BaudUnitsMap part;
     txdvb_item::collect_desc_pids(sdt_item(), part);
     Baudrates::mergeUnits(units, part);
-    if (m_pmt_pid < kNoPid)
+    if (dvb_pid_is_usable(m_pmt_pid))
         Baudrates::insertUnit(units, Baudrates::BaudUnit(m_pmt, unit_id(input, m_pmt_pid)));
     txdvb_item::collect_desc_pids(m_pmt, part);
     Baudrates::mergeUnits(units, part);
-    if (m_pcr_pid < kNoPid)
+    if (dvb_pid_is_usable(m_pcr_pid))
         Baudrates::insertUnit(units, Baudrates::BaudUnit(m_pcr, unit_id(input, m_pcr_pid)));
     m_streams->collect_units(part);
     Baudrates::mergeUnits(units, part);
@@ -419,7 +418,7 @@ void txdvb_item_src_pids_group::collect_units(Baudrates::BaudUnitsMap& units) co
         if (child(i)->type() != txdvb_type_src_pid)
             continue;
         auto* row = static_cast<txdvb_item_src_main_pid*>(child(i));
-        if (row->pid() <= kNoPid)
+        if (row->pid() <= dvb_null_pid)
             Baudrates::insertUnit(units, Baudrates::BaudUnit(row, unit_id(row->input_index(),
                                                                           row->pid())));
     }
@@ -523,7 +522,7 @@ void txdvb_item_src_root_pids::load(const svc_list* list)
     std::sort(sorted.begin(), sorted.end());
     rows.clear();
     for (uint16_t pid : sorted) {
-        if (pid > kLastPid)
+        if (!dvb_pid_is_usable(pid))
             break;
         rows << new txdvb_item_src_unmap_pid(pid, tree_context());
     }
@@ -624,11 +623,11 @@ svc_list* txdvb_item_src_root_input::services() const
         for (int i = 0; i < group->childCount(); ++i)
             if (group->child(i)->type() == txdvb_type_src_pid) {
                 const uint16_t pid = static_cast<const txdvb_item_src_main_pid*>(group->child(i))->pid();
-                if (pid <= kNoPid)
+                if (pid <= dvb_null_pid)
                     extra.insert(pid);
             }
     if (m_void->present())
-        extra.insert(kNoPid);
+        extra.insert(dvb_null_pid);
     for (uint16_t pid : extra) {
         svc_expid* e = svc_expid_new();
         if (!e)
@@ -651,7 +650,8 @@ void txdvb_item_src_root_input::collect_units(Baudrates::BaudUnitsMap& units) co
     m_pids->collect_units(part);
     Baudrates::mergeUnits(units, part);
     if (m_void->present())
-        Baudrates::insertUnit(units, Baudrates::BaudUnit(m_void, unit_id(input_index(), kNoPid)));
+        Baudrates::insertUnit(units,
+                              Baudrates::BaudUnit(m_void, unit_id(input_index(), dvb_null_pid)));
     add_union_unit(const_cast<txdvb_item_src_root_input*>(this), units);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "dvb/widgets/bitrate/baud_units.h"
+#include "core/dvb_pid.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "dvb/widgets/items/txdvb_item.h"
 #include "dvb/widgets/items/txdvb_item_program_base.h"
@@ -18,32 +19,12 @@
 #include "dvb/widgets/items/txdvb_programme_node.h"
 #include "dvb/model/s_sdt_service_params.h"
 #include "dvb/model/svc_pid_usage.h"
+#include "dvb/model/tree_row_types.h"
 
 struct svc_list;
 struct svc_service;
 class txdvb_item_root_cat;
 class txdvb_item_table10_parent;
-
-// Item types of the source rows. The three PID-row classes share one type, on which the drag
-// code relies; 1103, 1105, 1110, 1112, 1113 and 1115 to 1117 are not used.
-enum txdvb_src_item_type : int {
-    txdvb_type_src_root_input = 1101,
-    txdvb_type_src_root_programs = 1102,
-    txdvb_type_src_program = txdvb_type_program,
-    txdvb_type_src_pn = 1104,
-    txdvb_type_src_pmt = 1106,
-    txdvb_type_src_pcr = 1107,
-    txdvb_type_src_stream_parent = 1108,
-    txdvb_type_src_stream = 1109,
-    txdvb_type_src_root_tables = 1111,
-    txdvb_type_src_root_pids = 1114,
-    txdvb_type_src_stdpids_parent = 1118,
-    txdvb_type_src_tablespids_parent = 1119,
-    txdvb_type_src_tablepid_detail = 1120,
-    txdvb_type_src_unmappids_parent = 1121,
-    txdvb_type_src_pid = 1122,
-    txdvb_type_src_void_pid = 1123,
-};
 
 class txdvb_src_item : public txdvb_item
 {
@@ -101,7 +82,7 @@ public:
 
 private:
     uint8_t m_stream_type = 1;
-    uint16_t m_pid = 8191;
+    uint16_t m_pid = dvb_null_pid;
 };
 
 class txdvb_item_src_stream_parent : public txdvb_src_item
@@ -145,8 +126,8 @@ public:
 
 private:
     uint16_t m_pn = 0;
-    uint16_t m_pmt_pid = 0x1FFF;
-    uint16_t m_pcr_pid = 0x1FFF;
+    uint16_t m_pmt_pid = dvb_null_pid;
+    uint16_t m_pcr_pid = dvb_null_pid;
     s_sdt_service_params m_sdt;
     txdvb_item_src_pmt* m_pmt;
     txdvb_item_src_stream_parent* m_streams;
@@ -302,7 +283,7 @@ private:
     txdvb_item_src_unmappids_parent* m_unreferenced;
 };
 
-// The null packets (PID 8191).
+// The null packets.
 class txdvb_item_src_void_pid : public txdvb_src_item
 {
 public:

@@ -3,7 +3,6 @@
 #include <QMutexLocker>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 
 #include "analysis/scan_params.h"
@@ -21,7 +20,11 @@ namespace {
 
 std::atomic<AppSettings*> g_instance{nullptr};
 
-const char* const kNodeName = "app_settings";
+namespace names {
+constexpr char app_font[] = "app_font";
+constexpr char app_lang[] = "app_lang";
+constexpr char page_policy[] = "page_policy";
+}  // namespace names
 
 // A decimal value, or a hexadecimal one with or without "0x"; ok false for anything else.
 uint tree_number(const tree_node* node, bool* ok)
@@ -104,22 +107,22 @@ void AppSettings::setDefaults()
 tree_node* AppSettings::toNode()
 {
     QMutexLocker locker(m_lock);
-    tree_node* node = tree_node_new(kNodeName, nullptr);
+    tree_node* node = tree_node_new(node_name, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
     // An empty font still gets its child: the node says the default font was chosen.
-    out.add_node(tree_node_new("app_font", app_font.toUtf8().constData()));
+    out.add_node(tree_node_new(names::app_font, app_font.toUtf8().constData()));
     out.add_node(style.app_style_settings_node());
     if (!app_lang.isEmpty())
-        out.add_node(tree_node_new("app_lang", app_lang.toUtf8().constData()));
-    out.add_node(tree_node_new("page_policy", QByteArray::number(page_policy).constData()));
+        out.add_node(tree_node_new(names::app_lang, app_lang.toUtf8().constData()));
+    out.add_node(tree_node_new(names::page_policy, QByteArray::number(page_policy).constData()));
     out.add_node(scan->to_node());
     out.add_node(io_params->to_node());
     out.add_node(remapping->saveNode());
     out.add_node(net_remap->saveNode());
     out.add_node(epg_scan->toNode());
-    out.add_node(epg_save->toNode("epg_save_options"));
+    out.add_node(epg_save->toNode(Epg::tepg_save_options::default_node_name));
     return node;
 }
 
@@ -127,33 +130,32 @@ void AppSettings::fromNode(const tree_node* node)
 {
     setDefaults();
     QMutexLocker locker(m_lock);
-    if (!node || std::strcmp(tree_node_name(node), kNodeName) != 0)
+    if (!tree_node_is(node, node_name))
         return;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
-        if (!std::strcmp(name, xdvb_io_params::node_name))
+        if (tree_node_is(c, xdvb_io_params::node_name))
             io_params->from_node(c);
-        else if (!std::strcmp(name, s_remapping_params::node_name))
+        else if (tree_node_is(c, s_remapping_params::node_name))
             remapping->loadNode(c);
-        else if (!std::strcmp(name, "scan_params"))
+        else if (tree_node_is(c, scan_params::node_name))
             scan->from_node(c);
-        else if (!std::strcmp(name, "epg_scan_params"))
+        else if (tree_node_is(c, Epg::tepg_scan_params::node_name))
             epg_scan->fromNode(c);
-        else if (!std::strcmp(name, "epg_save_options"))
+        else if (tree_node_is(c, Epg::tepg_save_options::default_node_name))
             epg_save->fromNode(c);
-        else if (!std::strcmp(name, Remap::NetRemapParams::nodeName()))
+        else if (tree_node_is(c, Remap::NetRemapParams::nodeName()))
             net_remap->loadNode(c);
-        else if (!std::strcmp(name, "app_font"))
+        else if (tree_node_is(c, names::app_font))
             app_font = QString::fromUtf8(tree_node_value(c));
-        else if (!std::strcmp(name, "app_lang"))
+        else if (tree_node_is(c, names::app_lang))
             app_lang = QString::fromUtf8(tree_node_value(c));
-        else if (!std::strcmp(name, "page_policy")) {
+        else if (tree_node_is(c, names::page_policy)) {
             // A value that is not a number keeps the default rather than reading as 0.
             bool ok = false;
             const uint v = tree_number(c, &ok);
             if (ok && v <= uint(PolicyAlways))
                 page_policy = int(v);
-        } else if (!std::strcmp(name, app_style_key()))
+        } else if (tree_node_is(c, app_style_key()))
             style.apply_app_style(QString::fromUtf8(tree_node_value(c)));
     }
 }

@@ -34,6 +34,8 @@ public:
         PolicyAlways = DevicePagePolicy::Always
     };
 
+    static constexpr const char* node_name = "app_settings";
+
     AppSettings();
     ~AppSettings() override;
     AppSettings(const AppSettings&) = delete;

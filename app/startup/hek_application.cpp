@@ -10,7 +10,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -24,6 +23,7 @@
 #include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
+#include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "gui_base/common_ops.h"
 #include "dvb/iso/tiso_tables.h"
@@ -35,7 +35,6 @@
 namespace {
 
 const char* const kRootName = "hek_config";
-const char* const kDeviceNodeName = "dev";
 constexpr int kMaxFontText = 256;
 constexpr int kNoTreeError = 12901;
 
@@ -198,15 +197,14 @@ void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loa
     tree_ptr tree(first);
     if (rc == 0 && !tree)
         throw CodeException(internalErrorText(kNoTreeError), hek_err::UNSPECIFIED);
-    if (!tree || std::strcmp(tree_node_name(tree.get()), kRootName) != 0)
+    if (!tree_node_is(tree.get(), kRootName))
         throw CodeException(QObject::tr("Файл %1 не является файлом настроек программы").arg(path),
                             hek_err::UNKNOWN_FILE_FORMAT);
     int notLoaded = 0;
     for (const tree_node* c = tree_node_child(tree.get()); c; c = tree_node_next(c)) {
-        const char* name = tree_node_name(c);
-        if (!std::strcmp(name, "app_settings")) {
+        if (tree_node_is(c, AppSettings::node_name)) {
             settings.fromNode(c);
-        } else if (!std::strcmp(name, kDeviceNodeName)) {
+        } else if (tree_node_is(c, device_node_names::dev)) {
             QString error;
             if (!loader.loadDevice(c, error)) {
                 qDebug().noquote() << error;

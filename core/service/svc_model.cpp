@@ -78,7 +78,7 @@ svc_service* svc_service_new(uint16_t pn, clist_item* streams)
         return nullptr;
     s->uf = 7;
     s->pn = pn;
-    s->pcr_p = s->ipcr_p = s->ipmt_p = s->pmt_p = SVC_NO_PID;
+    s->pcr_p = s->ipcr_p = s->ipmt_p = s->pmt_p = dvb_null_pid;
     s->in = SVC_NO_INPUT;
     s->sdt_rst = 4;
     s->streams = streams;
@@ -94,7 +94,7 @@ svc_stream* svc_stream_new(uint16_t tp, uint16_t pid, clist_item* descs)
     s->tp = tp;
     s->pid = pid;
     s->in = SVC_NO_INPUT;
-    s->ipid = SVC_NO_PID;
+    s->ipid = dvb_null_pid;
     s->descs = descs;
     return s;
 }
@@ -111,7 +111,7 @@ int svc_desc_new(uint32_t tag, uint32_t length, svc_desc** out)
         return hek_err::OUT_OF_MEMORY;
     d->magic = SVC_DESC_MAGIC;
     d->in = SVC_NO_INPUT;
-    d->ipid = SVC_NO_PID;
+    d->ipid = dvb_null_pid;
     d->tag = uint8_t(tag);
     d->length = uint8_t(length);
     *out = d;
@@ -158,7 +158,7 @@ svc_expid* svc_expid_new()
 {
     auto* e = alloc_record<svc_expid>(SVC_EXPID_MAGIC);
     if (e)
-        e->pid = SVC_NO_PID;
+        e->pid = dvb_null_pid;
     return e;
 }
 

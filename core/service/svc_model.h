@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/clist.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 
 struct byte_stream;
@@ -11,9 +12,8 @@ struct byte_stream;
 // The service model: plain records describing the services of one transport stream. Every
 // record starts with a magic word that each operation checks and that freeing clears. Lists are
 // clist chains handed around as their first item (null = empty), each item holding one record;
-// nothing here sorts them. PID 8191 means no PID, input -1 no input.
+// nothing here sorts them. The null PID means no PID, input -1 no input.
 
-constexpr uint16_t SVC_NO_PID = 0x1FFF;
 constexpr int SVC_NO_INPUT = -1;
 constexpr uint32_t SVC_UF_ENABLED = 1;  // bit 0 of a service's or stream's uf: output
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/dvb_pid.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ bool enter_ca(svc_pidmap* m, const clist_item* descs)
         uint16_t ca_pid = 0;
         if (!svc_desc_ca_info(d, nullptr, &ca_pid))
             continue;
-        if (d->in < 0 || uint32_t(d->in) >= m->inputs || d->ipid >= SVC_NO_PID ||
-            ca_pid >= SVC_NO_PID)
+        if (d->in < 0 || uint32_t(d->in) >= m->inputs || !dvb_pid_is_usable(d->ipid) ||
+            !dvb_pid_is_usable(ca_pid))
             continue;
         ok &= svc_pidmap_enter(m, d->in, d->ipid, ca_pid, false);
     }
@@ -149,7 +150,7 @@ bool svc_pidmap_fill(svc_pidmap* m, const svc_list* list)
         }
         if (!(s->uf & SVC_UF_ENABLED))
             continue;
-        if (s->ipcr_p < SVC_NO_PID && s->pcr_p < SVC_NO_PID && s->in >= 0)
+        if (dvb_pid_is_usable(s->ipcr_p) && dvb_pid_is_usable(s->pcr_p) && s->in >= 0)
             ok &= svc_pidmap_enter(m, s->in, s->ipcr_p, s->pcr_p, true);
         ok &= enter_ca(m, s->sdt_descs);
         ok &= enter_ca(m, s->pmt_descs);

@@ -38,7 +38,7 @@ struct svc_pidmap {
 svc_pidmap* svc_pidmap_new(uint32_t inputs, uint32_t capacity, uint32_t pcr_capacity);
 void svc_pidmap_free(svc_pidmap* map);
 bool svc_pidmap_clear(svc_pidmap* map);
-// Enters one PID; false for an input out of range or a PID above 8191.
+// Enters one PID; false for an input out of range or a PID above the null PID.
 bool svc_pidmap_enter(svc_pidmap* map, int input, uint32_t ipid, uint32_t pid, bool pcr);
 bool svc_pidmap_fill(svc_pidmap* map, const svc_list* list);
 // The input's pair list, extra PIDs (big-endian u16 each) appended as (PID, 0); null for an

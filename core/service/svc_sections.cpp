@@ -360,7 +360,7 @@ int svc_pmt_build(const svc_service* s, uint8_t** out, size_t* length)
     w.u8(version_byte(s->pmt_vn));
     w.u8(0);
     w.u8(0);
-    w.pid13(s->pcr_p == 0 || s->pcr_p > SVC_NO_PID ? SVC_NO_PID : s->pcr_p);
+    w.pid13(s->pcr_p == 0 || s->pcr_p > dvb_null_pid ? dvb_null_pid : s->pcr_p);
     w.len12(0xF0, info);
     w.descs(s->pmt_descs);
     for (const clist_item* i = s->streams; i; i = clist_next(i)) {

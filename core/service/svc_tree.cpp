@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/number_text.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 
-namespace {
+namespace nn = svc_node_names;
 
-bool named(const tree_node* n, const char* name) { return std::strcmp(tree_node_name(n), name) == 0; }
+namespace {
 
 // A list node of "desc" children; null when no descriptor gives a node.
 tree_node* descs_node(const char* name, const clist_item* descs)
@@ -51,50 +52,50 @@ void add_hex_if(tree_child_appender& out, const char* name, uint32_t v, bool whe
 
 tree_node* stream_node(const svc_stream* s)
 {
-    tree_node* node = tree_node_new("sm", nullptr);
+    tree_node* node = tree_node_new(nn::sm, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_int("tp", s->tp);
-    add_hex_if(out, "pid", s->pid, s->pid < SVC_NO_PID);
+    out.add_int(nn::tp, s->tp);
+    add_hex_if(out, nn::pid, s->pid, dvb_pid_is_usable(s->pid));
     if (s->in >= 0)
-        out.add_int("in", s->in);
-    add_hex_if(out, "ipid", s->ipid, s->ipid < SVC_NO_PID);
-    out.add_hex("uf", s->uf);
-    add_node(out, descs_node("pmt_d", s->descs));
+        out.add_int(nn::in, s->in);
+    add_hex_if(out, nn::ipid, s->ipid, dvb_pid_is_usable(s->ipid));
+    out.add_hex(nn::uf, s->uf);
+    add_node(out, descs_node(nn::pmt_d, s->descs));
     return out.finish();
 }
 
 tree_node* service_node(const svc_service* s)
 {
-    tree_node* node = tree_node_new("serv", nullptr);
+    tree_node* node = tree_node_new(nn::serv, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_hex("pn", s->pn);
-    add_hex_if(out, "pcr_p", s->pcr_p, s->pcr_p < SVC_NO_PID);
-    add_hex_if(out, "ipcr_p", s->ipcr_p, s->ipcr_p < SVC_NO_PID);
-    add_hex_if(out, "pmt_p", s->pmt_p, s->pmt_p < SVC_NO_PID);
-    add_hex_if(out, "ipmt_p", s->ipmt_p, s->ipmt_p < SVC_NO_PID);
-    add_hex_if(out, "ipn", s->ipn, s->ipn != 0);
+    out.add_hex(nn::pn, s->pn);
+    add_hex_if(out, nn::pcr_p, s->pcr_p, dvb_pid_is_usable(s->pcr_p));
+    add_hex_if(out, nn::ipcr_p, s->ipcr_p, dvb_pid_is_usable(s->ipcr_p));
+    add_hex_if(out, nn::pmt_p, s->pmt_p, dvb_pid_is_usable(s->pmt_p));
+    add_hex_if(out, nn::ipmt_p, s->ipmt_p, dvb_pid_is_usable(s->ipmt_p));
+    add_hex_if(out, nn::ipn, s->ipn, s->ipn != 0);
     if (s->in >= 0)
-        out.add_int("in", s->in);
-    add_hex_if(out, "ts_id", s->ts_id, s->ts_id != 0);
-    add_hex_if(out, "org_net_id", s->org_net_id, s->org_net_id != 0);
-    out.add_hex("uf", s->uf);
+        out.add_int(nn::in, s->in);
+    add_hex_if(out, nn::ts_id, s->ts_id, s->ts_id != 0);
+    add_hex_if(out, nn::org_net_id, s->org_net_id, s->org_net_id != 0);
+    out.add_hex(nn::uf, s->uf);
     if (s->utf8_src_name && *s->utf8_src_name)
-        out.add("utf8_src_name", s->utf8_src_name);
-    out.add_int("pmt_vn", s->pmt_vn);
-    add_node(out, descs_node("pmt_d", s->pmt_descs));
+        out.add(nn::utf8_src_name, s->utf8_src_name);
+    out.add_int(nn::pmt_vn, s->pmt_vn);
+    add_node(out, descs_node(nn::pmt_d, s->pmt_descs));
     if (s->sdt_f_esh)
-        out.add("sdt_f_esh", "1");
+        out.add(nn::sdt_f_esh, "1");
     if (s->sdt_f_epf)
-        out.add("sdt_f_epf", "1");
+        out.add(nn::sdt_f_epf, "1");
     if (s->sdt_f_cp)
-        out.add("sdt_f_cp", "1");
+        out.add(nn::sdt_f_cp, "1");
     if (s->sdt_rst != 4)
-        out.add_int("sdt_rst", s->sdt_rst);
-    add_node(out, descs_node("sdt_d", s->sdt_descs));
+        out.add_int(nn::sdt_rst, s->sdt_rst);
+    add_node(out, descs_node(nn::sdt_d, s->sdt_descs));
     for (const clist_item* i = s->streams; i; i = clist_next(i)) {
         if (const svc_stream* st = svc_item_stream(i))
             add_node(out, stream_node(st));
@@ -108,30 +109,30 @@ tree_node* nit_node(const char* name, const svc_nit* n)
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_int("nit_vn", n->nit_vn);
-    out.add_hex("net_id", n->net_id);
-    add_node(out, descs_node("d_list", n->descs));
+    out.add_int(nn::nit_vn, n->nit_vn);
+    out.add_hex(nn::net_id, n->net_id);
+    add_node(out, descs_node(nn::d_list, n->descs));
     tree_node* trsp = nullptr;
     tree_node* last = nullptr;
     for (const clist_item* i = n->transports; i; i = clist_next(i)) {
         const svc_transport* t = svc_item_transport(i);
         if (!t)
             continue;
-        tree_node* tn = tree_node_new("nit_trsp", nullptr);
+        tree_node* tn = tree_node_new(nn::nit_trsp, nullptr);
         if (!tn) {
             out.ok = false;
             break;
         }
         tree_child_appender to{tn};
-        to.add_hex("org_net_id", t->org_net_id);
-        to.add_hex("ts_id", t->ts_id);
-        add_node(to, descs_node("d_list", t->descs));
+        to.add_hex(nn::org_net_id, t->org_net_id);
+        to.add_hex(nn::ts_id, t->ts_id);
+        add_node(to, descs_node(nn::d_list, t->descs));
         tn = to.finish();
         if (!tn) {
             out.ok = false;
             break;
         }
-        if (!trsp && !(trsp = tree_node_new("nit_transponders", nullptr))) {
+        if (!trsp && !(trsp = tree_node_new(nn::nit_transponders, nullptr))) {
             tree_free(tn);
             out.ok = false;
             break;
@@ -144,24 +145,24 @@ tree_node* nit_node(const char* name, const svc_nit* n)
 
 tree_node* list_node(const svc_list* l)
 {
-    tree_node* node = tree_node_new("servs", nullptr);
+    tree_node* node = tree_node_new(nn::servs, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    out.add_int("pat_vn", l->pat_vn);
-    out.add_int("sdt_vn", l->sdt_vn);
-    add_hex_if(out, "ts_id", l->ts_id, l->ts_id != 0);
-    add_hex_if(out, "org_net_id", l->org_net_id, l->org_net_id != 0);
+    out.add_int(nn::pat_vn, l->pat_vn);
+    out.add_int(nn::sdt_vn, l->sdt_vn);
+    add_hex_if(out, nn::ts_id, l->ts_id, l->ts_id != 0);
+    add_hex_if(out, nn::org_net_id, l->org_net_id, l->org_net_id != 0);
     for (const clist_item* i = l->services; i; i = clist_next(i)) {
         if (const svc_service* s = svc_item_service(i))
             add_node(out, service_node(s));
     }
     if (l->cat && l->cat->magic == SVC_CAT_MAGIC) {
-        tree_node* c = tree_node_new("cat_table", nullptr);
+        tree_node* c = tree_node_new(nn::cat_table, nullptr);
         if (c) {
             tree_child_appender co{c};
-            co.add_int("cat_vn", l->cat->cat_vn);
-            add_node(co, descs_node("cat_d", l->cat->descs));
+            co.add_int(nn::cat_vn, l->cat->cat_vn);
+            add_node(co, descs_node(nn::cat_d, l->cat->descs));
             c = co.finish();
         }
         if (!c)
@@ -169,14 +170,14 @@ tree_node* list_node(const svc_list* l)
         add_node(out, c);
     }
     if (l->nit_actual && l->nit_actual->magic == SVC_NIT_MAGIC)
-        add_node(out, nit_node("nit_actual", l->nit_actual));
+        add_node(out, nit_node(nn::nit_actual, l->nit_actual));
     if (l->nit_other && l->nit_other->magic == SVC_NIT_MAGIC)
-        add_node(out, nit_node("nit_other", l->nit_other));
+        add_node(out, nit_node(nn::nit_other, l->nit_other));
     if (l->tot && l->tot->magic == SVC_TOT_MAGIC) {
-        tree_node* t = tree_node_new("tot", nullptr);
+        tree_node* t = tree_node_new(nn::tot, nullptr);
         if (t) {
             tree_child_appender to{t};
-            add_node(to, descs_node("d_list", l->tot->descs));
+            add_node(to, descs_node(nn::d_list, l->tot->descs));
             t = to.finish();
         }
         if (!t)
@@ -187,16 +188,16 @@ tree_node* list_node(const svc_list* l)
         const svc_pidpair* p = svc_item_pidpair(i);
         if (!p)
             continue;
-        tree_node* pn = tree_node_new("ex_pidpair", nullptr);
+        tree_node* pn = tree_node_new(nn::ex_pidpair, nullptr);
         if (pn) {
             tree_child_appender po{pn};
-            po.add_int("in", p->in);
-            po.add_hex("ipid", p->ipid);
-            po.add_hex("pid", p->pid);
+            po.add_int(nn::in, p->in);
+            po.add_hex(nn::ipid, p->ipid);
+            po.add_hex(nn::pid, p->pid);
             if (!p->enabled)
-                po.add("is_runned", "0");
+                po.add(nn::is_runned, "0");
             if (p->is_pcr)
-                po.add("is_pcr", "1");
+                po.add(nn::is_pcr, "1");
             pn = po.finish();
         }
         if (!pn)
@@ -209,12 +210,12 @@ tree_node* list_node(const svc_list* l)
         const svc_expid* e = svc_item_expid(i);
         if (!e)
             continue;
-        if (!ex && !(ex = tree_node_new("ex_pids", nullptr))) {
+        if (!ex && !(ex = tree_node_new(nn::ex_pids, nullptr))) {
             out.ok = false;
             break;
         }
         char text[NUMBER_TEXT_SIZE];
-        tree_node* pid = tree_node_new("pid", fmt_hex(e->pid, text));
+        tree_node* pid = tree_node_new(nn::pid, fmt_hex(e->pid, text));
         if (!pid || !(last = tree_link_node(last, ex, pid))) {
             out.ok = false;
             break;
@@ -229,7 +230,7 @@ clist_item* descs_from_node(const tree_node* list)
 {
     clist_item* first = nullptr;
     for (const tree_node* c = tree_node_child(list); c; c = tree_node_next(c)) {
-        if (!named(c, "desc") || !tree_node_child(c))
+        if (!tree_node_is(c, nn::desc) || !tree_node_child(c))
             continue;
         svc_desc* d = svc_desc_from_node(c);
         if (d && svc_list_append(&first, d) != hek_err::OK)
@@ -250,25 +251,25 @@ void replace_descs(clist_item** slot, const tree_node* list)
 int stream_from_node(const tree_node* node, svc_stream** out)
 {
     *out = nullptr;
-    if (!named(node, "sm"))
+    if (!tree_node_is(node, nn::sm))
         return hek_err::WRONG_NODE_NAME;
-    // A stream written without "pid" has none (8191), never PID 0.
-    svc_stream* s = svc_stream_new(0, SVC_NO_PID, nullptr);
+    // A stream written without "pid" has none (the null PID), never PID 0.
+    svc_stream* s = svc_stream_new(0, dvb_null_pid, nullptr);
     if (!s)
         return hek_err::OUT_OF_MEMORY;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         const int32_t v = tree_node_int(c);
-        if (named(c, "tp"))
+        if (tree_node_is(c, nn::tp))
             s->tp = uint16_t(v);
-        else if (named(c, "pid"))
+        else if (tree_node_is(c, nn::pid))
             s->pid = uint16_t(v);
-        else if (named(c, "ipid"))
+        else if (tree_node_is(c, nn::ipid))
             s->ipid = uint16_t(v);
-        else if (named(c, "in"))
+        else if (tree_node_is(c, nn::in))
             s->in = int16_t(v);
-        else if (named(c, "uf"))
+        else if (tree_node_is(c, nn::uf))
             s->uf = uint32_t(v);
-        else if (named(c, "pmt_d"))
+        else if (tree_node_is(c, nn::pmt_d))
             replace_descs(&s->descs, c);
     }
     *out = s;
@@ -278,45 +279,44 @@ int stream_from_node(const tree_node* node, svc_stream** out)
 int service_from_node(const tree_node* node, svc_service** out)
 {
     *out = nullptr;
-    if (!named(node, "serv"))
+    if (!tree_node_is(node, nn::serv))
         return hek_err::WRONG_NODE_NAME;
     svc_service* s = svc_service_new(0, nullptr);
     if (!s)
         return hek_err::OUT_OF_MEMORY;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* n = tree_node_name(c);
         const int32_t v = tree_node_int(c);
-        if (!std::strcmp(n, "pn"))
+        if (tree_node_is(c, nn::pn))
             s->pn = uint16_t(v);
-        else if (!std::strcmp(n, "ipn"))
+        else if (tree_node_is(c, nn::ipn))
             s->ipn = uint16_t(v);
-        else if (!std::strcmp(n, "pcr_p"))
+        else if (tree_node_is(c, nn::pcr_p))
             s->pcr_p = uint16_t(v);
-        else if (!std::strcmp(n, "ipcr_p"))
+        else if (tree_node_is(c, nn::ipcr_p))
             s->ipcr_p = uint16_t(v);
-        else if (!std::strcmp(n, "pmt_p"))
+        else if (tree_node_is(c, nn::pmt_p))
             s->pmt_p = uint16_t(v);
-        else if (!std::strcmp(n, "ipmt_p"))
+        else if (tree_node_is(c, nn::ipmt_p))
             s->ipmt_p = uint16_t(v);
-        else if (!std::strcmp(n, "uf"))
+        else if (tree_node_is(c, nn::uf))
             s->uf = uint32_t(v);
-        else if (!std::strcmp(n, "pmt_vn"))
+        else if (tree_node_is(c, nn::pmt_vn))
             s->pmt_vn = uint8_t(v);
-        else if (!std::strcmp(n, "sdt_f_esh"))
+        else if (tree_node_is(c, nn::sdt_f_esh))
             s->sdt_f_esh = uint8_t(v);
-        else if (!std::strcmp(n, "sdt_f_epf"))
+        else if (tree_node_is(c, nn::sdt_f_epf))
             s->sdt_f_epf = uint8_t(v);
-        else if (!std::strcmp(n, "sdt_f_cp"))
+        else if (tree_node_is(c, nn::sdt_f_cp))
             s->sdt_f_cp = v != 0;
-        else if (!std::strcmp(n, "sdt_rst"))
+        else if (tree_node_is(c, nn::sdt_rst))
             s->sdt_rst = uint8_t(v);
-        else if (!std::strcmp(n, "ts_id"))
+        else if (tree_node_is(c, nn::ts_id))
             s->ts_id = uint16_t(v);
-        else if (!std::strcmp(n, "org_net_id"))
+        else if (tree_node_is(c, nn::org_net_id))
             s->org_net_id = uint16_t(v);
-        else if (!std::strcmp(n, "in"))
+        else if (tree_node_is(c, nn::in))
             s->in = int16_t(v);
-        else if (!std::strcmp(n, "utf8_src_name")) {
+        else if (tree_node_is(c, nn::utf8_src_name)) {
             const char* text = tree_node_value(c);
             if (text && utf8_char_count(text) > 0) {
                 char* copy = strdup(text);
@@ -325,11 +325,11 @@ int service_from_node(const tree_node* node, svc_service** out)
                     s->utf8_src_name = copy;
                 }
             }
-        } else if (!std::strcmp(n, "pmt_d"))
+        } else if (tree_node_is(c, nn::pmt_d))
             replace_descs(&s->pmt_descs, c);
-        else if (!std::strcmp(n, "sdt_d"))
+        else if (tree_node_is(c, nn::sdt_d))
             replace_descs(&s->sdt_descs, c);
-        else if (!std::strcmp(n, "sm")) {
+        else if (tree_node_is(c, nn::sm)) {
             svc_stream* st = nullptr;
             if (stream_from_node(c, &st) == hek_err::OK &&
                 svc_list_append(&s->streams, st) != hek_err::OK)
@@ -346,9 +346,9 @@ svc_cat* cat_from_node(const tree_node* node)
     if (!c)
         return nullptr;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
-        if (named(ch, "cat_vn"))
+        if (tree_node_is(ch, nn::cat_vn))
             c->cat_vn = uint32_t(tree_node_int(ch)) & 0x1F;
-        else if (named(ch, "cat_d"))
+        else if (tree_node_is(ch, nn::cat_d))
             replace_descs(&c->descs, ch);
     }
     return c;
@@ -360,11 +360,11 @@ svc_transport* transport_from_node(const tree_node* node)
     if (!t)
         return nullptr;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
-        if (named(ch, "ts_id"))
+        if (tree_node_is(ch, nn::ts_id))
             t->ts_id = uint16_t(tree_node_int(ch));
-        else if (named(ch, "org_net_id"))
+        else if (tree_node_is(ch, nn::org_net_id))
             t->org_net_id = uint16_t(tree_node_int(ch));
-        else if (named(ch, "d_list"))
+        else if (tree_node_is(ch, nn::d_list))
             replace_descs(&t->descs, ch);
     }
     return t;
@@ -376,16 +376,16 @@ svc_nit* nit_from_node(const tree_node* node)
     if (!n)
         return nullptr;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
-        if (named(ch, "nit_vn")) {
+        if (tree_node_is(ch, nn::nit_vn)) {
             n->nit_vn = uint8_t(tree_node_int(ch) & 0x1F);
-        } else if (named(ch, "net_id")) {
+        } else if (tree_node_is(ch, nn::net_id)) {
             n->net_id = uint16_t(tree_node_int(ch));
-        } else if (named(ch, "d_list")) {
+        } else if (tree_node_is(ch, nn::d_list)) {
             replace_descs(&n->descs, ch);
-        } else if (named(ch, "nit_transponders")) {
+        } else if (tree_node_is(ch, nn::nit_transponders)) {
             clist_item* list = nullptr;
             for (const tree_node* t = tree_node_child(ch); t; t = tree_node_next(t)) {
-                if (!named(t, "nit_trsp"))
+                if (!tree_node_is(t, nn::nit_trsp))
                     continue;
                 svc_transport* tr = transport_from_node(t);
                 if (tr && svc_list_append(&list, tr) != hek_err::OK)
@@ -404,7 +404,7 @@ svc_tot* tot_from_node(const tree_node* node)
     if (!t)
         return nullptr;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
-        if (named(ch, "d_list"))
+        if (tree_node_is(ch, nn::d_list))
             replace_descs(&t->descs, ch);
     }
     return t;
@@ -413,25 +413,25 @@ svc_tot* tot_from_node(const tree_node* node)
 int pidpair_from_node(const tree_node* node, svc_pidpair** out)
 {
     *out = nullptr;
-    if (!named(node, "ex_pidpair"))
+    if (!tree_node_is(node, nn::ex_pidpair))
         return hek_err::WRONG_NODE_NAME;
     if (!tree_node_child(node))
         return hek_err::INVALID_CONTENT;
     int32_t ipid = 0xFFFF, pid = 0xFFFF, in = -1, runned = 1, pcr = 0;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
         const int32_t v = tree_node_int(ch);
-        if (named(ch, "ipid"))
+        if (tree_node_is(ch, nn::ipid))
             ipid = v;
-        else if (named(ch, "pid"))
+        else if (tree_node_is(ch, nn::pid))
             pid = v;
-        else if (named(ch, "in"))
+        else if (tree_node_is(ch, nn::in))
             in = v;
-        else if (named(ch, "is_runned"))
+        else if (tree_node_is(ch, nn::is_runned))
             runned = v != 0;
-        else if (named(ch, "is_pcr"))
+        else if (tree_node_is(ch, nn::is_pcr))
             pcr = v != 0;
     }
-    if (ipid < 0 || ipid >= SVC_NO_PID || pid < 0 || pid >= SVC_NO_PID || in < 0 || in > 7)
+    if (!dvb_pid_is_usable(uint32_t(ipid)) || !dvb_pid_is_usable(uint32_t(pid)) || in < 0 || in > 7)
         return hek_err::INVALID_CONTENT;
     svc_pidpair* p = svc_pidpair_new();
     if (!p)
@@ -451,10 +451,10 @@ int expids_from_node(const tree_node* node, clist_item** out)
     bool seen[8192] = {};
     clist_item* list = nullptr;
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
-        if (!named(ch, "pid"))
+        if (!tree_node_is(ch, nn::pid))
             continue;
         const int32_t v = tree_node_int(ch);
-        if (v < 0 || v > SVC_NO_PID || seen[v])
+        if (v < 0 || v > dvb_null_pid || seen[v])
             continue;
         svc_expid* e = svc_expid_new();
         if (!e)
@@ -487,38 +487,38 @@ tree_node* svc_desc_to_node(const svc_desc* d)
 {
     if (!d || d->magic != SVC_DESC_MAGIC)
         return nullptr;
-    tree_node* node = tree_node_new("desc", nullptr);
+    tree_node* node = tree_node_new(nn::desc, nullptr);
     if (!node)
         return nullptr;
     tree_child_appender out{node};
-    add_node(out, tree_node_new_hex("raw", &d->tag, d->length + 2u));
+    add_node(out, tree_node_new_hex(nn::raw, &d->tag, d->length + 2u));
     if (!out.last)
         out.ok = false;
-    add_hex_if(out, "ipid", d->ipid, d->ipid < SVC_NO_PID);
+    add_hex_if(out, nn::ipid, d->ipid, dvb_pid_is_usable(d->ipid));
     if (d->in >= 0)
-        out.add_int("in", d->in);
+        out.add_int(nn::in, d->in);
     return out.finish();
 }
 
 svc_desc* svc_desc_from_node(const tree_node* node)
 {
-    if (!named(node, "desc"))
+    if (!tree_node_is(node, nn::desc))
         return nullptr;
     uint8_t raw[257];
     size_t raw_len = 0;
     int32_t in = -1;
-    int32_t ipid = SVC_NO_PID;
+    int32_t ipid = dvb_null_pid;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "raw")) {
+        if (tree_node_is(c, nn::raw)) {
             uint8_t buf[257];
             const size_t n = tree_node_bytes(c, buf, sizeof buf);
             if (n >= 2 && n == size_t(buf[1]) + 2) {
                 std::memcpy(raw, buf, n);
                 raw_len = n;
             }
-        } else if (named(c, "in")) {
+        } else if (tree_node_is(c, nn::in)) {
             in = tree_node_int(c);
-        } else if (named(c, "ipid")) {
+        } else if (tree_node_is(c, nn::ipid)) {
             ipid = tree_node_int(c);
         }
     }
@@ -530,7 +530,7 @@ svc_desc* svc_desc_from_node(const tree_node* node)
     std::memcpy(d->data, raw + 2, d->length);
     if (in >= 0)
         d->in = in;
-    if (ipid >= 0 && ipid < SVC_NO_PID)
+    if (dvb_pid_is_usable(uint32_t(ipid)))
         d->ipid = uint16_t(ipid);
     return d;
 }
@@ -547,40 +547,39 @@ int svc_list_from_tree(const tree_node* node, svc_list** out)
     if (!out)
         return hek_err::BAD_ARGUMENT;
     *out = nullptr;
-    if (!named(node, "servs"))
+    if (!tree_node_is(node, nn::servs))
         return hek_err::WRONG_NODE_NAME;
     svc_list* l = svc_list_new(0, 0, nullptr);
     if (!l)
         return hek_err::SVC_NOT_MADE;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const char* n = tree_node_name(c);
-        if (!std::strcmp(n, "pat_vn")) {
+        if (tree_node_is(c, nn::pat_vn)) {
             l->pat_vn = uint8_t(tree_node_int(c));
-        } else if (!std::strcmp(n, "sdt_vn")) {
+        } else if (tree_node_is(c, nn::sdt_vn)) {
             l->sdt_vn = uint8_t(tree_node_int(c));
-        } else if (!std::strcmp(n, "ts_id")) {
+        } else if (tree_node_is(c, nn::ts_id)) {
             l->ts_id = uint16_t(tree_node_int(c));
-        } else if (!std::strcmp(n, "org_net_id")) {
+        } else if (tree_node_is(c, nn::org_net_id)) {
             l->org_net_id = uint16_t(tree_node_int(c));
-        } else if (!std::strcmp(n, "serv")) {
+        } else if (tree_node_is(c, nn::serv)) {
             svc_service* s = nullptr;
             if (service_from_node(c, &s) == hek_err::OK &&
                 svc_list_append(&l->services, s) != hek_err::OK)
                 svc_service_free(s);
-        } else if (!std::strcmp(n, "cat_table")) {
+        } else if (tree_node_is(c, nn::cat_table)) {
             replace_record(l->cat, cat_from_node(c), svc_cat_free);
-        } else if (!std::strcmp(n, "nit_actual")) {
+        } else if (tree_node_is(c, nn::nit_actual)) {
             replace_record(l->nit_actual, nit_from_node(c), svc_nit_free);
-        } else if (!std::strcmp(n, "nit_other")) {
+        } else if (tree_node_is(c, nn::nit_other)) {
             replace_record(l->nit_other, nit_from_node(c), svc_nit_free);
-        } else if (!std::strcmp(n, "tot")) {
+        } else if (tree_node_is(c, nn::tot)) {
             replace_record(l->tot, tot_from_node(c), svc_tot_free);
-        } else if (!std::strcmp(n, "ex_pidpair")) {
+        } else if (tree_node_is(c, nn::ex_pidpair)) {
             svc_pidpair* p = nullptr;
             if (pidpair_from_node(c, &p) == hek_err::OK &&
                 svc_list_append(&l->pidpairs, p) != hek_err::OK)
                 svc_pidpair_free(p);
-        } else if (!std::strcmp(n, "ex_pids")) {
+        } else if (tree_node_is(c, nn::ex_pids)) {
             clist_item* e = nullptr;
             if (expids_from_node(c, &e) == hek_err::OK) {
                 svc_expids_free(l->expids);
@@ -625,7 +624,7 @@ int svc_list_from_gzip(const void* data, size_t length, svc_list** out)
     if (rc != hek_err::OK)
         return rc;
     const tree_node* servs = tree;
-    while (servs && !named(servs, "servs"))
+    while (servs && !tree_node_is(servs, nn::servs))
         servs = tree_node_next(servs);
     rc = servs ? svc_list_from_tree(servs, out) : hek_err::SVC_NO_SERVS;
     tree_free(tree);

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 
 #include "core/byte_order.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/xdvb_io_params.h"
 
 namespace {
 
-constexpr uint16_t kLastPid = 8190;  // 8191 means no PID
 
 QString filterCountText(size_t count)
 {
@@ -100,7 +100,7 @@ int devCmdSetPidFilters(DeviceCommandProcessor* processor, const std::set<uint16
     QByteArray payload;
     auto pid = pids.cbegin();
     for (auto filter = filters.cbegin(); filter != filters.cend(); ++filter, ++pid) {
-        if (*pid > kLastPid)
+        if (*pid > dvb_highest_pid)
             return commandError(hek_err::BAD_ARGUMENT, error,
                                 QCoreApplication::translate("QObject", "Недопустимый PID %1")
                                     .arg(xdvb_format_pid(*pid)));

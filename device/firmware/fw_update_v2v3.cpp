@@ -141,9 +141,9 @@ void V2FirmwareUpdater::update(const FirmwareFile& file)
     const FwUpdateInfo& info = getInfo.info;
     const QString notForThis = tr("Данная прошивка не предназначена для загрузки в это устройство.");
     if (info.serial != file.serial)
-        throw CodeException(notForThis, 0x1F40017);
+        throw CodeException(notForThis, hek_err::FIRMWARE_SERIAL_MISMATCH);
     if (info.hardwareType != file.hardwareType)
-        throw CodeException(notForThis, 0x1F40016);
+        throw CodeException(notForThis, hek_err::FACTORY_TYPE_MISMATCH);
 
     if (!tryUpdate(protocol.get(), info, getInfo.extra, file))
         throw CodeException(tr("Версия протокола %1 не поддерживается.").arg(info.protocolVersion),

@@ -12,6 +12,8 @@
 #include "device/model/device_page_makers.h"
 #include "device/model/network_change.h"
 
+namespace dnn = device_node_names;
+
 namespace {
 
 Device::NetConfigRunner* g_netConfigRunner = nullptr;
@@ -50,7 +52,7 @@ tree_node* ioParamsNode(const IoParamMap& params)
         const QByteArray value = it.value().toUtf8();
         if (key.isEmpty() || value.isEmpty())
             continue;
-        if (!out.parent && !(out.parent = tree_node_new("io_params", nullptr)))
+        if (!out.parent && !(out.parent = tree_node_new(dnn::io_params, nullptr)))
             return nullptr;
         out.add(key.constData(), value.constData());
     }
@@ -79,7 +81,7 @@ Device::Device(HardwareType type, quint32 serial, tree_node* settings)
     : QObject(nullptr), m_hardwareType(type), m_serial(serial), m_settings(settings)
 {
     if (!m_settings)
-        m_settings = tree_node_new("dev", nullptr);
+        m_settings = tree_node_new(dnn::dev, nullptr);
 }
 
 Device::~Device()
@@ -204,16 +206,16 @@ void Device::removeSettingsNode(const char* name)
 QString Device::activePage() const
 {
     QMutexLocker locker(&m_mutex);
-    return QString::fromUtf8(tree_node_child_value(m_settings, "active_page"));
+    return QString::fromUtf8(tree_node_child_value(m_settings, dnn::active_page));
 }
 
 void Device::setActivePage(const QString& pageKey)
 {
     if (pageKey.isEmpty()) {
-        removeSettingsNode("active_page");
+        removeSettingsNode(dnn::active_page);
         return;
     }
-    setSettingsValue("active_page", pageKey.toUtf8().constData());
+    setSettingsValue(dnn::active_page, pageKey.toUtf8().constData());
     // The master keeps a copy of this device inside its "slaves" node.
     if (m_master)
         m_master->storeSlaves();
@@ -230,15 +232,15 @@ tree_node* Device::toNode() const
         if (tree_node_put_child(node, io) != 0)
             tree_free(io);
     } else {
-        tree_node_remove_child(node, "io_params");
+        tree_node_remove_child(node, dnn::io_params);
     }
     const char* key = typeId();
-    tree_node_put_value(node, "type", key ? key : "");
-    tree_node_put_value(node, "serial", decimal(m_serial).constData());
+    tree_node_put_value(node, dnn::type, key ? key : "");
+    tree_node_put_value(node, dnn::serial, decimal(m_serial).constData());
     if (m_alias.isEmpty())
-        tree_node_remove_child(node, "alias");
+        tree_node_remove_child(node, dnn::alias);
     else
-        tree_node_put_value(node, "alias", m_alias.toUtf8().constData());
+        tree_node_put_value(node, dnn::alias, m_alias.toUtf8().constData());
     return node;
 }
 
@@ -246,14 +248,14 @@ bool Device::loadFromNode(QString& error)
 {
     {
         QMutexLocker locker(&m_mutex);
-        tree_node_remove_child(m_settings, "serial");
-        tree_node_remove_child(m_settings, "type");
+        tree_node_remove_child(m_settings, dnn::serial);
+        tree_node_remove_child(m_settings, dnn::type);
         m_ioParams.clear();
-        if (tree_node* io = tree_node_find_child(m_settings, "io_params")) {
+        if (tree_node* io = tree_node_find_child(m_settings, dnn::io_params)) {
             m_ioParams = ioParamsFromNode(io);
-            tree_node_remove_child(m_settings, "io_params");
+            tree_node_remove_child(m_settings, dnn::io_params);
         }
-        if (tree_node* alias = tree_node_find_child(m_settings, "alias"))
+        if (tree_node* alias = tree_node_find_child(m_settings, dnn::alias))
             m_alias = cutToUtf8Bytes(QString::fromUtf8(tree_node_value(alias)), maxAliasLength());
         else
             m_alias.clear();
@@ -306,23 +308,23 @@ tree_node* Device::slavesNode() const
         tree_node* dev = it.value()->toNode();
         if (!dev)
             continue;
-        tree_node* slave = tree_node_new("slave", nullptr);
+        tree_node* slave = tree_node_new(dnn::slave, nullptr);
         if (!slave) {
             tree_free(dev);
             continue;
         }
         tree_child_appender out{slave};
-        out.add("port", decimal(it.key()).constData());
+        out.add(dnn::port, decimal(it.key()).constData());
         const Device* s = it.value();
         if (s->group() != 0) {
-            out.add("group", decimal(s->group()).constData());
-            out.add("item", decimal(s->item()).constData());
+            out.add(dnn::group, decimal(s->group()).constData());
+            out.add(dnn::item, decimal(s->item()).constData());
         }
         out.add_node(dev);
         slave = out.finish();
         if (!slave)
             continue;
-        if (!slaves.parent && !(slaves.parent = tree_node_new("slaves", nullptr))) {
+        if (!slaves.parent && !(slaves.parent = tree_node_new(dnn::slaves, nullptr))) {
             tree_free(slave);
             continue;
         }
@@ -335,7 +337,7 @@ int Device::storeSlaves()
 {
     tree_node* node = slavesNode();
     if (!node) {
-        removeSettingsNode("slaves");
+        removeSettingsNode(dnn::slaves);
         return 0;
     }
     QMutexLocker locker(&m_mutex);

@@ -27,6 +27,23 @@ constexpr int NotHandled = hek_err::ACTION_NOT_HANDLED;
 constexpr int Cancelled = hek_err::ACTION_CANCELLED;
 }  // namespace DeviceActionResult
 
+// Node names of a device's settings subtree; the factory, the tree loader and the settings
+// file read them.
+namespace device_node_names {
+inline constexpr char dev[] = "dev";
+inline constexpr char type[] = "type";
+inline constexpr char serial[] = "serial";
+inline constexpr char alias[] = "alias";
+inline constexpr char io_params[] = "io_params";
+inline constexpr char active_page[] = "active_page";
+// A master's slaves, one "slave" each: its port, group and item, and its own "dev" node.
+inline constexpr char slaves[] = "slaves";
+inline constexpr char slave[] = "slave";
+inline constexpr char port[] = "port";
+inline constexpr char group[] = "group";
+inline constexpr char item[] = "item";
+}  // namespace device_node_names
+
 // One physical unit: identity, connection, settings subtree, place behind a master.
 class Device : public QObject
 {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace dnn = device_node_names;
+
 namespace {
 
 // Serials are 32-bit numbers: a longer one in a file is refused, never wrapped into another.
@@ -121,17 +123,17 @@ Device* DeviceFactory::createFromNode(const tree_node* node, QString& error) con
         error = deviceErrorText(hek_err::BAD_ARGUMENT);
         return nullptr;
     }
-    if (qstrcmp(tree_node_name(node), "dev") != 0) {
+    if (!tree_node_is(node, dnn::dev)) {
         error = tr("Узел не является описанием устройства");
         return nullptr;
     }
-    const tree_node* typeNode = tree_node_find_child(node, "type");
+    const tree_node* typeNode = tree_node_find_child(node, dnn::type);
     const QByteArray key = typeNode ? QByteArray(tree_node_value(typeNode)) : QByteArray();
     if (key.isEmpty()) {
         error = tr("Сведения о типе устройства не обнаружены");
         return nullptr;
     }
-    const tree_node* serialNode = tree_node_find_child(node, "serial");
+    const tree_node* serialNode = tree_node_find_child(node, dnn::serial);
 
     QMutexLocker locker(&m_mutex);
     DeviceCreator* c = creatorByKey(QString::fromUtf8(key));

@@ -14,6 +14,8 @@
 #include "device/model/device_link.h"
 #include "device/protocol/device_protocol.h"
 
+namespace dnn = device_node_names;
+
 namespace {
 
 std::atomic<DeviceManager*> g_instance{nullptr};
@@ -318,7 +320,7 @@ bool DeviceTreeLoader::loadDevice(const tree_node* node, QString& error)
     }
     m_devices.insert(device->serial(), device);
     if (device->isMaster()) {
-        if (const tree_node* slaves = tree_node_find_child(node, "slaves"))
+        if (const tree_node* slaves = tree_node_find_child(node, dnn::slaves))
             loadSlaves(device, slaves);
     }
     return true;
@@ -327,7 +329,7 @@ bool DeviceTreeLoader::loadDevice(const tree_node* node, QString& error)
 void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
 {
     for (const tree_node* slave = tree_node_child(slavesNode); slave; slave = tree_node_next(slave)) {
-        if (qstrcmp(tree_node_name(slave), "slave") != 0)
+        if (!tree_node_is(slave, dnn::slave))
             continue;
         bool hasPort = false;
         qint64 port = -1;
@@ -335,19 +337,18 @@ void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
         int item = 0;
         const tree_node* devNode = nullptr;
         for (const tree_node* c = tree_node_child(slave); c; c = tree_node_next(c)) {
-            const char* name = tree_node_name(c);
-            if (!hasPort && qstrcmp(name, "port") == 0) {
+            if (!hasPort && tree_node_is(c, dnn::port)) {
                 hasPort = true;
                 bool ok = false;
                 port = QByteArray(tree_node_value(c)).trimmed().toLongLong(&ok);
                 if (!ok)
                     port = -1;
-            } else if (qstrcmp(name, "group") == 0) {
+            } else if (tree_node_is(c, dnn::group)) {
                 const int value = tree_node_int(c);
                 group = (value >= 1 && value <= kMaxGroup) ? value : 0;
-            } else if (qstrcmp(name, "item") == 0) {
+            } else if (tree_node_is(c, dnn::item)) {
                 item = qBound(0, int(tree_node_int(c)), kMaxItem);
-            } else if (!devNode && qstrcmp(name, "dev") == 0) {
+            } else if (!devNode && tree_node_is(c, dnn::dev)) {
                 devNode = c;
             }
         }

@@ -87,7 +87,7 @@ QString IoParams::unknownParameterText()
 tree_node* IoParams::writeValues(tree_node* node) const
 {
     if (!node) {
-        node = tree_node_new("values", nullptr);
+        node = tree_node_new(values_node, nullptr);
         if (!node)
             return nullptr;
     }
@@ -113,7 +113,7 @@ void IoParams::readValues(const tree_node* node)
 
 void IoParams::fromNode(const tree_node* node)
 {
-    if (node && qstrcmp(tree_node_name(node), typeId()) == 0)
+    if (tree_node_is(node, typeId()))
         readValues(node);
 }
 

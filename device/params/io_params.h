@@ -40,8 +40,10 @@ public:
     int count() const { return int(m_params.size()); }
     static QString unknownParameterText();
 
-    // Appends one leaf per parameter (key = text form) to node, or to a new node "values"
-    // when none is given; returns that node.
+    static constexpr char values_node[] = "values";
+
+    // Appends one leaf per parameter (key = text form) to node, or to a new values_node when
+    // none is given; returns that node.
     tree_node* writeValues(tree_node* node = nullptr) const;
     // Children named by a key set that parameter; others are ignored; a value that does not
     // parse leaves its parameter at the type's default; parameters without a child keep theirs.

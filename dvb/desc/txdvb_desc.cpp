@@ -70,7 +70,7 @@ QByteArray txdvb_desc::payload_bytes() const
 
 void txdvb_desc::set_pid_ref(txdvb_pid_ref ref)
 {
-    m_ref.pid = std::min<uint16_t>(ref.pid, txdvb_pid_ref::no_pid);
+    m_ref.pid = std::min<uint16_t>(ref.pid, dvb_null_pid);
     m_ref.input_index = clamp_input(ref.input_index);
 }
 
@@ -195,7 +195,7 @@ QByteArray txdvb_desc_serialize_header(uint16_t pid, int32_t input_index, uint8_
                                        uint8_t length)
 {
     uint8_t h[txdvb_desc_header_size];
-    put_u16_be(h, std::min<uint16_t>(pid, txdvb_pid_ref::no_pid));
+    put_u16_be(h, std::min<uint16_t>(pid, dvb_null_pid));
     put_u32_be(h + 2, uint32_t(clamp_input(input_index)));
     h[6] = tag;
     h[7] = length;
@@ -209,7 +209,7 @@ txdvb_desc* txdvb_desc_deserialize(const uint8_t* data, int size, int* consumed)
     if (!data || size < txdvb_desc_header_size)
         return nullptr;
     txdvb_pid_ref ref;
-    ref.pid = std::min<uint16_t>(get_u16_be(data), txdvb_pid_ref::no_pid);
+    ref.pid = std::min<uint16_t>(get_u16_be(data), dvb_null_pid);
     ref.input_index = clamp_input(int32_t(get_u32_be(data + 2)));
     const int length = data[7];
     if (size - txdvb_desc_header_size < length)

@@ -7,15 +7,16 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
+
 struct svc_desc;
 
 // The PID a descriptor refers to or comes with, and the device input it belongs to.
 struct txdvb_pid_ref
 {
-    static constexpr uint16_t no_pid = 8191;
     static constexpr int32_t no_input = -1;
 
-    uint16_t pid = no_pid;
+    uint16_t pid = dvb_null_pid;
     int32_t input_index = no_input;
 };
 
@@ -47,7 +48,7 @@ public:
     virtual bool is_native() const = 0;
     // Whether the SI trees show detail rows of the payload (the widget library makes them).
     virtual bool has_details() const = 0;
-    // PIDs the payload refers to (below 8191) are added; the set is not cleared.
+    // PIDs the payload refers to (usable ones) are added; the set is not cleared.
     virtual void add_pids(QSet<uint16_t>& pids) const;
     // The serialized form; a type may put a PID of its payload into the header when asked.
     virtual QByteArray serialize(bool payload_pid) const;
@@ -67,7 +68,7 @@ public:
     int output_flag() const { return m_output_flag; }
     void set_output_flag(int flag) { m_output_flag = flag; }
     txdvb_pid_ref pid_ref() const { return m_ref; }
-    // A PID above 8191 becomes 8191, a negative input index -1.
+    // A PID above the null PID becomes the null PID, a negative input index -1.
     void set_pid_ref(txdvb_pid_ref ref);
     bool is_ca() const;
     // The payload read as a CA_descriptor, whatever the tag; outputs untouched on false.

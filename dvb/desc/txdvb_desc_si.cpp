@@ -1,4 +1,5 @@
 // The bridge between descriptor objects and the service model's descriptor records.
+#include <algorithm>
 #include <cstring>
 
 #include "core/service/svc_model.h"
@@ -25,7 +26,7 @@ txdvb_desc* txdvb_desc_from_si_record(const svc_desc* record)
     // A record of length 0 stands for an empty payload, not the type's defaults.
     desc->set_payload(record->length ? record->data : nullptr, record->length, true, false);
     txdvb_pid_ref ref;
-    ref.pid = record->ipid < 8192 ? record->ipid : txdvb_pid_ref::no_pid;
+    ref.pid = std::min<uint16_t>(record->ipid, dvb_null_pid);
     ref.input_index = record->in < 0 ? txdvb_pid_ref::no_input : record->in;
     desc->set_pid_ref(ref);
     return desc;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringBuilder>
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/widgets/bitrate/baud_units.h"
 #include "dvb/desc/txdvb_desc.h"
@@ -29,8 +30,6 @@ const QString kBrown = QStringLiteral("<font color=\"#a05000\">");
 const QString kGrey = QStringLiteral("<font color=\"#808080\">");
 const QString kBlack = QStringLiteral("<font color=\"#000000\">");
 
-constexpr uint16_t kNullPid = 8191;
-constexpr uint16_t kLastPid = 8190;
 
 const QString kEnd = QStringLiteral("</font>");
 
@@ -84,7 +83,7 @@ QString std_pid_name(uint16_t pid)
     case 29: return QStringLiteral("measurement");
     case 30: return QStringLiteral("DIT");
     case 31: return QStringLiteral("SIT");
-    case kNullPid: return QCoreApplication::translate("tcolor_delg", "нулевые пакеты");
+    case dvb_null_pid: return QCoreApplication::translate("tcolor_delg", "нулевые пакеты");
     default: break;
     }
     if (pid >= 3 && pid <= 15)
@@ -274,7 +273,7 @@ QString tcolor_delg::pcr_absent_caption()
 
 QString tcolor_delg::pcr_caption(uint16_t output_pid, uint16_t input_pid, int input_index)
 {
-    if (input_pid > kLastPid)
+    if (!dvb_pid_is_usable(input_pid))
         return QStringLiteral("PCR %1").arg(tr("отсутствует"));
     return pid_label() % QLatin1String(" PCR ")
            % input_pid_pair_html(output_pid, input_pid, input_index);
@@ -362,7 +361,7 @@ QString tcolor_delg::expair_caption(uint16_t output_pid, uint16_t input_pid, int
 QString tcolor_delg::void_pid_caption(bool present)
 {
     const QString text = QStringLiteral("<b>%1</b> (%2 %3)")
-                             .arg(tr("Нулевые пакеты"), pid_label(), pid_value_html(kNullPid));
+                             .arg(tr("Нулевые пакеты"), pid_label(), pid_value_html(dvb_null_pid));
     if (present)
         return text;
     return QStringLiteral("%1 (%2)").arg(text, tr("нет"));
@@ -546,16 +545,16 @@ QString tcolor_delg::ca_detail_caption(const txdvb_desc* desc)
     if (!desc)
         return {};
     uint16_t ca_system_id = 0;
-    uint16_t ca_pid = kNullPid;
+    uint16_t ca_pid = dvb_null_pid;
     if (!dvb_ca_descriptor_parse(desc->payload(), desc->length(), &ca_system_id, &ca_pid, nullptr))
         return {};
     const QString label = desc->context() == txdvb_ctx_cat ? emm_label() : ecm_label();
     const QString ca = ca_system_caption(ca_system_id);
     if (desc->output_flag() == 0)
-        return ca_pid_text(ca, label, ca_pid > kLastPid, pid_value_html(ca_pid));
+        return ca_pid_text(ca, label, !dvb_pid_is_usable(ca_pid), pid_value_html(ca_pid));
     if (desc->output_flag() == 1) {
         const txdvb_pid_ref ref = desc->pid_ref();
-        return ca_pid_text(ca, label, ref.pid > kLastPid,
+        return ca_pid_text(ca, label, !dvb_pid_is_usable(ref.pid),
                            input_pid_pair_html(ca_pid, ref.pid, ref.input_index));
     }
     return {};

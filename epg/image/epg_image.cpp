@@ -2,6 +2,7 @@
 
 #include "core/byte_order.h"
 #include "core/crc32.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
 
@@ -212,7 +213,7 @@ int epg_image_parse(epg_image_ctx* ctx, const uint8_t* d, size_t size)
     if (count == 0 || count > ctx->limits.max_channels)
         return EPG_CHANNEL_COUNT;
     ctx->pid = get_u16_be(d + 18);
-    if (ctx->pid >= 8191)
+    if (!dvb_pid_is_usable(ctx->pid))
         ctx->pid = EPG_DEFAULT_PID;
     ctx->pf_table_id = d[20];
     ctx->schedule_table_id = d[21];

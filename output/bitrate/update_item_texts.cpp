@@ -5,22 +5,6 @@
 
 namespace Baudrates {
 
-namespace {
-
-// Item types of the rows that derive from txdvb_item, and of the output-tree rows.
-bool isSiRow(int type)
-{
-    return (type >= 1001 && type <= 1016) || (type >= 1101 && type <= 1123) ||
-           (type >= 1200 && type <= 1235);
-}
-
-bool isOutputRow(int type)
-{
-    return type >= 1500 && type <= 1698;
-}
-
-}  // namespace
-
 void updateItemTexts(const BaudUnitsMap& units, bool refresh)
 {
     for (const BaudUnit& unit : units) {
@@ -31,7 +15,7 @@ void updateItemTexts(const BaudUnitsMap& units, bool refresh)
         const int32_t average = unit.valid ? int32_t(unit.average) : -1;
         const int32_t maximum = unit.valid ? int32_t(unit.maximum) : -1;
         const int type = row->type();
-        if (isSiRow(type)) {
+        if (is_txdvb_row(type)) {
             auto* item = dynamic_cast<txdvb_item*>(row);
             if (!item)
                 continue;
@@ -39,7 +23,7 @@ void updateItemTexts(const BaudUnitsMap& units, bool refresh)
             item->maximum_bitrate = maximum;
             if (refresh)
                 ttreewidget_item_show_bitrates(item, false);
-        } else if (isOutputRow(type)) {
+        } else if (is_output_row(type)) {
             DvbTreeItem* item = DvbTreeItem::cast(row);
             if (!item)
                 continue;

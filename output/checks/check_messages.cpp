@@ -1,13 +1,12 @@
 #include "output/checks/check_messages.h"
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "output/tree/dvb_tree_item.h"
 #include "output/tree/streamer_output_items.h"
 
 namespace {
-
-constexpr int kCaDetailType = 1002;
 
 // Texts shared with other messages of the program.
 class Text
@@ -75,7 +74,7 @@ int s_output_pid::validate(int highestInput) const
 {
     if (!item)
         return 2;
-    if (pid < lowerBound() || pid > 8190)
+    if (pid < lowerBound() || !dvb_pid_is_usable(pid))
         return 18;
     return validateInput(highestInput);
 }
@@ -86,7 +85,7 @@ int s_output_pid::validateInput(int highestInput) const
         return 2;
     if (in == -1 || uint32_t(in) > uint32_t(highestInput))
         return 4;
-    if (ipid < lowerBound() || ipid > 8190)
+    if (ipid < lowerBound() || !dvb_pid_is_usable(ipid))
         return 17;
     return 0;
 }
@@ -132,13 +131,13 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
             in = p.in;
         }
         break;
-    case kCaDetailType: {
+    case txdvb_type_xdesc_detail: {
         auto* descItem = dynamic_cast<DescriptorItem*>(item->parent());
         owner = programme ? static_cast<QTreeWidgetItem*>(const_cast<DvbProgrammeItem*>(programme)) : descItem;
         if (!programme)
             programmeName = QObject::tr("Неизвестная программа");
         const txdvb_desc* desc = descItem ? descItem->descriptor() : nullptr;
-        uint16_t caPid = 0x1FFF;
+        uint16_t caPid = dvb_null_pid;
         if (desc && desc->is_valid() && desc->parse_ca(nullptr, &caPid, nullptr)) {
             caKind = desc->context();
             ipid = desc->pid_ref().pid;
@@ -154,7 +153,7 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
 QString s_pid_origin::shortText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
         if (caKind == 1 || caKind == 2 || caKind == 16)
             return QStringLiteral("\"%1\": ECM").arg(programmeName);
         if (caKind == 4)
@@ -171,7 +170,7 @@ QString s_pid_origin::shortText() const
 QString s_pid_origin::originText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
         if (caKind == 1 || caKind == 2 || caKind == 16)
             return QStringLiteral("PID ECM программы \"%1\"").arg(programmeName);  // untranslated
         if (caKind == 4)
@@ -195,7 +194,7 @@ QString s_pid_origin::mappingText() const
 QString s_pid_origin::locatedText() const
 {
     switch (type) {
-    case kCaDetailType:
+    case txdvb_type_xdesc_detail:
     case PcrType:
     case ElementaryStreamType:
     case ExpairType:
@@ -241,7 +240,7 @@ CheckErrorMessage CheckProgrammeErrorMessage::fromProgrammePair(int code, QTreeW
 QString CheckPidErrorMessage::rangeText(int lowerBound)
 {
     return tr("Допустимые значения для PID-ов - диапазон [%1..%2].")
-        .arg(pidText(uint16_t(lowerBound)), pidText(8190));
+        .arg(pidText(uint16_t(lowerBound)), pidText(dvb_highest_pid));
 }
 
 CheckErrorMessage CheckPidErrorMessage::fromItem(int code, QTreeWidgetItem* item)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "output/model/output_records.h"
 
 class QTreeWidgetItem;
@@ -46,12 +47,12 @@ struct CheckException
 // One use of a PID by the output configuration.
 struct s_output_pid
 {
-    uint16_t ipid = 0x1FFF;
+    uint16_t ipid = dvb_null_pid;
     int32_t in = -1;
     QTreeWidgetItem* item = nullptr;
-    uint16_t pid = 0x1FFF;
+    uint16_t pid = dvb_null_pid;
 
-    // 32..8190, or 0..8190 for an unmapped-PID pair.
+    // 32 up to the highest PID, or 0 up to it for an unmapped-PID pair.
     int lowerBound() const;
     int validate(int highestInput) const;
     int validateInput(int highestInput) const;
@@ -61,8 +62,8 @@ struct s_output_pid
 struct s_pid_origin
 {
     QTreeWidgetItem* owner = nullptr;
-    uint16_t ipid = 0x1FFF;
-    uint16_t pid = 0x1FFF;
+    uint16_t ipid = dvb_null_pid;
+    uint16_t pid = dvb_null_pid;
     int32_t type = 0;
     int32_t in = 0;
     int32_t caKind = 0;
@@ -78,7 +79,7 @@ struct s_pid_origin
 // One input stream: ordered by input (as unsigned, so -1 last), then PID.
 struct s_input_pid_key
 {
-    uint16_t ipid = 8191;
+    uint16_t ipid = dvb_null_pid;
     int32_t in = -1;
 
     s_input_pid_key() = default;

@@ -1,5 +1,6 @@
 #include "output/checks/checking_proc.h"
 
+#include "core/dvb_pid.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "output/tree/dvb_tree_item.h"
 #include "output/tree/streamer_output_items.h"
@@ -14,7 +15,7 @@ void CheckingProc::enterProgramme(QTreeWidgetItem* item)
     checkProgramme(p->programmeNumber(), item);
     const s_program_params& params = p->params();
     checkPid({params.ipmt_p, params.in, p->pmtItem(), params.pmt_p}, true);
-    if (params.ipcr_p != 0x1FFF || params.pcr_p != 0x1FFF)
+    if (params.ipcr_p != dvb_null_pid || params.pcr_p != dvb_null_pid)
         checkPid({params.ipcr_p, params.in, p->pcrItem(), params.pcr_p}, false);
 }
 
@@ -24,12 +25,12 @@ void CheckingProc::enterDescriptor(QTreeWidgetItem* item)
     const txdvb_desc* desc = d ? d->descriptor() : nullptr;
     if (!desc || item->childCount() == 0 || !desc->is_valid() || desc->tag() != 0x09)
         return;
-    uint16_t caPid = 0x1FFF;
+    uint16_t caPid = dvb_null_pid;
     if (!desc->parse_ca(nullptr, &caPid, nullptr))
         return;
     // A CA descriptor typed in by the user has no source to check.
     const txdvb_pid_ref ref = desc->pid_ref();
-    if (ref.pid < 8191)
+    if (dvb_pid_is_usable(ref.pid))
         checkPid({ref.pid, ref.input_index, item->child(0), caPid}, false);
 }
 

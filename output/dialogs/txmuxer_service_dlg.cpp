@@ -9,6 +9,7 @@
 #include "dvb/widgets/attrs/dvb_type_lists.h"
 #include "dvb/widgets/attrs/txdvbstring_edit.h"
 #include "dvb/widgets/attrs/txpn_edit.h"
+#include "core/dvb_pid.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "gui_base/msgbox.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kAllPids = txpid_edit::reserved_pids | txpid_edit::ordinary_pids | txpid_edit::null_pid;
-constexpr uint16_t kNoPid = 0x1FFF;
 
 QLabel* rich_label(const QString& text, QWidget* parent)
 {
@@ -164,7 +164,7 @@ QLayout* txmuxer_service_dlg_impl::build()
     grid->addWidget(rich_label(noted(tr("Версия PMT"), 3), d), 5, 3);
     grid->addWidget(pmt_vn_edit, 5, 4);
 
-    const bool has_pcr = !adding && params.ipcr_p <= 8190;
+    const bool has_pcr = !adding && dvb_pid_is_usable(params.ipcr_p);
     src_pcr_edit = pid_edit(params.ipcr_p, "service_old_pcrpid_edit", !has_pcr, d);
     pcr_edit = pid_edit(params.pcr_p, "service_pcrpid_edit", !has_pcr, d);
     pcr_box = new tcheckbox(tr("PID PCR"), d);
@@ -264,7 +264,7 @@ bool txmuxer_service_dlg_impl::validate()
         }))
         return false;
     if (!pcr_box->isChecked()) {
-        p.ipcr_p = p.pcr_p = kNoPid;
+        p.ipcr_p = p.pcr_p = dvb_null_pid;
     } else if (!u16(src_pcr_edit, p.ipcr_p, true) || !u16(pcr_edit, p.pcr_p, true)) {
         return false;
     }

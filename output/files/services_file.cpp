@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* kRoot = "export_services";
 constexpr const char* kOutput = "out_services";
+constexpr const char* kDevice = "device";
+// An input's scanned list: "scan_" and the input's number, a "servs" node renamed.
+constexpr const char* kScanPrefix = "scan";
 // The reader's "no node at all" case: an internal error, its number as the code.
 constexpr int kNoTreeError = 108643;
 
@@ -41,7 +44,7 @@ ServicesExport::ServicesExport(const char* deviceKey)
     tree_node_set_children(m_root, version);
     // A node's value is never empty: a kind without a key writes "device" without one.
     tree_node* device =
-        tree_node_new("device", deviceKey && *deviceKey ? deviceKey : nullptr);
+        tree_node_new(kDevice, deviceKey && *deviceKey ? deviceKey : nullptr);
     tree_node_set_next(version, device);
     m_last = device;
 }
@@ -56,7 +59,7 @@ void ServicesExport::addNode(int kind, int input, tree_node* node)
     if (!node)
         return;
     if (kind == 0)
-        tree_node_rename(node, QStringLiteral("%1_%2").arg(QLatin1String("scan")).arg(input)
+        tree_node_rename(node, QStringLiteral("%1_%2").arg(QLatin1String(kScanPrefix)).arg(input)
                                    .toLatin1().constData());
     appendNode(node);
 }
@@ -114,7 +117,7 @@ int ServicesImport::load(const QString& path, QString* error)
             *error = internalErrorText(kNoTreeError);
         return kNoTreeError;
     }
-    if (qstrcmp(tree_node_name(m_root), kRoot) != 0) {
+    if (!tree_node_is(m_root, kRoot)) {
         if (error)
             *error = QCoreApplication::translate("ServicesImport",
                                                  "Файл %1 не является списком программ.")
@@ -127,7 +130,7 @@ int ServicesImport::load(const QString& path, QString* error)
 
 void ServicesImport::readTree()
 {
-    m_device = QString::fromUtf8(tree_node_child_value(m_root, "device"));
+    m_device = QString::fromUtf8(tree_node_child_value(m_root, kDevice));
     for (tree_node* n = tree_node_child(m_root); n; n = tree_node_next(n)) {
         const QByteArray name(tree_node_name(n));
         if (name == kOutput) {
@@ -135,13 +138,13 @@ void ServicesImport::readTree()
             continue;
         }
         const QList<QByteArray> parts = name.split('_');
-        if (parts.size() != 2 || parts[0] != "scan")
+        if (parts.size() != 2 || parts[0] != kScanPrefix)
             continue;
         bool ok = false;
         const int input = parts[1].toInt(&ok, 10);
         if (!ok || m_lists.contains(input))
             continue;
-        tree_node_rename(n, "servs");
+        tree_node_rename(n, svc_node_names::servs);
         svc_list* list = nullptr;
         if (svc_list_from_tree(n, &list) == 0 && list)
             m_lists.insert(input, list);

@@ -64,6 +64,13 @@ void s_table_param::normalize(int32_t min_ms, int32_t max_ms, int32_t default_ms
 
 namespace {
 
+// The leaves of each table's node.
+namespace names {
+constexpr char en[] = "en";
+constexpr char cycle_tm[] = "cycle_tm";
+constexpr char vn[] = "vn";
+}  // namespace names
+
 struct table_row
 {
     const char* name;
@@ -111,9 +118,9 @@ tree_node* s_tables_params::saveNode() const
             break;
         // A half-made child is freed with the node.
         tree_child_appender out{child};
-        out.add_int("en", tables[i].en);
-        out.add_int("cycle_tm", tables[i].cycle_tm);
-        out.add_int("vn", tables[i].vn);
+        out.add_int(names::en, tables[i].en);
+        out.add_int(names::cycle_tm, tables[i].cycle_tm);
+        out.add_int(names::vn, tables[i].vn);
         if (!out.ok) {
             children.ok = false;
             break;
@@ -126,16 +133,15 @@ void s_tables_params::loadNode(const tree_node* node)
 {
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         for (int i = 0; i < count; ++i) {
-            if (std::strcmp(tree_node_name(c), kTables[i].name) != 0)
+            if (!tree_node_is(c, kTables[i].name))
                 continue;
             s_table_param& t = tables[i];
             for (const tree_node* v = tree_node_child(c); v; v = tree_node_next(v)) {
-                const char* key = tree_node_name(v);
-                if (!std::strcmp(key, "en"))
+                if (tree_node_is(v, names::en))
                     t.en = std::strcmp(tree_node_value(v), "0") != 0;
-                else if (!std::strcmp(key, "cycle_tm"))
+                else if (tree_node_is(v, names::cycle_tm))
                     t.cycle_tm = tree_node_dec_or_hex(v);
-                else if (!std::strcmp(key, "vn"))
+                else if (tree_node_is(v, names::vn))
                     t.vn = uint8_t(tree_node_dec_or_hex(v));
             }
             t.normalize(kTables[i].min_ms, kTables[i].max_ms, kTables[i].cycle_ms);

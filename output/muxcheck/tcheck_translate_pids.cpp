@@ -3,13 +3,12 @@
 #include <QTreeWidgetItem>
 
 #include "core/device_error_text.h"
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item.h"
 #include "dvb/widgets/items/txdvb_item_program_base.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
-
-using namespace muxcheck;
 
 namespace {
 
@@ -52,7 +51,7 @@ bool programme_context(int context)
 
 bool is_pair(const QTreeWidgetItem* item)
 {
-    return item && item->type() == expair_item;
+    return item && item->type() == txmuxer_type_expair;
 }
 
 // The component texts of the range messages, once per context that shows them.
@@ -88,10 +87,10 @@ component_kind kind_of(const QTreeWidgetItem* item)
         return d->context() == txdvb_ctx_cat ? ca_cat : ca_other;
     }
     switch (item ? item->type() : 0) {
-    case stream_item: return kind_stream;
-    case expair_item: return kind_pair;
-    case pcr_item: return kind_pcr;
-    case pmt_item: return kind_pmt;
+    case txmuxer_type_stream: return kind_stream;
+    case txmuxer_type_expair: return kind_pair;
+    case txmuxer_type_pcr: return kind_pcr;
+    case txmuxer_type_pmt: return kind_pmt;
     default: return kind_other;
     }
 }
@@ -132,10 +131,10 @@ QString tone_pid_out::description() const
         }
     } else if (item) {
         switch (item->type()) {
-        case stream_item: owner = tr("Поток программы %1").arg(name_of(item)); break;
-        case expair_item: owner = QStringLiteral("Unmapped-PID"); break;
-        case pcr_item: owner = tr("PCR программы %1").arg(name_of(item)); break;
-        case pmt_item: owner = tr("PMT программы %1").arg(name_of(item)); break;
+        case txmuxer_type_stream: owner = tr("Поток программы %1").arg(name_of(item)); break;
+        case txmuxer_type_expair: owner = QStringLiteral("Unmapped-PID"); break;
+        case txmuxer_type_pcr: owner = tr("PCR программы %1").arg(name_of(item)); break;
+        case txmuxer_type_pmt: owner = tr("PMT программы %1").arg(name_of(item)); break;
         default: break;
         }
     }
@@ -147,12 +146,12 @@ QTreeWidgetItem* tone_pid_out::check_range(QString* message) const
     if (!item)
         return nullptr;
     const uint16_t low = is_pair(item) ? 0 : kLowPid;
-    if (pid >= low && pid <= last_pid)
+    if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)
         *message = tr("Недопустимый выходной %1.\nДопустимые значения для PID-ов - диапазон [%2..%3].\n%4")
                        .arg(component_text(item, pid, "tone_pid_out", out_component_texts), pid_text(low),
-                            pid_text(last_pid), tcheck_translate_pids::advice(is_pair(item)));
+                            pid_text(dvb_highest_pid), tcheck_translate_pids::advice(is_pair(item)));
     return item;
 }
 
@@ -169,9 +168,9 @@ QString tcheck_pidkey::description() const
         }
     } else if (item) {
         switch (item->type()) {
-        case stream_item: owner = tr("программы") + QLatin1Char(' ') + name_of(item); break;
-        case expair_item: owner = QStringLiteral("unmapped-PID"); break;
-        case pcr_item: owner = tr("PCR программы") + QLatin1Char(' ') + name_of(item); break;
+        case txmuxer_type_stream: owner = tr("программы") + QLatin1Char(' ') + name_of(item); break;
+        case txmuxer_type_expair: owner = QStringLiteral("unmapped-PID"); break;
+        case txmuxer_type_pcr: owner = tr("PCR программы") + QLatin1Char(' ') + name_of(item); break;
         default: break;
         }
     }
@@ -192,12 +191,12 @@ QTreeWidgetItem* tcheck_pidkey::check_range(int input_count, QString* message) c
         return item;
     }
     const uint16_t low = is_pair(item) ? 0 : kLowPid;
-    if (pid >= low && pid <= last_pid)
+    if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)
         *message = tr("Недопустимый входной %1.\nДопустимые значения для PID-ов - диапазон [%2..%3].\n%4")
                        .arg(component_text(item, pid, "tcheck_pidkey", in_component_texts), pid_text(low),
-                            pid_text(last_pid), fix_it_text());
+                            pid_text(dvb_highest_pid), fix_it_text());
     return item;
 }
 
@@ -223,16 +222,16 @@ QString tout_pid_info::description() const
         return owner.isEmpty() ? text : QStringLiteral("%1: %2").arg(owner, text);
     }
     switch (item->type()) {
-    case stream_item:
-    case pcr_item:
+    case txmuxer_type_stream:
+    case txmuxer_type_pcr:
         return QStringLiteral("%1: %2 %3 %4, %5 %6")
             .arg(name_of(item),
-                 item->type() == pcr_item ? QStringLiteral("PCR") : tr("элементарный поток"),
+                 item->type() == txmuxer_type_pcr ? QStringLiteral("PCR") : tr("элементарный поток"),
                  tr("вход"), input, tr("входной PID"), ipid);
-    case expair_item:
+    case txmuxer_type_expair:
         return QStringLiteral("%1 %2 %3, %4 %5")
             .arg(QStringLiteral("unmapped-PID"), tr("вход"), input, tr("входной PID"), ipid);
-    case pmt_item: return QStringLiteral("%1: PMT").arg(name_of(item));
+    case txmuxer_type_pmt: return QStringLiteral("%1: PMT").arg(name_of(item));
     default: return unknown;
     }
 }
@@ -393,7 +392,7 @@ QString tcheck_prg_number::check_duplicates(QTreeWidgetItem* a, QTreeWidgetItem*
 {
     if (!a || !b)
         return internalErrorText(98532);
-    if (a->type() != pn_item || b->type() != pn_item)
+    if (a->type() != txmuxer_type_pn || b->type() != txmuxer_type_pn)
         return internalErrorText(98533);
     return tr("Программам\n%1\nи\n%2\nназначен один и тот же номер %3\n%4.")
         .arg(name_of(a), name_of(b), xdvb_format_prg_num(number), advice());

@@ -10,21 +10,14 @@
 #include <cstdint>
 #include <set>
 
+#include "dvb/model/tree_row_types.h"
 #include "output/model/output_records.h"
 
 class QTreeWidgetItem;
 
-// The multiplexer's output checks. They know the rows by item type only: 1211 elementary
-// stream, 1215 unmapped-PID pair, 1216 PCR, 1217 PMT, 1218 programme number of a programme,
-// and the descriptor rows 1001/1002 with the descriptor they show.
-namespace muxcheck {
-constexpr int stream_item = 1211;
-constexpr int expair_item = 1215;
-constexpr int pcr_item = 1216;
-constexpr int pmt_item = 1217;
-constexpr int pn_item = 1218;
-constexpr uint16_t last_pid = 8190;
-}  // namespace muxcheck
+// The multiplexer's output checks. They know the rows by item type only: the multiplexer's
+// elementary stream, unmapped-PID pair, PCR, PMT and programme-number rows, and the descriptor
+// rows with the descriptor they show.
 
 using titem_pair = QPair<QTreeWidgetItem*, QTreeWidgetItem*>;
 

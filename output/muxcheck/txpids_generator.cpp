@@ -3,6 +3,7 @@
 #include <QTreeWidgetItem>
 
 #include "core/crc32.h"
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr uint16_t kLowestPid = 32;
-constexpr uint16_t kHighestPid = 8190;
 constexpr uint8_t kCaTag = 0x09;
 
 QString remap_frame(const QString& reason)
@@ -118,7 +118,7 @@ bool txpids_generator::range_valid(QString* message) const
 {
     const uint16_t low = m_options.min_pid;
     const uint16_t high = m_options.max_pid;
-    if (low <= high && low >= kLowestPid && high <= kHighestPid)
+    if (low <= high && low >= kLowestPid && high <= dvb_highest_pid)
         return true;
     if (message)
         *message = tr("Недопустимый диапазон PID-ов [%1..%2]\nВыберите другой диапазон.")

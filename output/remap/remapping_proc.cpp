@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dvb_pid.h"
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/tags/txdesc09.h"
@@ -20,7 +21,6 @@ namespace Remap {
 
 namespace {
 
-constexpr int kCaDetailType = 1002;
 constexpr uint8_t kCaTag = 0x09;
 
 QString pidExhaustedText(uint16_t low, uint16_t high)
@@ -207,7 +207,7 @@ void RemappingProc::enterProgramme(QTreeWidgetItem* item)
     }
     if (m_options.is_pid_remapping) {
         checkPid({params.ipmt_p, params.in, p->pmtItem(), params.pmt_p}, true);
-        if (params.ipcr_p != 0x1FFF || params.pcr_p != 0x1FFF)
+        if (params.ipcr_p != dvb_null_pid || params.pcr_p != dvb_null_pid)
             checkPid({params.ipcr_p, params.in, p->pcrItem(), params.pcr_p}, false);
     }
 }
@@ -261,7 +261,7 @@ QList<QTreeWidgetItem*> RemappingProc::applyResults()
                     changed.append(e.item);
                 }
                 break;
-            case kCaDetailType:
+            case txdvb_type_xdesc_detail:
                 if (QTreeWidgetItem* row = replaceCaPid(e.item, e.new_pid))
                     changed.append(row);
                 break;

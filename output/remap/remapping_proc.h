@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "output/checks/checking_proc.h"
 #include "output/s_remapping_params.h"
 
@@ -28,9 +29,9 @@ struct s_pid_remap_entry
 {
     uint8_t pmt = 0;
     int32_t in = 0;
-    uint16_t new_pid = 8191;
-    uint16_t ipid = 8191;
-    uint16_t pid = 8191;
+    uint16_t new_pid = dvb_null_pid;
+    uint16_t ipid = dvb_null_pid;
+    uint16_t pid = dvb_null_pid;
     uint8_t remap = 0;
     uint8_t assigned = 0;
     QTreeWidgetItem* item = nullptr;

@@ -81,13 +81,8 @@ bool DvbOutputTree::showOtherItemProperties(QTreeWidgetItem* item)
 {
     if (!item || item->type() != txdvb_type_xdesc_detail)
         return false;
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) {
-        if (up->type() == DescriptorType) {
-            DvbTreeItem* desc = DvbTreeItem::cast(up);
-            return desc && showItemProperties(desc);
-        }
-    }
-    return false;
+    DvbTreeItem* desc = DvbTreeItem::cast(find_ancestor(item, DescriptorType));
+    return desc && showItemProperties(desc);
 }
 
 bool DvbOutputTree::showItemProperties(DvbTreeItem* item)
@@ -562,7 +557,7 @@ DescriptorItem* DvbOutputTree::newDescriptorItem(const QTreeWidgetItem* entry)
 
 ExpairItem* DvbOutputTree::newExpairItem(const QTreeWidgetItem* entry)
 {
-    const txdvb_image_pair* pair = entry && entry->type() == txdvb_image_types::expair ? txdvb_image_pair_of(entry) : nullptr;
+    const txdvb_image_pair* pair = entry && entry->type() == txmuxer_type_expair ? txdvb_image_pair_of(entry) : nullptr;
     if (!pair)
         return nullptr;
     auto* item = new ExpairItem(true);
@@ -572,7 +567,7 @@ ExpairItem* DvbOutputTree::newExpairItem(const QTreeWidgetItem* entry)
 
 ElementaryStreamItem* DvbOutputTree::newStreamItem(const QTreeWidgetItem* entry)
 {
-    const txdvb_image_stream* stream = entry && entry->type() == txdvb_image_types::stream ? txdvb_image_stream_of(entry) : nullptr;
+    const txdvb_image_stream* stream = entry && entry->type() == txmuxer_type_stream ? txdvb_image_stream_of(entry) : nullptr;
     if (!stream)
         return nullptr;
     const s_stream_params read = stream->image_params();
@@ -594,7 +589,7 @@ ElementaryStreamItem* DvbOutputTree::newStreamItem(const QTreeWidgetItem* entry)
 
 OutputProgrammeItem* DvbOutputTree::newProgrammeItem(const QTreeWidgetItem* entry)
 {
-    const txdvb_image_programme* source = entry && entry->type() == txdvb_image_types::programme ? txdvb_image_programme_of(entry) : nullptr;
+    const txdvb_image_programme* source = entry && entry->type() == txdvb_type_program ? txdvb_image_programme_of(entry) : nullptr;
     if (!source)
         return nullptr;
     auto* programme = new OutputProgrammeItem;

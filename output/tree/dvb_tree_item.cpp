@@ -149,30 +149,32 @@ DvbTreeItem* DvbTreeItem::findChildOfType(int type) const
     return nullptr;
 }
 
-DvbTreeItem* DvbTreeItem::ancestorOfType(int type) const
-{
-    DvbTreeItem* up = cast(parent());
-    while (up) {
-        if (up->type() == type)
-            return up;
-        up = cast(up->parent());
-    }
-    return nullptr;
-}
-
 namespace {
+
+// The nearest output-tree row above the item that the test accepts; the search ends at the
+// first item above that is no output-tree row.
+template <class Match>
+DvbTreeItem* nearestRow(const DvbTreeItem* item, Match match)
+{
+    return DvbTreeItem::cast(find_ancestor(item, [&match](QTreeWidgetItem* up) {
+        DvbTreeItem* row = DvbTreeItem::cast(up);
+        return !row || match(row);
+    }));
+}
 
 template <class T>
 T* nearestOf(const DvbTreeItem* item)
 {
-    for (DvbTreeItem* up = DvbTreeItem::cast(item->parent()); up; up = DvbTreeItem::cast(up->parent())) {
-        if (auto* found = dynamic_cast<T*>(up))
-            return found;
-    }
-    return nullptr;
+    return dynamic_cast<T*>(
+        nearestRow(item, [](DvbTreeItem* row) { return dynamic_cast<T*>(row) != nullptr; }));
 }
 
 }  // namespace
+
+DvbTreeItem* DvbTreeItem::ancestorOfType(int type) const
+{
+    return nearestRow(this, [type](DvbTreeItem* row) { return row->type() == type; });
+}
 
 DvbProgrammeItem* DvbTreeItem::nearestProgramme() const
 {

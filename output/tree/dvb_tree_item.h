@@ -10,6 +10,8 @@
 
 #include "analysis/model/s_program_params.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
+#include "core/service/svc_tree.h"
+#include "dvb/model/tree_row_types.h"
 #include "gui_base/ttreewidget.h"
 
 class DescriptorItem;
@@ -27,45 +29,6 @@ class SdtItem;
 class txdvb_desc;
 struct s_program_params_ex;
 struct tree_node;
-
-// Result codes of loading a node of another name.
-constexpr int kDvbNodeNameError = 0x1F4000E;
-constexpr int kStreamerNodeNameError = 0x1F4000D;
-constexpr int kExpairValueError = 0x1F4000C;
-
-// Item types of the output trees; code that serves several trees dispatches on them.
-enum DvbTreeItemType : int {
-    TablesRootType = 1501,
-    ElementaryStreamsRootType = 1502,
-    CatRootType = 1503,
-    NitRootType = 1504,
-    TotRootType = 1505,
-    Tables14RootType = 1506,
-    ProgrammeType = 1507,
-    PnType = 1508,
-    PmtType = 1509,
-    SdtType = 1510,
-    NitActualType = 1511,
-    NitOtherType = 1512,
-    PcrType = 1513,
-    ElementaryStreamType = 1514,
-    DescriptorType = 1515,
-    NitNetworkIdType = 1517,
-    NitDescRootType = 1518,
-    NitTranspondersRootType = 1519,
-    NitTransponderDescRootType = 1520,
-    NitTransponderType = 1521,
-    NitTransponderOrigNetIdType = 1522,
-    StreamerOutputType = 1601,
-    OutputStreamType = 1602,
-    SrcType = 1603,
-    ExpairType = 1604,
-    ProgrammesRootType = 1605,
-    ExpairsRootType = 1606,
-    PatBaudrateType = 1680,
-    PmtBaudrateType = 1681,
-    SdtBaudrateType = 1682,
-};
 
 // Role bits: bit 0 set, the user may not delete the item; bit 1 set, it holds children.
 enum DvbItemRole : int {
@@ -134,7 +97,7 @@ public:
     // Copies of those of the list not already among caDescriptors, appended in one step.
     QList<DescriptorItem*> addMissingCaDescriptors(const QList<const txdvb_desc*>& descriptors);
 
-    // The nearest programme: the item itself or an ancestor of type 1507.
+    // The nearest programme: the item itself or an ancestor of type ProgrammeType.
     class DvbProgrammeItem* programme() const;
     // The tree's number of inputs; 1 outside a tree.
     int treeInputCount() const;
@@ -228,7 +191,7 @@ class SdtItem : public DescriptorsRootBase
 {
 public:
     SdtItem() : DescriptorsRootBase(SdtType) {}
-    tree_node* saveNode(bool) const override { return saveLoop("sdt_d"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::sdt_d); }
     int loadNode(const tree_node* node) override;
     QString title() const override { return DvbTreeItem::tr("Информация из SDT"); }
     int descriptorContext() const override { return 16; }
@@ -239,7 +202,7 @@ class PmtItem : public DescriptorsRootBase
 {
 public:
     PmtItem() : DescriptorsRootBase(PmtType) {}
-    tree_node* saveNode(bool) const override { return saveLoop("pmt_d"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::pmt_d); }
     int loadNode(const tree_node* node) override;
     QString title() const override { return QStringLiteral("PMT"); }
     int componentKind() const override { return 1; }

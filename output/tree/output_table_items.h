@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/service/svc_tree.h"
 #include "output/model/output_records.h"
 #include "output/tree/dvb_tree_item.h"
 
@@ -134,7 +135,7 @@ public:
     QString title() const override { return DvbTreeItem::tr("Глобальные дескрипторы таблицы"); }
     int descriptorContext() const override { return 8; }
     void refreshCaption() override;
-    tree_node* saveNode(bool) const override { return saveLoop("d_list"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::d_list); }
     int loadNode(const tree_node* node) override;
 };
 
@@ -145,7 +146,7 @@ public:
     QString title() const override { return DvbTreeItem::tr("Дескрипторы транспондера"); }
     int descriptorContext() const override { return 8; }
     void refreshCaption() override;
-    tree_node* saveNode(bool) const override { return saveLoop("d_list"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::d_list); }
     int loadNode(const tree_node* node) override;
 };
 
@@ -192,7 +193,7 @@ public:
     TotRootItem() : DescriptorsRootBase(TotRootType) {}
     int descriptorContext() const override { return 32; }
     void refreshCaption() override;
-    tree_node* saveNode(bool) const override { return saveLoop("tot"); }
+    tree_node* saveNode(bool) const override { return saveLoop(svc_node_names::tot); }
     int loadNode(const tree_node* node) override;
 };
 

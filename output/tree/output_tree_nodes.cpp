@@ -1,22 +1,34 @@
 // The node forms of the output-tree items in a device's settings subtree.
 #include <QMap>
 
+#include "core/dvb_pid.h"
+#include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "dvb/desc/txdvb_desc.h"
+#include "output/protocol_params_factory.h"
 #include "output/tree/output_table_items.h"
 #include "output/tree/streamer_output_items.h"
 
+namespace nn = svc_node_names;
+
 namespace {
 
-constexpr uint32_t kExpanded = 0x80000000u;
+// The names of the output trees' own nodes; their programmes, tables and pairs take the
+// service list's names.
+namespace names {
+constexpr char streams[] = "streams";
+constexpr char osm[] = "osm";
+constexpr char en[] = "en";
+constexpr char name[] = "name";
+constexpr char tables[] = "tables";
+constexpr char cat[] = "cat";
+constexpr char nit_ts[] = "nit_ts";
+}  // namespace names
 
-bool named(const tree_node* node, const char* name)
-{
-    return node && qstrcmp(tree_node_name(node), name) == 0;
-}
+constexpr uint32_t kExpanded = 0x80000000u;
 
 uint8_t nextVersion(uint8_t v)
 {
@@ -46,7 +58,7 @@ struct NodeBuilder
     void addExpansion(const QTreeWidgetItem* item)
     {
         if (item->isExpanded())
-            addHex("uf", kExpanded);
+            addHex(nn::uf, kExpanded);
     }
     // Every child node of the item that it gives.
     void addChildren(const QTreeWidgetItem* item, bool bump)
@@ -60,7 +72,7 @@ struct NodeBuilder
 
 void applyExpansion(QTreeWidgetItem* item, const tree_node* node, bool collapseWithout)
 {
-    const tree_node* uf = tree_node_find_child(node, "uf");
+    const tree_node* uf = tree_node_find_child(node, nn::uf);
     if (uf)
         item->setExpanded(uint32_t(tree_node_dec_or_hex(uf)) & kExpanded);
     else if (collapseWithout)
@@ -111,7 +123,7 @@ tree_node* DescriptorsRootBase::saveLoop(const char* name) const
 void DescriptorsRootBase::loadLoop(const tree_node* node)
 {
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        svc_desc* record = named(c, "desc") ? svc_desc_from_node(c) : nullptr;
+        svc_desc* record = tree_node_is(c, nn::desc) ? svc_desc_from_node(c) : nullptr;
         if (!record)
             continue;
         txdvb_desc* desc = txdvb_desc_from_si_record(record);
@@ -126,8 +138,8 @@ void DescriptorsRootBase::loadLoop(const tree_node* node)
 
 int SdtItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "sdt_d"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::sdt_d))
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     loadLoop(node);
     applyExpansion(this, node, false);
@@ -136,8 +148,8 @@ int SdtItem::loadNode(const tree_node* node)
 
 int PmtItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "pmt_d"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::pmt_d))
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     loadLoop(node);
     applyExpansion(this, node, false);
@@ -146,8 +158,8 @@ int PmtItem::loadNode(const tree_node* node)
 
 int NitDescRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "d_list"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::d_list))
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -155,8 +167,8 @@ int NitDescRootItem::loadNode(const tree_node* node)
 
 int NitTransponderDescRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "d_list"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::d_list))
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -164,8 +176,8 @@ int NitTransponderDescRootItem::loadNode(const tree_node* node)
 
 int TotRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "tot"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::tot))
+        return hek_err::WRONG_DVB_NODE_NAME;
     loadLoop(node);
     applyExpansion(this, node, false);
     return 0;
@@ -173,10 +185,10 @@ int TotRootItem::loadNode(const tree_node* node)
 
 tree_node* CatRootItem::saveNode(bool) const
 {
-    tree_node* loop = saveLoop("cat_d");
+    tree_node* loop = saveLoop(nn::cat_d);
     if (!loop)
         return nullptr;
-    tree_node* node = tree_node_new("cat", nullptr);
+    tree_node* node = tree_node_new(names::cat, nullptr);
     if (!node || tree_node_put_child(node, loop) != 0) {
         tree_free(loop);
         tree_free(node);
@@ -187,10 +199,10 @@ tree_node* CatRootItem::saveNode(bool) const
 
 int CatRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "cat"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, names::cat))
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
-    if (const tree_node* loop = tree_node_find_child(node, "cat_d")) {
+    if (const tree_node* loop = tree_node_find_child(node, nn::cat_d)) {
         loadLoop(loop);
         applyExpansion(this, loop, false);
     }
@@ -199,31 +211,31 @@ int CatRootItem::loadNode(const tree_node* node)
 
 tree_node* ElementaryStreamItem::saveNode(bool) const
 {
-    NodeBuilder b("sm");
-    b.addHex("uf", (checkState(0) == Qt::Checked ? 1u : 0u) | (isExpanded() ? kExpanded : 0u));
-    b.add(tree_node_new_int(m_params.tp, "tp"));
-    b.addHex("pid", m_params.pid);
-    b.add(tree_node_new_int(m_params.in, "in"));
-    b.addHex("ipid", m_params.ipid);
-    b.add(saveLoop("pmt_d"));
+    NodeBuilder b(nn::sm);
+    b.addHex(nn::uf, (checkState(0) == Qt::Checked ? 1u : 0u) | (isExpanded() ? kExpanded : 0u));
+    b.add(tree_node_new_int(m_params.tp, nn::tp));
+    b.addHex(nn::pid, m_params.pid);
+    b.add(tree_node_new_int(m_params.in, nn::in));
+    b.addHex(nn::ipid, m_params.ipid);
+    b.add(saveLoop(nn::pmt_d));
     return b.node;
 }
 
 int ElementaryStreamItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "sm"))
-        return kDvbNodeNameError;
-    const tree_node* uf = tree_node_find_child(node, "uf");
+    if (!tree_node_is(node, nn::sm))
+        return hek_err::WRONG_DVB_NODE_NAME;
+    const tree_node* uf = tree_node_find_child(node, nn::uf);
     const uint32_t flags = uf ? uint32_t(tree_node_dec_or_hex(uf)) : 1u;
-    if (const tree_node* n = tree_node_find_child(node, "tp"))
+    if (const tree_node* n = tree_node_find_child(node, nn::tp))
         m_params.tp = uint8_t(tree_node_int(n));
-    if (const tree_node* n = tree_node_find_child(node, "pid"))
+    if (const tree_node* n = tree_node_find_child(node, nn::pid))
         m_params.pid = uint16_t(tree_node_dec_or_hex(n));
-    if (const tree_node* n = tree_node_find_child(node, "in"))
+    if (const tree_node* n = tree_node_find_child(node, nn::in))
         m_params.in = tree_node_int(n);
-    if (const tree_node* n = tree_node_find_child(node, "ipid"))
+    if (const tree_node* n = tree_node_find_child(node, nn::ipid))
         m_params.ipid = uint16_t(tree_node_dec_or_hex(n));
-    if (const tree_node* loop = tree_node_find_child(node, "pmt_d"))
+    if (const tree_node* loop = tree_node_find_child(node, nn::pmt_d))
         loadLoop(loop);
     setCheckState(0, flags & 1u ? Qt::Checked : Qt::Unchecked);
     setExpanded(flags & kExpanded);
@@ -234,7 +246,7 @@ tree_node* ElementaryStreamsRootItem::saveNode(bool bump) const
 {
     if (childCount() == 0)
         return nullptr;
-    NodeBuilder b("streams");
+    NodeBuilder b(names::streams);
     b.addExpansion(this);
     b.addChildren(this, bump);
     return b.node;
@@ -242,11 +254,11 @@ tree_node* ElementaryStreamsRootItem::saveNode(bool bump) const
 
 int ElementaryStreamsRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "streams"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, names::streams))
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "sm"))
+        if (tree_node_is(c, nn::sm))
             addStream()->loadNode(c);
     }
     applyExpansion(this, node, true);
@@ -255,10 +267,10 @@ int ElementaryStreamsRootItem::loadNode(const tree_node* node)
 
 tree_node* NitTransponderItem::saveNode(bool bump) const
 {
-    NodeBuilder b("nit_trsp");
-    b.addHex("ts_id", m_tsId);
+    NodeBuilder b(nn::nit_trsp);
+    b.addHex(nn::ts_id, m_tsId);
     if (m_origNetId)
-        b.addHex("org_net_id", m_origNetId->value());
+        b.addHex(nn::org_net_id, m_origNetId->value());
     b.addExpansion(this);
     if (m_descs)
         b.add(m_descs->saveNode(bump));
@@ -267,14 +279,14 @@ tree_node* NitTransponderItem::saveNode(bool bump) const
 
 int NitTransponderItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "nit_trsp"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::nit_trsp))
+        return hek_err::WRONG_DVB_NODE_NAME;
     clear();
-    if (const tree_node* n = tree_node_find_child(node, "ts_id"))
+    if (const tree_node* n = tree_node_find_child(node, nn::ts_id))
         m_tsId = uint16_t(tree_node_dec_or_hex(n));
-    if (const tree_node* n = tree_node_find_child(node, "org_net_id"))
+    if (const tree_node* n = tree_node_find_child(node, nn::org_net_id))
         m_origNetId->setValue(uint16_t(tree_node_dec_or_hex(n)), false);
-    if (const tree_node* n = tree_node_find_child(node, "d_list"))
+    if (const tree_node* n = tree_node_find_child(node, nn::d_list))
         m_descs->loadNode(n);
     applyExpansion(this, node, true);
     return 0;
@@ -284,7 +296,7 @@ tree_node* NitTranspondersRootItem::saveNode(bool bump) const
 {
     if (childCount() == 0)
         return nullptr;
-    NodeBuilder b("nit_transponders");
+    NodeBuilder b(nn::nit_transponders);
     b.addExpansion(this);
     b.addChildren(this, bump);
     return b.node;
@@ -292,10 +304,10 @@ tree_node* NitTranspondersRootItem::saveNode(bool bump) const
 
 int NitTranspondersRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "nit_transponders"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::nit_transponders))
+        return hek_err::WRONG_DVB_NODE_NAME;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "nit_trsp"))
+        if (tree_node_is(c, nn::nit_trsp))
             addTransponder()->loadNode(c);
     }
     applyExpansion(this, node, true);
@@ -304,8 +316,8 @@ int NitTranspondersRootItem::loadNode(const tree_node* node)
 
 tree_node* NitItem::saveNode(bool bump) const
 {
-    NodeBuilder b(isActual() ? "nit_actual" : "nit_other");
-    b.addHex("net_id", networkId());
+    NodeBuilder b(isActual() ? nn::nit_actual : nn::nit_other);
+    b.addHex(nn::net_id, networkId());
     b.addExpansion(this);
     if (m_descs)
         b.add(m_descs->saveNode(bump));
@@ -316,13 +328,13 @@ tree_node* NitItem::saveNode(bool bump) const
 
 int NitItem::loadNode(const tree_node* node)
 {
-    if (!named(node, isActual() ? "nit_actual" : "nit_other"))
-        return kDvbNodeNameError;
-    if (const tree_node* n = tree_node_find_child(node, "net_id"))
+    if (!tree_node_is(node, isActual() ? nn::nit_actual : nn::nit_other))
+        return hek_err::WRONG_DVB_NODE_NAME;
+    if (const tree_node* n = tree_node_find_child(node, nn::net_id))
         setNetworkId(uint16_t(tree_node_dec_or_hex(n)), false);
-    if (const tree_node* n = tree_node_find_child(node, "d_list"); n && m_descs)
+    if (const tree_node* n = tree_node_find_child(node, nn::d_list); n && m_descs)
         m_descs->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "nit_transponders"); n && m_transponders)
+    if (const tree_node* n = tree_node_find_child(node, nn::nit_transponders); n && m_transponders)
         m_transponders->loadNode(n);
     applyExpansion(this, node, true);
     return 0;
@@ -330,7 +342,7 @@ int NitItem::loadNode(const tree_node* node)
 
 tree_node* NitRootItem::saveNode(bool bump) const
 {
-    NodeBuilder b("nit_ts");
+    NodeBuilder b(names::nit_ts);
     b.addExpansion(this);
     b.addChildren(this, bump);
     return b.node;
@@ -338,18 +350,18 @@ tree_node* NitRootItem::saveNode(bool bump) const
 
 int NitRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "nit_ts"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, names::nit_ts))
+        return hek_err::WRONG_DVB_NODE_NAME;
     delete_children();
     NitItem* actual = addNitActual();
     bool actualRead = false;
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "nit_actual")) {
+        if (tree_node_is(c, nn::nit_actual)) {
             // Only the first: an output has one NIT-actual.
             if (!actualRead)
                 actual->loadNode(c);
             actualRead = true;
-        } else if (named(c, "nit_other")) {
+        } else if (tree_node_is(c, nn::nit_other)) {
             addNitOther()->loadNode(c);
         }
     }
@@ -364,8 +376,8 @@ tree_node* Tables14RootItem::saveNode(bool bump) const
 
 int Tables14RootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "tot"))
-        return kDvbNodeNameError;
+    if (!tree_node_is(node, nn::tot))
+        return hek_err::WRONG_DVB_NODE_NAME;
     if (!m_tot)
         return 0;
     m_tot->loadNode(node);
@@ -378,7 +390,7 @@ int Tables14RootItem::loadNode(const tree_node* node)
 
 tree_node* TablesRootItem::saveNode(bool bump) const
 {
-    NodeBuilder b("tables");
+    NodeBuilder b(names::tables);
     b.addExpansion(this);
     for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_cat), static_cast<const DvbTreeItem*>(m_nit),
                                     static_cast<const DvbTreeItem*>(m_tables14)}) {
@@ -390,13 +402,13 @@ tree_node* TablesRootItem::saveNode(bool bump) const
 
 int TablesRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "tables"))
-        return kDvbNodeNameError;
-    if (const tree_node* n = tree_node_find_child(node, "cat"); n && m_cat)
+    if (!tree_node_is(node, names::tables))
+        return hek_err::WRONG_DVB_NODE_NAME;
+    if (const tree_node* n = tree_node_find_child(node, names::cat); n && m_cat)
         m_cat->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "nit_ts"); n && m_nit)
+    if (const tree_node* n = tree_node_find_child(node, names::nit_ts); n && m_nit)
         m_nit->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "tot"); n && m_tables14)
+    if (const tree_node* n = tree_node_find_child(node, nn::tot); n && m_tables14)
         m_tables14->loadNode(n);
     applyExpansion(this, node, false);
     return 0;
@@ -404,7 +416,7 @@ int TablesRootItem::loadNode(const tree_node* node)
 
 tree_node* StreamerOutputItem::saveNode(bool bump) const
 {
-    NodeBuilder b("streams");
+    NodeBuilder b(names::streams);
     b.add(m_params.toNode());
     b.addChildren(this, bump);
     return b.node;
@@ -412,13 +424,13 @@ tree_node* StreamerOutputItem::saveNode(bool bump) const
 
 int StreamerOutputItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "streams"))
-        return kStreamerNodeNameError;
+    if (!tree_node_is(node, names::streams))
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "streaming_params"))
+        if (tree_node_is(c, m_params.typeId()))
             m_params.fromNode(c, m_hardwareType);
-        else if (named(c, "osm"))
+        else if (tree_node_is(c, names::osm))
             addOutputStream({})->loadNode(c);
     }
     return 0;
@@ -426,12 +438,12 @@ int StreamerOutputItem::loadNode(const tree_node* node)
 
 tree_node* OutputStreamItem::saveNode(bool bump) const
 {
-    NodeBuilder b("osm");
-    b.add(tree_node_new("en", checkState(0) == Qt::Checked ? "1" : "0"));
-    b.add(tree_node_new_qstring(m_name, "name"));
+    NodeBuilder b(names::osm);
+    b.add(tree_node_new(names::en, checkState(0) == Qt::Checked ? "1" : "0"));
+    b.add(tree_node_new_qstring(m_name, names::name));
     b.addExpansion(this);
-    b.add(tree_node_new_int(m_general.ts_id, "ts_id"));
-    b.add(tree_node_new_int(m_general.org_net_id, "org_net_id"));
+    b.add(tree_node_new_int(m_general.ts_id, nn::ts_id));
+    b.add(tree_node_new_int(m_general.org_net_id, nn::org_net_id));
     s_tables_params tables = m_tablesParams;
     if (bump) {
         for (int t : {s_tables_params::pat, s_tables_params::sdt_actual, s_tables_params::cat,
@@ -452,29 +464,29 @@ tree_node* OutputStreamItem::saveNode(bool bump) const
 
 int OutputStreamItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "osm"))
-        return kStreamerNodeNameError;
-    const tree_node* en = tree_node_find_child(node, "en");
+    if (!tree_node_is(node, names::osm))
+        return hek_err::WRONG_NODE_NAME;
+    const tree_node* en = tree_node_find_child(node, names::en);
     setCheckState(0, en && tree_node_int(en) == 0 ? Qt::Unchecked : Qt::Checked);
-    if (const tree_node* n = tree_node_find_child(node, "name"))
+    if (const tree_node* n = tree_node_find_child(node, names::name))
         renameTo(tree_node_qstring(n));
     const auto id = [node](const char* key) {
         const tree_node* n = tree_node_find_child(node, key);
         const int32_t v = n ? tree_node_int(n) : 0;
         return v < 0 || v > 0xFFFF ? uint16_t(0) : uint16_t(v);
     };
-    m_general.ts_id = id("ts_id");
-    m_general.org_net_id = id("org_net_id");
+    m_general.ts_id = id(nn::ts_id);
+    m_general.org_net_id = id(nn::org_net_id);
     if (const tree_node* n = tree_node_find_child(node, s_tables_params::node_name))
         m_tablesParams.loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "protocol_params"))
+    if (const tree_node* n = tree_node_find_child(node, protocol_params_node))
         setProtocolParams(ProtocolParamsPtr(Streaming::ProtocolParamsFactory::instance().createFromNode(n, m_hardwareType)),
                           false);
-    if (const tree_node* n = tree_node_find_child(node, "servs"); n && m_programmes)
+    if (const tree_node* n = tree_node_find_child(node, nn::servs); n && m_programmes)
         m_programmes->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "tables"); n && m_tables)
+    if (const tree_node* n = tree_node_find_child(node, names::tables); n && m_tables)
         m_tables->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "ex_pids"); n && m_expairs)
+    if (const tree_node* n = tree_node_find_child(node, nn::ex_pids); n && m_expairs)
         m_expairs->loadNode(n);
     applyExpansion(this, node, false);
     return 0;
@@ -484,7 +496,7 @@ tree_node* ProgrammesRootItem::saveNode(bool bump) const
 {
     if (childCount() == 0)
         return nullptr;
-    NodeBuilder b("servs");
+    NodeBuilder b(nn::servs);
     b.addExpansion(this);
     b.addChildren(this, bump);
     return b.node;
@@ -492,11 +504,11 @@ tree_node* ProgrammesRootItem::saveNode(bool bump) const
 
 int ProgrammesRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "servs"))
-        return kStreamerNodeNameError;
+    if (!tree_node_is(node, nn::servs))
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "serv"))
+        if (tree_node_is(c, nn::serv))
             addProgramme()->loadNode(c);
     }
     applyExpansion(this, node, true);
@@ -507,30 +519,30 @@ tree_node* OutputProgrammeItem::saveNode(bool bump) const
 {
     const s_program_params& p = m_params;
     QMap<QString, QString> map;
-    map.insert("in", QString::number(p.in));
-    map.insert("ipn", hexText(p.ipn));
-    map.insert("pn", hexText(p.pn));
-    map.insert("utf8_src_name", p.utf8_src_name);
+    map.insert(nn::in, QString::number(p.in));
+    map.insert(nn::ipn, hexText(p.ipn));
+    map.insert(nn::pn, hexText(p.pn));
+    map.insert(nn::utf8_src_name, p.utf8_src_name);
     const std::pair<const char*, uint16_t> pids[] = {
-        {"ipcr_p", p.ipcr_p}, {"pcr_p", p.pcr_p}, {"ipmt_p", p.ipmt_p}, {"pmt_p", p.pmt_p}};
+        {nn::ipcr_p, p.ipcr_p}, {nn::pcr_p, p.pcr_p}, {nn::ipmt_p, p.ipmt_p}, {nn::pmt_p, p.pmt_p}};
     for (const auto& [key, pid] : pids) {
-        if (pid < 8191)
+        if (dvb_pid_is_usable(pid))
             map.insert(key, hexText(pid));
     }
-    map.insert("pmt_vn", hexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn));
+    map.insert(nn::pmt_vn, hexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn));
     if (p.sdt.eit_schedule_flag)
-        map.insert("sdt_f_esh", "1");
+        map.insert(nn::sdt_f_esh, "1");
     if (p.sdt.eit_present_following_flag)
-        map.insert("sdt_f_epf", "1");
+        map.insert(nn::sdt_f_epf, "1");
     if (p.sdt.free_ca_mode)
-        map.insert("sdt_f_cp", "1");
+        map.insert(nn::sdt_f_cp, "1");
     if (p.sdt.running_status != 4)
-        map.insert("sdt_rst", QString::number(p.sdt.running_status));
-    map.insert("uf", hexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)));
-    tree_node* node = tree_node_new_string_map("serv", map, true, false);
+        map.insert(nn::sdt_rst, QString::number(p.sdt.running_status));
+    map.insert(nn::uf, hexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)));
+    tree_node* node = tree_node_new_string_map(nn::serv, map, true, false);
     if (!node)
         return nullptr;
-    NodeBuilder b("serv");
+    NodeBuilder b(nn::serv);
     tree_free(b.node);
     b.node = node;
     b.last = tree_node_last_child(node);
@@ -544,39 +556,39 @@ tree_node* OutputProgrammeItem::saveNode(bool bump) const
 
 int OutputProgrammeItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "serv"))
-        return kStreamerNodeNameError;
+    if (!tree_node_is(node, nn::serv))
+        return hek_err::WRONG_NODE_NAME;
     QMap<QString, QString> map;
     tree_node_read_string_map(node, map);
     s_program_params p = m_params;
-    p.in = mapDec(map, "in");
-    p.ipn = uint16_t(mapHex(map, "ipn"));
-    p.pn = uint16_t(mapHex(map, "pn"));
-    p.utf8_src_name = map.value("utf8_src_name");
+    p.in = mapDec(map, nn::in);
+    p.ipn = uint16_t(mapHex(map, nn::ipn));
+    p.pn = uint16_t(mapHex(map, nn::pn));
+    p.utf8_src_name = map.value(nn::utf8_src_name);
     const auto pid = [&map](const char* key) {
         const uint32_t v = mapHex(map, key);
-        return v == 0 ? uint16_t(8191) : uint16_t(v);
+        return v == 0 ? uint16_t(dvb_null_pid) : uint16_t(v);
     };
-    p.ipcr_p = pid("ipcr_p");
-    p.pcr_p = pid("pcr_p");
-    p.ipmt_p = pid("ipmt_p");
-    p.pmt_p = pid("pmt_p");
-    const uint32_t version = mapHex(map, "pmt_vn");
+    p.ipcr_p = pid(nn::ipcr_p);
+    p.pcr_p = pid(nn::pcr_p);
+    p.ipmt_p = pid(nn::ipmt_p);
+    p.pmt_p = pid(nn::pmt_p);
+    const uint32_t version = mapHex(map, nn::pmt_vn);
     p.pmt_vn = version >= 32 ? 0 : uint8_t(version);
-    p.sdt.eit_schedule_flag = mapDec(map, "sdt_f_esh") != 0;
-    p.sdt.eit_present_following_flag = mapDec(map, "sdt_f_epf") != 0;
-    p.sdt.free_ca_mode = mapDec(map, "sdt_f_cp") != 0;
-    if (map.contains("sdt_rst")) {
-        const int32_t status = mapDec(map, "sdt_rst");
+    p.sdt.eit_schedule_flag = mapDec(map, nn::sdt_f_esh) != 0;
+    p.sdt.eit_present_following_flag = mapDec(map, nn::sdt_f_epf) != 0;
+    p.sdt.free_ca_mode = mapDec(map, nn::sdt_f_cp) != 0;
+    if (map.contains(nn::sdt_rst)) {
+        const int32_t status = mapDec(map, nn::sdt_rst);
         p.sdt.running_status = status < 0 || status > 7 ? 4 : uint8_t(status);
     }
     m_params = p;
-    const uint32_t flags = mapHex(map, "uf");
-    if (const tree_node* n = tree_node_find_child(node, "sdt_d"))
+    const uint32_t flags = mapHex(map, nn::uf);
+    if (const tree_node* n = tree_node_find_child(node, nn::sdt_d))
         m_sdt->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "pmt_d"); n && m_pmt)
+    if (const tree_node* n = tree_node_find_child(node, nn::pmt_d); n && m_pmt)
         m_pmt->loadNode(n);
-    if (const tree_node* n = tree_node_find_child(node, "streams"); n && m_streams)
+    if (const tree_node* n = tree_node_find_child(node, names::streams); n && m_streams)
         m_streams->loadNode(n);
     setCheckState(0, flags & 1u ? Qt::Checked : Qt::Unchecked);
     setExpanded(flags & kExpanded);
@@ -587,7 +599,7 @@ tree_node* ExpairsRootItem::saveNode(bool bump) const
 {
     if (childCount() == 0)
         return nullptr;
-    NodeBuilder b("ex_pids");
+    NodeBuilder b(nn::ex_pids);
     b.addExpansion(this);
     b.addChildren(this, bump);
     return b.node;
@@ -595,11 +607,11 @@ tree_node* ExpairsRootItem::saveNode(bool bump) const
 
 int ExpairsRootItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "ex_pids"))
-        return kStreamerNodeNameError;
+    if (!tree_node_is(node, nn::ex_pids))
+        return hek_err::WRONG_NODE_NAME;
     delete_children();
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        if (named(c, "ex_pidpair"))
+        if (tree_node_is(c, nn::ex_pidpair))
             newExpair()->loadNode(c);
     }
     applyExpansion(this, node, true);
@@ -610,51 +622,51 @@ tree_node* ExpairItem::saveNode(bool) const
 {
     const s_ex_pidpair p = params();
     QMap<QString, QString> map;
-    map.insert("in", QString::number(p.in));
-    map.insert("ipid", hexText(p.ipid));
-    map.insert("pid", hexText(p.pid));
+    map.insert(nn::in, QString::number(p.in));
+    map.insert(nn::ipid, hexText(p.ipid));
+    map.insert(nn::pid, hexText(p.pid));
     if (!p.is_runned)
-        map.insert("is_runned", "0");
+        map.insert(nn::is_runned, "0");
     if (p.pcr_option && p.is_pcr)
-        map.insert("is_pcr", "1");
-    return tree_node_new_string_map("ex_pidpair", map, false, false);
+        map.insert(nn::is_pcr, "1");
+    return tree_node_new_string_map(nn::ex_pidpair, map, false, false);
 }
 
 int ExpairItem::loadNode(const tree_node* node)
 {
-    if (!named(node, "ex_pidpair"))
-        return kStreamerNodeNameError;
+    if (!tree_node_is(node, nn::ex_pidpair))
+        return hek_err::WRONG_NODE_NAME;
     QMap<QString, QString> map;
     tree_node_read_string_map(node, map);
     int result = 0;
     s_ex_pidpair pair(m_pcrOption ? 1 : 0);
-    pair.ipid = 8191;
-    pair.pid = 8191;
+    pair.ipid = dvb_null_pid;
+    pair.pid = dvb_null_pid;
     pair.is_runned = 1;
     pair.is_pcr = 0;
     bool ok = false;
-    pair.in = mapDec(map, "in", &ok);
+    pair.in = mapDec(map, nn::in, &ok);
     if (!ok || pair.in < 0) {
         pair.in = -1;
-        result = kExpairValueError;
+        result = hek_err::INVALID_CONTENT;
     }
-    for (auto [key, field] : {std::pair{"ipid", &pair.ipid}, {"pid", &pair.pid}}) {
+    for (auto [key, field] : {std::pair{nn::ipid, &pair.ipid}, {nn::pid, &pair.pid}}) {
         const uint32_t v = mapHex(map, key, &ok);
-        if (!ok || v > 8191) {
-            *field = 8191;
-            result = kExpairValueError;
+        if (!ok || v > dvb_null_pid) {
+            *field = dvb_null_pid;
+            result = hek_err::INVALID_CONTENT;
         } else {
             *field = uint16_t(v);
         }
     }
     bool runOk = true;
     int32_t run = 1;
-    if (map.contains("is_runned"))
-        run = mapDec(map, "is_runned", &runOk);
-    if (map.contains("is_pcr")) {
-        const int32_t pcr = mapDec(map, "is_pcr", &ok);
+    if (map.contains(nn::is_runned))
+        run = mapDec(map, nn::is_runned, &runOk);
+    if (map.contains(nn::is_pcr)) {
+        const int32_t pcr = mapDec(map, nn::is_pcr, &ok);
         if (!ok)
-            result = kExpairValueError;
+            result = hek_err::INVALID_CONTENT;
         pair.is_pcr = ok && pcr != 0 ? 1 : 0;
     }
     pair.is_runned = result == 0 && runOk && run != 0 ? 1 : 0;

@@ -5,15 +5,6 @@
 #include "dvb/desc/txdvb_desc.h"
 #include "output/tree/dvb_tree_item.h"
 
-namespace {
-
-bool outputTreeType(int type)
-{
-    return (type >= 1500 && type <= 1598) || (type >= 1600 && type <= 1698);
-}
-
-}  // namespace
-
 void TreeWalker::reset(TreeWalkerProcessor* processor, uint8_t depthLimit)
 {
     m_depth = 0;
@@ -50,7 +41,7 @@ void TreeWalker::visit(QTreeWidgetItem* item)
 {
     ++m_depth;
     const int type = item->type();
-    if (outputTreeType(type)) {
+    if (is_output_row(type)) {
         const auto* root = dynamic_cast<const DescriptorsRootBase*>(item);
         if (root && root->componentKind() == 2)
             m_context = root->descriptorContext();

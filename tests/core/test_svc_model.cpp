@@ -250,7 +250,7 @@ private Q_SLOTS:
         ca->ipid = 0x300;
         svc_list_append(&video->descs, ca);
         svc_list_append(&s->streams, video);
-        svc_list_append(&s->streams, stream(3, SVC_NO_PID));
+        svc_list_append(&s->streams, stream(3, dvb_null_pid));
         clist_item* services = nullptr;
         svc_list_append(&services, s);
         ListPtr l(svc_list_new(1, 2, services));
@@ -282,9 +282,9 @@ private Q_SLOTS:
     {
         ListPtr l = readList("servs={serv={pn=1 sm={tp=2 uf=1}}}");
         const svc_stream* st = svc_item_stream(nth_service(l.get(), 0)->streams);
-        QCOMPARE(st->pid, SVC_NO_PID);
+        QCOMPARE(st->pid, dvb_null_pid);
         QCOMPARE(st->in, int16_t(-1));
-        QCOMPARE(st->ipid, SVC_NO_PID);
+        QCOMPARE(st->ipid, dvb_null_pid);
     }
 
     void omission_rules_data()

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 #include "support/tree_support.h"
 
@@ -120,6 +121,28 @@ private Q_SLOTS:
         QCOMPARE(dvb_version_next(30), quint8(31));
         QCOMPARE(dvb_version_next(31), quint8(0));
         QCOMPARE(dvb_version_next(200), quint8(0));
+    }
+
+    // The null PID is 8191; every PID below it is usable, none above.
+    void pid_usable_data()
+    {
+        QTest::addColumn<uint>("pid");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("0") << 0u << true;
+        QTest::newRow("8190") << 8190u << true;
+        QTest::newRow("8191") << 8191u << false;
+        QTest::newRow("8192") << 8192u << false;
+        QTest::newRow("0xFFFF") << 0xFFFFu << false;
+        QTest::newRow("negative") << uint(-1) << false;
+    }
+
+    void pid_usable()
+    {
+        QFETCH(uint, pid);
+        QFETCH(bool, usable);
+        QCOMPARE(int(dvb_null_pid), 8191);
+        QCOMPARE(int(dvb_highest_pid), 8190);
+        QCOMPARE(dvb_pid_is_usable(pid), usable);
     }
 
     void default_node()

@@ -45,6 +45,39 @@ QStringList expanded_names(Fixture& fx)
     return out;
 }
 
+// Children from a line: w a wanted leaf, o another tree item, p a plain item of another type;
+// a child's own children follow it in brackets, as in "o[o] w".
+void add_children(QTreeWidgetItem* parent, const QString& line, int& at)
+{
+    while (at < line.size() && line[at] != QLatin1Char(']')) {
+        const QChar c = line[at++];
+        QTreeWidgetItem* child = nullptr;
+        if (c == QLatin1Char('w'))
+            child = new ttreewidget_item(kLeaf);
+        else if (c == QLatin1Char('o'))
+            child = new ttreewidget_item(kOther);
+        else if (c == QLatin1Char('p'))
+            child = new QTreeWidgetItem(kOther);
+        else
+            continue;
+        parent->addChild(child);
+        if (at < line.size() && line[at] == QLatin1Char('[')) {
+            ++at;
+            add_children(child, line, at);
+            ++at;
+        }
+    }
+}
+
+// The child indexes from the root down to the item, "1.0"; empty for none.
+QString path_of(const QTreeWidgetItem* item, const QTreeWidgetItem* root)
+{
+    QStringList steps;
+    for (; item && item != root; item = item->parent())
+        steps.prepend(QString::number(item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item))));
+    return steps.join(QLatin1Char('.'));
+}
+
 }  // namespace
 
 class TestTreeWidget : public QObject
@@ -107,6 +140,43 @@ private Q_SLOTS:
         mixed.addChild(plain);
         mixed.addChild(second);
         QCOMPARE(mixed.find_descendant(kLeaf), second);
+    }
+
+    // Any item, not only a ttreewidget_item, can start a search; the descent follows the first
+    // non-matching tree item and never comes back for a wanted row on a later branch.
+    void findDescendantRows_data()
+    {
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("first child") << "w o" << "0";
+        QTest::newRow("below the first child") << "o[o[w]] w" << "0.0.0";
+        QTest::newRow("on a second branch") << "o[o] w" << "";
+        QTest::newRow("on a second branch lower down") << "o[o[p] o[w]] w" << "";
+        QTest::newRow("past a plain item") << "p[w] w" << "1";
+        QTest::newRow("none") << "o p" << "";
+    }
+
+    void findDescendantRows()
+    {
+        QFETCH(QString, children);
+        QFETCH(QString, found);
+        QTreeWidgetItem root(kLeaf);
+        int at = 0;
+        add_children(&root, children, at);
+        QCOMPARE(path_of(find_descendant(&root, kLeaf), &root), found);
+        QCOMPARE(find_descendant(nullptr, kLeaf), nullptr);
+    }
+
+    void findAncestorByTest()
+    {
+        Fixture fx;
+        const auto leaf_below = [](const QTreeWidgetItem* up) {
+            return up->childCount() > 0 && up->child(0)->type() == kLeaf;
+        };
+        QCOMPARE(find_ancestor(fx.c, leaf_below), fx.b);
+        QCOMPARE(find_ancestor(fx.c, kFolder), fx.b);
+        QCOMPARE(find_ancestor(fx.b, leaf_below), nullptr);
+        QCOMPARE(find_ancestor(nullptr, kFolder), nullptr);
     }
 
     void expandAndCollapse()

@@ -77,10 +77,10 @@ struct fixture
             std::unique_ptr<txdesc48> sd(txdesc48_build(1, name, "Prov", &error));
             prog->sdt_item()->addChild(txdvb_item_xdesc::create(sd.get(), nullptr));
         }
-        stream = new QTreeWidgetItem(prog.get(), muxcheck::stream_item);
-        pcr = new QTreeWidgetItem(prog.get(), muxcheck::pcr_item);
-        pmt = new QTreeWidgetItem(prog.get(), muxcheck::pmt_item);
-        number = new QTreeWidgetItem(prog.get(), muxcheck::pn_item);
+        stream = new QTreeWidgetItem(prog.get(), txmuxer_type_stream);
+        pcr = new QTreeWidgetItem(prog.get(), txmuxer_type_pcr);
+        pmt = new QTreeWidgetItem(prog.get(), txmuxer_type_pmt);
+        number = new QTreeWidgetItem(prog.get(), txmuxer_type_pn);
         std::unique_ptr<txdesc09> cd(txdesc09_build(0x0B00, 0x300, {}, &error));
         cd->set_context(ca_context);
         ca = txdvb_item_xdesc::create(cd.get(), nullptr);
@@ -110,7 +110,7 @@ private slots:
                  u("Pn %1").arg(xdvb_format_prg_num(7)));
         // a pair row and a row with no programme above
         const QString unknown = u("Неизвестная программа");
-        QTreeWidgetItem pair(muxcheck::expair_item), lone(muxcheck::stream_item), src(1101);
+        QTreeWidgetItem pair(txmuxer_type_expair), lone(txmuxer_type_stream), src(1101);
         QCOMPARE(txdvb_item_program_base::programme_name_of(&pair), unknown);
         QCOMPARE(txdvb_item_program_base::programme_name_of(&lone), unknown);
         QCOMPARE(txdvb_item_program_base::programme_name_of(&src), unknown);
@@ -123,16 +123,16 @@ private slots:
         QTest::addColumn<int>("out");
         QTest::addColumn<QString>("component");  // empty: passes
         QTest::addColumn<bool>("fix_it");
-        QTest::newRow("pair 0x10") << muxcheck::expair_item << 0x10 << QString() << true;
-        QTest::newRow("pair 0x1FFF") << muxcheck::expair_item << 0x1FFF << u("unmapped-PID %1") << true;
-        QTest::newRow("stream 0x10") << muxcheck::stream_item << 0x10
+        QTest::newRow("pair 0x10") << int(txmuxer_type_expair) << 0x10 << QString() << true;
+        QTest::newRow("pair 0x1FFF") << int(txmuxer_type_expair) << 0x1FFF << u("unmapped-PID %1") << true;
+        QTest::newRow("stream 0x10") << int(txmuxer_type_stream) << 0x10
                                      << u("PID элементарного потока %1 в программе News") << false;
-        QTest::newRow("stream 32") << muxcheck::stream_item << 32 << QString() << false;
-        QTest::newRow("stream 8190") << muxcheck::stream_item << 8190 << QString() << false;
-        QTest::newRow("stream 0x1FFF") << muxcheck::stream_item << 0x1FFF
+        QTest::newRow("stream 32") << int(txmuxer_type_stream) << 32 << QString() << false;
+        QTest::newRow("stream 8190") << int(txmuxer_type_stream) << 8190 << QString() << false;
+        QTest::newRow("stream 0x1FFF") << int(txmuxer_type_stream) << 0x1FFF
                                        << u("PID элементарного потока %1 в программе News") << false;
-        QTest::newRow("pcr") << muxcheck::pcr_item << 31 << u("PID PCR %1 в программе News") << false;
-        QTest::newRow("pmt") << muxcheck::pmt_item << 0 << u("PID PMT %1 в программе News") << false;
+        QTest::newRow("pcr") << int(txmuxer_type_pcr) << 31 << u("PID PCR %1 в программе News") << false;
+        QTest::newRow("pmt") << int(txmuxer_type_pmt) << 0 << u("PID PMT %1 в программе News") << false;
         QTest::newRow("other") << 1230 << 1 << u("PID %1") << false;
         QTest::newRow("ECM") << int(txdvb_type_xdesc) << 1 << u("PID ECM %1 программы News") << false;
     }
@@ -153,7 +153,7 @@ private slots:
             return;
         }
         QCOMPARE(bad, item);
-        const uint16_t low = type == muxcheck::expair_item ? 0 : 32;
+        const uint16_t low = type == txmuxer_type_expair ? 0 : 32;
         QCOMPARE(msg, u("Недопустимый выходной %1.\nДопустимые значения для PID-ов - диапазон [%2..%3].\n%4")
                           .arg(component.arg(pid(uint16_t(out))), pid(low), pid(8190),
                                tcheck_translate_pids::advice(fix_it)));
@@ -222,7 +222,7 @@ private slots:
     void descriptions()
     {
         fixture f;
-        QTreeWidgetItem pair(muxcheck::expair_item), other(1230);
+        QTreeWidgetItem pair(txmuxer_type_expair), other(1230);
         QCOMPARE(tone_pid_out(0x100, f.stream, 0).description(), u("Поток программы News :=> ") + pid(0x100));
         QCOMPARE(tone_pid_out(0x100, &pair, 0).description(), u("Unmapped-PID :=> ") + pid(0x100));
         QCOMPARE(tone_pid_out(0x100, f.pcr, 1).description(), u("PCR программы News :=> ") + pid(0x100));
@@ -257,7 +257,7 @@ private slots:
     void registration()
     {
         fixture f, g("Sport");
-        QTreeWidgetItem pair1(muxcheck::expair_item), pair2(muxcheck::expair_item);
+        QTreeWidgetItem pair1(txmuxer_type_expair), pair2(txmuxer_type_expair);
         tcheck_translate_pids reg;
         titem_pair items{f.stream, f.stream};
         QString msg;
@@ -313,7 +313,7 @@ private slots:
 
     void pairs_share_a_pid()
     {
-        QTreeWidgetItem pair1(muxcheck::expair_item), pair2(muxcheck::expair_item);
+        QTreeWidgetItem pair1(txmuxer_type_expair), pair2(txmuxer_type_expair);
         fixture f;
         tcheck_translate_pids reg;
         titem_pair items;

@@ -59,6 +59,15 @@ public:
     QList<int> others;
 };
 
+// A descriptor loop root of any item type.
+class LoopRoot : public DescriptorsRootBase
+{
+public:
+    explicit LoopRoot(int type) : DescriptorsRootBase(type) {}
+    int descriptorContext() const override { return 32; }
+    void refreshCaption() override {}
+};
+
 }  // namespace
 
 class TestTreeWalker : public QObject
@@ -105,6 +114,31 @@ private Q_SLOTS:
         walker.walkTree(&tree, &top, 1);
         QCOMPARE(top.calls, (QStringList{"begin", "end"}));
         QCOMPARE(top.others, QList<int>{StreamerOutputType});
+    }
+
+    // Only output-tree rows set the context, over the whole range, the gap between the output
+    // tree's and the streamer's rows included.
+    void contextByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("1499") << 1499 << "desc 0";
+        QTest::newRow("1500") << 1500 << "desc 32";
+        QTest::newRow("1599") << 1599 << "desc 32";
+        QTest::newRow("1698") << 1698 << "desc 32";
+        QTest::newRow("1699") << 1699 << "desc 0";
+    }
+
+    void contextByType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, seen);
+        LoopRoot root(type);
+        root.addDescriptor(caDesc(0x500, 0, 32));
+        TreeWalker walker;
+        Recorder r(&walker);
+        walker.walkItem(&root, &r, 255);
+        QCOMPARE(r.calls, (QStringList{"begin", seen, "end"}));
     }
 
     void collecting()

@@ -76,7 +76,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("written");
-        for (int type : {1001, 1016, 1101, 1123, 1200, 1235, 1500, 1515, 1602, 1698})
+        for (int type : {1001, 1016, 1101, 1123, 1200, 1235, 1500, 1515, 1599, 1602, 1698})
             QTest::newRow(qPrintable(QString::number(type))) << type << true;
         for (int type : {1000, 1017, 1100, 1124, 1199, 1236, 1499, 1699})
             QTest::newRow(qPrintable(QString::number(type))) << type << false;

@@ -1,6 +1,7 @@
 #include "dvb/desc/tags/txdesc09.h"
 
 #include "core/byte_order.h"
+#include "core/dvb_pid.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 
 namespace {
@@ -37,7 +38,7 @@ void txdesc09::add_pids(QSet<uint16_t>& pids) const
     if (length() < 4)
         return;
     const uint16_t pid = get_u16_be(payload() + 2) & 0x1FFF;
-    if (pid < 8191)
+    if (dvb_pid_is_usable(pid))
         pids.insert(pid);
 }
 

@@ -22,8 +22,8 @@ public:
     void set_defaults() override;
     bool has_details() const override { return true; }
     void add_pids(QSet<uint16_t>& pids) const override;
-    // With the flag, the header carries CA_PID and the payload's CA_PID becomes 8191, so that
-    // a dropped copy refers to the old stream of that input.
+    // With the flag, the header carries CA_PID and the payload's CA_PID becomes the null PID, so
+    // that a dropped copy refers to the old stream of that input.
     QByteArray serialize(bool payload_pid) const override;
     bool check(const uint8_t* data, int length, QString* error) const override;
 };

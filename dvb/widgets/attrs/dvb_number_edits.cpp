@@ -2,24 +2,24 @@
 
 #include <QSignalBlocker>
 
+#include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
 
 namespace {
 
 constexpr qint64 kMaxVersion = 31;
-constexpr qint64 kNullPid = 8191;
 
 qint64 pid_minimum(int classes)
 {
     return (classes & txpid_edit::reserved_pids) ? 0
            : (classes & txpid_edit::ordinary_pids) ? 32
-                                                   : kNullPid;
+                                                   : dvb_null_pid;
 }
 
 qint64 pid_maximum(int classes)
 {
-    return (classes & txpid_edit::null_pid) ? kNullPid
-           : (classes & txpid_edit::ordinary_pids) ? 8190
+    return (classes & txpid_edit::null_pid) ? dvb_null_pid
+           : (classes & txpid_edit::ordinary_pids) ? dvb_highest_pid
                                                    : 31;
 }
 
@@ -55,7 +55,7 @@ txpid_edit::txpid_edit(int classes, qint64 value, const QString& name, QWidget* 
 
 void txpid_edit::set_value(qint64 value)
 {
-    set_text_silently(value >= 0 && value <= kNullPid ? int64_to_text(value, base(), digits())
+    set_text_silently(value >= 0 && value <= dvb_null_pid ? int64_to_text(value, base(), digits())
                                                       : QString());
 }
 

@@ -19,7 +19,8 @@ public:
 };
 
 // A PID within the range its classes give: bit 1 the reserved PIDs 0..31, bit 2 the ordinary
-// ones 32..8190, bit 4 the null PID 8191 (one interval from the lowest to the highest class).
+// ones 32 up to the highest PID, bit 4 the null PID (one interval from the lowest to the
+// highest class).
 class txpid_edit : public txhex_dec_edit
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
 
     txpid_edit(int pid_classes, qint64 value, const QString& name, QWidget* parent = nullptr,
                int width_class = 2);
-    // Values above 8191 empty the edit.
+    // Values above the null PID empty the edit.
     void set_value(qint64 value) override;
 
     int pid_classes;

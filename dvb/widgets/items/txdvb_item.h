@@ -3,31 +3,12 @@
 #include <cstdint>
 
 #include "dvb/widgets/bitrate/baud_units.h"
+#include "dvb/model/tree_row_types.h"
 #include "gui_base/ttreewidget.h"
 
 class txdvb_desc;
 struct clist_item;
 struct svc_desc;
-
-// Item types of the SI rows (1013 is not used). Code that serves several trees dispatches on
-// them: 1101-1123 are the source rows, 1200-1235 the multiplexer's, 1500-1698 the output tree's.
-enum txdvb_item_type : int {
-    txdvb_type_xdesc = 1001,
-    txdvb_type_xdesc_detail = 1002,
-    txdvb_type_sdt = 1003,
-    txdvb_type_program = 1004,
-    txdvb_type_nit_actual = 1005,
-    txdvb_type_nit_other = 1006,
-    txdvb_type_table10_parent = 1007,
-    txdvb_type_nit_network_id = 1008,
-    txdvb_type_nit_root_desc = 1009,
-    txdvb_type_nit_root_transponders = 1010,
-    txdvb_type_nit_transponder = 1011,
-    txdvb_type_nit_transponder_org_nw_id = 1012,
-    txdvb_type_nit_transponder_root_desc = 1014,
-    txdvb_type_root_cat = 1015,
-    txdvb_type_root_tot = 1016,
-};
 
 // Where a row sits: how many inputs the device has, which one the row belongs to, and whether
 // the tree shows an input (0) or what the device emits (1). A subtree carries one context.

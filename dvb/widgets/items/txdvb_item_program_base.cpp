@@ -106,11 +106,10 @@ QString txdvb_item_program_base::programme_name_of(const QTreeWidgetItem* row)
     if (type == txdvb_type_program) {
         if (const txdvb_item_program_base* p = programme(row))
             return p->service_name();
-    } else if ((type >= txdvb_type_xdesc && type <= txdvb_type_sdt) || type == 1211 ||
-               (type >= 1216 && type <= 1219)) {
-        for (const QTreeWidgetItem* r = row->parent(); r; r = r->parent())
-            if (const txdvb_item_program_base* p = programme(r))
-                return p->service_name();
+    } else if ((type >= txdvb_type_xdesc && type <= txdvb_type_sdt) || type == txmuxer_type_stream ||
+               (type >= txmuxer_type_pcr && type <= txmuxer_type_src)) {
+        if (const txdvb_item_program_base* p = programme(::find_ancestor(row, programme)))
+            return p->service_name();
     }
     return QCoreApplication::translate("txdvb_item_program_base", "Неизвестная программа");
 }

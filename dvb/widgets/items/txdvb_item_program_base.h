@@ -12,9 +12,9 @@ namespace Epg {
 class tepg_scan_service_queries;
 }
 
-// Base of the source and multiplexer programme rows (type 1004). It makes the programme's SDT
-// descriptor loop row, names the programme from the service descriptor found there and tells
-// whether it is scrambled.
+// Base of the source and multiplexer programme rows (txdvb_type_program). It makes the
+// programme's SDT descriptor loop row, names the programme from the service descriptor found
+// there and tells whether it is scrambled.
 class txdvb_item_program_base : public txdvb_item
 {
 public:
@@ -47,8 +47,8 @@ public:
                             QByteArray* provider_name) const;
 
     // The name of the programme a row belongs to: a programme row's own, for descriptor and
-    // SDT rows and the multiplexer's stream, PCR, PMT and number rows (1211, 1216-1219) that
-    // of the nearest programme row above; else "Неизвестная программа".
+    // SDT rows and the multiplexer's stream, PCR, PMT, number and source rows that of the
+    // nearest programme row above; else "Неизвестная программа".
     static QString programme_name_of(const QTreeWidgetItem* row);
 
 protected:

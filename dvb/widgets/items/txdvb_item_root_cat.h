@@ -7,7 +7,7 @@ struct svc_cat;
 struct svc_list;
 struct svc_tot;
 
-// The CAT (type 1015, context 4): its version and descriptor rows.
+// The CAT (txdvb_type_root_cat, context 4): its version and descriptor rows.
 class txdvb_item_root_cat : public txdvb_item_xdesc_parent
 {
 public:
@@ -26,7 +26,7 @@ public:
     void on_reset() override;
 };
 
-// The TOT (type 1016, context 32): its descriptor rows; the time is not kept.
+// The TOT (txdvb_type_root_tot, context 32): its descriptor rows; the time is not kept.
 class txdvb_item_root_tot : public txdvb_item_xdesc_parent
 {
 public:

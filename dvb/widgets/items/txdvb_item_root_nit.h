@@ -10,7 +10,7 @@ struct svc_list;
 struct svc_nit;
 struct svc_transport;
 
-// The network_id of a NIT (type 1008).
+// The network_id of a NIT (txdvb_type_nit_network_id).
 class txdvb_item_nit_network_id : public txdvb_item
 {
 public:
@@ -25,7 +25,7 @@ private:
     uint16_t m_network_id;
 };
 
-// The network descriptors of a NIT (type 1009, context 8).
+// The network descriptors of a NIT (txdvb_type_nit_root_desc, context 8).
 class txdvb_item_nit_root_desc : public txdvb_item_xdesc_parent
 {
 public:
@@ -34,7 +34,7 @@ public:
     void update_caption() override;
 };
 
-// The original_network_id of a transponder (type 1012).
+// The original_network_id of a transponder (txdvb_type_nit_transponder_org_nw_id).
 class txdvb_item_nit_transponder_org_nw_id : public txdvb_item
 {
 public:
@@ -50,7 +50,7 @@ private:
     uint16_t m_id;
 };
 
-// The descriptors of a transponder (type 1014, context 8).
+// The descriptors of a transponder (txdvb_type_nit_transponder_root_desc, context 8).
 class txdvb_item_nit_transponder_root_desc : public txdvb_item_xdesc_parent
 {
 public:
@@ -59,7 +59,8 @@ public:
     void update_caption() override;
 };
 
-// One transport stream of a NIT (type 1011): its original_network_id row and descriptors.
+// One transport stream of a NIT (txdvb_type_nit_transponder): its original_network_id row and
+// descriptors.
 class txdvb_item_nit_transponder : public txdvb_item
 {
 public:
@@ -93,7 +94,7 @@ private:
     txdvb_item_nit_transponder_root_desc* m_desc_root = nullptr;
 };
 
-// The transponder list of a NIT (type 1010).
+// The transponder list of a NIT (txdvb_type_nit_root_transponders).
 class txdvb_item_nit_root_transponders : public txdvb_item
 {
 public:
@@ -108,8 +109,8 @@ public:
     void update_caption() override;
 };
 
-// A NIT (type 1005 actual, 1006 other): version, network_id, network descriptors and
-// transponders. The three rows below it are fixed; reloading replaces what they hold.
+// A NIT (txdvb_type_nit_actual, txdvb_type_nit_other): version, network_id, network descriptors
+// and transponders. The three rows below it are fixed; reloading replaces what they hold.
 class txdvb_item_root_nit : public txdvb_item
 {
 public:
@@ -142,8 +143,8 @@ private:
     txdvb_item_nit_root_transponders* m_transponders = nullptr;
 };
 
-// The tables on PID 0x10 (type 1007): the NIT actual and the NIT other, each when present,
-// the actual first.
+// The tables on PID 0x10 (txdvb_type_table10_parent): the NIT actual and the NIT other, each when
+// present, the actual first.
 class txdvb_item_table10_parent : public txdvb_item
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 
-// The SDT descriptor loop of a programme (type 1003, context 16), made by the programme row.
+// The SDT descriptor loop of a programme (txdvb_type_sdt, context 16), made by the programme row.
 class txdvb_item_sdt : public txdvb_item_xdesc_parent
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint8_t kCaTag = 0x09;
-constexpr uint16_t kLastPid = 8190;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ txdvb_desc* txdvb_item_xdesc_detail::descriptor() const
     if (auto* row = dynamic_cast<txdvb_item_xdesc*>(find_ancestor(txdvb_type_xdesc)))
         desc = row->descriptor();
     else if (auto* holder =
-                 dynamic_cast<txdvb_descriptor_holder*>(find_ancestor(txdvb_descriptor_holder::item_type)))
+                 dynamic_cast<txdvb_descriptor_holder*>(find_ancestor(DescriptorType)))
         desc = holder->held_descriptor();
     if (!desc || !desc->is_native() || desc->tag() != m_tag)
         return nullptr;
@@ -278,7 +278,7 @@ void txdvb_item_ca_pid_unit(const txdvb_item_xdesc* row, Baudrates::BaudUnitsMap
     if (!desc || desc->tag() != kCaTag || row->childCount() == 0)
         return;
     const txdvb_tree_context& ctx = *row->tree_context();
-    uint16_t pid = 8191;
+    uint16_t pid = dvb_null_pid;
     int input = -1;
     if (ctx.output_side == 0) {
         if (!desc->parse_ca(nullptr, &pid, nullptr))
@@ -290,7 +290,7 @@ void txdvb_item_ca_pid_unit(const txdvb_item_xdesc* row, Baudrates::BaudUnitsMap
     } else {
         return;
     }
-    if (pid > kLastPid || input < 0 || input >= ctx.input_count)
+    if (!dvb_pid_is_usable(pid) || input < 0 || input >= ctx.input_count)
         return;
     QTreeWidgetItem* first = row->child(0);
     Baudrates::insertUnit(units, Baudrates::BaudUnit(first, Baudrates::BaudUnitId(uint32_t(input), pid, 0)));

@@ -15,12 +15,10 @@ struct svc_service;
 struct svc_tot;
 
 // A row outside the SI rows that stands for one descriptor (the output tree's descriptor row,
-// type 1515) implements it, so the detail rows below it find the descriptor they show.
+// DescriptorType) implements it, so the detail rows below it find the descriptor they show.
 class txdvb_descriptor_holder
 {
 public:
-    static constexpr int item_type = 1515;
-
     virtual ~txdvb_descriptor_holder() = default;
     virtual txdvb_desc* held_descriptor() const = 0;
 };
@@ -88,7 +86,7 @@ public:
     // make no descriptor are skipped.
     static QList<txdvb_item_xdesc*> desc_items_from_list(const clist_item* list, int desc_context,
                                                          const txdvb_tree_context* context);
-    // The PIDs the loop's descriptors refer to (a CA_descriptor its CA_PID below 8191).
+    // The PIDs the loop's descriptors refer to (a CA_descriptor its CA_PID when usable).
     virtual void add_desc_pids(QSet<uint16_t>& pids) const;
     void collect_pids(Baudrates::BaudUnitsMap& units);
 

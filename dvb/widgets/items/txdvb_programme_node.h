@@ -7,17 +7,6 @@
 
 class QTreeWidgetItem;
 
-// Item types of the trees above dvb/ that the logical channel editor walks.
-namespace txdvb_item_types {
-constexpr int source_input_root = 1101;
-constexpr int source_programmes_root = 1102;
-constexpr int mux_root = 1200;
-constexpr int mux_programmes_root = 1202;
-constexpr int streamer_output = 1601;
-constexpr int output_stream = 1602;
-constexpr int output_programmes_root = 1605;
-}  // namespace txdvb_item_types
-
 // What dvb/ may ask of the rows of the source, output and multiplexer trees, which it cannot
 // link: the rows implement it beside their own base, and dvb/ reaches it by a cast.
 class txdvb_programme_node
@@ -25,7 +14,8 @@ class txdvb_programme_node
 public:
     virtual ~txdvb_programme_node() = default;
 
-    // An input root or an output stream: the row holding its programmes, or none.
+    // A source input, the multiplexer's root or an output stream: the row holding its
+    // programmes, or none.
     virtual QTreeWidgetItem* programmes_root() const { return nullptr; }
     virtual QString caption_key() const { return {}; }
     virtual QIcon caption_icon() const { return {}; }

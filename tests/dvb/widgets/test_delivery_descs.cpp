@@ -58,7 +58,7 @@ std::unique_ptr<txdvb_desc> make(uint8_t tag, const QByteArray& payload = QByteA
 class swap_row : public txdvb_item, public txdvb_descriptor_holder
 {
 public:
-    swap_row() : txdvb_item(txdvb_descriptor_holder::item_type, nullptr) {}
+    swap_row() : txdvb_item(DescriptorType, nullptr) {}
     txdvb_desc* held_descriptor() const override { return desc.get(); }
     void update_caption() override {}
     std::unique_ptr<txdvb_desc> desc;

@@ -94,12 +94,23 @@ private:
     uint16_t m_pn;
 };
 
+// The multiplexer's root keeps its programmes root among its children.
+class fake_mux_root : public fake_row, public txdvb_programme_node
+{
+public:
+    fake_mux_root() : fake_row(txmuxer_type_root) {}
+    QTreeWidgetItem* programmes_root() const override
+    {
+        return find_descendant(txmuxer_type_root_programms);
+    }
+};
+
 class fake_output_stream : public fake_row, public txdvb_programme_node
 {
 public:
-    explicit fake_output_stream(const QString& key) : fake_row(txdvb_item_types::output_stream), m_key(key)
+    explicit fake_output_stream(const QString& key) : fake_row(OutputStreamType), m_key(key)
     {
-        m_root = new fake_row(txdvb_item_types::output_programmes_root);
+        m_root = new fake_row(ProgrammesRootType);
         addChild(m_root);
     }
     QTreeWidgetItem* programmes_root() const override { return m_root; }
@@ -619,15 +630,15 @@ private Q_SLOTS:
     void lcn_multiplexer_tree()
     {
         QTreeWidget tree;
-        auto* mux = new fake_row(txdvb_item_types::mux_root);
+        auto* mux = new fake_mux_root;
         tree.addTopLevelItem(mux);
-        auto* programmes = new fake_row(txdvb_item_types::mux_programmes_root);
+        auto* programmes = new fake_row(txmuxer_type_root_programms);
         mux->addChild(programmes);
         programmes->addChild(new fake_mux_programme(0, true));
         programmes->addChild(new fake_mux_programme(5, true));
         programmes->addChild(new fake_mux_programme(5, true));
         programmes->addChild(new fake_mux_programme(7, false));
-        auto* nit = new fake_row(1211);
+        auto* nit = new fake_row(txmuxer_type_stream);
         mux->addChild(nit);
 
         txdvb_desc83_editor_widget e(1, txdvb_ctx_nit, 1, nit);
@@ -665,14 +676,14 @@ private Q_SLOTS:
     void lcn_streamer_tree()
     {
         QTreeWidget tree;
-        auto* output = new fake_row(txdvb_item_types::streamer_output);
+        auto* output = new fake_row(StreamerOutputType);
         tree.addTopLevelItem(output);
         auto* first = new fake_output_stream(QStringLiteral("Stream 1"));
         auto* second = new fake_output_stream(QStringLiteral("Stream 2"));
         output->addChild(first);
         output->addChild(second);
         second->programmes_root()->addChild(new fake_output_programme(9, QStringLiteral("Nine"), true));
-        auto* nit = new fake_row(1503);
+        auto* nit = new fake_row(CatRootType);
         second->addChild(nit);
 
         txdvb_desc83_editor_widget e(1, txdvb_ctx_nit, 1, nit);

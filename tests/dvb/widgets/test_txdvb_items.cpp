@@ -101,7 +101,7 @@ public:
 class holder_row : public ttreewidget_item, public txdvb_descriptor_holder
 {
 public:
-    explicit holder_row(txdvb_desc* d) : ttreewidget_item(txdvb_descriptor_holder::item_type), m_desc(d) {}
+    explicit holder_row(txdvb_desc* d) : ttreewidget_item(DescriptorType), m_desc(d) {}
     ~holder_row() override { delete m_desc; }
     txdvb_desc* held_descriptor() const override { return m_desc; }
 

@@ -5,6 +5,7 @@
 
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "dvb/widgets/attrs/tca_system_edit.h"
+#include "core/dvb_pid.h"
 #include "dvb/desc/tags/txdesc09.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/ticon_store.h"
@@ -32,7 +33,7 @@ txdvb_desc09_editor_widget::txdvb_desc09_editor_widget(int output_flag, int cont
         m_input->reset_index_silently();
         inner->addWidget(new QLabel(tr("Номер входа для %1").arg(word), m_link), 0, 0);
         inner->addWidget(m_input, 0, 1);
-        m_source_pid = new txpid_edit(txpid_edit::ordinary_pids, 8191,
+        m_source_pid = new txpid_edit(txpid_edit::ordinary_pids, dvb_null_pid,
                                       QStringLiteral("ca_source_pid_editor"), m_link);
         m_source_pid->clear();
         m_output_pid = new txpid_edit(txpid_edit::ordinary_pids, 0,
@@ -133,11 +134,11 @@ void txdvb_desc09_editor_widget::decode(const txdvb_desc* desc)
     if (!m_link)
         return;
     const txdvb_pid_ref ref = desc->pid_ref();
-    const bool linked = ref.pid <= 8190;
+    const bool linked = dvb_pid_is_usable(ref.pid);
     m_link->setChecked(linked);
     enable_link(linked);
     m_input->setValue(ref.input_index);
-    m_source_pid->set_value(linked ? ref.pid : 8191);
+    m_source_pid->set_value(linked ? ref.pid : dvb_null_pid);
 }
 
 txdvb_desc* txdvb_desc09_editor_widget::encode(QString* error, QString*)
@@ -146,7 +147,7 @@ txdvb_desc* txdvb_desc09_editor_widget::encode(QString* error, QString*)
     if (ca_id < 0)
         return nullptr;
     txdvb_pid_ref ref;
-    uint16_t ca_pid = 8191;
+    uint16_t ca_pid = dvb_null_pid;
     bool ok = false;
     if (!m_link) {
         ca_pid = uint16_t(m_output_pid->value_or_ffff(&ok, error));

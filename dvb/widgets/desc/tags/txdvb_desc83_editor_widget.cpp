@@ -19,6 +19,7 @@
 #include "dvb/widgets/items/txdvb_item.h"
 #include "dvb/widgets/items/txdvb_item_program_base.h"
 #include "dvb/widgets/items/txdvb_programme_node.h"
+#include "dvb/model/tree_row_types.h"
 #include "dvb/names/dvb_names.h"
 #include "dvb/widgets/dvb_service_icons.h"
 #include "gui_base/msgbox.h"
@@ -26,30 +27,7 @@
 #include "gui_base/ttreewidget.h"
 #include "gui_base/txhex_dec_edit.h"
 
-namespace types = txdvb_item_types;
-
 namespace {
-
-QTreeWidgetItem* ancestor_of_type(const QTreeWidgetItem* item, int type)
-{
-    for (QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
-        if (p->type() == type)
-            return p;
-    return nullptr;
-}
-
-// The first row of the type below the item, depth first.
-QTreeWidgetItem* descendant_of_type(const QTreeWidgetItem* item, int type)
-{
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem* c = item->child(i);
-        if (c->type() == type)
-            return c;
-        if (QTreeWidgetItem* d = descendant_of_type(c, type))
-            return d;
-    }
-    return nullptr;
-}
 
 QTreeWidgetItem* node_root(const QTreeWidgetItem* item)
 {
@@ -193,20 +171,20 @@ void StreamsListModel::addStream(const QString& name, const QIcon& icon)
 
 QTreeWidgetItem* lcn_programmes_root(const QTreeWidgetItem* owner)
 {
-    if (!owner)
+    // The descriptor rows and the rows owning a descriptor loop of the trees that hold
+    // programmes.
+    static const QSet<int> owner_types = {
+        txdvb_type_xdesc,           txdvb_type_sdt,        txdvb_type_nit_root_desc,
+        txdvb_type_nit_transponder, txdvb_type_nit_transponder_root_desc,
+        txdvb_type_root_cat,        txdvb_type_root_tot,   txmuxer_type_stream,
+        txmuxer_type_pmt,           CatRootType,           TotRootType,
+        PmtType,                    SdtType,               ElementaryStreamType,
+        DescriptorType,             NitDescRootType,       NitTransponderDescRootType,
+    };
+    if (!owner || !owner_types.contains(owner->type()))
         return nullptr;
-    static const QSet<int> si_types = {1001, 1003, 1009, 1011, 1014, 1015, 1016, 1211, 1217};
-    static const QSet<int> output_types = {1503, 1505, 1509, 1510, 1514, 1515, 1518, 1520};
-    if (si_types.contains(owner->type())) {
-        if (QTreeWidgetItem* input = ancestor_of_type(owner, types::source_input_root))
-            return node_root(input);
-        if (QTreeWidgetItem* mux = ancestor_of_type(owner, types::mux_root))
-            return descendant_of_type(mux, types::mux_programmes_root);
-        return nullptr;
-    }
-    if (output_types.contains(owner->type()))
-        return node_root(ancestor_of_type(owner, types::output_stream));
-    return nullptr;
+    // A source input, the multiplexer's root or an output stream keeps the programmes.
+    return node_root(find_ancestor(owner, [](const QTreeWidgetItem* up) { return node_root(up); }));
 }
 
 txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int context,
@@ -320,13 +298,13 @@ void txdvb_desc83_editor_widget::loadStreams(txdvb_item* owner)
         return;
     int current = -1;
     switch (root->type()) {
-    case types::source_programmes_root: {
+    case txdvb_type_src_root_programs: {
         const auto* si = dynamic_cast<const txdvb_item*>(root);
         emit singleOutputDeviceDetected(!si || si->tree_context()->input_count == 1);
         QTreeWidget* tree = root->treeWidget();
         for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem* input = tree->topLevelItem(i);
-            if (input->type() != types::source_input_root)
+            if (input->type() != txdvb_type_src_root_input)
                 continue;
             const auto* node = dynamic_cast<const txdvb_programme_node*>(input);
             // One entry per input, so the chooser can show any of them.
@@ -340,14 +318,14 @@ void txdvb_desc83_editor_widget::loadStreams(txdvb_item* owner)
         }
         break;
     }
-    case types::mux_programmes_root:
+    case txmuxer_type_root_programms:
         emit singleOutputDeviceDetected(true);
         fillProgrammes(root, 0);
         current = 0;
         break;
-    case types::output_programmes_root: {
+    case ProgrammesRootType: {
         emit singleOutputDeviceDetected(false);
-        QTreeWidgetItem* output = ancestor_of_type(owner, types::streamer_output);
+        QTreeWidgetItem* output = find_ancestor(owner, StreamerOutputType);
         if (!output)
             return;
         for (int i = 0; i < output->childCount(); ++i) {
@@ -372,7 +350,7 @@ void txdvb_desc83_editor_widget::loadStreams(txdvb_item* owner)
 void txdvb_desc83_editor_widget::fillProgrammes(QTreeWidgetItem* root, int stream)
 {
     m_pn->setCurrentStream(stream);
-    const bool output = root->type() == types::output_programmes_root;
+    const bool output = root->type() == ProgrammesRootType;
     QSet<uint16_t> seen;
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* child = root->child(i);
