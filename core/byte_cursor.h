@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/byte_order.h"
+
+// Bounded cursors over bytes in memory: big-endian fields of 8 to 32 bits, bit fields (most
+// significant bit first) and raw bytes. A read or write that does not fit does nothing, gives 0
+// and puts the cursor in its error state, which every later call keeps; a parser reads a whole
+// record and tests ok() once. Whole-byte calls between bit fields fail too.
+
+class ByteReader
+{
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, size_t size)
+        : m_begin(static_cast<const uint8_t*>(data)), m_p(m_begin), m_end(data ? m_begin + size : m_begin)
+    {
+    }
+
+    bool ok() const { return !m_failed; }
+    // Marks the read failed, as a short read would (for a field whose value is refused).
+    void fail()
+    {
+        m_failed = true;
+        m_end = m_p;
+        m_bit = 0;
+    }
+
+    // Bytes from the start to the next unread byte (a byte begun by bit fields counts as read).
+    size_t position() const { return size_t(m_p - m_begin) + (m_bit ? 1 : 0); }
+    // Whole bytes left; none after a failure.
+    size_t remaining() const { return size_t(m_end - m_p) - (m_bit ? 1 : 0); }
+    bool at_end() const { return m_p == m_end; }
+    bool has(size_t n) const { return m_bit == 0 && n <= size_t(m_end - m_p); }
+    // The next unread byte, for a parser of its own that reports how far it read (then skip()).
+    const uint8_t* here() const { return m_p; }
+
+    uint8_t get_u8()
+    {
+        const uint8_t* p = take(1);
+        return p ? p[0] : 0;
+    }
+    uint16_t get_u16()
+    {
+        const uint8_t* p = take(2);
+        return p ? get_u16_be(p) : 0;
+    }
+    uint32_t get_u24()
+    {
+        const uint8_t* p = take(3);
+        return p ? uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2] : 0;
+    }
+    uint32_t get_u32()
+    {
+        const uint8_t* p = take(4);
+        return p ? get_u32_be(p) : 0;
+    }
+    // Little-endian fields, for the few records that carry them.
+    uint16_t get_u16_le()
+    {
+        const uint8_t* p = take(2);
+        return p ? ::get_u16_le(p) : 0;
+    }
+    uint32_t get_u32_le()
+    {
+        const uint8_t* p = take(4);
+        return p ? ::get_u32_le(p) : 0;
+    }
+    // 1 to 32 bits.
+    uint32_t get_bits(unsigned n);
+    bool skip_bits(unsigned n);
+    bool skip(size_t n) { return take(n) != nullptr; }
+    // The next n bytes, passed over; null (and failed) when fewer remain.
+    const uint8_t* get_bytes(size_t n) { return take(n); }
+
+    // A reader over the next n bytes, which this one passes over. When fewer remain, both fail.
+    ByteReader sub(size_t n)
+    {
+        const uint8_t* p = take(n);
+        return p ? ByteReader(p, n) : failed_reader();
+    }
+    // The same for the length in the next `bits` bits (which must end on a byte boundary):
+    // a 12-bit loop length behind four other bits is skip_bits(4), then sub_prefixed(12).
+    ByteReader sub_prefixed(unsigned bits)
+    {
+        const uint32_t n = get_bits(bits);
+        return ok() ? sub(n) : failed_reader();
+    }
+
+private:
+    static ByteReader failed_reader()
+    {
+        ByteReader r;
+        r.m_failed = true;
+        return r;
+    }
+    const uint8_t* take(size_t n)
+    {
+        if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {
+            fail();
+            return nullptr;
+        }
+        const uint8_t* p = m_p;
+        m_p += n;
+        return p;
+    }
+
+    const uint8_t* m_begin = nullptr;
+    const uint8_t* m_p = nullptr;
+    const uint8_t* m_end = nullptr;
+    uint8_t m_bit = 0;  // bits of *m_p already read
+    bool m_failed = false;
+};
+
+class ByteWriter
+{
+public:
+    // A length field opened by open_length.
+    struct Length
+    {
+        size_t at = 0;
+        uint8_t bits = 0;
+    };
+
+    ByteWriter() = default;
+    ByteWriter(void* data, size_t size)
+        : m_begin(static_cast<uint8_t*>(data)), m_p(m_begin), m_end(data ? m_begin + size : m_begin)
+    {
+    }
+
+    bool ok() const { return !m_failed; }
+    void fail()
+    {
+        m_failed = true;
+        m_end = m_p;
+        m_bit = 0;
+    }
+    size_t position() const { return size_t(m_p - m_begin) + (m_bit ? 1 : 0); }
+    size_t remaining() const { return size_t(m_end - m_p) - (m_bit ? 1 : 0); }
+    // The first byte of the buffer and the next one to write.
+    uint8_t* begin() const { return m_begin; }
+    uint8_t* here() const { return m_p; }
+
+    bool put_u8(uint32_t v)
+    {
+        uint8_t* p = take(1);
+        if (p)
+            p[0] = uint8_t(v);
+        return p;
+    }
+    bool put_u16(uint32_t v)
+    {
+        uint8_t* p = take(2);
+        if (p)
+            put_u16_be(p, uint16_t(v));
+        return p;
+    }
+    bool put_u24(uint32_t v)
+    {
+        uint8_t* p = take(3);
+        if (p) {
+            p[0] = uint8_t(v >> 16);
+            p[1] = uint8_t(v >> 8);
+            p[2] = uint8_t(v);
+        }
+        return p;
+    }
+    bool put_u32(uint32_t v)
+    {
+        uint8_t* p = take(4);
+        if (p)
+            put_u32_be(p, v);
+        return p;
+    }
+    bool put_u16_le(uint32_t v)
+    {
+        uint8_t* p = take(2);
+        if (p)
+            ::put_u16_le(p, uint16_t(v));
+        return p;
+    }
+    bool put_u32_le(uint32_t v)
+    {
+        uint8_t* p = take(4);
+        if (p)
+            ::put_u32_le(p, v);
+        return p;
+    }
+    // The low n (1 to 32) bits of v.
+    bool put_bits(uint32_t v, unsigned n);
+    bool put_bytes(const void* data, size_t n);
+
+    // A length of `bits` bits (8, 12, 16, 24 or 32) in whole bytes of its own, `high` in the
+    // bits above it; its value is set by close_length.
+    Length open_length(unsigned bits, uint32_t high = 0);
+    // Sets the field to the bytes written after it, plus `extra` still to come (a section's
+    // CRC); fails when that does not fit in the field.
+    bool close_length(const Length& field, size_t extra = 0);
+
+private:
+    uint8_t* take(size_t n)
+    {
+        if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {
+            fail();
+            return nullptr;
+        }
+        uint8_t* p = m_p;
+        m_p += n;
+        return p;
+    }
+
+    uint8_t* m_begin = nullptr;
+    uint8_t* m_p = nullptr;
+    uint8_t* m_end = nullptr;
+    uint8_t m_bit = 0;  // bits of *m_p already written
+    bool m_failed = false;
+};
