@@ -69,8 +69,33 @@ public:
         return p ? ::get_u32_le(p) : 0;
     }
     // 1 to 32 bits.
-    uint32_t get_bits(unsigned n);
-    bool skip_bits(unsigned n);
+    uint32_t get_bits(unsigned n)
+    {
+        const size_t end = size_t(m_bit) + n;  // in bits from the start of *m_p
+        if (n == 0 || n > 32 || end > 8 * size_t(m_end - m_p)) {
+            fail();
+            return 0;
+        }
+        const size_t bytes = (end + 7) / 8;
+        uint64_t v = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            v = v << 8 | m_p[i];
+        v >>= 8 * bytes - end;
+        m_p += end / 8;
+        m_bit = uint8_t(end % 8);
+        return uint32_t(v & ((uint64_t(1) << n) - 1));
+    }
+    bool skip_bits(unsigned n)
+    {
+        const size_t end = size_t(m_bit) + n;
+        if (m_failed || end > 8 * size_t(m_end - m_p)) {
+            fail();
+            return false;
+        }
+        m_p += end / 8;
+        m_bit = uint8_t(end % 8);
+        return true;
+    }
     bool skip(size_t n) { return take(n) != nullptr; }
     // The next n bytes, passed over; null (and failed) when fewer remain.
     const uint8_t* get_bytes(size_t n) { return take(n); }
@@ -122,6 +147,8 @@ public:
     {
         size_t at = 0;
         uint8_t bits = 0;
+        uint8_t size = 0;  // bytes of the field; 0 for one that was not opened
+        uint32_t high = 0;
     };
 
     ByteWriter() = default;
@@ -189,17 +216,67 @@ public:
         return p;
     }
     // The low n (1 to 32) bits of v.
-    bool put_bits(uint32_t v, unsigned n);
+    bool put_bits(uint32_t v, unsigned n)
+    {
+        const size_t end = size_t(m_bit) + n;  // in bits from the start of *m_p
+        if (n == 0 || n > 32 || end > 8 * size_t(m_end - m_p) || m_failed) {
+            fail();
+            return false;
+        }
+        const size_t bytes = (end + 7) / 8;
+        uint64_t field = (uint64_t(v) & ((uint64_t(1) << n) - 1)) << (8 * bytes - end);
+        // The bits already written into the first byte stay.
+        field |= uint64_t(m_p[0] & (0xFF00u >> m_bit)) << (8 * (bytes - 1));
+        for (size_t i = 0; i < bytes; ++i)
+            m_p[i] = uint8_t(field >> (8 * (bytes - 1 - i)));
+        m_p += end / 8;
+        m_bit = uint8_t(end % 8);
+        return true;
+    }
     bool put_bytes(const void* data, size_t n);
 
     // A length of `bits` bits (8, 12, 16, 24 or 32) in whole bytes of its own, `high` in the
     // bits above it; its value is set by close_length.
-    Length open_length(unsigned bits, uint32_t high = 0);
+    Length open_length(unsigned bits, uint32_t high = 0)
+    {
+        const uint8_t size = bits == 8 || bits == 12 || bits == 16 || bits == 24 || bits == 32
+                                 ? uint8_t((bits + 7) / 8)
+                                 : 0;
+        const size_t at = position();
+        if (size == 0 || !take(size)) {
+            fail();
+            return {};
+        }
+        const Length field{at, uint8_t(bits), size, uint32_t(high & ((1u << (8 * size - bits)) - 1))};
+        store(field, 0);
+        return field;
+    }
     // Sets the field to the bytes written after it, plus `extra` still to come (a section's
     // CRC); fails when that does not fit in the field.
-    bool close_length(const Length& field, size_t extra = 0);
+    bool close_length(const Length& field, size_t extra = 0)
+    {
+        const size_t end = field.at + field.size;
+        const uint64_t n = uint64_t(position() - end) + extra;
+        if (m_failed || field.size == 0 || end > position() || n >> field.bits) {
+            fail();
+            return false;
+        }
+        store(field, n);
+        return true;
+    }
 
 private:
+    void store(const Length& field, uint64_t n)
+    {
+        const uint64_t v = uint64_t(field.high) << field.bits | n;
+        uint8_t* p = m_begin + field.at;
+        if (field.size == 2) {  // the loop lengths of the tables
+            put_u16_be(p, uint16_t(v));
+            return;
+        }
+        for (size_t i = 0; i < field.size; ++i)
+            p[i] = uint8_t(v >> (8 * (field.size - 1 - i)));
+    }
     uint8_t* take(size_t n)
     {
         if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "core/crc32.h"
+#include "core/service/svc_image.h"
 #include "core/service/svc_sections_impl.h"
 
 using svc_sections_impl::alloc_section;
@@ -15,50 +16,82 @@ using svc_sections_impl::valid_list;
 
 namespace {
 
-uint8_t version_byte(uint32_t v) { return uint8_t((v << 1) | 0xC1); }
+using svc_sections_impl::kCrcSize;
+using svc_sections_impl::section_header;
 
-// Appends into a buffer sized beforehand.
-struct writer {
-    uint8_t* p;
-    void u8(uint32_t v) { *p++ = uint8_t(v); }
-    void u16(uint32_t v)
-    {
-        put_u16_be(p, uint16_t(v));
-        p += 2;
-    }
-    // A 12-bit length behind a flag nibble.
-    void len12(uint8_t flags, uint32_t v) { u16(uint32_t(flags) << 8 | (v & 0x0FFF)); }
-    void pid13(uint32_t pid) { u16(0xE000 | (pid & 0x1FFF)); }
-    void descs(const clist_item* list)
-    {
-        for (const clist_item* i = list; i; i = i->next) {
-            if (const svc_desc* d = svc_item_desc(i)) {
-                std::memcpy(p, &d->tag, d->length + 2u);
-                p += d->length + 2u;
-            }
-        }
-    }
-};
+// The bits in front of a section's 12-bit length: section_syntax_indicator and reserved bits,
+// with the bit between them set in the SI tables.
+constexpr uint32_t kPsiLengthFlags = 0xB;
+constexpr uint32_t kSiLengthFlags = 0xF;
+// Reserved bits in front of a descriptor loop's length and of a PID.
+constexpr uint32_t kLoopFlags = 0xF;
+constexpr uint32_t kPidReserved = 0xE000;
+constexpr uint32_t kPidBits = 0x1FFF;
 
-// Closes a section whose bytes run from `start` to w.p: the CRC goes behind them.
-void close_section(uint8_t* start, writer& w)
+section_header header(uint8_t table_id, uint32_t id, uint32_t version, size_t number, size_t last)
 {
-    const uint32_t crc = crc32_mpeg2(start, size_t(w.p - start), CRC32_MPEG2_INIT);
-    put_u32_be(w.p, crc);
-    w.p += 4;
+    return {table_id, uint16_t(id), uint8_t(version & 0x1F), uint8_t(number), uint8_t(last)};
+}
+
+// The header of a long section, current_next_indicator set; the length is patched when the
+// section is closed.
+ByteWriter::Length put_header(ByteWriter& w, const section_header& h, uint32_t flags)
+{
+    w.put_u8(h.table_id);
+    const ByteWriter::Length length = w.open_length(12, flags);
+    w.put_u16(h.id);
+    w.put_u8(0xC1 | h.version << 1);  // reserved bits, version_number, current_next_indicator
+    w.put_u8(h.number);
+    w.put_u8(h.last);
+    return length;
+}
+
+void put_pid(ByteWriter& w, uint32_t pid) { w.put_u16(kPidReserved | (pid & kPidBits)); }
+
+// The descriptors' bytes; items holding other records are passed over.
+void put_desc_bytes(ByteWriter& w, const clist_item* list)
+{
+    for (const clist_item* i = list; i; i = i->next) {
+        if (const svc_desc* d = svc_item_desc(i))
+            w.put_bytes(&d->tag, d->length + 2u);
+    }
+}
+
+// A descriptor loop behind its 12-bit length.
+void put_desc_loop(ByteWriter& w, const clist_item* list)
+{
+    const ByteWriter::Length loop = w.open_length(12, kLoopFlags);
+    put_desc_bytes(w, list);
+    w.close_length(loop);
+}
+
+// Sets the section's length and puts the CRC behind its bytes; false unless that fills the
+// buffer, sized beforehand, exactly.
+bool close_section(ByteWriter& w, const ByteWriter::Length& length)
+{
+    w.close_length(length, kCrcSize);
+    w.put_u32(crc32_mpeg2(w.begin(), w.position(), CRC32_MPEG2_INIT));
+    return w.ok() && w.remaining() == 0;
 }
 
 // Stores a section built here (ownership moves) in its slot.
-void take_built(svc_sections* c, uint8_t* sec, size_t total)
+void take_built(svc_sections* c, uint8_t* sec, size_t total, const section_header& h)
 {
-    const uint8_t num = sec[6];
     if (c->count == 0) {
-        c->version = (sec[5] >> 1) & 0x1F;
-        c->expected = uint16_t(sec[7] + 1);
+        c->version = h.version;
+        c->expected = uint16_t(h.last + 1);
     }
-    c->sections[num] = sec;
-    c->lengths[num] = uint16_t(total);
+    c->sections[h.number] = sec;
+    c->lengths[h.number] = uint16_t(total);
     ++c->count;
+}
+
+// Gives up a collection whose section `sec` did not come out as sized.
+int drop_built(svc_sections* c, uint8_t* sec)
+{
+    std::free(sec);
+    svc_sections_free(c);
+    return hek_err::INVALID_CONTENT;
 }
 
 int finish_collection(svc_sections* c, svc_sections** out, int incomplete_code)
@@ -117,24 +150,21 @@ int svc_pat_build(const svc_list* list, svc_sections** out)
             svc_sections_free(c);
             return hek_err::OUT_OF_MEMORY;
         }
-        writer w{sec};
-        w.u8(SVC_TID_PAT);
-        w.len12(0xB0, uint32_t(4 * k + 9));
-        w.u16(list->ts_id);
-        w.u8(version_byte(list->pat_vn));
-        w.u8(uint32_t(i));
-        w.u8(uint32_t(nsec - 1));
+        ByteWriter w(sec, total);
+        const section_header h = header(SVC_TID_PAT, list->ts_id, list->pat_vn, i, nsec - 1);
+        const ByteWriter::Length length = put_header(w, h, kPsiLengthFlags);
         for (size_t e = 0; e < k; ++e, ++next) {
             if (next == 0) {
-                w.u16(0);
-                w.pid13(0x0010);
+                w.put_u16(0);
+                put_pid(w, SVC_PID_NIT);
             } else {
-                w.u16(enabled[next - 1]->pn);
-                w.pid13(enabled[next - 1]->pmt_p);
+                w.put_u16(enabled[next - 1]->pn);
+                put_pid(w, enabled[next - 1]->pmt_p);
             }
         }
-        close_section(sec, w);
-        take_built(c, sec, total);
+        if (!close_section(w, length))
+            return drop_built(c, sec);
+        take_built(c, sec, total, h);
     }
     return finish_collection(c, out, hek_err::SVC_NOT_MADE);
 }
@@ -173,28 +203,23 @@ int svc_pmt_build(const svc_service* s, uint8_t** out, size_t* length)
     uint8_t* sec = alloc_section(total);
     if (!sec)
         return hek_err::OUT_OF_MEMORY;
-    writer w{sec};
-    w.u8(SVC_TID_PMT);
-    w.len12(0xB0, total - 3);
-    w.u16(s->pn);
-    w.u8(version_byte(s->pmt_vn));
-    w.u8(0);
-    w.u8(0);
-    w.pid13(s->pcr_p == 0 || s->pcr_p > SVC_NO_PID ? SVC_NO_PID : s->pcr_p);
-    w.len12(0xF0, info);
-    w.descs(s->pmt_descs);
+    ByteWriter w(sec, total);
+    const ByteWriter::Length section =
+        put_header(w, header(SVC_TID_PMT, s->pn, s->pmt_vn, 0, 0), kPsiLengthFlags);
+    put_pid(w, s->pcr_p == 0 || s->pcr_p > SVC_NO_PID ? SVC_NO_PID : s->pcr_p);
+    put_desc_loop(w, s->pmt_descs);
     for (const clist_item* i = s->streams; i; i = clist_next(i)) {
         const svc_stream* st = svc_item_stream(i);
         if (!(st->uf & SVC_UF_ENABLED))
             continue;
-        uint32_t es = 0;
-        svc_descs_size(st->descs, &es);
-        w.u8(st->tp & 0xFF);
-        w.pid13(st->pid);
-        w.len12(0xF0, es);
-        w.descs(st->descs);
+        w.put_u8(st->tp & 0xFF);
+        put_pid(w, st->pid);
+        put_desc_loop(w, st->descs);
     }
-    close_section(sec, w);
+    if (!close_section(w, section)) {
+        std::free(sec);
+        return hek_err::INVALID_CONTENT;
+    }
     *out = sec;
     *length = total;
     return hek_err::OK;
@@ -246,25 +271,27 @@ int svc_sdt_build(const svc_list* list, svc_sections** out)
             svc_sections_free(c);
             return hek_err::OUT_OF_MEMORY;
         }
-        writer w{sec};
-        w.u8(SVC_TID_SDT_ACTUAL);
-        w.len12(0xF0, loops[i] + 12);
-        w.u16(list->ts_id);
-        w.u8(version_byte(list->sdt_vn));
-        w.u8(uint32_t(i));
-        w.u8(uint32_t(loops.size() - 1));
-        w.u16(list->org_net_id);
-        w.u8(0xFF);
+        ByteWriter w(sec, total);
+        const section_header h =
+            header(SVC_TID_SDT_ACTUAL, list->ts_id, list->sdt_vn, i, loops.size() - 1);
+        const ByteWriter::Length length = put_header(w, h, kSiLengthFlags);
+        w.put_u16(list->org_net_id);
+        w.put_u8(0xFF);
         for (size_t e = firsts[i]; e < firsts[i + 1]; ++e) {
             const svc_service* s = entries[e].s;
-            w.u16(s->pn);
-            w.u8(0xFC | (s->sdt_f_esh ? 2 : 0) | (s->sdt_f_epf ? 1 : 0));
-            w.u16(uint32_t(uint8_t(s->sdt_rst << 5) | (s->sdt_f_cp ? 0x10 : 0)) << 8 |
-                  entries[e].descs);
-            w.descs(s->sdt_descs);
+            w.put_u16(s->pn);
+            w.put_bits(0x3F, 6);
+            w.put_bits(s->sdt_f_esh ? 1 : 0, 1);
+            w.put_bits(s->sdt_f_epf ? 1 : 0, 1);
+            // running_status and free_CA_mode share the bytes of the loop's length.
+            const ByteWriter::Length loop =
+                w.open_length(12, uint32_t(s->sdt_rst & 7) << 1 | (s->sdt_f_cp ? 1 : 0));
+            put_desc_bytes(w, s->sdt_descs);
+            w.close_length(loop);
         }
-        close_section(sec, w);
-        take_built(c, sec, total);
+        if (!close_section(w, length))
+            return drop_built(c, sec);
+        take_built(c, sec, total, h);
     }
     return finish_collection(c, out, hek_err::SVC_NOT_MADE);
 }
@@ -303,20 +330,16 @@ int svc_cat_build(const svc_cat* cat, svc_sections** out)
             svc_sections_free(c);
             return hek_err::OUT_OF_MEMORY;
         }
-        writer w{sec};
-        w.u8(SVC_TID_CAT);
-        w.len12(0xB0, bytes[s] + 9);
-        w.u16(0xFFFF);
-        w.u8(version_byte(cat->cat_vn));
-        w.u8(uint32_t(s));
-        w.u8(uint32_t(bytes.size() - 1));
+        ByteWriter w(sec, total);
+        const section_header h = header(SVC_TID_CAT, 0xFFFF, cat->cat_vn, s, bytes.size() - 1);
+        const ByteWriter::Length length = put_header(w, h, kPsiLengthFlags);
         for (const clist_item* i = firsts[s]; i != firsts[s + 1]; i = clist_next(i)) {
             const svc_desc* d = svc_item_desc(i);
-            std::memcpy(w.p, &d->tag, d->length + 2u);
-            w.p += d->length + 2u;
+            w.put_bytes(&d->tag, d->length + 2u);
         }
-        close_section(sec, w);
-        take_built(c, sec, total);
+        if (!close_section(w, length))
+            return drop_built(c, sec);
+        take_built(c, sec, total, h);
     }
     return finish_collection(c, out, hek_err::UNSPECIFIED);
 }
@@ -349,39 +372,30 @@ int svc_nit_build(const svc_nit* nit, uint8_t table_id, svc_sections** out)
     uint8_t* sec = alloc_section(total);
     if (!sec)
         return hek_err::OUT_OF_MEMORY;
-    writer w{sec};
-    w.u8(table_id);
-    w.len12(0xF0, body + 9);
-    w.u16(nit->net_id);
-    w.u8(version_byte(nit->nit_vn));
-    w.u8(0);
-    w.u8(0);
-    w.len12(0xF0, net);
-    w.descs(nit->descs);
-    w.len12(0xF0, loop);
+    ByteWriter w(sec, total);
+    const section_header h = header(table_id, nit->net_id, nit->nit_vn, 0, 0);
+    const ByteWriter::Length length = put_header(w, h, kSiLengthFlags);
+    put_desc_loop(w, nit->descs);
+    const ByteWriter::Length transports = w.open_length(12, kLoopFlags);
     for (const clist_item* i = nit->transports; i; i = clist_next(i)) {
         const svc_transport* t = svc_item_transport(i);
-        if (!t)
+        if (!t || loose_descs_size(t->descs) > kMaxTransportDescs)
             continue;
-        const uint32_t d = loose_descs_size(t->descs);
-        if (d > kMaxTransportDescs)
-            continue;
-        w.u16(t->ts_id);
-        w.u16(t->org_net_id);
-        w.len12(0xF0, d);
-        w.descs(t->descs);
+        w.put_u16(t->ts_id);
+        w.put_u16(t->org_net_id);
+        put_desc_loop(w, t->descs);
     }
-    if (size_t(w.p - sec) != total - 4) {
+    w.close_length(transports);
+    if (!close_section(w, length)) {
         std::free(sec);
         return hek_err::INVALID_CONTENT;
     }
-    close_section(sec, w);
     svc_sections* c = svc_sections_new(table_id);
     if (!c) {
         std::free(sec);
         return hek_err::OUT_OF_MEMORY;
     }
-    take_built(c, sec, total);
+    take_built(c, sec, total, h);
     return finish_collection(c, out, hek_err::SVC_NOT_MADE);
 }
 

@@ -5,26 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "core/service/svc_sections_impl.h"
 
 using svc_sections_impl::valid_list;
 
 namespace {
 
-// A bounded view of section bytes.
-struct cursor {
-    const uint8_t* p;
-    size_t left;
-    bool take(size_t n)
-    {
-        if (n > left)
-            return false;
-        p += n;
-        left -= n;
-        return true;
-    }
-};
+using svc_sections_impl::get_loop_length;
+using svc_sections_impl::section_body;
+using svc_sections_impl::section_header;
+
+constexpr uint32_t kPidBits = 0x1FFF;
 
 struct read_stream {
     uint8_t tp;
@@ -98,17 +90,21 @@ int pat_read(svc_list* list, const uint8_t* section, size_t size, service_index*
         return rc;
     if (total % 4 != 0)
         return hek_err::SVC_SECTION_SHORT;
-    list->ts_id = get_u16_be(section + 3);
-    list->pat_vn = (section[5] >> 1) & 0x1F;
-    for (size_t p = 8; p + 4 <= total - 4; p += 4) {
-        const uint16_t pn = get_u16_be(section + p);
+    section_header h;
+    ByteReader in = section_body(section, total, &h);
+    list->ts_id = h.id;
+    list->pat_vn = h.version;
+    // The body is whole entries: the length was checked above.
+    while (!in.at_end()) {
+        const uint16_t pn = in.get_u16();
+        const uint16_t pid = in.get_u16() & kPidBits;
         if (pn == 0)
             continue;
         svc_service* s = nullptr;
         rc = get_service(list, pn, index, &s);
         if (rc != hek_err::OK)
             return rc;
-        s->pmt_p = get_u16_be(section + p + 2) & 0x1FFF;
+        s->pmt_p = pid;
     }
     return hek_err::OK;
 }
@@ -132,27 +128,34 @@ int sdt_read(svc_list* list, const uint8_t* section, size_t size, service_index*
             svc_descs_free(e.descs);
         return code;
     };
-    cursor c{section + 11, total - 15};
-    while (c.left > 0) {
-        if (c.left < 5)
+    section_header h;
+    ByteReader in = section_body(section, total, &h);
+    const uint16_t onid = in.get_u16();
+    in.skip(1);
+    while (!in.at_end()) {
+        if (in.remaining() < 5)
             return drop(hek_err::LIST_OVERRUN);
-        const uint8_t* p = c.p;
-        const uint32_t dll = get_u16_be(p + 3) & 0x0FFF;
+        entry e{};
+        e.sid = in.get_u16();
+        in.skip_bits(6);
+        e.esh = uint8_t(in.get_bits(1));
+        e.epf = uint8_t(in.get_bits(1));
+        e.rst = uint8_t(std::min(in.get_bits(3), 5u));
+        e.cp = uint8_t(in.get_bits(1));
+        const uint32_t dll = in.get_bits(12);
         if (dll > SVC_MAX_DESC_LOOP)
             return drop(hek_err::SVC_LOOP_TOO_LONG);
-        entry e{get_u16_be(p), uint8_t((p[2] >> 1) & 1), uint8_t(p[2] & 1),
-                uint8_t(std::min(p[3] >> 5, 5)), uint8_t((p[3] >> 4) & 1), nullptr};
-        c.take(5);
-        rc = svc_descs_parse(c.p, uint32_t(c.left), dll, &e.descs);
+        const ByteReader loop = in.sub(dll);
+        if (!in.ok())
+            return drop(hek_err::LIST_OVERRUN);
+        rc = svc_descs_parse(loop.here(), dll, dll, &e.descs);
         if (rc != hek_err::OK)
             return drop(rc == hek_err::BSTREAM_NO_STREAM ? hek_err::LIST_OVERRUN : rc);
         entries.push_back(e);
-        c.take(dll);
     }
-    const uint16_t ts_id = get_u16_be(section + 3);
-    const uint16_t onid = get_u16_be(section + 8);
+    const uint16_t ts_id = h.id;
     list->ts_id = ts_id;
-    list->sdt_vn = (section[5] >> 1) & 0x1F;
+    list->sdt_vn = h.version;
     list->org_net_id = onid;
     for (size_t k = 0; k < entries.size(); ++k) {
         entry& e = entries[k];
@@ -181,35 +184,38 @@ int pmt_read(svc_list* list, const uint8_t* section, size_t size, service_index*
     int rc = svc_section_check(section, size, SVC_TID_PMT, 13, &total);
     if (rc != hek_err::OK)
         return rc;
-    const uint16_t pn = get_u16_be(section + 3);
-    const uint8_t vn = (section[5] >> 1) & 0x1F;
-    const uint16_t pcr = get_u16_be(section + 8) & 0x1FFF;
-    const uint32_t pil = get_u16_be(section + 10) & 0x0FFF;
-    cursor c{section + 12, total - 16};
-    if (pil > c.left)
+    section_header h;
+    ByteReader in = section_body(section, total, &h);
+    const uint16_t pn = h.id;
+    const uint8_t vn = h.version;
+    in.skip_bits(3);
+    const uint16_t pcr = uint16_t(in.get_bits(13));
+    const uint32_t pil = get_loop_length(in);
+    const ByteReader info_bytes = in.sub(pil);
+    if (!in.ok())
         return hek_err::SVC_BAD_BODY;
     clist_item* info = nullptr;
-    if (svc_descs_parse(c.p, pil, pil, &info) != hek_err::OK)
+    if (svc_descs_parse(info_bytes.here(), pil, pil, &info) != hek_err::OK)
         return hek_err::SVC_BAD_BODY;
-    c.take(pil);
     std::vector<read_stream> streams;
     auto fail = [&](int code) {
         svc_descs_free(info);
         free_read_streams(streams);
         return code;
     };
-    while (c.left > 0) {
-        if (c.left < 5)
+    while (!in.at_end()) {
+        if (in.remaining() < 5)
             return fail(hek_err::SVC_BAD_BODY);
-        const uint32_t es = get_u16_be(c.p + 3) & 0x0FFF;
+        read_stream st{in.get_u8(), 0, nullptr};
+        in.skip_bits(3);
+        st.pid = uint16_t(in.get_bits(13));
+        const uint32_t es = get_loop_length(in);
         if (es > SVC_MAX_DESC_LOOP)
             return fail(hek_err::SVC_LOOP_TOO_LONG);
-        read_stream st{c.p[0], uint16_t(get_u16_be(c.p + 1) & 0x1FFF), nullptr};
-        c.take(5);
-        if (es > c.left || svc_descs_parse(c.p, es, es, &st.descs) != hek_err::OK)
+        const ByteReader descs = in.sub(es);
+        if (!in.ok() || svc_descs_parse(descs.here(), es, es, &st.descs) != hek_err::OK)
             return fail(hek_err::SVC_BAD_BODY);
         streams.push_back(st);
-        c.take(es);
     }
     svc_service* s = nullptr;
     rc = get_service(list, pn, index, &s);
@@ -259,9 +265,11 @@ int svc_cat_from_sections(const svc_sections* c, svc_cat** out)
         size_t total = 0;
         if (svc_section_check(sec, c->lengths[i], SVC_TID_CAT, 9, &total) != hek_err::OK)
             continue;
-        const uint32_t n = uint32_t(total - 12);
+        section_header h;
+        const ByteReader in = section_body(sec, total, &h);
+        const uint32_t n = uint32_t(in.remaining());
         clist_item* d = nullptr;
-        if (n == 0 || svc_descs_parse(sec + 8, n, n, &d) != hek_err::OK)
+        if (n == 0 || svc_descs_parse(in.here(), n, n, &d) != hek_err::OK)
             continue;
         if (!cat->descs)
             cat->descs = d;
@@ -286,37 +294,35 @@ int read_nit_section(const uint8_t* sec, size_t size, uint8_t table_id, uint16_t
         return rc;
     if (total < 16)
         return hek_err::SVC_BAD_BODY;
-    *net_id = get_u16_be(sec + 3);
-    cursor c{sec + 8, total - 12};
-    const uint32_t ndl = get_u16_be(c.p) & 0x0FFF;
-    c.take(2);
-    if (ndl + 2 > c.left || svc_descs_parse(c.p, ndl, ndl, descs) != hek_err::OK)
+    section_header h;
+    ByteReader in = section_body(sec, total, &h);
+    *net_id = h.id;
+    const uint32_t ndl = get_loop_length(in);
+    const ByteReader net = in.sub(ndl);
+    if (!in.ok() || svc_descs_parse(net.here(), ndl, ndl, descs) != hek_err::OK)
         return hek_err::SVC_BAD_BODY;
-    c.take(ndl);
-    const uint32_t tsl = get_u16_be(c.p) & 0x0FFF;
-    c.take(2);
-    rc = tsl == c.left ? hek_err::OK : hek_err::SVC_BAD_BODY;
-    while (rc == hek_err::OK && c.left > 0) {
-        if (c.left < 6) {
+    const uint32_t tsl = get_loop_length(in);
+    rc = in.ok() && tsl == in.remaining() ? hek_err::OK : hek_err::SVC_BAD_BODY;
+    while (rc == hek_err::OK && !in.at_end()) {
+        if (in.remaining() < 6) {
             rc = hek_err::SVC_BAD_BODY;
             break;
         }
-        const uint32_t tdl = get_u16_be(c.p + 4) & 0x0FFF;
         svc_transport* t = svc_transport_new();
         if (!t) {
             rc = hek_err::OUT_OF_MEMORY;
             break;
         }
-        t->ts_id = get_u16_be(c.p);
-        t->org_net_id = get_u16_be(c.p + 2);
-        c.take(6);
-        if (tdl > c.left || svc_descs_parse(c.p, tdl, tdl, &t->descs) != hek_err::OK ||
+        t->ts_id = in.get_u16();
+        t->org_net_id = in.get_u16();
+        const uint32_t tdl = get_loop_length(in);
+        const ByteReader d = in.sub(tdl);
+        if (!in.ok() || svc_descs_parse(d.here(), tdl, tdl, &t->descs) != hek_err::OK ||
             svc_list_append(transports, t) != hek_err::OK) {
             svc_transport_free(t);
             rc = hek_err::SVC_BAD_BODY;
             break;
         }
-        c.take(tdl);
     }
     if (rc != hek_err::OK) {
         svc_descs_free(*descs);

@@ -7,13 +7,18 @@
 #include "core/service/svc_sections_impl.h"
 
 using svc_sections_impl::alloc_section;
+using svc_sections_impl::get_loop_length;
+using svc_sections_impl::read_section_header;
 using svc_sections_impl::reserve_pmts;
+using svc_sections_impl::section_header;
 
 size_t svc_section_total(const uint8_t* section, size_t size)
 {
     if (!section || size < 3)
         return 0;
-    return (size_t(section[1] & 0x0F) << 8 | section[2]) + 3;
+    ByteReader in(section, 3);
+    in.skip(1);
+    return get_loop_length(in) + 3;
 }
 
 int svc_section_check(const uint8_t* section, size_t size, uint8_t table_id,
@@ -22,7 +27,7 @@ int svc_section_check(const uint8_t* section, size_t size, uint8_t table_id,
     const size_t t = svc_section_total(section, size);
     if (t == 0)
         return hek_err::SVC_SECTION_SHORT;
-    if (section[0] != table_id)
+    if (ByteReader(section, t).get_u8() != table_id)
         return hek_err::SVC_WRONG_TABLE;
     if (t < min_section_length + 3 || t > size)
         return hek_err::SVC_SECTION_SHORT;
@@ -68,11 +73,13 @@ bool svc_sections_add(svc_sections* c, const uint8_t* section, size_t size)
     const size_t total = svc_section_total(section, size);
     if (total <= 11 || total > size)
         return false;
-    const uint8_t num = section[6];
-    const uint8_t last = section[7];
-    const uint8_t version = (section[5] >> 1) & 0x1F;
+    ByteReader in(section, total);
+    const section_header h = read_section_header(in);
+    const uint8_t num = h.number;
+    const uint8_t last = h.last;
+    const uint8_t version = h.version;
     if (last < num || crc32_mpeg2(section, total, CRC32_MPEG2_INIT) != 0 ||
-        section[0] != c->table_id)
+        h.table_id != c->table_id)
         return false;
     // One table version at a time: a section of another version or size belongs elsewhere.
     if (c->count != 0 && (version != c->version || last + 1 != c->expected))
