@@ -227,13 +227,14 @@ int pmt_read(svc_list* list, const uint8_t* section, size_t size, service_index*
     s->pmt_descs = info;
     info = nullptr;
     const bool merge = s->streams != nullptr;
+    svc_list_appender made(&s->streams);
     for (read_stream& r : streams) {
         svc_stream* st = nullptr;
         if (merge) {
             rc = svc_get_stream(&s->streams, r.pid, &st);
         } else {
             st = svc_stream_new(0, r.pid, nullptr);
-            rc = st ? svc_list_append(&s->streams, st) : hek_err::OUT_OF_MEMORY;
+            rc = st ? made.add(st) : hek_err::OUT_OF_MEMORY;
             if (rc != hek_err::OK)
                 svc_stream_free(st);
         }
@@ -302,6 +303,7 @@ int read_nit_section(const uint8_t* sec, size_t size, uint8_t table_id, uint16_t
     if (!in.ok() || svc_descs_parse(net.here(), ndl, ndl, descs) != hek_err::OK)
         return hek_err::SVC_BAD_BODY;
     const uint32_t tsl = get_loop_length(in);
+    svc_list_appender loop(transports);
     rc = in.ok() && tsl == in.remaining() ? hek_err::OK : hek_err::SVC_BAD_BODY;
     while (rc == hek_err::OK && !in.at_end()) {
         if (in.remaining() < 6) {
@@ -318,7 +320,7 @@ int read_nit_section(const uint8_t* sec, size_t size, uint8_t table_id, uint16_t
         const uint32_t tdl = get_loop_length(in);
         const ByteReader d = in.sub(tdl);
         if (!in.ok() || svc_descs_parse(d.here(), tdl, tdl, &t->descs) != hek_err::OK ||
-            svc_list_append(transports, t) != hek_err::OK) {
+            loop.add(t) != hek_err::OK) {
             svc_transport_free(t);
             rc = hek_err::SVC_BAD_BODY;
             break;
