@@ -10,32 +10,78 @@
 // and puts the cursor in its error state, which every later call keeps; a parser reads a whole
 // record and tests ok() once. Whole-byte calls between bit fields fail too.
 
-class ByteReader
+namespace byte_cursor_impl {
+
+// What both cursors keep: the bounds, the next byte, the bits of it already used and the error
+// state.
+template <typename Byte>
+class cursor
 {
 public:
-    ByteReader() = default;
-    ByteReader(const void* data, size_t size)
-        : m_begin(static_cast<const uint8_t*>(data)), m_p(m_begin), m_end(data ? m_begin + size : m_begin)
-    {
-    }
-
     bool ok() const { return !m_failed; }
-    // Marks the read failed, as a short read would (for a field whose value is refused).
+    // Marks the cursor failed, as a short read or write would (for a value that is refused).
     void fail()
     {
         m_failed = true;
         m_end = m_p;
         m_bit = 0;
     }
-
-    // Bytes from the start to the next unread byte (a byte begun by bit fields counts as read).
+    // Bytes from the start to the next free byte (a byte begun by bit fields counts as used).
     size_t position() const { return size_t(m_p - m_begin) + (m_bit ? 1 : 0); }
     // Whole bytes left; none after a failure.
     size_t remaining() const { return size_t(m_end - m_p) - (m_bit ? 1 : 0); }
     bool at_end() const { return m_p == m_end; }
+    // The next byte, for code of its own that reports how far it went (then a skip or a put).
+    Byte* here() const { return m_p; }
+
+protected:
+    cursor() = default;
+    cursor(Byte* data, size_t size) : m_begin(data), m_p(data), m_end(data ? data + size : data) {}
+
+    // The next n whole bytes, passed over; null (and failed) when they do not fit.
+    Byte* take(size_t n)
+    {
+        if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {
+            fail();
+            return nullptr;
+        }
+        Byte* p = m_p;
+        m_p += n;
+        return p;
+    }
+    // The bit position, counted from *m_p, after n (1 to 32) more bits; 0 (and failed) when
+    // they do not fit.
+    size_t bits_end(unsigned n)
+    {
+        const size_t end = size_t(m_bit) + n;
+        if (n == 0 || n > 32 || end > 8 * size_t(m_end - m_p) || m_failed) {
+            fail();
+            return 0;
+        }
+        return end;
+    }
+    void pass_bits(size_t end)
+    {
+        m_p += end / 8;
+        m_bit = uint8_t(end % 8);
+    }
+
+    Byte* m_begin = nullptr;
+    Byte* m_p = nullptr;
+    Byte* m_end = nullptr;
+    uint8_t m_bit = 0;
+    bool m_failed = false;
+};
+
+}  // namespace byte_cursor_impl
+
+class ByteReader : public byte_cursor_impl::cursor<const uint8_t>
+{
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, size_t size) : cursor(static_cast<const uint8_t*>(data), size) {}
+
     bool has(size_t n) const { return m_bit == 0 && n <= size_t(m_end - m_p); }
-    // The next unread byte, for a parser of its own that reports how far it read (then skip()).
-    const uint8_t* here() const { return m_p; }
 
     uint8_t get_u8()
     {
@@ -71,19 +117,15 @@ public:
     // 1 to 32 bits.
     uint32_t get_bits(unsigned n)
     {
-        const size_t end = size_t(m_bit) + n;  // in bits from the start of *m_p
-        if (n == 0 || n > 32 || end > 8 * size_t(m_end - m_p)) {
-            fail();
+        const size_t end = bits_end(n);
+        if (!end)
             return 0;
-        }
         const size_t bytes = (end + 7) / 8;
         uint64_t v = 0;
         for (size_t i = 0; i < bytes; ++i)
             v = v << 8 | m_p[i];
-        v >>= 8 * bytes - end;
-        m_p += end / 8;
-        m_bit = uint8_t(end % 8);
-        return uint32_t(v & ((uint64_t(1) << n) - 1));
+        pass_bits(end);
+        return uint32_t(v >> (8 * bytes - end) & ((uint64_t(1) << n) - 1));
     }
     bool skip_bits(unsigned n)
     {
@@ -92,8 +134,7 @@ public:
             fail();
             return false;
         }
-        m_p += end / 8;
-        m_bit = uint8_t(end % 8);
+        pass_bits(end);
         return true;
     }
     bool skip(size_t n) { return take(n) != nullptr; }
@@ -121,25 +162,9 @@ private:
         r.m_failed = true;
         return r;
     }
-    const uint8_t* take(size_t n)
-    {
-        if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {
-            fail();
-            return nullptr;
-        }
-        const uint8_t* p = m_p;
-        m_p += n;
-        return p;
-    }
-
-    const uint8_t* m_begin = nullptr;
-    const uint8_t* m_p = nullptr;
-    const uint8_t* m_end = nullptr;
-    uint8_t m_bit = 0;  // bits of *m_p already read
-    bool m_failed = false;
 };
 
-class ByteWriter
+class ByteWriter : public byte_cursor_impl::cursor<uint8_t>
 {
 public:
     // A length field opened by open_length.
@@ -152,23 +177,10 @@ public:
     };
 
     ByteWriter() = default;
-    ByteWriter(void* data, size_t size)
-        : m_begin(static_cast<uint8_t*>(data)), m_p(m_begin), m_end(data ? m_begin + size : m_begin)
-    {
-    }
+    ByteWriter(void* data, size_t size) : cursor(static_cast<uint8_t*>(data), size) {}
 
-    bool ok() const { return !m_failed; }
-    void fail()
-    {
-        m_failed = true;
-        m_end = m_p;
-        m_bit = 0;
-    }
-    size_t position() const { return size_t(m_p - m_begin) + (m_bit ? 1 : 0); }
-    size_t remaining() const { return size_t(m_end - m_p) - (m_bit ? 1 : 0); }
-    // The first byte of the buffer and the next one to write.
+    // The first byte of the buffer.
     uint8_t* begin() const { return m_begin; }
-    uint8_t* here() const { return m_p; }
 
     bool put_u8(uint32_t v)
     {
@@ -218,19 +230,16 @@ public:
     // The low n (1 to 32) bits of v.
     bool put_bits(uint32_t v, unsigned n)
     {
-        const size_t end = size_t(m_bit) + n;  // in bits from the start of *m_p
-        if (n == 0 || n > 32 || end > 8 * size_t(m_end - m_p) || m_failed) {
-            fail();
+        const size_t end = bits_end(n);
+        if (!end)
             return false;
-        }
         const size_t bytes = (end + 7) / 8;
         uint64_t field = (uint64_t(v) & ((uint64_t(1) << n) - 1)) << (8 * bytes - end);
         // The bits already written into the first byte stay.
         field |= uint64_t(m_p[0] & (0xFF00u >> m_bit)) << (8 * (bytes - 1));
         for (size_t i = 0; i < bytes; ++i)
             m_p[i] = uint8_t(field >> (8 * (bytes - 1 - i)));
-        m_p += end / 8;
-        m_bit = uint8_t(end % 8);
+        pass_bits(end);
         return true;
     }
     bool put_bytes(const void* data, size_t n);
@@ -277,20 +286,4 @@ private:
         for (size_t i = 0; i < field.size; ++i)
             p[i] = uint8_t(v >> (8 * (field.size - 1 - i)));
     }
-    uint8_t* take(size_t n)
-    {
-        if (n > size_t(m_end - m_p) || m_bit != 0 || m_failed) {
-            fail();
-            return nullptr;
-        }
-        uint8_t* p = m_p;
-        m_p += n;
-        return p;
-    }
-
-    uint8_t* m_begin = nullptr;
-    uint8_t* m_p = nullptr;
-    uint8_t* m_end = nullptr;
-    uint8_t m_bit = 0;  // bits of *m_p already written
-    bool m_failed = false;
 };
