@@ -1,18 +1,19 @@
 // The tables of service lists of 100, 1000 and 9000 services (PAT, a PMT each, SDT, NIT, CAT,
-// TOT): built alone, built and packed into packets, and read back. Each iteration also times a
-// memcpy of what it made (the packets, or the section bytes it read), so the counter
-// `vs_memcpy` is a ratio taken in the same run: it stays the same across sizes when the work is
-// linear. 9000 is about the most services of this shape that the SDT's 256 sections hold.
+// TOT): built alone, built and packed into packets, and read back, each in turns with a memcpy
+// of what it makes (the packets, or the section bytes it reads): `vs_memcpy` is their ratio of
+// CPU times.
+// 9000 is about the most services of this shape that the SDT's 256 sections hold.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
-#include <time.h>
-
+#include "bench/pair_timing.h"
 #include "core/service/svc_image.h"
 #include "core/service/svc_sections.h"
 
@@ -143,60 +144,52 @@ struct Fixture {
 
 Fixture& fixture(int count)
 {
-    static std::map<int, Fixture*> fixtures;
-    Fixture*& f = fixtures[count];
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    std::unique_ptr<Fixture>& f = fixtures[count];
     if (!f)
-        f = new Fixture(count);
+        f = std::make_unique<Fixture>(count);
     return *f;
 }
 
-// The thread's CPU time in seconds: on a shared machine wall time mostly measures the others.
-double cpu_now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+// The services of a size argument: the smoke run takes a tenth.
+int services(const benchmark::State& st) { return int(st.range(0)) / (BenchPairs::kFull ? 1 : 10); }
 
-// The benchmark's time is the work's CPU time alone; beside it each iteration copies `bytes`
-// three times and takes the fastest copy, whose source is then in the cache as the work's
-// output would be.
-template <class Work>
-void run_beside_memcpy(benchmark::State& state, size_t bytes, Work work)
+// The benchmark's time is the work's CPU time alone; each iteration also copies `bytes` three
+// times and takes the fastest copy, its source in the cache as the work's output would be.
+void against_memcpy(benchmark::State& st, size_t bytes, const std::function<void()>& work)
 {
     std::string from(bytes, 'x');
     std::string to(bytes, '\0');
     double copy = 0;
     double done = 0;
-    for (auto _ : state) {
-        const double t0 = cpu_now();
-        work();
-        const double t1 = cpu_now();
+    for (auto _ : st) {
+        const double t = BenchPairs::cpuOf(work);
         double fastest = 0;
         for (int k = 0; k < 3; ++k) {
-            const double c0 = cpu_now();
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::ClobberMemory();
-            const double c = cpu_now() - c0;
+            const double c = BenchPairs::cpuOf([&] {
+                std::memcpy(to.data(), from.data(), bytes);
+                benchmark::ClobberMemory();
+            });
             if (k == 0 || c < fastest)
                 fastest = c;
         }
-        state.SetIterationTime(t1 - t0);
-        done += t1 - t0;
+        st.SetIterationTime(t);
+        done += t;
         copy += fastest;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    state.counters["bytes"] = double(bytes);
-    state.counters["memcpy_us"] = copy * 1e6 / double(state.iterations());
-    state.counters["vs_memcpy"] = copy > 0 ? done / copy : 0;
+    const double n = double(st.iterations());
+    st.counters["services"] = services(st);
+    st.counters["bytes"] = double(bytes);
+    st.counters["memcpy_us"] = copy * 1e6 / n;
+    st.counters["vs_memcpy"] = copy > 0 ? done / copy : 0;
 }
 
 // Build every table and pack it into packets, TOT included.
 void BM_SvcBuildImage(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = fixture(services(state));
     uint8_t tot[SVC_TOT_BUFFER_SIZE];
-    run_beside_memcpy(state, f.packets, [&] {
+    against_memcpy(state, f.packets, [&] {
         svc_image* img = nullptr;
         if (svc_list_to_image(f.list, &img) != 0)
             state.SkipWithError("image failed");
@@ -210,8 +203,8 @@ void BM_SvcBuildImage(benchmark::State& state)
 // The sections alone, through the builders.
 void BM_SvcBuildTables(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
-    run_beside_memcpy(state, f.sections.size(), [&] {
+    Fixture& f = fixture(services(state));
+    against_memcpy(state, f.sections.size(), [&] {
         svc_tables* t = nullptr;
         if (svc_tables_build(f.list, &t) != 0)
             state.SkipWithError("build failed");
@@ -223,8 +216,8 @@ void BM_SvcBuildTables(benchmark::State& state)
 // Read the built tables back into a new list: the section readers.
 void BM_SvcReadTables(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
-    run_beside_memcpy(state, f.sections.size(), [&] {
+    Fixture& f = fixture(services(state));
+    against_memcpy(state, f.sections.size(), [&] {
         svc_list* l = nullptr;
         if (svc_list_from_tables(f.tables, &l) != 0)
             state.SkipWithError("read failed");

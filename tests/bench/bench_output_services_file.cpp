@@ -1,5 +1,5 @@
 // Reading programme-list files of one input's scan with 1000, 10 000 and 50 000 services
-// (`ServicesImport::load`), beside a plain tree load of the same file in the same run (counter
+// (`ServicesImport::load`), in turns with a plain tree load of the same file (counter
 // `vs_tree_load`). `us_per_service` stays the same across the sizes when reading is linear.
 #include <benchmark/benchmark.h>
 
@@ -7,13 +7,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
-#include <time.h>
-
+#include "bench/pair_timing.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
@@ -66,43 +65,40 @@ Fixture& fixture(int count)
     return *f;
 }
 
-double cpu_now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+// The services of a size argument: the smoke run takes a tenth.
+int services(const benchmark::State& st) { return int(st.range(0)) / (BenchPairs::kFull ? 1 : 10); }
 
-// The benchmark's time is the reader's CPU time; each iteration also loads the file as a plain
-// tree, the part of reading that does not depend on services.
+// The reader's CPU time; each iteration also loads the file as a plain tree, the part of
+// reading that does not depend on services.
 void BM_ServicesFileLoad(benchmark::State& state)
 {
-    const int count = int(state.range(0));
+    const int count = services(state);
     Fixture& f = fixture(count);
-    double load = 0;
-    double tree = 0;
-    for (auto _ : state) {
-        const double t0 = cpu_now();
-        {
-            ServicesImport in;
-            QString error;
-            if (in.load(f.path, &error) != 0 || in.inputLists().size() != 1)
-                state.SkipWithError(error.isEmpty() ? "no list read" : qPrintable(error));
-        }
-        const double t1 = cpu_now();
+    const auto load = [&] {
+        ServicesImport in;
+        QString error;
+        if (in.load(f.path, &error) != 0 || in.inputLists().size() != 1)
+            state.SkipWithError(error.isEmpty() ? "no list read" : qPrintable(error));
+    };
+    const auto tree = [&] {
         QString text;
         tree_node* first = nullptr;
         tree_load_file(f.path, &first, text);
         tree_free(first);
-        const double t2 = cpu_now();
-        state.SetIterationTime(t1 - t0);
-        load += t1 - t0;
-        tree += t2 - t1;
+    };
+    double loads = 0;
+    double trees = 0;
+    for (auto _ : state) {
+        const double t = BenchPairs::cpuOf(load);
+        trees += BenchPairs::cpuOf(tree);
+        state.SetIterationTime(t);
+        loads += t;
     }
     const double n = double(state.iterations());
-    state.counters["us_per_service"] = load * 1e6 / n / count;
-    state.counters["tree_load_ms"] = tree * 1e3 / n;
-    state.counters["vs_tree_load"] = tree > 0 ? load / tree : 0;
+    state.counters["services"] = count;
+    state.counters["us_per_service"] = loads * 1e6 / n / count;
+    state.counters["tree_load_ms"] = trees * 1e3 / n;
+    state.counters["vs_tree_load"] = trees > 0 ? loads / trees : 0;
     state.counters["file_bytes"] = double(f.bytes);
 }
 
