@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 
+#include "bench/bench_sizes.h"
 #include "bench/pair_timing.h"
 #include "core/service/svc_image.h"
 #include "core/service/svc_sections.h"
@@ -142,18 +141,6 @@ struct Fixture {
     }
 };
 
-Fixture& fixture(int count)
-{
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    std::unique_ptr<Fixture>& f = fixtures[count];
-    if (!f)
-        f = std::make_unique<Fixture>(count);
-    return *f;
-}
-
-// The services of a size argument: the smoke run takes a tenth.
-int services(const benchmark::State& st) { return int(st.range(0)) / (BenchPairs::kFull ? 1 : 10); }
-
 // The benchmark's time is the work's CPU time alone; each iteration also copies `bytes` three
 // times and takes the fastest copy, its source in the cache as the work's output would be.
 void against_memcpy(benchmark::State& st, size_t bytes, const std::function<void()>& work)
@@ -178,7 +165,7 @@ void against_memcpy(benchmark::State& st, size_t bytes, const std::function<void
         copy += fastest;
     }
     const double n = double(st.iterations());
-    st.counters["services"] = services(st);
+    st.counters["services"] = BenchSizes::scaled(st);
     st.counters["bytes"] = double(bytes);
     st.counters["memcpy_us"] = copy * 1e6 / n;
     st.counters["vs_memcpy"] = copy > 0 ? done / copy : 0;
@@ -187,7 +174,7 @@ void against_memcpy(benchmark::State& st, size_t bytes, const std::function<void
 // Build every table and pack it into packets, TOT included.
 void BM_SvcBuildImage(benchmark::State& state)
 {
-    Fixture& f = fixture(services(state));
+    Fixture& f = BenchSizes::fixture<Fixture>(BenchSizes::scaled(state));
     uint8_t tot[SVC_TOT_BUFFER_SIZE];
     against_memcpy(state, f.packets, [&] {
         svc_image* img = nullptr;
@@ -203,7 +190,7 @@ void BM_SvcBuildImage(benchmark::State& state)
 // The sections alone, through the builders.
 void BM_SvcBuildTables(benchmark::State& state)
 {
-    Fixture& f = fixture(services(state));
+    Fixture& f = BenchSizes::fixture<Fixture>(BenchSizes::scaled(state));
     against_memcpy(state, f.sections.size(), [&] {
         svc_tables* t = nullptr;
         if (svc_tables_build(f.list, &t) != 0)
@@ -216,7 +203,7 @@ void BM_SvcBuildTables(benchmark::State& state)
 // Read the built tables back into a new list: the section readers.
 void BM_SvcReadTables(benchmark::State& state)
 {
-    Fixture& f = fixture(services(state));
+    Fixture& f = BenchSizes::fixture<Fixture>(BenchSizes::scaled(state));
     against_memcpy(state, f.sections.size(), [&] {
         svc_list* l = nullptr;
         if (svc_list_from_tables(f.tables, &l) != 0)

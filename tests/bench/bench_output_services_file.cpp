@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 
+#include "bench/bench_sizes.h"
 #include "bench/pair_timing.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
@@ -56,24 +55,12 @@ struct Fixture {
     }
 };
 
-Fixture& fixture(int count)
-{
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    std::unique_ptr<Fixture>& f = fixtures[count];
-    if (!f)
-        f = std::make_unique<Fixture>(count);
-    return *f;
-}
-
-// The services of a size argument: the smoke run takes a tenth.
-int services(const benchmark::State& st) { return int(st.range(0)) / (BenchPairs::kFull ? 1 : 10); }
-
 // The reader's CPU time; each iteration also loads the file as a plain tree, the part of
 // reading that does not depend on services.
 void BM_ServicesFileLoad(benchmark::State& state)
 {
-    const int count = services(state);
-    Fixture& f = fixture(count);
+    const int count = BenchSizes::scaled(state);
+    Fixture& f = BenchSizes::fixture<Fixture>(count);
     const auto load = [&] {
         ServicesImport in;
         QString error;
