@@ -37,12 +37,7 @@ using TestSupport::BoxScript;
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const QString kErrors = u("Список программ содержит ошибки и не может быть загружен в устройство.");
+const QString kErrors = QString::fromUtf8("Список программ содержит ошибки и не может быть загружен в устройство.");
 
 class EpgDouble : public EpgUi::ScanSettingsEntry
 {
@@ -116,7 +111,7 @@ private slots:
         QString error;
         QWidget* focus = &page;
         QCOMPARE(page.createAction(5, &error, &focus), nullptr);
-        QCOMPARE(error, u("Внутренняя ошибка программы 5891"));
+        QCOMPARE(error, QString::fromUtf8("Внутренняя ошибка программы 5891"));
         QCOMPARE(focus, nullptr);
     }
 
@@ -143,8 +138,8 @@ private slots:
         QTest::newRow("code 3 gives the general text")
             << QList<int>{3} << QStringList() << "" << 0 << QStringList() << 0 << kErrors;
         QTest::newRow("the correction throws")
-            << QList<int>{14} << QStringList{"yes"} << u("Диапазон исчерпан") << 0
-            << QStringList{"check 14"} << 1 << u("Диапазон исчерпан");
+            << QList<int>{14} << QStringList{"yes"} << QString::fromUtf8("Диапазон исчерпан") << 0
+            << QStringList{"check 14"} << 1 << QString::fromUtf8("Диапазон исчерпан");
         QTest::newRow("the correction gives code 3")
             << QList<int>{13} << QStringList{"yes"} << "" << 3 << QStringList{"check 13"} << 1
             << "check 13";
@@ -246,7 +241,7 @@ private slots:
         BoxScript boxes({"cancel"});
         QVERIFY(!page.canLeave());
         QCOMPARE(boxes.texts(),
-                 QStringList{u("Настройки устройства были изменены.\nПопытаться сохранить "
+                 QStringList{QString::fromUtf8("Настройки устройства были изменены.\nПопытаться сохранить "
                                "настройки?")});
         QVERIFY(dev.finished.isEmpty());
     }
@@ -325,7 +320,7 @@ private slots:
         auto watch = TestSupport::whenModal<Remap::NetRemapDialog>([&](Remap::NetRemapDialog* d) {
             QRadioButton* all = nullptr;
             for (QRadioButton* r : d->findChildren<QRadioButton*>())
-                if (r->text() == u("Применить для всех"))
+                if (r->text() == QString::fromUtf8("Применить для всех"))
                     all = r;
             shownAll = all->isChecked();
             all->setChecked(true);
@@ -399,7 +394,7 @@ private slots:
         QCOMPARE(entry.calls, (QStringList{"inputs 0,1,2 serial 4321", "inputs 2 serial 4321",
                                            "services 2 serial 4321", "services 2 serial 4321"}));
         QCOMPARE(entry.parents, (QList<QWidget*>{&page, &page, &page, &page}));
-        QCOMPARE(boxes.texts(), QStringList{u("Список выходных программ пуст")});
+        QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8("Список выходных программ пуст")});
     }
 };
 
