@@ -96,7 +96,7 @@ public:
             ByteReader in = svc_sections_impl::section_body(pat->sections[i], pat->lengths[i], &h);
             while (in.remaining() >= 4) {
                 const uint16_t pn = in.get_u16();
-                const uint16_t pid = in.get_u16() & 0x1FFF;
+                const uint16_t pid = in.get_u16() & svc_sections_impl::kPidBits;
                 if (pn >= m_pids.size())
                     m_pids.resize(size_t(pn) + 1);
                 if (m_pids[pn] == 0)

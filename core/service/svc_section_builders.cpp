@@ -17,6 +17,7 @@ using svc_sections_impl::valid_list;
 namespace {
 
 using svc_sections_impl::kCrcSize;
+using svc_sections_impl::kPidBits;
 using svc_sections_impl::section_header;
 
 // The bits in front of a section's 12-bit length: section_syntax_indicator and reserved bits,
@@ -26,7 +27,6 @@ constexpr uint32_t kSiLengthFlags = 0xF;
 // Reserved bits in front of a descriptor loop's length and of a PID.
 constexpr uint32_t kLoopFlags = 0xF;
 constexpr uint32_t kPidReserved = 0xE000;
-constexpr uint32_t kPidBits = 0x1FFF;
 
 section_header header(uint8_t table_id, uint32_t id, uint32_t version, size_t number, size_t last)
 {

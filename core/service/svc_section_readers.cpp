@@ -13,10 +13,9 @@ using svc_sections_impl::valid_list;
 namespace {
 
 using svc_sections_impl::get_loop_length;
+using svc_sections_impl::kPidBits;
 using svc_sections_impl::section_body;
 using svc_sections_impl::section_header;
-
-constexpr uint32_t kPidBits = 0x1FFF;
 
 struct read_stream {
     uint8_t tp;

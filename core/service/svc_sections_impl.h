@@ -13,6 +13,8 @@ namespace svc_sections_impl {
 // Bytes of a long section in front of its body.
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kCrcSize = 4;
+// A PID's bits in the 16 that carry it.
+constexpr uint32_t kPidBits = 0x1FFF;
 
 // The fields of a long section header that the tables here use.
 struct section_header
