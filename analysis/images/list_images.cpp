@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "analysis/images/image_entries.h"
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 
@@ -15,65 +15,8 @@ constexpr int kOutputSide = 1;
 // A stream record with the smallest descriptor image after it.
 constexpr int kStreamMinSize = xdvb_image::stream_record_size + xdvb_image::header_size;
 
-// Reads forward within the bytes it was given; a read past the end gives 0 and marks it failed.
-class image_cursor
-{
-public:
-    image_cursor(const uint8_t* data, int size)
-        : m_data(data), m_size(data && size > 0 ? size : 0)
-    {
-    }
-
-    int remaining() const { return m_size - m_pos; }
-    int position() const { return m_pos; }
-    bool has(uint32_t n) const { return n <= uint32_t(remaining()); }
-    const uint8_t* here() const { return m_data + m_pos; }
-
-    bool skip(uint32_t n)
-    {
-        if (!has(n)) {
-            m_failed = true;
-            return false;
-        }
-        m_pos += int(n);
-        return true;
-    }
-    uint8_t u8()
-    {
-        if (!has(1)) {
-            m_failed = true;
-            return 0;
-        }
-        return m_data[m_pos++];
-    }
-    uint16_t u16()
-    {
-        if (!has(2)) {
-            m_failed = true;
-            return 0;
-        }
-        const uint16_t v = get_u16_be(m_data + m_pos);
-        m_pos += 2;
-        return v;
-    }
-    uint32_t u32()
-    {
-        if (!has(4)) {
-            m_failed = true;
-            return 0;
-        }
-        const uint32_t v = get_u32_be(m_data + m_pos);
-        m_pos += 4;
-        return v;
-    }
-    bool failed() const { return m_failed; }
-
-private:
-    const uint8_t* m_data;
-    int m_size;
-    int m_pos = 0;
-    bool m_failed = false;
-};
+// The cursor over an image from any application: a read past the end gives 0 and fails it.
+ByteReader image_in(const uint8_t* data, int size) { return ByteReader(data, data && size > 0 ? size_t(size) : 0); }
 
 struct image_reader
 {
@@ -82,17 +25,17 @@ struct image_reader
 };
 
 // The header of an image of this magic; the count through *count.
-bool read_header(image_cursor& in, uint32_t magic, uint32_t* count)
+bool read_header(ByteReader& in, uint32_t magic, uint32_t* count)
 {
-    if (!in.has(xdvb_image::header_size) || in.u32() != magic)
+    if (!in.has(xdvb_image::header_size) || in.get_u32() != magic)
         return false;
-    *count = in.u32();
+    *count = in.get_u32();
     return true;
 }
 
 // One descriptor image; its rows are appended. A count beyond the bytes fails at the first
 // record that does not fit, so nothing is made from the count alone.
-bool read_desc_list(image_cursor& in, const txdvb_tree_context& context, int desc_context,
+bool read_desc_list(ByteReader& in, const txdvb_tree_context& context, int desc_context,
                     bool* has_ca, QList<txdvb_item_xdesc*>& rows)
 {
     uint32_t count = 0;
@@ -100,7 +43,7 @@ bool read_desc_list(image_cursor& in, const txdvb_tree_context& context, int des
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         int used = 0;
-        std::unique_ptr<txdvb_desc> desc(txdvb_desc_deserialize(in.here(), in.remaining(), &used));
+        std::unique_ptr<txdvb_desc> desc(txdvb_desc_deserialize(in.here(), int(in.remaining()), &used));
         if (!desc || !in.skip(uint32_t(used)))
             return false;
         desc->set_context(desc_context);
@@ -113,13 +56,13 @@ bool read_desc_list(image_cursor& in, const txdvb_tree_context& context, int des
 }
 
 // The CAT descriptor image after an image, when bytes remain.
-bool read_cat_list(image_cursor& in, const txdvb_tree_context& context,
+bool read_cat_list(ByteReader& in, const txdvb_tree_context& context,
                    QList<txdvb_item_xdesc*>& rows)
 {
     return in.remaining() == 0 || read_desc_list(in, context, txdvb_ctx_cat, nullptr, rows);
 }
 
-bool read_stream_list(image_cursor& in, const image_reader& r, QList<txdvb_item*>& streams)
+bool read_stream_list(ByteReader& in, const image_reader& r, QList<txdvb_item*>& streams)
 {
     uint32_t count = 0;
     if (!read_header(in, xdvb_image::stream_magic, &count))
@@ -128,10 +71,10 @@ bool read_stream_list(image_cursor& in, const image_reader& r, QList<txdvb_item*
         if (!in.has(kStreamMinSize))
             return false;
         s_stream_params params;
-        params.tp = in.u8();
-        params.in = int32_t(in.u32());
-        params.ipid = in.u16();
-        params.pid = in.u16();
+        params.tp = in.get_u8();
+        params.in = int32_t(in.get_u32());
+        params.ipid = in.get_u16();
+        params.pid = in.get_u16();
         QList<txdvb_item_xdesc*> descriptors;
         if (!read_desc_list(in, r.context, txdvb_ctx_pmt_es, nullptr, descriptors)) {
             qDeleteAll(descriptors);
@@ -145,15 +88,17 @@ bool read_stream_list(image_cursor& in, const image_reader& r, QList<txdvb_item*
     return true;
 }
 
-void read_sdt_flags(uint8_t flags, s_sdt_service_params& sdt)
+// The SDT flags byte, its two low bits unused.
+void read_sdt_flags(ByteReader& in, s_sdt_service_params& sdt)
 {
-    sdt.eit_present_following_flag = (flags >> 7) & 1;
-    sdt.eit_schedule_flag = (flags >> 6) & 1;
-    sdt.running_status = (flags >> 3) & 7;
-    sdt.free_ca_mode = (flags >> 2) & 1;
+    sdt.eit_present_following_flag = uint8_t(in.get_bits(1));
+    sdt.eit_schedule_flag = uint8_t(in.get_bits(1));
+    sdt.running_status = uint8_t(in.get_bits(3));
+    sdt.free_ca_mode = uint8_t(in.get_bits(1));
+    in.skip_bits(2);
 }
 
-bool read_programme_list(image_cursor& in, const image_reader& r,
+bool read_programme_list(ByteReader& in, const image_reader& r,
                          QList<txdvb_item*>& programmes)
 {
     uint32_t count = 0;
@@ -163,20 +108,19 @@ bool read_programme_list(image_cursor& in, const image_reader& r,
         if (!in.has(xdvb_image::programme_record_size))
             return false;
         s_program_params params;
-        params.in = int32_t(in.u32());
-        params.ipn = in.u16();
-        params.pn = in.u16();
-        params.ipcr_p = in.u16();
-        params.pcr_p = in.u16();
-        params.ipmt_p = in.u16();
-        params.pmt_p = in.u16();
-        read_sdt_flags(in.u8(), params.sdt);
-        const uint32_t name_length = in.u32();
-        if (!in.has(name_length))
+        params.in = int32_t(in.get_u32());
+        params.ipn = in.get_u16();
+        params.pn = in.get_u16();
+        params.ipcr_p = in.get_u16();
+        params.pcr_p = in.get_u16();
+        params.ipmt_p = in.get_u16();
+        params.pmt_p = in.get_u16();
+        read_sdt_flags(in, params.sdt);
+        const uint32_t name_length = in.get_u32();
+        const uint8_t* name = in.get_bytes(name_length);
+        if (!name)
             return false;
-        params.utf8_src_name =
-            QString::fromUtf8(reinterpret_cast<const char*>(in.here()), qsizetype(name_length));
-        in.skip(name_length);
+        params.utf8_src_name = QString::fromUtf8(reinterpret_cast<const char*>(name), qsizetype(name_length));
         QList<txdvb_item_xdesc*> pmt;
         QList<txdvb_item_xdesc*> sdt;
         QList<txdvb_item*> streams;
@@ -196,7 +140,7 @@ bool read_programme_list(image_cursor& in, const image_reader& r,
     return true;
 }
 
-bool read_pair_list(image_cursor& in, const image_reader& r, QList<txdvb_item*>& pairs)
+bool read_pair_list(ByteReader& in, const image_reader& r, QList<txdvb_item*>& pairs)
 {
     uint32_t count = 0;
     if (!read_header(in, xdvb_image::pids_magic, &count))
@@ -206,9 +150,9 @@ bool read_pair_list(image_cursor& in, const image_reader& r, QList<txdvb_item*>&
         if (!in.has(xdvb_image::pair_record_size))
             return false;
         s_ex_pidpair params(1);
-        params.in = int32_t(in.u32());
-        params.ipid = in.u16();
-        params.pid = in.u16();
+        params.in = int32_t(in.get_u32());
+        params.ipid = in.get_u16();
+        params.pid = in.get_u16();
         txdvb_item* entry = r.factory.new_pair(params, &r.context);
         if (!entry)
             return false;
@@ -234,15 +178,15 @@ void drop_rows(QList<Row*>& rows)
 // Ends a read: on success the rows get their captions and *consumed the bytes read; otherwise
 // every row read goes.
 template <typename Entry>
-bool finish(bool ok, const image_cursor& in, int* consumed, QList<Entry*>& entries,
+bool finish(bool ok, const ByteReader& in, int* consumed, QList<Entry*>& entries,
             QList<txdvb_item_xdesc*>* cat_items)
 {
-    if (ok && !in.failed()) {
+    if (ok && in.ok()) {
         refresh_rows(entries);
         if (cat_items)
             refresh_rows(*cat_items);
         if (consumed)
-            *consumed = in.position();
+            *consumed = int(in.position());
         return true;
     }
     drop_rows(entries);
@@ -270,15 +214,15 @@ const txdvb_image_entry_factory& factory_or_default(const txdvb_image_entry_fact
 QByteArray image_header(uint32_t magic, uint32_t count)
 {
     uint8_t h[xdvb_image::header_size];
-    put_u32_be(h, magic);
-    put_u32_be(h + 4, count);
+    ByteWriter out(h, sizeof h);
+    out.put_u32(magic);
+    out.put_u32(count);
     return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
 }
 
 void append_desc_image(QByteArray& out, const QList<QTreeWidgetItem*>& items)
 {
-    const qsizetype at = out.size();
-    out.append(image_header(xdvb_image::desc_magic, 0));
+    QByteArray records;
     uint32_t count = 0;
     for (const QTreeWidgetItem* item : items) {
         if (!item || item->type() != txdvb_type_xdesc)
@@ -287,10 +231,11 @@ void append_desc_image(QByteArray& out, const QList<QTreeWidgetItem*>& items)
         if (!row || !row->descriptor())
             continue;
         // A CA_descriptor carries its CA_PID in the header, so the drop side refers to it.
-        out.append(row->descriptor()->serialize(true));
+        records.append(row->descriptor()->serialize(true));
         ++count;
     }
-    put_u32_be(out.data() + at + 4, count);
+    out.append(image_header(xdvb_image::desc_magic, count));
+    out.append(records);
 }
 
 }  // namespace
@@ -319,7 +264,7 @@ bool read_descriptor_image(const uint8_t* data, int size, int* consumed, int inp
     cat_items.clear();
     bool ca = false;
     const txdvb_tree_context context = output_context(input_count);
-    image_cursor in(data, size);
+    ByteReader in = image_in(data, size);
     const bool ok = read_desc_list(in, context, desc_context, &ca, items) &&
                     read_cat_list(in, context, cat_items);
     const bool done = finish(ok, in, consumed, items, &cat_items);
@@ -335,7 +280,7 @@ bool read_stream_image(const uint8_t* data, int size, int* consumed, int input_c
     streams.clear();
     cat_items.clear();
     const image_reader r{output_context(input_count), factory_or_default(factory)};
-    image_cursor in(data, size);
+    ByteReader in = image_in(data, size);
     const bool ok = read_stream_list(in, r, streams) && read_cat_list(in, r.context, cat_items);
     return finish(ok, in, consumed, streams, &cat_items);
 }
@@ -347,7 +292,7 @@ bool read_programme_image(const uint8_t* data, int size, int* consumed, int inpu
     programmes.clear();
     cat_items.clear();
     const image_reader r{output_context(input_count), factory_or_default(factory)};
-    image_cursor in(data, size);
+    ByteReader in = image_in(data, size);
     const bool ok =
         read_programme_list(in, r, programmes) && read_cat_list(in, r.context, cat_items);
     return finish(ok, in, consumed, programmes, &cat_items);
@@ -358,7 +303,7 @@ bool read_pids_image(const uint8_t* data, int size, int* consumed, int input_cou
 {
     pairs.clear();
     const image_reader r{output_context(input_count), factory_or_default(factory)};
-    image_cursor in(data, size);
+    ByteReader in = image_in(data, size);
     const bool ok = read_pair_list(in, r, pairs);
     return finish<txdvb_item>(ok, in, consumed, pairs, nullptr);
 }

@@ -608,12 +608,13 @@ svc_list* txdvb_item_src_root_input::services() const
         return nullptr;
     list->ts_id = m_ts_id;
     list->org_net_id = m_onid;
+    svc_list_appender services(&list->services);
     for (int i = 0; i < m_programs->childCount(); ++i) {
         if (m_programs->child(i)->type() != txdvb_type_src_program)
             continue;
         const auto* p = dynamic_cast<const txdvb_item_src_program*>(m_programs->child(i));
         svc_service* s = p ? p->service_record() : nullptr;
-        if (s && svc_list_append(&list->services, s) != 0)
+        if (s && services.add(s) != 0)
             svc_service_free(s);
     }
     m_tables->add_tables(list);
@@ -628,12 +629,13 @@ svc_list* txdvb_item_src_root_input::services() const
             }
     if (m_void->present())
         extra.insert(dvb_null_pid);
+    svc_list_appender pids(&list->expids);
     for (uint16_t pid : extra) {
         svc_expid* e = svc_expid_new();
         if (!e)
             continue;
         e->pid = pid;
-        if (svc_list_append(&list->expids, e) != 0)
+        if (pids.add(e) != 0)
             svc_expid_free(e);
     }
     return list;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "core/crc32.h"
 #include "core/service/svc_sections.h"
+#include "core/service/svc_sections_impl.h"
 
 namespace {
 
@@ -82,21 +84,38 @@ int collection_to_set(const svc_sections* c, uint16_t pid, uint32_t kind, svc_pa
     return hek_err::OK;
 }
 
-// The PMT PID the PAT gives a programme number; false when it lists none.
-bool pat_pmt_pid(const svc_sections* pat, uint16_t pn, uint16_t* pid)
+// The PMT PIDs the PAT gives programme numbers, looked up once per PMT: a walk of the PAT for
+// each would make the image of a large list quadratic. The first entry of a number counts.
+class pmt_pid_table
 {
-    for (unsigned i = 0; i < pat->expected; ++i) {
-        const uint8_t* sec = pat->sections[i];
-        const size_t total = pat->lengths[i];
-        for (size_t p = 8; p + 8 <= total; p += 4) {
-            if (get_u16_be(sec + p) == pn) {
-                *pid = get_u16_be(sec + p + 2) & 0x1FFF;
-                return true;
+public:
+    explicit pmt_pid_table(const svc_sections* pat)
+    {
+        for (unsigned i = 0; i < pat->expected; ++i) {
+            svc_sections_impl::section_header h;
+            ByteReader in = svc_sections_impl::section_body(pat->sections[i], pat->lengths[i], &h);
+            while (in.remaining() >= 4) {
+                const uint16_t pn = in.get_u16();
+                const uint16_t pid = in.get_u16() & svc_sections_impl::kPidBits;
+                if (pn >= m_pids.size())
+                    m_pids.resize(size_t(pn) + 1);
+                if (m_pids[pn] == 0)
+                    m_pids[pn] = uint16_t(pid + 1);
             }
         }
     }
-    return false;
-}
+    // False when the PAT lists none.
+    bool find(uint16_t pn, uint16_t* pid) const
+    {
+        if (pn >= m_pids.size() || m_pids[pn] == 0)
+            return false;
+        *pid = uint16_t(m_pids[pn] - 1);
+        return true;
+    }
+
+private:
+    std::vector<uint16_t> m_pids;  // PID + 1 by programme number, 0 where the PAT has none
+};
 
 }  // namespace
 
@@ -174,14 +193,16 @@ int svc_tables_to_image(const svc_tables* t, svc_image** out)
         svc_packet_set* pmts = new_set(t->pmt_count, 1);
         if (!pmts)
             return fail(hek_err::OUT_OF_MEMORY);
+        const pmt_pid_table pmt_pids(t->pat);
         for (uint32_t i = 0; i < t->pmt_count; ++i) {
             size_t total = 0;
             if (svc_section_check(t->pmts[i], t->pmt_lengths[i], SVC_TID_PMT, 13, &total) !=
                 hek_err::OK)
                 continue;
-            const uint16_t pn = get_u16_be(t->pmts[i] + 3);
+            svc_sections_impl::section_header h;
+            svc_sections_impl::section_body(t->pmts[i], total, &h);
             uint16_t pid = 0;
-            if (pn == 0 || !pat_pmt_pid(t->pat, pn, &pid))
+            if (h.id == 0 || !pmt_pids.find(h.id, &pid))
                 continue;
             if (!add_block(pmts, t->pmts[i], total, pid, SVC_BLOCK_PMT)) {
                 free_set(pmts);
@@ -254,24 +275,23 @@ int svc_tot_to_packets(const svc_tot* tot, const uint8_t utc[5], uint8_t* buffer
     if (n < 1 || n > 6)
         return hek_err::UNSPECIFIED;
     uint8_t sec[kMaxDescs + 14];
-    uint8_t* p = sec;
-    *p++ = SVC_TID_TOT;
-    put_u16_be(p, uint16_t(0x7000 | (d + 11)));
-    p += 2;
-    std::memcpy(p, utc, 5);
-    p += 5;
-    put_u16_be(p, uint16_t(0xF000 | d));
-    p += 2;
+    ByteWriter w(sec, d + 14);
+    w.put_u8(SVC_TID_TOT);
+    const ByteWriter::Length length = w.open_length(12, 0x7);
+    w.put_bytes(utc, 5);
+    const ByteWriter::Length loop = w.open_length(12, 0xF);
     for (const clist_item* i = tot->descs; i; i = clist_next(i)) {
         const svc_desc* desc = svc_item_desc(i);
-        std::memcpy(p, &desc->tag, desc->length + 2u);
-        p += desc->length + 2u;
+        w.put_bytes(&desc->tag, desc->length + 2u);
     }
-    if (uint32_t(p - sec) != d + 10)
+    w.close_length(loop);
+    w.close_length(length, 4);
+    w.put_u32(crc32_mpeg2(sec, w.position(), CRC32_MPEG2_INIT));
+    if (!w.ok() || w.remaining() != 0)
         return hek_err::UNSPECIFIED;
-    put_u32_be(p, crc32_mpeg2(sec, size_t(p - sec), CRC32_MPEG2_INIT));
-    put_u16_le(buffer, SVC_TOT_BUFFER_MARK);
-    put_u16_le(buffer + 2, uint16_t(n));
+    ByteWriter head(buffer, 4);
+    head.put_u16_le(SVC_TOT_BUFFER_MARK);
+    head.put_u16_le(uint16_t(n));
     pack_section(sec, d + 14, SVC_PID_TOT, buffer + 4);
     if (count)
         *count = int(n);

@@ -298,25 +298,35 @@ svc_expid* svc_item_expid(const clist_item* item)
     return as<svc_expid>(clist_item_data(item), SVC_EXPID_MAGIC);
 }
 
-int svc_list_append(clist_item** list, void* record)
+int svc_list_append(clist_item** list, void* record) { return svc_list_appender(list).add(record); }
+
+svc_list_appender::svc_list_appender(clist_item** list) : m_list(list)
 {
-    if (!list || !record)
+    if (list && *list) {
+        m_last = clist_last(*list);
+        m_broken = !m_last;
+    }
+}
+
+int svc_list_appender::add(void* record)
+{
+    if (!m_list || !record)
         return hek_err::BAD_ARGUMENT;
+    if (m_broken)
+        return hek_err::LIST_BROKEN_ITEM;
     clist_item* item = nullptr;
     int rc = clist_item_new(&item, 0);
     if (rc != hek_err::OK)
         return rc;
     item->data = record;
-    if (!*list) {
-        *list = item;
-        return hek_err::OK;
-    }
-    clist_item* last = clist_last(*list);
-    if (!last) {
+    if (!m_last)
+        *m_list = item;
+    else if ((rc = clist_insert_after(m_last, item)) != hek_err::OK) {
         std::free(item);
-        return hek_err::LIST_BROKEN_ITEM;
+        return rc;
     }
-    return clist_insert_after(last, item);
+    m_last = item;
+    return hek_err::OK;
 }
 
 int svc_find_service(clist_item* services, uint16_t pn, clist_item** out)

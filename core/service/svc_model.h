@@ -179,6 +179,22 @@ svc_expid* svc_item_expid(const clist_item* item);
 // Appends a record to a list (the list made when empty); 0 or a code, the record then not owned.
 int svc_list_append(clist_item** list, void* record);
 
+// Appends records to one list and keeps its last item, so a list built record by record costs
+// a step each (svc_list_append walks to the end every time). Nothing else may change the list
+// while the appender is in use.
+class svc_list_appender
+{
+public:
+    explicit svc_list_appender(clist_item** list);
+    // As svc_list_append.
+    int add(void* record);
+
+private:
+    clist_item** m_list;
+    clist_item* m_last = nullptr;
+    bool m_broken = false;
+};
+
 // The item whose service has that pn: LIST_NOT_FOUND, LIST_BROKEN_ITEM or SVC_NO_SERVICE
 // otherwise.
 int svc_find_service(clist_item* services, uint16_t pn, clist_item** out);

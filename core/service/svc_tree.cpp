@@ -229,11 +229,12 @@ tree_node* list_node(const svc_list* l)
 clist_item* descs_from_node(const tree_node* list)
 {
     clist_item* first = nullptr;
+    svc_list_appender descs(&first);
     for (const tree_node* c = tree_node_child(list); c; c = tree_node_next(c)) {
         if (!tree_node_is(c, nn::desc) || !tree_node_child(c))
             continue;
         svc_desc* d = svc_desc_from_node(c);
-        if (d && svc_list_append(&first, d) != hek_err::OK)
+        if (d && descs.add(d) != hek_err::OK)
             svc_desc_free(d);
     }
     return first;
@@ -284,6 +285,7 @@ int service_from_node(const tree_node* node, svc_service** out)
     svc_service* s = svc_service_new(0, nullptr);
     if (!s)
         return hek_err::OUT_OF_MEMORY;
+    svc_list_appender streams(&s->streams);
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         const int32_t v = tree_node_int(c);
         if (tree_node_is(c, nn::pn))
@@ -332,7 +334,7 @@ int service_from_node(const tree_node* node, svc_service** out)
         else if (tree_node_is(c, nn::sm)) {
             svc_stream* st = nullptr;
             if (stream_from_node(c, &st) == hek_err::OK &&
-                svc_list_append(&s->streams, st) != hek_err::OK)
+                streams.add(st) != hek_err::OK)
                 svc_stream_free(st);
         }
     }
@@ -384,11 +386,12 @@ svc_nit* nit_from_node(const tree_node* node)
             replace_descs(&n->descs, ch);
         } else if (tree_node_is(ch, nn::nit_transponders)) {
             clist_item* list = nullptr;
+            svc_list_appender transports(&list);
             for (const tree_node* t = tree_node_child(ch); t; t = tree_node_next(t)) {
                 if (!tree_node_is(t, nn::nit_trsp))
                     continue;
                 svc_transport* tr = transport_from_node(t);
-                if (tr && svc_list_append(&list, tr) != hek_err::OK)
+                if (tr && transports.add(tr) != hek_err::OK)
                     svc_transport_free(tr);
             }
             svc_transports_free(n->transports);
@@ -450,6 +453,7 @@ int expids_from_node(const tree_node* node, clist_item** out)
     *out = nullptr;
     bool seen[8192] = {};
     clist_item* list = nullptr;
+    svc_list_appender pids(&list);
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {
         if (!tree_node_is(ch, nn::pid))
             continue;
@@ -460,7 +464,7 @@ int expids_from_node(const tree_node* node, clist_item** out)
         if (!e)
             break;
         e->pid = uint16_t(v);
-        if (svc_list_append(&list, e) != hek_err::OK) {
+        if (pids.add(e) != hek_err::OK) {
             svc_expid_free(e);
             break;
         }
@@ -552,6 +556,8 @@ int svc_list_from_tree(const tree_node* node, svc_list** out)
     svc_list* l = svc_list_new(0, 0, nullptr);
     if (!l)
         return hek_err::SVC_NOT_MADE;
+    svc_list_appender services(&l->services);
+    svc_list_appender pidpairs(&l->pidpairs);
     for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
         if (tree_node_is(c, nn::pat_vn)) {
             l->pat_vn = uint8_t(tree_node_int(c));
@@ -564,7 +570,7 @@ int svc_list_from_tree(const tree_node* node, svc_list** out)
         } else if (tree_node_is(c, nn::serv)) {
             svc_service* s = nullptr;
             if (service_from_node(c, &s) == hek_err::OK &&
-                svc_list_append(&l->services, s) != hek_err::OK)
+                services.add(s) != hek_err::OK)
                 svc_service_free(s);
         } else if (tree_node_is(c, nn::cat_table)) {
             replace_record(l->cat, cat_from_node(c), svc_cat_free);
@@ -577,7 +583,7 @@ int svc_list_from_tree(const tree_node* node, svc_list** out)
         } else if (tree_node_is(c, nn::ex_pidpair)) {
             svc_pidpair* p = nullptr;
             if (pidpair_from_node(c, &p) == hek_err::OK &&
-                svc_list_append(&l->pidpairs, p) != hek_err::OK)
+                pidpairs.add(p) != hek_err::OK)
                 svc_pidpair_free(p);
         } else if (tree_node_is(c, nn::ex_pids)) {
             clist_item* e = nullptr;

@@ -1,6 +1,6 @@
 #include "device/commands/device_info.h"
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "core/error_codes.h"
 #include "core/number_text.h"
 #include "device/commands/hardware_types.h"
@@ -37,30 +37,38 @@ struct DeviceInfoText
 
 int parseDeviceInfo(const QByteArray& reply, DeviceInfo& info, QString& error)
 {
-    if (reply.size() < kDeviceInfoMinLength) {
+    static_assert(kDeviceInfoHardwareVersionOffset == kDeviceInfoMarkerOffset + 4);
+    static_assert(kDeviceInfoHardwareVersionOffset + 4 <= kDeviceInfoMinLength);
+    // Every field read lies in the first kDeviceInfoMinLength bytes; a longer tail is ignored.
+    ByteReader whole(reply.constData(), size_t(reply.size()));
+    ByteReader in = whole.sub(kDeviceInfoMinLength);
+    DeviceInfo r;
+    r.serial = in.get_u32();
+    r.hardwareType = in.get_u16();
+    r.firmwareVersion = in.get_u32();
+    r.reserved10 = in.get_u8();
+    r.reserved11 = in.get_u8();
+    r.reserved12 = in.get_u16();
+    r.reserved14 = in.get_u32_le();
+    r.reserved18 = in.get_u16_le();
+    r.reserved20 = in.get_u32();
+    r.reserved24 = in.get_u32();
+    r.reserved28 = in.get_u32();
+    r.reserved32 = in.get_u16();
+    r.capabilities = in.get_u8();
+    in.skip(1);
+    r.reserved36 = in.get_u16();
+    r.maxPacketSize = in.get_u16();
+    r.applicationRunning = in.get_u8() != 0;
+    in.skip(kDeviceInfoMarkerOffset - in.position());
+    const uint32_t marker = in.get_u32();
+    const uint32_t hardwareVersion = in.get_u32();
+    if (marker == kDeviceInfoMarker)
+        r.hardwareVersion = hardwareVersion;
+    if (!in.ok()) {
         error = DeviceInfoText::tr("Недопустимый формат пакета");
         return hek_err::BAD_DATA_FORMAT;
     }
-    const auto* p = reinterpret_cast<const uint8_t*>(reply.constData());
-    DeviceInfo r;
-    r.serial = get_u32_be(p + 0);
-    r.hardwareType = get_u16_be(p + 4);
-    r.firmwareVersion = get_u32_be(p + 6);
-    r.reserved10 = p[10];
-    r.reserved11 = p[11];
-    r.reserved12 = get_u16_be(p + 12);
-    r.reserved14 = get_u32_le(p + 14);
-    r.reserved18 = get_u16_le(p + 18);
-    r.reserved20 = get_u32_be(p + 20);
-    r.reserved24 = get_u32_be(p + 24);
-    r.reserved28 = get_u32_be(p + 28);
-    r.reserved32 = get_u16_be(p + 32);
-    r.capabilities = p[34];
-    r.reserved36 = get_u16_be(p + 36);
-    r.maxPacketSize = get_u16_be(p + 38);
-    r.applicationRunning = p[40] != 0;
-    if (get_u32_be(p + kDeviceInfoMarkerOffset) == kDeviceInfoMarker)
-        r.hardwareVersion = get_u32_be(p + kDeviceInfoHardwareVersionOffset);
     info = r;
     return hek_err::OK;
 }

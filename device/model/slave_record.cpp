@@ -1,5 +1,6 @@
 #include "device/model/slave_record.h"
 
+#include "core/byte_cursor.h"
 #include "core/crc32.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
@@ -20,35 +21,10 @@ constexpr quint8 kGroupBlockLength = 2;
 // Used when a record's own rate does not read.
 constexpr uint kFallbackRate = 9600;
 
-void putU32(QByteArray& out, quint32 v)
-{
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-}
-
-// Reads within the body the length byte announces, never past it.
-struct BodyReader
-{
-    const QByteArray& bytes;
-    qsizetype pos;
-    qsizetype end;
-    bool ok = true;
-
-    quint8 u8()
-    {
-        if (pos + 1 > end) {
-            ok = false;
-            return 0;
-        }
-        return quint8(bytes.at(pos++));
-    }
-    quint32 u32()
-    {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | u8();
-        return v;
-    }
-};
+// The longest body: length byte, type, serial, flags, group block, I/O type and rate.
+constexpr size_t kMaxBodySize = 18;
+// The CRC behind a block's body.
+constexpr size_t kCrcSize = 4;
 
 DeviceIoInfoPtr ioInfoOf(int type)
 {
@@ -61,27 +37,26 @@ bool decodeBody(const QByteArray& bytes, int port, SlaveRecord& record, bool wit
     const QString alias = record.alias;
     record = SlaveRecord();
     record.alias = alias;
-    if (bytes.isEmpty())
+    // Reads within the body the length byte announces, never past it.
+    ByteReader whole(bytes.constData(), size_t(bytes.size()));
+    ByteReader in = whole.sub_prefixed(8);
+    if (!whole.ok())
         return false;
-    const qsizetype length = quint8(bytes.at(0));
-    if (bytes.size() - 1 < length)
-        return false;
-    BodyReader in{bytes, 1, 1 + length};
-    const int type = int(in.u32());
-    const quint32 serial = in.u32();
-    const quint8 flags = in.u8();
+    const int type = int(in.get_u32());
+    const quint32 serial = in.get_u32();
+    const quint8 flags = in.get_u8();
     quint8 group = 0;
     quint8 item = 0;
     if (withGroup) {
         if (flags & kFlagGroupBlock)
-            in.u8();
+            in.skip(1);
         if (flags & kFlagGroup) {
-            group = in.u8();
-            item = in.u8();
+            group = in.get_u8();
+            item = in.get_u8();
         }
     }
-    const int ioType = in.u8();
-    if (!in.ok)
+    const int ioType = in.get_u8();
+    if (!in.ok())
         return false;
     DeviceCreator* creator = DeviceFactory::instance().creator(type);
     if (!creator)
@@ -105,8 +80,8 @@ bool decodeBody(const QByteArray& bytes, int port, SlaveRecord& record, bool wit
     }
     if (ioType != DeviceIo::TypeRs232Board)
         return false;
-    const quint32 rate = in.u32();
-    if (!in.ok)
+    const quint32 rate = in.get_u32();
+    if (!in.ok())
         return false;
     out.ioParams = {{QLatin1String(IoParamKey::ioType), DeviceIo::typeName(ioType)},
                     {QLatin1String(IoParamKey::port), QString::number(port)},
@@ -135,23 +110,28 @@ QByteArray encodeSlaveRecords(const SlaveRecord& record, int port)
     }
     if (record.group != 0)
         flags |= kFlagGroupBlock | kFlagGroup;
-    QByteArray body;
-    putU32(body, quint32(record.type));
-    putU32(body, record.serial);
-    body.append(char(flags));
+    uint8_t body[kMaxBodySize];
+    ByteWriter out(body, sizeof body);
+    const ByteWriter::Length length = out.open_length(8);
+    out.put_u32(quint32(record.type));
+    out.put_u32(record.serial);
+    out.put_u8(flags);
     if (flags & kFlagGroupBlock)
-        body.append(char(kGroupBlockLength));
-    if (flags & kFlagGroup)
-        body.append(char(record.group)).append(char(record.item));
-    body.append(char(ioType));
+        out.put_u8(kGroupBlockLength);
+    if (flags & kFlagGroup) {
+        out.put_u8(record.group);
+        out.put_u8(record.item);
+    }
+    out.put_u8(uint32_t(ioType));
     if (ioType == DeviceIo::TypeRs232Board) {
         SerialIo::Baudrate rate;
         const bool usable =
             rate.fromString(record.ioParams.value(QLatin1String(IoParamKey::rate))) &&
             rate.isValid();
-        putU32(body, usable ? rate.value() : kFallbackRate);
+        out.put_u32(usable ? rate.value() : kFallbackRate);
     }
-    return char(body.size()) + body;
+    out.close_length(length);
+    return QByteArray(reinterpret_cast<const char*>(body), qsizetype(out.position()));
 }
 
 bool decodeSlaveRecords(const QByteArray& bytes, int port, SlaveRecord& record)
@@ -167,27 +147,29 @@ bool decodeSlaveRecordsAlt(const QByteArray& bytes, int port, SlaveRecord& recor
 QByteArray encodePortUserData(int port, const SlaveRecord& record)
 {
     const QByteArray body = encodeSlaveRecords(record, port);
-    QByteArray block(1, kSlaveFrameLetter);
-    block += body;
-    putU32(block, crc32_mpeg2_of(body));
+    QByteArray block(1 + body.size() + qsizetype(kCrcSize), Qt::Uninitialized);
+    ByteWriter out(block.data(), size_t(block.size()));
+    out.put_u8(uint8_t(kSlaveFrameLetter));
+    out.put_bytes(body.constData(), size_t(body.size()));
+    out.put_u32(crc32_mpeg2_of(body));
     return block;
 }
 
 bool decodePortUserData(int port, const QByteArray& block, SlaveRecord& record)
 {
     record = SlaveRecord();
-    if (block.size() <= 4)
-        return false;
-    const char letter = block.at(0);
+    ByteReader in(block.constData(), size_t(block.size()));
+    const char letter = char(in.get_u8());
     if (letter != kSlaveFrameLetter && letter != kSlaveFrameLetterOld)
         return false;
-    const qsizetype length = quint8(block.at(1));
-    if (block.size() < length + 6)
+    // The body with its length byte, as the CRC covers it.
+    const uint8_t* start = in.here();
+    const size_t length = in.get_u8();
+    in.skip(length);
+    const quint32 stored = in.get_u32();
+    if (!in.ok())
         return false;
-    const QByteArray body = block.mid(1, length + 1);
-    const auto* crc = reinterpret_cast<const uchar*>(block.constData() + 2 + length);
-    const quint32 stored = quint32(crc[0]) << 24 | quint32(crc[1]) << 16 | quint32(crc[2]) << 8 |
-                           quint32(crc[3]);
+    const QByteArray body(reinterpret_cast<const char*>(start), qsizetype(length + 1));
     if (stored != crc32_mpeg2_of(body))
         return false;
     return letter == kSlaveFrameLetter ? decodeSlaveRecords(body, port, record)

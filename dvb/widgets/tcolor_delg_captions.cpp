@@ -48,6 +48,12 @@ QString num(int value)
     return QString::number(value);
 }
 
+// Inputs are shown from 1; an index read from a drag may be any 32-bit number.
+QString shown_input(int input_index)
+{
+    return QString::number(qint64(input_index) + 1);
+}
+
 // "name (count)"-style captions that count 0 for a negative count.
 QString counted(const QString& title, int count)
 {
@@ -200,7 +206,7 @@ QString tcolor_delg::input_pid_pair_html(uint16_t output_pid, uint16_t input_pid
                                          int input_index)
 {
     return pid_value_html(output_pid) % from_sign() % pid_value_html(input_pid)
-           % QLatin1String(" (") % tr("вход") % QLatin1Char(' ') % num(input_index + 1)
+           % QLatin1String(" (") % tr("вход") % QLatin1Char(' ') % shown_input(input_index)
            % QLatin1Char(')');
 }
 
@@ -219,7 +225,7 @@ QString tcolor_delg::input_root_title()
 
 QString tcolor_delg::src_input_caption(int input_index)
 {
-    return tr("<b>%1%2 %3%4</b>").arg(kNavy, tr("Вход"), num(input_index + 1), kEnd);
+    return tr("<b>%1%2 %3%4</b>").arg(kNavy, tr("Вход"), shown_input(input_index), kEnd);
 }
 
 QString tcolor_delg::output_stream_caption()
@@ -312,7 +318,7 @@ QString tcolor_delg::source_caption(const QString& name, int input_index,
 {
     const QString shown = name.isEmpty() ? xdvb_prg_num_caption(programme_number) : name;
     return QStringLiteral("%1 - %2 (%3 %4)")
-        .arg(tr("Источник"), service_name_html(shown), tr("вход"), num(input_index + 1));
+        .arg(tr("Источник"), service_name_html(shown), tr("вход"), shown_input(input_index));
 }
 
 QString tcolor_delg::src_pids_root_caption(int count)
@@ -352,7 +358,7 @@ QString tcolor_delg::expair_caption(uint16_t output_pid, uint16_t input_pid, int
 {
     QString text = QLatin1String("&nbsp;") % pid_label() % QLatin1Char(' ')
                    % pid_pair_html(output_pid, input_pid) % QLatin1String(" (") % tr("вход")
-                   % QLatin1Char(' ') % num(input_index + 1) % QLatin1Char(')');
+                   % QLatin1Char(' ') % shown_input(input_index) % QLatin1Char(')');
     if (pcr_correction && show_note)
         text += QStringLiteral(" (") + tr("коррекция PCR") + QStringLiteral(")");
     return text;

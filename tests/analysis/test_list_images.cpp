@@ -485,6 +485,18 @@ private slots:
         }
     }
 
+    // The input number of an image from any application is shown as it came, the largest too.
+    void pair_of_the_largest_input()
+    {
+        const QByteArray data = QByteArray::fromHex("74890004000000017fffffff01001fff");
+        lists l;
+        int used = 0;
+        QVERIFY(run_reader(pids_reader, data, &used, l));
+        QCOMPARE(l.entries.size(), 1);
+        QCOMPARE(txdvb_image_pair_of(l.entries[0])->image_params().in, 0x7FFFFFFF);
+        QVERIFY2(l.entries[0]->text(0).contains("2147483648"), qPrintable(l.entries[0]->text(0)));
+    }
+
     // The reading tree's factory makes the entries; one it refuses fails the whole image.
     void factory_refusal()
     {

@@ -172,6 +172,39 @@ private Q_SLOTS:
         svc_tables_free(t);
     }
 
+    // A PMT goes on the PID of the first PAT entry of its number, in any PAT section, up to the
+    // highest number.
+    void pmt_pid_from_first_pat_entry()
+    {
+        auto numbered = [](bool twice) {
+            clist_item* services = nullptr;
+            svc_list_appender add(&services);
+            if (twice)
+                add.add(service(300, 0x0ABC, 0x1FFF, {}));
+            for (int i = 1; i <= 300; ++i)
+                add.add(service(uint16_t(i), uint16_t(0x100 + i), 0x1FFF, {}));
+            add.add(service(0xFFFF, 0x1FFE, 0x1FFF, {}));
+            return ListPtr(svc_list_new(0, 0, services));
+        };
+        ListPtr l = numbered(false);
+        svc_tables* t = nullptr;
+        QCOMPARE(svc_tables_build(l.get(), &t), 0);
+        ListPtr twice = numbered(true);
+        svc_sections_free(t->pat);
+        QCOMPARE(svc_pat_build(twice.get(), &t->pat), 0);
+        QCOMPARE(int(t->pat->expected), 2);
+        svc_image* img = nullptr;
+        QCOMPARE(svc_tables_to_image(t, &img), 0);
+        const svc_packet_set* pmts = img->sets[SVC_SET_PMT];
+        QCOMPARE(pmts->count, 301u);
+        auto pid = [&](int block) { return packets(pmts->blocks[block]).mid(1, 2).toHex(); };
+        QCOMPARE(pid(0), QByteArray("4101"));
+        QCOMPARE(pid(299), QByteArray("4abc"));
+        QCOMPARE(pid(300), QByteArray("5ffe"));
+        svc_image_free(img);
+        svc_tables_free(t);
+    }
+
     // The whole image of a list with CAT and NIT, decoded by tshark.
     void image_decoded_by_tshark()
     {

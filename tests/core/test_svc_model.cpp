@@ -113,6 +113,52 @@ private Q_SLOTS:
         svc_services_free(list);
     }
 
+    // The appender keeps the order svc_list_append gives, from an empty or a filled list, and
+    // its refusals.
+    void appender_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("added");
+        QTest::newRow("empty list") << 0 << 5;
+        QTest::newRow("one item") << 1 << 3;
+        QTest::newRow("several items") << 4 << 1000;
+    }
+    void appender()
+    {
+        QFETCH(int, before);
+        QFETCH(int, added);
+        clist_item* list = nullptr;
+        for (int i = 0; i < before; ++i)
+            QCOMPARE(svc_list_append(&list, svc_service_new(uint16_t(i), nullptr)), 0);
+        svc_list_appender add(&list);
+        for (int i = 0; i < added; ++i)
+            QCOMPARE(add.add(svc_service_new(uint16_t(before + i), nullptr)), 0);
+        QCOMPARE(add.add(nullptr), hek_err::BAD_ARGUMENT);
+        QCOMPARE(clist_count(list), before + added);
+        int pn = 0;
+        for (const clist_item* i = list; i; i = clist_next(i), ++pn) {
+            QCOMPARE(svc_item_service(i)->pn, uint16_t(pn));
+            QCOMPARE(i->prev ? i->prev->next : list, i);
+        }
+        svc_services_free(list);
+    }
+
+    void appender_refuses_a_broken_list()
+    {
+        clist_item* list = nullptr;
+        svc_list_append(&list, svc_service_new(1, nullptr));
+        svc_list_append(&list, svc_service_new(2, nullptr));
+        clist_item* second = list->next;
+        second->magic = 0;
+        svc_service* s = svc_service_new(3, nullptr);
+        QCOMPARE(svc_list_appender(&list).add(s), hek_err::LIST_BROKEN_ITEM);
+        QCOMPARE(svc_list_append(&list, s), hek_err::LIST_BROKEN_ITEM);
+        QCOMPARE(svc_list_appender(nullptr).add(s), hek_err::BAD_ARGUMENT);
+        second->magic = CLIST_ITEM_MAGIC;
+        svc_service_free(s);
+        svc_services_free(list);
+    }
+
     void get_stream_appends()
     {
         clist_item* list = nullptr;

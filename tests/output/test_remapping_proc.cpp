@@ -8,7 +8,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
-#include "dvb/tcolor_delg.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "output/remap/remapping_proc.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
