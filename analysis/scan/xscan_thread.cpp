@@ -90,8 +90,8 @@ void xScanThread::run()
     std::unique_ptr<DeviceProtocolV1> session =
         manager ? manager->openProtocol(m_serial, 1, true, 5000, error) : nullptr;
     if (!session) {
-        setError(hek_err::NO_CONNECTION,
-                 error.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+        // The scan reports its own standard text, whatever the manager said.
+        setError(hek_err::NO_CONNECTION, deviceErrorText(hek_err::NO_CONNECTION));
         return;
     }
     const int code = scan_inputs(session.get(), error);
