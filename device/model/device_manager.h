@@ -67,6 +67,8 @@ public:
     virtual void updateDevices(const DeviceMap& devices);
     virtual bool removeDevice(quint32 serial, QString& error);
     virtual QSet<quint32> deviceSerials() const;
+    // Serial -> hardware type of every managed device, taken under the mutex.
+    QMap<quint32, int> deviceTypes() const;
     virtual tree_node* deviceToNode(quint32 serial, QString& error);
     virtual tree_node* devicesToNode();
     // Under the lease: the transport from the device's connection parameters and a protocol
