@@ -34,11 +34,13 @@ INFO_MIN_LENGTH = 110
 # Largest command payload + 4 that a kind reports in its information block, unless the command
 # line gives one: room for the largest blocks the program sends to that kind. The multiplexers
 # (65, 66) and the streamer (193) take 4096-byte blocks of firmware (181: guard, offset, block)
-# and of EPG images (501: offset, last-block flag, length, block), so 12 + 4096 + 4. The other
-# kinds' largest blocks are the board update steps, whose size the board's own 750 reply sets
-# (256 bytes here), and the master's port writes, which follow the reported size.
+# and of EPG images (501: offset, last-block flag, length, block), 12 + 4096 + 4 at least, and
+# whole compressed settings trees and programme lists in one command (16, 81): they report the
+# most the field holds. The other kinds' largest blocks are the board update steps, whose size
+# the board's own 750 reply sets (256 bytes here), and the master's port writes, which follow
+# the reported size.
 MAX_PACKET = 1028
-MAX_PACKET_BY_TYPE = {65: 4112, 66: 4112, 193: 4112}
+MAX_PACKET_BY_TYPE = {65: 0xFFFF, 66: 0xFFFF, 193: 0xFFFF}
 
 
 def default_max_packet(hardware_type):
