@@ -887,6 +887,10 @@ Keep the settings in the program's memory?</translation>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
         <translation>Exchange protocol %1 is not supported. A newer version of the computer program is required.</translation>
     </message>
+    <message>
+        <source>Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)</source>
+        <translation>Length of the data of command %1 (%2 bytes) exceeds the allowable size (%3 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSearchThread</name>
@@ -921,6 +925,10 @@ Keep the settings in the program's memory?</translation>
     <message>
         <source>Статус опроса</source>
         <translation>Poll status</translation>
+    </message>
+    <message>
+        <source>Тип отличается от сохранённого: %1</source>
+        <translation>Type differs from the saved one: %1</translation>
     </message>
 </context>
 <context>

@@ -887,6 +887,10 @@
         <source>Команда не может быть выполнена загрузчиком</source>
         <translation>Команду не може бути виконано завантажувачем</translation>
     </message>
+    <message>
+        <source>Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)</source>
+        <translation>Довжина даних команди %1 (%2 байт) перевищує допустимий розмір (%3 байт)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSearchThread</name>
@@ -921,6 +925,10 @@
     <message>
         <source>Успешно</source>
         <translation>Успішно</translation>
+    </message>
+    <message>
+        <source>Тип отличается от сохранённого: %1</source>
+        <translation>Тип відрізняється від збереженого: %1</translation>
     </message>
 </context>
 <context>

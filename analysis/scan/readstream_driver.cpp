@@ -19,7 +19,7 @@ int tgui_readstream_driver::open_filter(uint16_t slot, uint16_t pid, QString& er
 
 int tgui_readstream_driver::close_filter(uint16_t slot, QString& error)
 {
-    return devCmdSetPidList302(m_session, QList<uint16_t>{slot}, error);
+    return devCmdCloseFilterSlot302(m_session, slot, error);
 }
 
 int tgui_readstream_driver::capture_control_303(QString& error)

@@ -78,9 +78,9 @@ void scan_table_state::put_record(const uint8_t* record)
 {
     if (!active || !dvb_pid_is_usable(pid))
         return;
-    reader.put_packet(record + 4);  // what was lost shows as a table that times out
-    const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
-                          | uint32_t(record[2]) << 8 | record[3];
+    // What was lost shows as a table that times out.
+    reader.put_packet(CaptureRecord::packet(record));
+    const uint32_t time = CaptureRecord::time(record);
     // The reader has checked the CRC.
     for (std::vector<uint8_t>& s : reader.sections)
         if (usable(s.data(), s.size()) && store(std::move(s)))
@@ -316,11 +316,12 @@ int32_t tdvb_scanner::loop(QString& error)
         if (m_driver->is_interrupted())
             return hek_err::CANCELLED;
         if (records > 0) {
-            if (reply.size() != qsizetype(8 + record_size * qsizetype(records))) {
+            constexpr qsizetype head = ReadCapturedPacketsCmd::HeaderSize;
+            if (reply.size() != head + qsizetype(record_size) * qsizetype(records)) {
                 error = deviceErrorText(hek_err::BAD_REPLY);
                 return hek_err::BAD_REPLY;
             }
-            const auto* p = reinterpret_cast<const uint8_t*>(reply.constData()) + 8;
+            const auto* p = reinterpret_cast<const uint8_t*>(reply.constData()) + head;
             for (uint32_t i = 0; i < records; ++i, p += record_size)
                 if (int32_t code = put_record(p, error))
                     return code;
@@ -343,7 +344,7 @@ int32_t tdvb_scanner::loop(QString& error)
 
 int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
 {
-    const uint8_t* packet = record + 4;
+    const uint8_t* packet = CaptureRecord::packet(record);
     if (packet[0] != 0x47)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
@@ -362,7 +363,10 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
         const std::vector<uint8_t>& first = state->sections.begin()->second;
         if (first.size() >= 5 && first[0] == 0x02) {
             const uint16_t found = uint16_t(first[3] << 8 | first[4]);
-            if (found != state->programme_number) {
+            const bool same = found == state->programme_number;
+            qDebug(same ? "PMT OK %i %i" : "PMT FAILURE %i %i", int(state->programme_number),
+                   int(found));
+            if (!same) {
                 state->sections.clear();
                 state->reader.sections.clear();
                 continue;
@@ -370,8 +374,7 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
         }
         finished.push_back(state);
     }
-    const uint32_t time = uint32_t(record[0]) << 24 | uint32_t(record[1]) << 16
-                          | uint32_t(record[2]) << 8 | record[3];
+    const uint32_t time = CaptureRecord::time(record);
     // table_done may add PMT states; std::map keeps the pointers valid.
     for (scan_table_state* state : finished)
         if (int32_t code = table_done(*state, time, error))

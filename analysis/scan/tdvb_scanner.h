@@ -13,6 +13,7 @@
 
 #include "analysis/section_reader.h"
 #include "core/dvb_pid.h"
+#include "device/commands/capture_commands.h"
 
 struct svc_list;
 class treadstream_driver;
@@ -53,7 +54,7 @@ class tdvb_scanner
 public:
     enum Fixed { PAT = 0, SDT = 1, CAT = 2, NIT_ACTUAL = 3, NIT_OTHER = 4, FIXED_COUNT = 5 };
 
-    static constexpr uint32_t record_size = 192;
+    static constexpr uint32_t record_size = CaptureRecord::Size;
     static constexpr int min_slots = 12;
 
     tdvb_scanner(uint16_t capacity, treadstream_driver* driver, int packets_per_read,

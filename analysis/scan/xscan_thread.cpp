@@ -86,7 +86,8 @@ void xScanThread::run()
 {
     xscan_results_free(*m_results);
     m_failed.clear();
-    std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(m_serial, this);
+    // The scan reports its own standard text, whatever the manager said.
+    std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(m_serial, this, false);
     if (!session)
         return;
     QString error;

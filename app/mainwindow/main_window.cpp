@@ -398,6 +398,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::searchDevs()
 {
     DeviceSearchThread thread;
+    if (DeviceManager* manager = m_model->manager())
+        thread.setKeptTypes(manager->deviceTypes());
     DeviceSearchDialog dialog(&thread, tr("Поиск устройств"), this);
     dialog.center_over(this);
     connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);

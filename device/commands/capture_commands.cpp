@@ -134,6 +134,13 @@ int devCmdSetPidList302(DeviceCommandProcessor* processor, const QList<uint16_t>
     return devCmdSetPidSet302(processor, toSet(pids), error);
 }
 
+int devCmdCloseFilterSlot302(DeviceCommandProcessor* processor, uint16_t slot, QString& error)
+{
+    QByteArray payload;
+    putU16(payload, slot);
+    return runPlainCommand(processor, kCmdSetPidSet302, payload, error);
+}
+
 int devCmdCaptureControl303(DeviceCommandProcessor* processor, QString& error)
 {
     return runPlainCommand(processor, kCmdCaptureControl303, {}, error);

@@ -13,14 +13,34 @@
 
 class DeviceCommandProcessor;
 
-// 300: two status words, then records of 192 bytes, each beginning with a 188-byte packet.
+// Two points the device descriptions give two ways: the layout of a captured record (the
+// packet first, or its capture time first) and what command 302 carries (a PID set, or one
+// filter slot). This is the project's reading: the capture time first, and 302 closes one
+// filter slot; under it the scanner's completion times are device-clock times. Both are
+// named here only, so this is the one place that switches them.
+namespace CaptureRecord {
+constexpr int Size = 192;
+constexpr int TimeOffset = 0;    // u32 big-endian, ms of the device clock
+constexpr int PacketOffset = 4;  // the 188-byte transport-stream packet
+constexpr int PacketSize = 188;
+static_assert(PacketOffset + PacketSize <= Size && TimeOffset + 4 <= Size);
+
+inline uint32_t time(const uint8_t* record)
+{
+    const uint8_t* t = record + TimeOffset;
+    return uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3];
+}
+inline const uint8_t* packet(const uint8_t* record) { return record + PacketOffset; }
+}  // namespace CaptureRecord
+
+// 300: two status words, then records of CaptureRecord::Size bytes.
 class ReadCapturedPacketsCmd : public PayloadCommand
 {
 public:
     static constexpr int kCode = 300;
     static constexpr uint32_t MaxRecords = 340;
     static constexpr int HeaderSize = 8;
-    static constexpr int RecordSize = 192;
+    static constexpr int RecordSize = CaptureRecord::Size;
     explicit ReadCapturedPacketsCmd(uint32_t maxRecords);
     void parseReply(const QByteArray& reply) override;
 
@@ -82,6 +102,9 @@ int devCmdSetPidSet302(DeviceCommandProcessor* processor, const std::set<uint16_
                        QString& error);
 int devCmdSetPidList302(DeviceCommandProcessor* processor, const QList<uint16_t>& pids,
                         QString& error);
+// 302 as the scanners send it (see CaptureRecord): one u16 filter slot index, whose filter
+// the device closes.
+int devCmdCloseFilterSlot302(DeviceCommandProcessor* processor, uint16_t slot, QString& error);
 int devCmdCaptureControl303(DeviceCommandProcessor* processor, QString& error);
 int devCmdGetPidFilterCapacity(DeviceCommandProcessor* processor, uint16_t* count,
                                QString& error);

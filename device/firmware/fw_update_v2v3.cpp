@@ -30,6 +30,13 @@ uint32_t u32At(const QByteArray& b, int offset)
     throw CodeException(deviceErrorText(hek_err::BAD_REPLY), hek_err::BAD_REPLY);
 }
 
+[[noreturn]] void badFormat()
+{
+    throw CodeException(QCoreApplication::translate("FwUpdateV2::V2FirmwareUpdater",
+                                                    "Недопустимый формат прошивки"),
+                        hek_err::BAD_ARGUMENT);
+}
+
 [[noreturn]] void tooLarge()
 {
     throw CodeException(QCoreApplication::translate("FwUpdateV2::V2FirmwareUpdater",
@@ -127,11 +134,8 @@ QSharedPointer<DeviceCommandProcessor> V2FirmwareUpdater::openProtocol()
 void V2FirmwareUpdater::update(const FirmwareFile& file)
 {
     const qint64 size = file.data.size();
-    // The verify region must lie inside the payload, or a file could skip verification.
-    const uint64_t verify = uint64_t(file.verifyLength()) + 4;
-    if (size - 4 < FirmwareFile::HeaderSize || (size - 260) % 16 != 0
-        || verify > uint64_t(size - 4))
-        throw CodeException(tr("Недопустимый формат прошивки"), hek_err::BAD_ARGUMENT);
+    if (size - 4 < FirmwareFile::HeaderSize || (size - 260) % 16 != 0)
+        badFormat();
 
     QSharedPointer<DeviceCommandProcessor> protocol = openProtocol();
 
@@ -175,6 +179,11 @@ void V2FirmwareUpdater::runSteps(DeviceCommandProcessor* protocol, const FwUpdat
                                  const FwUpdateV2Layout& layout, const FirmwareFile& file)
 {
     const uint32_t payload = uint32_t(file.data.size() - 4);
+    // Only these steps read the word at offset 32: the verify region must lie inside the
+    // payload, or a file could skip verification. Checked before anything is erased.
+    const uint64_t verifyRegion = uint64_t(file.verifyLength()) + 4;
+    if (verifyRegion > payload)
+        badFormat();
     // A block of 0 would make the transfer loop for ever.
     if (layout.blockSize == 0)
         badReply();
@@ -215,7 +224,7 @@ void V2FirmwareUpdater::runSteps(DeviceCommandProcessor* protocol, const FwUpdat
         Q_EMIT progressValue(int(offset));
     }
 
-    const uint32_t verify = file.verifyLength() + 4;  // checked against the payload before
+    const uint32_t verify = uint32_t(verifyRegion);
     Q_EMIT progress(0, tr("Проверка контрольной суммы"));
     Q_EMIT progressRange(int(verify));
     const uint64_t verifySteps = (uint64_t(verify) + block - 1) / block;

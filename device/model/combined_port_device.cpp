@@ -80,6 +80,18 @@ IoParamMap CombinedPortDevice::connectionAfterChange(const CombinedPortConfig& c
     return next ? *next : ioParams();
 }
 
+std::optional<NetworkPlace> CombinedPortDevice::networkPlace() const
+{
+    if (tree_node* node = copySettingsNode(CombinedPortConfig::typeKey())) {
+        CombinedPortConfig config;
+        config.fromNode(node);
+        tree_free(node);
+        if (config.ip().value() != 0)
+            return NetworkPlace{config.ip(), config.port().value(), config.port().value()};
+    }
+    return Device::networkPlace();
+}
+
 bool CombinedPortDevice::actionFinished(DeviceAction* action, bool executed)
 {
     if (Device::actionFinished(action, executed))

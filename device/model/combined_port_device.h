@@ -18,6 +18,8 @@ public:
     QList<DevicePage*> createPages(QWidget* parent) override;
     int runAction(DeviceAction* action) override;
     bool actionFinished(DeviceAction* action, bool executed) override;
+    // From its "comb_netconfig" node: one port for both transports.
+    std::optional<NetworkPlace> networkPlace() const override;
     int applyNetworkChange(DeviceCommandProcessor* processor, bool applicationMode,
                            QString& error) override;
 

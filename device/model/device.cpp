@@ -386,6 +386,18 @@ bool Device::actionFinished(DeviceAction* action, bool)
     return true;
 }
 
+std::optional<NetworkPlace> Device::networkPlace() const
+{
+    if (tree_node* node = copySettingsNode(ControlPortConfig::nodeKey())) {
+        ControlPortConfig config;
+        config.fromNode(node);
+        tree_free(node);
+        if (config.ip.value() != 0)
+            return NetworkPlace{config.ip, config.port.value(), 0};
+    }
+    return networkPlaceOf(ioParams());
+}
+
 int Device::applyNetworkChange(DeviceCommandProcessor* processor, bool, QString& error)
 {
     if (!processor)

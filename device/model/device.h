@@ -14,6 +14,7 @@
 #include "device/model/device_action.h"
 #include "device/io/device_io_info.h"
 #include "device/io/io_param_map.h"
+#include "device/model/network_change.h"
 
 struct tree_node;
 class DeviceCommandProcessor;
@@ -88,6 +89,9 @@ public:
     virtual int applyNetworkChange(DeviceCommandProcessor* processor, bool applicationMode,
                                    QString& error);
     virtual int slavePortCount() const { return 0; }
+    // Where the network settings last read say the device is (its "netconfig" node), else where
+    // its connection goes; none when neither tells.
+    virtual std::optional<NetworkPlace> networkPlace() const;
     virtual bool loadFromNode(QString& error);
     // Where a kind reads its own data after the base load.
     virtual bool loadExtra(QString& error);

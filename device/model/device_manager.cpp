@@ -109,9 +109,14 @@ void DeviceManager::updateDevices(const DeviceMap& devices)
                 net = found->copySettingsNode("comb_netconfig");
             if (net && managed->putSettingsNode(net) != 0)
                 tree_free(net);
-            const IoParamMap params = found->ioParams();
-            if (!params.isEmpty())
-                managed->setIoParams(params);
+            // The device may have answered as another kind than the one kept: the connection
+            // follows the kept kind's rule, to the place the found device's settings tell.
+            if (const std::optional<NetworkPlace> place = found->networkPlace()) {
+                const std::optional<IoParamMap> next = connectionAfterNetworkChange(
+                    managed->directIoTypes(), managed->ioParams(), *place);
+                if (next)
+                    managed->setIoParams(*next);
+            }
             lease.unlock();
             delete found;
             continue;
@@ -155,6 +160,15 @@ QSet<quint32> DeviceManager::deviceSerials() const
     for (const auto& entry : m_devices)
         serials.insert(entry.first);
     return serials;
+}
+
+QMap<quint32, int> DeviceManager::deviceTypes() const
+{
+    QMutexLocker locker(&m_mutex);
+    QMap<quint32, int> types;
+    for (const auto& [serial, entry] : m_devices)
+        types.insert(serial, entry.device->hardwareType());
+    return types;
 }
 
 tree_node* DeviceManager::deviceToNode(quint32 serial, QString& error)
@@ -372,7 +386,8 @@ void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
     }
 }
 
-std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 serial, ProgressThread* thread)
+std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 serial, ProgressThread* thread,
+                                                                  bool managerText)
 {
     QString error;
     DeviceManager* manager = instance();
@@ -380,6 +395,6 @@ std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 seria
         manager ? manager->openProtocol(serial, 1, true, 5000, error) : nullptr;
     if (!session && thread)
         thread->setError(hek_err::NO_CONNECTION,
-                         error.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+                         error.isEmpty() || !managerText ? deviceErrorText(hek_err::NO_CONNECTION) : error);
     return session;
 }

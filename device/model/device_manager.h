@@ -69,6 +69,8 @@ public:
     virtual void updateDevices(const DeviceMap& devices);
     virtual bool removeDevice(quint32 serial, QString& error);
     virtual QSet<quint32> deviceSerials() const;
+    // Serial -> hardware type of every managed device, taken under the mutex.
+    QMap<quint32, int> deviceTypes() const;
     virtual tree_node* deviceToNode(quint32 serial, QString& error);
     virtual tree_node* devicesToNode();
     // Under the lease: the transport from the device's connection parameters and a protocol
@@ -77,8 +79,10 @@ public:
                                                            bool requireApplication,
                                                            int timeoutMs, QString& error);
     // A worker's session through the current manager, or none with the thread's error set:
-    // NO_CONNECTION with the manager's text, or the standard one when it gave none.
-    static std::unique_ptr<DeviceProtocolV1> openWorkerSession(quint32 serial, ProgressThread* thread);
+    // NO_CONNECTION with the manager's text (unless the worker wants the standard one), or the
+    // standard one when it gave none.
+    static std::unique_ptr<DeviceProtocolV1> openWorkerSession(quint32 serial, ProgressThread* thread,
+                                                               bool managerText = true);
     // The entry with the mutex held (unlock exactly once), or none with the mutex free.
     virtual DeviceEntry* lockDevice(quint32 serial);
     virtual void unlockDevice();

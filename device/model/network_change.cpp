@@ -32,3 +32,30 @@ std::optional<IoParamMap> connectionAfterNetworkChange(const DeviceIoInfo::TypeS
                       {QLatin1String(IoParamKey::host), address.toString()},
                       {QLatin1String(IoParamKey::port), QString::number(port)}};
 }
+
+std::optional<IoParamMap> connectionAfterNetworkChange(const DeviceIoInfo::TypeSet& directTypes,
+                                                       const IoParamMap& stored,
+                                                       const NetworkPlace& place)
+{
+    std::optional<IoParamMap> next =
+        connectionAfterNetworkChange(directTypes, stored, place.ip, place.tcpPort, place.udpPort);
+    if (next && place.tcpPort == 0
+        && next->value(QLatin1String(IoParamKey::ioType)) == QLatin1String("tcp"))
+        return std::nullopt;
+    return next;
+}
+
+std::optional<NetworkPlace> networkPlaceOf(const IoParamMap& connection)
+{
+    const QString type = connection.value(QLatin1String(IoParamKey::ioType));
+    const bool tcp = type == QLatin1String("tcp");
+    if (!tcp && type != QLatin1String("udp"))
+        return std::nullopt;
+    NetworkPlace place;
+    NetPort port;
+    if (!place.ip.fromString(connection.value(QLatin1String(IoParamKey::host)))
+        || !port.fromString(connection.value(QLatin1String(IoParamKey::port))))
+        return std::nullopt;
+    (tcp ? place.tcpPort : place.udpPort) = port.value();
+    return place;
+}

@@ -75,8 +75,15 @@ int DeviceProtocol::execute(int code, const QByteArray& payload, ReplyKind kind,
     reply.clear();
     if (!transportOpen())
         return fail(hek_err::CHANNEL_CLOSED, error);
-    if (qint64(payload.size()) + 4 > maxPacketSize())
-        return fail(hek_err::COMMAND_TOO_LONG, error);
+    if (qint64(payload.size()) + 4 > maxPacketSize()) {
+        // The command and both sizes: which block did not fit the device's limit.
+        error = DeviceProtocolText::tr(
+                    "Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)")
+                    .arg(code)
+                    .arg(payload.size())
+                    .arg(maxPacketSize() - 4);
+        return hek_err::COMMAND_TOO_LONG;
+    }
     if (!m_sessionOpen && !isPreSessionCommand(code))
         return fail(hek_err::NOT_CONNECTED, error);
 

@@ -81,10 +81,14 @@ QString DeviceSearchThread::reportHtml(const QMap<quint32, FoundDevice>& found)
         const FoundDevice& d = it.value();
         // Names and error texts may come from the device.
         const QString status = d.polled ? d.statusText : tr("Устройство не опрошено");
+        QString statusCell = status.toHtmlEscaped();
+        if (!d.keptTypeName.isEmpty()) {
+            const QString kept = tr("Тип отличается от сохранённого: %1").arg(d.keptTypeName);
+            statusCell += QStringLiteral("<br>") + kept.toHtmlEscaped();
+        }
         html += QStringLiteral("<tr><td align=\"right\">%1</td><td align=\"left\"> %2</td>"
                                "<td>%3</td></tr>")
-                    .arg(QString::number(it.key()), d.typeName.toHtmlEscaped(),
-                         status.toHtmlEscaped());
+                    .arg(QString::number(it.key()), d.typeName.toHtmlEscaped(), statusCell);
     }
     html += QStringLiteral("</table></body></html>");
     return html;
@@ -158,6 +162,9 @@ void DeviceSearchThread::store(quint32 serial, const FoundDevice& device, PollSe
 {
     FoundDevice d = device;
     d.typeName = DeviceFactory::instance().typeDisplayName(d.hardwareType);
+    const int kept = m_keptTypes.value(serial, -1);
+    if (kept >= 0 && kept != d.hardwareType)
+        d.keptTypeName = DeviceFactory::instance().typeDisplayName(kept);
     if (DeviceFactory::instance().isRegistered(d.hardwareType))
         poll.insert(serial);
     m_found.insert(serial, d);

@@ -22,6 +22,9 @@ struct FoundDevice
     bool polled = false;
     QString statusText;
     QString typeName;
+    // The display name of the type the device list keeps for this serial, when it is another
+    // type than the one found; empty otherwise.
+    QString keptTypeName;
 };
 
 // Finds the devices on every active interface by broadcast (the basic search, then the Tesk
@@ -49,6 +52,9 @@ public:
 
     // The caller owns the devices; the thread is left with none.
     QMap<quint32, Device*> takeFoundDevices();
+    // Serial -> hardware type of the devices already in the list (before start): a device found
+    // as another type is marked so in the report.
+    void setKeptTypes(const QMap<quint32, int>& types) { m_keptTypes = types; }
 
     // The report for a set of found devices (also the empty one of the dialog's start).
     static QString reportHtml(const QMap<quint32, FoundDevice>& found);
@@ -80,6 +86,7 @@ private:
     const Timing m_timing;
     QMap<quint32, Device*> m_result;
     QMap<quint32, FoundDevice> m_found;
+    QMap<quint32, int> m_keptTypes;
     QSet<quint32> m_known;
     bool m_finished = false;
     qint64 m_pollDeadline = -1;  // DeviceClock time; -1 until the first poll

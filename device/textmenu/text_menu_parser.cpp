@@ -18,8 +18,12 @@ bool isKeyChar(QChar c)
 TextMenuEntry parseItemLine(const QString& piece)
 {
     // A value stands at the end in brackets, after a run of two or more blanks; the brackets
-    // need not match and the value runs to the last closing one.
-    static const QRegularExpression valuePattern(QStringLiteral("\\s{2,}[\\[\\(](.+)[\\]\\)]$"));
+    // need not match and the value runs to the last closing one. A bare line feed is part of
+    // the piece: the dot runs over it and only the very end of the piece ends the value (`$`
+    // would also match before a final line feed).
+    static const QRegularExpression valuePattern(
+        QStringLiteral("\\s{2,}[\\[\\(](.+)[\\]\\)]\\z"),
+        QRegularExpression::DotMatchesEverythingOption);
     TextMenuEntry entry;
     entry.key = char(piece.at(0).unicode());
     const QRegularExpressionMatch m = valuePattern.match(piece);

@@ -173,8 +173,9 @@ int tepg_scan_thread_base::scan_input(DeviceCommandProcessor* session, uint16_t 
         const auto* data = reinterpret_cast<const uint8_t*>(reply.constData()) +
                            ReadCapturedPacketsCmd::HeaderSize;
         for (qsizetype i = 0; i < count; ++i) {
-            // Each record: 4 bytes the scan does not use, then the packet.
-            const uint8_t* packet = data + i * ReadCapturedPacketsCmd::RecordSize + 4;
+            // The capture time of each record is not used here.
+            const uint8_t* packet =
+                CaptureRecord::packet(data + i * ReadCapturedPacketsCmd::RecordSize);
             put_packet(packet, packet_pid(packet));
         }
         sleepMs(kAfterPacketsPauseMs);

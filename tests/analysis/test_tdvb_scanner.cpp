@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 #include "../device/payload_session.h"
 #include "analysis/scan/readstream_driver.h"
@@ -36,6 +37,26 @@ struct ScanRun
         if (list)
             svc_list_free(list);
     }
+};
+
+// The scanner's "PMT ..." lines on the debug output while one of these lives.
+class PmtLines
+{
+public:
+    PmtLines() { s_previous = qInstallMessageHandler(&PmtLines::handle); }
+    ~PmtLines() { qInstallMessageHandler(s_previous); }
+    QStringList take() { return std::exchange(s_lines, {}); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtDebugMsg && text.startsWith(QLatin1String("PMT ")))
+            s_lines << text;
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
 };
 
 const char* const kOnePat = "t.pat(7, [(1, 0x100)])";
@@ -166,9 +187,11 @@ private slots:
                              {1, "[t.cat([0x300])]"},
                              {16, "[t.nit(1, 'Net', [(7, 1)])]"}})));
         ScanRun r;
+        PmtLines pmt;
         run(r, 16, true, true, false);
         QCOMPARE(r.code, 0);
         QCOMPARE(r.conversion, 0);
+        QCOMPARE(pmt.take(), QStringList{"PMT OK 1 1"});
         QCOMPARE(ScanTest::listText(r.list),
                  QString("ts=7 onid=1; pn=1 pmt=256 pcr=512 [2@512 3@513]"));
         QCOMPARE(ScanTest::namesOf(r.list), QStringList{"1:Prov/Chan"});
@@ -210,9 +233,20 @@ private slots:
                              {0x100, "[t.pmt(2, 0x210, [(2, 0x210)])]"},
                              {17, QStringLiteral("[%1]").arg(kOneSdt)}})));
         ScanRun r;
+        PmtLines pmt;
         run(r, 16, false, false, false);
         QCOMPARE(r.code, 0);
         QCOMPARE(int(r.completed.size()), 2);
+        // Each wait sees the other programme's PMT on the shared PID at least once.
+        const QStringList lines = pmt.take();
+        QVERIFY2(lines.contains("PMT OK 1 1") && lines.contains("PMT OK 2 2"),
+                 qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains("PMT FAILURE 1 2") || lines.contains("PMT FAILURE 2 1"),
+                 qPrintable(lines.join('|')));
+        for (const QString& line : lines)
+            QVERIFY2(QStringList({"PMT OK 1 1", "PMT OK 2 2", "PMT FAILURE 1 2", "PMT FAILURE 2 1"})
+                         .contains(line),
+                     qPrintable(line));
         QCOMPARE(ScanTest::listText(r.list),
                  QString("ts=7 onid=1; pn=1 pmt=256 pcr=512 [2@512]; pn=2 pmt=256 pcr=528 [2@528]"));
         // Both waits share one filter.

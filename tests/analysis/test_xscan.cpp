@@ -149,6 +149,8 @@ private slots:
         xScanThread t(&results, 999999, {0}, false, 15, true, true, false);
         runThread(t);
         QCOMPARE(t.errorCode(), int(hek_err::NO_CONNECTION));
+        // The code's standard text, not the device manager's.
+        QCOMPARE(t.errorText(), QString("Соединение с устройством не установлено"));
     }
 
     void stopBeforeTheDriverSendsNothing()

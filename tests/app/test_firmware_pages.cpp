@@ -148,8 +148,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // The simulator's own maximum packet: what a user's board reports.
         QVERIFY(sim.reset());
-        QVERIFY(sim.setIdentity({{"max_packet", 65535}}));
     }
 
     void pagesAsShown();

@@ -108,13 +108,18 @@ void TestCaptureCommands::packetRecords()
     QCOMPARE(devCmdReadCapturedPackets(s.protocol.get(), 340, &reply, &first, &second, &n, error),
              0);
     QCOMPARE(n, 2u);
-    // The PID of each record's packet, bytes 1 and 2.
-    const auto pid = [&reply](int i) {
-        const auto* p = reinterpret_cast<const uchar*>(reply.constData()) + 8 + 192 * i;
+    // The PID of each record's packet, bytes 1 and 2; the capture time before it.
+    const auto record = [&reply](int i) {
+        return reinterpret_cast<const uchar*>(reply.constData()) + 8 + 192 * i;
+    };
+    const auto pid = [&record](int i) {
+        const uchar* p = CaptureRecord::packet(record(i));
         return (p[1] & 0x1F) << 8 | p[2];
     };
     QCOMPARE(pid(0), 0x100);
     QCOMPARE(pid(1), 0x300);
+    QCOMPARE(CaptureRecord::time(record(1)), 1u);
+    QCOMPARE(CaptureRecord::packet(record(0)), record(0) + 4);
 }
 
 void TestCaptureCommands::filters_data()
@@ -206,6 +211,9 @@ void TestCaptureCommands::pidSet302()
     QCOMPARE(error, QString::fromUtf8("Недопустимое количество фильтров 16001"));
     QCOMPARE(devCmdSetPidSet302(s.protocol.get(), {}, error), int(hek_err::BAD_ARGUMENT));
     QCOMPARE(s.sim.requestCount(302), 2);
+    // As the scanners send it: one slot index.
+    QCOMPARE(devCmdCloseFilterSlot302(s.protocol.get(), 0x0102, error), 0);
+    QCOMPARE(s.lastPayload(302), py("struct.pack('>H', 0x0102)"));
 }
 
 void TestCaptureCommands::smallReplies_data()

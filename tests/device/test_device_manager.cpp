@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/tree_text.h"
+#include "device/commands/control_port_config.h"
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"
@@ -19,6 +20,48 @@ std::atomic<int> g_alive{0};
 
 constexpr int kPlainType = 7001;
 constexpr int kMasterType = 7002;
+
+class TypesIoInfo : public DeviceIoInfo
+{
+public:
+    explicit TypesIoInfo(TypeSet types) : m_types(std::move(types)) {}
+    TypeSet ioTypes() const override { return m_types; }
+
+private:
+    TypeSet m_types;
+};
+
+// Kinds told apart by the connections that reach them directly.
+constexpr int kTcpType = 7011;
+constexpr int kUdpType = 7012;
+constexpr int kBothType = 7013;
+constexpr int kSerialType = 7014;
+
+template <int N>
+class ReachedKind : public DeviceMixinFullT<ReachedKind<N>>
+{
+public:
+    static constexpr bool kHasSerialNumber = true;
+    static constexpr bool kCanBeSlave = false;
+    static constexpr bool kIsMaster = false;
+    using DeviceMixinFullT<ReachedKind<N>>::DeviceMixinFullT;
+    static const char* classTypeId() { return "test-reached"; }
+    static QString classTypeName() { return QStringLiteral("Reached"); }
+    static QSharedPointer<DeviceIoInfo> classIoInfo()
+    {
+        const QString tcp = QStringLiteral("tcp"), udp = QStringLiteral("udp");
+        DeviceIoInfo::TypeSet types;
+        if (N == kTcpType)
+            types = {tcp};
+        else if (N == kUdpType)
+            types = {udp};
+        else if (N == kBothType)
+            types = {tcp, udp};
+        else
+            types = {QStringLiteral("rs232")};
+        return QSharedPointer<DeviceIoInfo>(new TypesIoInfo(types));
+    }
+};
 
 class PlainDevice : public DeviceMixinFullT<PlainDevice>
 {
@@ -36,7 +79,10 @@ public:
 
     static const char* classTypeId() { return "test-plain"; }
     static QString classTypeName() { return QStringLiteral("Plain"); }
-    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
+    static QSharedPointer<DeviceIoInfo> classIoInfo()
+    {
+        return QSharedPointer<DeviceIoInfo>(new TypesIoInfo({QStringLiteral("udp")}));
+    }
 };
 
 class MasterDevice : public DeviceMixinFullT<MasterDevice>
@@ -101,6 +147,12 @@ private slots:
         DeviceFactory& f = DeviceFactory::instance();
         f.registerCreator(kPlainType, new DeviceCreatorFullT<PlainDevice, kPlainType>, false);
         f.registerCreator(kMasterType, new DeviceCreatorFullT<MasterDevice, kMasterType>, false);
+        f.registerCreator(kTcpType, new DeviceCreatorFullT<ReachedKind<kTcpType>, kTcpType>, false);
+        f.registerCreator(kUdpType, new DeviceCreatorFullT<ReachedKind<kUdpType>, kUdpType>, false);
+        f.registerCreator(kBothType, new DeviceCreatorFullT<ReachedKind<kBothType>, kBothType>,
+                          false);
+        f.registerCreator(kSerialType,
+                          new DeviceCreatorFullT<ReachedKind<kSerialType>, kSerialType>, false);
     }
 
     void cleanup() { QCOMPARE(g_alive.load(), 0); }
@@ -277,6 +329,62 @@ private slots:
         tree_free(net);
         // No parameters in the found device: the managed ones stay.
         QCOMPARE(lease.device()->ioParams().value("host"), QStringLiteral("10.0.0.4"));
+    }
+
+    // A found device whose serial is kept as another kind: the connection written into the kept
+    // device follows the kept kind's rule, to the place the found device's settings name. The
+    // found device was built as the UDP-only kind and read 10.98.0.2 with listen port 31145.
+    void updateFollowsTheKeptKind_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<IoParamMap>("stored");
+        QTest::addColumn<bool>("settingsRead");  // false: the found device has a connection only
+        QTest::addColumn<IoParamMap>("expected");
+        const IoParamMap tcpHere{{"io_type", "tcp"}, {"host", "127.0.0.1"}, {"port", "31145"}};
+        const IoParamMap udpHere{{"io_type", "udp"}, {"host", "127.0.0.1"}, {"port", "40000"}};
+        const IoParamMap serial{{"io_type", "rs232"}, {"port", "ttyS0"}};
+        auto at = [](const char* type, const char* host, const char* port) {
+            return IoParamMap{{"io_type", type}, {"host", host}, {"port", port}};
+        };
+        QTest::newRow("TCP-only kind") << kTcpType << tcpHere << true
+                                       << at("tcp", "10.98.0.2", "31145");
+        QTest::newRow("UDP-only kind keeps its port") << kUdpType << udpHere << true
+                                                      << at("udp", "10.98.0.2", "40000");
+        QTest::newRow("UDP-only kind, no connection") << kUdpType << IoParamMap() << true
+                                                      << at("udp", "10.98.0.2", "31144");
+        QTest::newRow("TCP and UDP") << kBothType << udpHere << true
+                                     << at("tcp", "10.98.0.2", "31145");
+        QTest::newRow("reached by neither") << kSerialType << serial << true << serial;
+        // A found device that read no settings (the second family) names no listen port.
+        QTest::newRow("no settings, TCP-only kind") << kTcpType << tcpHere << false << tcpHere;
+        QTest::newRow("no settings, UDP-only kind") << kUdpType << udpHere << false
+                                                    << at("udp", "10.77.1.50", "31144");
+    }
+    void updateFollowsTheKeptKind()
+    {
+        QFETCH(int, kept);
+        QFETCH(IoParamMap, stored);
+        QFETCH(bool, settingsRead);
+        QFETCH(IoParamMap, expected);
+        DeviceManager m;
+        QVERIFY(m.createDevice(kept, 60, stored));
+        QCOMPARE(m.deviceTypes(), (QMap<quint32, int>{{60, kept}}));
+        Device* found = DeviceFactory::instance().create(kUdpType, 60);
+        QVERIFY(found);
+        if (settingsRead) {
+            ControlPortConfig config;
+            config.ip.fromString(QStringLiteral("10.98.0.2"));
+            config.port = NetPort(31145);
+            QCOMPARE(found->putSettingsNode(config.toNode()), 0);
+            found->setIoParams(udpParams("10.98.0.2", 31144));
+        } else {
+            found->setIoParams(udpParams("10.77.1.50", 31144));
+        }
+        m.updateDevices({{60, found}});
+        DeviceLocker lease(&m, 60);
+        QVERIFY(lease);
+        QCOMPARE(lease.device()->hardwareType(), kept);
+        QCOMPARE(lease.device()->ioParams(), expected);
     }
 
     void nodesOfTheList()

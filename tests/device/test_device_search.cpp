@@ -11,6 +11,7 @@
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"
+#include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kSimType = 321;
+// Kept in the device list as the master/slave board, reached by TCP only.
+constexpr int kTcpOnlyType = 322;
 constexpr int kOddNameType = 7003;
 
 class TypesIoInfo : public DeviceIoInfo
@@ -40,6 +43,12 @@ struct Names<kSimType> {
     static const char* key() { return "test-sim"; }
     static QString name() { return QStringLiteral("Sim"); }
     static DeviceIoInfo::TypeSet types() { return {QStringLiteral("udp")}; }
+};
+template <>
+struct Names<kTcpOnlyType> {
+    static const char* key() { return "test-tcp"; }
+    static QString name() { return QStringLiteral("Tcp"); }
+    static DeviceIoInfo::TypeSet types() { return {QStringLiteral("tcp")}; }
 };
 template <>
 struct Names<kOddNameType> {
@@ -143,8 +152,10 @@ struct Outcome
 };
 
 // Runs a search on the calling thread's network; `hook` sees the thread before it starts.
+// With `into` the devices found are merged into that manager, as "Добавить" does.
 Outcome search(const DeviceSearchThread::Timing& timing = {},
-               const std::function<void(DeviceSearchThread&)>& hook = {})
+               const std::function<void(DeviceSearchThread&)>& hook = {},
+               DeviceManager* into = nullptr)
 {
     Outcome out;
     DeviceSearchThread t(timing);
@@ -166,7 +177,10 @@ Outcome search(const DeviceSearchThread::Timing& timing = {},
         out.params.insert(it.key(), it.value()->ioParams());
         out.ownThread = out.ownThread && it.value()->thread() == QThread::currentThread();
     }
-    qDeleteAll(found);
+    if (into)
+        into->updateDevices(found);
+    else
+        qDeleteAll(found);
     if (!t.takeFoundDevices().isEmpty())
         out.ownThread = false;
     return out;
@@ -184,6 +198,8 @@ private slots:
         DeviceFactory& f = DeviceFactory::instance();
         f.registerCreator(kSimType, new DeviceCreatorFullT<TestKind<kSimType>, kSimType>, false);
         f.registerCreator(kOddNameType, new DeviceCreatorFullT<TestKind<kOddNameType>, kOddNameType>,
+                          false);
+        f.registerCreator(kTcpOnlyType, new DeviceCreatorFullT<TestKind<kTcpOnlyType>, kTcpOnlyType>,
                           false);
         f.registerCreator(TeskSearch::kUnitControlBoard,
                           new DeviceCreatorFullT<TestKind<TeskSearch::kUnitControlBoard>,
@@ -292,6 +308,43 @@ private slots:
         QVERIFY(out.ownThread);
         QVERIFY(out.progressTexts.contains(QStringLiteral("Опрос устройств")));
         QVERIFY(out.progressTexts.contains(QStringLiteral("Найдено устройств: всего 6, известных 4")));
+    }
+
+    // A device kept as the TCP-only kind answers the search as the UDP-only one: the report says
+    // so, and "Добавить" gives the kept device a TCP connection to the address the device
+    // read, at its listen port, not the found kind's UDP connection.
+    void foundAsAnotherKind()
+    {
+        TestSupport::NetLab lab;
+        if (!lab.create())
+            QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
+        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
+        TestSupport::MultiSim sim;
+        QVERIFY2(sim.start(lab, {"--device", R"({"serial": 1001, "hardware_type": 321})",
+                                 "--device", R"({"serial": 1002, "hardware_type": 321})"}),
+                 qPrintable(sim.lastError()));
+        DeviceManager manager;
+        const IoParamMap kept{{"io_type", "tcp"}, {"host", "127.0.0.1"}, {"port", "31145"}};
+        QVERIFY(manager.createDevice(kTcpOnlyType, 1001, kept));
+        QVERIFY(manager.createDevice(kSimType, 1002, kept));
+        Outcome out;
+        QVERIFY(lab.host().runInside([&] {
+            out = search({200, 100}, [&](DeviceSearchThread& t) { t.setKeptTypes(manager.deviceTypes()); },
+                         &manager);
+        }));
+        QCOMPARE(out.errorCode, 0);
+        QCOMPARE(out.reports.last(),
+                 head() + row("1001", "Sim (5.1)", "Успешно<br>Тип отличается от сохранённого: Tcp (5.2)")
+                     + row("1002", "Sim (5.1)", "Успешно") + kTail);
+        QCOMPARE(manager.deviceSerials(), (QSet<quint32>{1001, 1002}));
+        DeviceLocker lease(&manager, 1001);
+        QCOMPARE(lease.device()->hardwareType(), kTcpOnlyType);
+        QCOMPARE(lease.device()->ioParams(),
+                 (IoParamMap{{"io_type", "tcp"}, {"host", "192.168.0.101"}, {"port", "31145"}}));
+        // The kept UDP-only kind gets UDP to the device port.
+        QVERIFY(lease.relock(1002));
+        QCOMPARE(lease.device()->ioParams(),
+                 (IoParamMap{{"io_type", "udp"}, {"host", "192.168.0.102"}, {"port", "31144"}}));
     }
 
     // A device that answers the network settings query with nothing is no device found: the

@@ -183,6 +183,10 @@ private Q_SLOTS:
     void v3Requests();
     void v3Failures_data();
     void v3Failures();
+    void wordAt32_data();
+    void wordAt32();
+    void asAUserStartsIt_data();
+    void asAUserStartsIt();
     void threadWaitsInside();
     void threadOtherException();
     void threadWithoutUpdater();
@@ -416,7 +420,6 @@ void TestFirmwareUpdate::v3Requests()
 void TestFirmwareUpdate::v3Failures_data()
 {
     QTest::addColumn<QJsonObject>("description");
-    QTest::addColumn<bool>("damage");  // the file's verify region does not check
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("steps");
@@ -428,44 +431,113 @@ void TestFirmwareUpdate::v3Failures_data()
         return o;
     };
     QTest::newRow("9 extra bytes") << QJsonObject{{"version", 3}, {"extra", "000000000000000000"}}
-                                   << false << int(hek_err::BAD_REPLY)
+                                   << int(hek_err::BAD_REPLY)
                                    << QString::fromUtf8("Версия протокола 3 не поддерживается.")
                                    << 0;
-    QTest::newRow("capacity below payload") << with({{"capacity_units", 62}}) << false
+    QTest::newRow("capacity below payload") << with({{"capacity_units", 62}})
                                             << int(hek_err::DATA_TOO_LONG) << kTooLarge << 0;
     QTest::newRow("block above capacity")
-        << with({{"capacity_units", 63}, {"block_units", 64}}) << false << int(hek_err::BAD_REPLY)
+        << with({{"capacity_units", 63}, {"block_units", 64}}) << int(hek_err::BAD_REPLY)
         << kBadReply << 0;
-    QTest::newRow("no erase steps") << with({{"erase_steps", 0}}) << false
-                                    << int(hek_err::BAD_REPLY) << kBadReply << 0;
-    QTest::newRow("block 0") << with({{"block_units", 0}}) << false << int(hek_err::BAD_REPLY)
+    QTest::newRow("no erase steps") << with({{"erase_steps", 0}}) << int(hek_err::BAD_REPLY)
+                                    << kBadReply << 0;
+    QTest::newRow("block 0") << with({{"block_units", 0}}) << int(hek_err::BAD_REPLY)
                              << kBadReply << 0;
-    QTest::newRow("bad image") << v3 << true << int(hek_err::CHECKSUM_ERROR)
-                               << QString::fromUtf8("Ошибка контрольной суммы") << 5;
+    QTest::newRow("board's verify fails") << with({{"verify_bad", true}})
+                                          << int(hek_err::CHECKSUM_ERROR)
+                                          << QString::fromUtf8("Ошибка контрольной суммы") << 5;
 }
 
 void TestFirmwareUpdate::v3Failures()
 {
     QFETCH(QJsonObject, description);
-    QFETCH(bool, damage);
     QFETCH(int, code);
     QFETCH(QString, text);
     QFETCH(int, steps);
     QVERIFY(describe(description));
     PrSpec spec;
     spec.size = 1012;
-    spec.verifiable = !damage;
     FirmwareFile file;
     file.data = makePr(spec);
     file.serial = spec.serial;
     file.hardwareType = spec.type;
-    if (damage)  // a verify length inside the payload whose CRC is not there
-        file.data[35] = char(100);
     const auto [gotCode, gotText] = run(file);
     QCOMPARE(gotCode, code);
     // A board's own error status comes with the link's wording around the text.
     QVERIFY2(gotText.endsWith(text), qPrintable(gotText));
     QCOMPARE(s.sim.requestCount(760), steps);
+}
+
+void TestFirmwareUpdate::wordAt32_data()
+{
+    // Payload 1008: a verify length of 1005 makes a V2 verify region of 1009 bytes.
+    QTest::addColumn<int>("version");
+    QTest::addColumn<qint64>("word");
+    QTest::addColumn<int>("code");
+    for (const qint64 word : {qint64(1008 - 3), qint64(0xFFFFFFFF), qint64(0x12345678), qint64(0)})
+        QTest::newRow(qPrintable(QStringLiteral("V3, %1").arg(word, 0, 16))) << 3 << word << 0;
+    QTest::newRow("V2, payload - 3") << 2 << qint64(1008 - 3) << int(hek_err::BAD_ARGUMENT);
+}
+
+// Only the version 2 steps read the word at offset 32: a V3 board takes any word there, and a
+// V2 board's refusal comes after 750, before anything is erased.
+void TestFirmwareUpdate::wordAt32()
+{
+    QFETCH(int, version);
+    QFETCH(qint64, word);
+    QFETCH(int, code);
+    QVERIFY(describe({{"version", version}, {"erase_steps", 2}, {"block_units", 32}}));
+    PrSpec spec;
+    spec.size = 1012;
+    spec.verifyLength = word;
+    const FirmwareFile file = pr(spec);
+    QCOMPARE(file.verifyLength(), quint32(word));
+    const auto [gotCode, gotText] = run(file);
+    QCOMPARE(gotCode, code);
+    QCOMPARE(s.sim.requestCount(750), 1);
+    if (code != 0) {
+        QCOMPARE(gotText, kBadFormat);
+        QCOMPARE(s.sim.requestCount(760), 0);
+        QCOMPARE(s.sim.requestCount(191), 0);
+        return;
+    }
+    QCOMPARE(log(steps()).last(), (QList<qint64>{0xC008, 0, 0}));
+    QCOMPARE(image(), file.data.left(1008));
+    QCOMPARE(s.sim.requestCount(191), 1);
+}
+
+void TestFirmwareUpdate::asAUserStartsIt_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 2") << 2;
+    QTest::newRow("version 3") << 3;
+}
+
+// The simulator as the README starts it, with the maximum packet it reports by itself, and
+// the update descriptions it gives by itself.
+void TestFirmwareUpdate::asAUserStartsIt()
+{
+    QFETCH(int, version);
+    TestSupport::DevSim plain;
+    QVERIFY2(plain.start(TestSupport::DevSim::Options()), qPrintable(plain.lastError()));
+    QVERIFY(plain.commandOk({{"cmd", "fw_update"}, {"version", version}}));
+    BoardDevice board(kSimType, kSimSerial, nullptr);
+    board.setIoParams(UdpIo::makeParams(plain.address(), plain.udpPort()));
+    const FirmwareFile file = pr(PrSpec());
+    BoardUpdater u(&board);
+    try {
+        u.update(file);
+    } catch (const CodeException& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(QByteArray::fromHex(plain.command({{"cmd", "fw_state"}})
+                                     .value("images")
+                                     .toObject()
+                                     .value("1")
+                                     .toString()
+                                     .toLatin1()),
+             file.data.left(1008));
+    QCOMPARE(plain.requestCount(191), 1);
 }
 
 void TestFirmwareUpdate::threadWaitsInside()

@@ -466,7 +466,10 @@ void TestProtocolV1::maxPacketSize()
              2 * (limit - 4));
     QCOMPARE(s.protocol->execute(DeviceCmd::SetNetConfig, QByteArray(limit - 3, 7), reply, error),
              0x1F40029);
-    QCOMPARE(error, QStringLiteral("Длина данных команды превышает допустимый размер"));
+    QCOMPARE(error, QStringLiteral("Длина данных команды 7 (%1 байт) превышает допустимый "
+                                   "размер (%2 байт)")
+                        .arg(limit - 3)
+                        .arg(limit - 4));
     QVERIFY(s.sim.barrier());
     QCOMPARE(s.sim.requestCount(7), 1);
 }

@@ -54,6 +54,13 @@ private Q_SLOTS:
         QTest::newRow("latin-1") << QString::fromUtf8("9) Température   [45°]") << int('9')
                                  << QString::fromUtf8("Température") << QString::fromUtf8("45°");
         QTest::newRow("blanks at once") << "z)  [5]" << int('z') << "" << "5";
+        // A bare line feed belongs to the piece: the value must end at the piece's very end,
+        // and may run over a line feed.
+        QTest::newRow("line feed at the end") << "1) A  [1]\n" << int('1') << "A  [1]" << "";
+        QTest::newRow("value over a line feed") << "1) A  [1]\n2) B  [2]" << int('1') << "A"
+                                                << "1]\n2) B  [2";
+        QTest::newRow("line feed inside the value") << "2) Mode  [x\ny]" << int('2') << "Mode"
+                                                    << "x\ny";
     }
     void item_lines()
     {
@@ -92,7 +99,7 @@ private Q_SLOTS:
             << QStringList{"A", "B"};
         QTest::newRow("bare LF is one piece")
             << QString("\r\nMAIN MENU\r\n1) A  [1]\n2) B  [2]\r\n3) C\r\n>") << true
-            << QStringList{"A  [1]\n2) B", "C"};
+            << QStringList{"A", "C"};
         QTest::newRow("not items")
             << screenOf({kTitle, "A) Upper", " 1) Blank first", "*** frame ***", "1)", "b) Yes"})
             << true << QStringList{"", "Yes"};

@@ -32,8 +32,9 @@ def main(argv=None):
     p.add_argument('--firmware', type=number, default=0x10100)
     p.add_argument('--boot-loader', action='store_true', help='the boot loader answers')
     p.add_argument('--protocol-version', type=number, default=1)
-    p.add_argument('--max-packet', type=number, default=1028,
-                   help='largest command payload + 4, as reported by command 2')
+    p.add_argument('--max-packet', type=number, default=None,
+                   help='largest command payload + 4, as reported by command 2 '
+                        '(default: what the hardware type needs, see v1.MAX_PACKET_BY_TYPE)')
     p.add_argument('--hardware-version', type=number, default=0)
     p.add_argument('--exec', action='append', metavar='JSON',
                    help='control line run at start (repeatable)')

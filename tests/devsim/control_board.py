@@ -48,7 +48,7 @@ USER_DATA_SIZE = 64
 def board_args(fields):
     """Arguments of a V1Device for a board behind a port."""
     a = argparse.Namespace(serial=5555, hardware_type=897, firmware=0x10006,
-                           boot_loader=False, protocol_version=1, max_packet=1028,
+                           boot_loader=False, protocol_version=1, max_packet=None,
                            hardware_version=0)
     for k, v in fields.items():
         if k == 'application':

@@ -9,7 +9,7 @@ Written from the wire description only. Control lines:
       sets the description (missing keys keep their value); "extra" replaces the version's
       extra bytes, "length_delta" spoils the length field, "cut" shortens the reply to that
       many bytes (0: empty), "verify_empty" answers V2 verify steps without data,
-      "verify_bad" flips the low bit of every V2 verify answer
+      "verify_bad" flips the low bit of every V2 verify answer and fails the V3 verify
   {"cmd": "fw_state"}   answers "steps" (every 760: version, flags, param, offset / index,
                         length), "images" (area -> hex), "refused" (requests refused)
 """
@@ -37,6 +37,8 @@ class FwUpdate:
         self.images = {}
         self.steps = []
         self.refused = 0
+        self.v3_erased = {}      # area -> erase indices since the first erase step
+        self.v3_written = {}     # area -> written units since then
 
     def install(self, table, guarded):
         table[750] = guarded(self.c750)
@@ -130,10 +132,15 @@ class FwUpdate:
         self.steps.append({'version': 3, 'area': area, 'flags': flags, 'index': index,
                            'length': len(payload)})
         img = self.images.setdefault(area, bytearray())
+        erased = self.v3_erased.setdefault(area, set())
+        written = self.v3_written.setdefault(area, set())
         action = flags & 0xFF
         if action == 0x01:
             if index == 0:
                 img.clear()
+                erased.clear()
+                written.clear()
+            erased.add(index)
         elif action == 0x02:
             if len(payload) % 16:
                 return self.refuse(r, 'data not in units')
@@ -142,12 +149,15 @@ class FwUpdate:
             if len(img) < end:
                 img.extend(b'\xff' * (end - len(img)))
             img[at:end] = payload
+            written.update(range(index, index + len(payload) // 16))
         elif action == 0x08:
-            # A sound image holds at offset L (the u32 at 32) the CRC of its first L bytes.
-            if len(img) < 36:
-                return self.checksum_error(r)
-            n = struct.unpack('>I', img[32:36])[0] + 4
-            if n > len(img) or crc(img[:n]) != 0:
+            # The board's own check, whatever the image holds: every erase step of its
+            # description came, and the units were written from 0 without a gap. The file's
+            # word at 32 is a version 2 matter and is not read here.
+            units = len(img) // 16
+            if self.desc['verify_bad'] or not units or \
+                    erased != set(range(self.desc['erase_steps'])) or \
+                    written != set(range(units)):
                 return self.checksum_error(r)
         else:
             return self.refuse(r, 'unknown action')

@@ -110,6 +110,8 @@ def make_device(base, fields):
     args.hardware_type = int(fields.get('hardware_type', base.hardware_type))
     args.protocol_version = int(fields.get('protocol_version', base.protocol_version))
     args.boot_loader = not fields.get('application', True)
+    if 'max_packet' in fields:
+        args.max_packet = int(fields['max_packet'])
     dev = V1Device(args)
     if 'ip' in fields:
         dev.control({'cmd': 'netconfig', 'ip': fields['ip']})
@@ -133,7 +135,7 @@ def main(argv=None):
     args.firmware = 0x10100
     args.boot_loader = False
     args.protocol_version = 1
-    args.max_packet = 1028
+    args.max_packet = None          # by hardware type
     args.hardware_version = 0
     args.exec = None
     args.stay = False

@@ -370,7 +370,8 @@ class Payloads:
             if i >= limit:
                 break
             pkt188 = bytes([0x47, 0x40 | (pid >> 8), pid & 0xFF, 0x10]) + bytes(184)
-            recs += pkt188 + struct.pack('>I', i)
+            # The capture time (here the record's index, in ms) first, as capture.py does.
+            recs += struct.pack('>I', i) + pkt188
         r.data = struct.pack('>II', 1, 2) + recs
         return [r]
 

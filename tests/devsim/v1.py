@@ -31,6 +31,21 @@ DEVICE_INFO_MARKER = 0x48575631
 
 INFO_MIN_LENGTH = 110
 
+# Largest command payload + 4 that a kind reports in its information block, unless the command
+# line gives one: room for the largest blocks the program sends to that kind. The multiplexers
+# (65, 66) and the streamer (193) take 4096-byte blocks of firmware (181: guard, offset, block)
+# and of EPG images (501: offset, last-block flag, length, block), 12 + 4096 + 4 at least, and
+# whole compressed settings trees and programme lists in one command (16, 81): they report the
+# most the field holds. The other kinds' largest blocks are the board update steps, whose size
+# the board's own 750 reply sets (256 bytes here), and the master's port writes, which follow
+# the reported size.
+MAX_PACKET = 1028
+MAX_PACKET_BY_TYPE = {65: 0xFFFF, 66: 0xFFFF, 193: 0xFFFF}
+
+
+def default_max_packet(hardware_type):
+    return MAX_PACKET_BY_TYPE.get(hardware_type & 0xFFFF, MAX_PACKET)
+
 
 class V1Device(Device):
     family = 'v1'
@@ -42,7 +57,8 @@ class V1Device(Device):
         self.protocol_version = args.protocol_version
         self.short_flags = 0          # bits 5-6 of the short answer's third data byte
         self.capabilities = 0x01      # bit 0: sessions supported
-        self.max_packet = args.max_packet
+        self.max_packet = default_max_packet(args.hardware_type) \
+            if args.max_packet is None else args.max_packet
         self.hardware_version = args.hardware_version
         self.marker = args.hardware_version != 0
         self.info_length = INFO_MIN_LENGTH

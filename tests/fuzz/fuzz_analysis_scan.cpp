@@ -75,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NoSleep no_sleep;
     static const bool installed = (DeviceClock::install(&no_sleep), true);
     (void)installed;
+    // The scanner's "PMT ..." debug lines would cost more than the scan.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type != QtDebugMsg && previous)
+                previous(type, context, text);
+        });
     if (size < 1)
         return 0;
     const uint8_t mode = data[0] % 3;

@@ -1,6 +1,7 @@
-// Firmware input: "*.pr" file headers for the reader, and a board's answers (the 750 update
-// description, the 760 verify checksums) for the V2/V3 update loops, which must end whatever
-// the board reports. Seeds: tests/fuzz/make_corpus_device_firmware.py.
+// Firmware input: "*.pr" files for the reader and then for the update of a board that takes
+// them, and a board's answers (the 750 update description, the 760 verify checksums) for the
+// V2/V3 update loops, which must end whatever the board reports. Seeds:
+// tests/fuzz/make_corpus_device_firmware.py.
 
 #include "core/crc32.h"
 #include "core/exception.h"
@@ -12,10 +13,19 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
 namespace {
+
+// Offset of the version 3 erase count in the 750 reply (16-byte head, then extra byte 8).
+constexpr int kEraseStepsAt = 16 + 8;
+// More erase steps only repeat the same loop: a board asking 65535 of them made a run take
+// tens of milliseconds.
+constexpr quint16 kMaxEraseSteps = 64;
 
 // Answers 750 with the description and every verify step with the next bytes of the input.
 class ScriptedBoard : public DeviceCommandProcessor
@@ -24,6 +34,12 @@ public:
     ScriptedBoard(QByteArray description, QByteArray answers)
         : m_description(std::move(description)), m_answers(std::move(answers))
     {
+        if (m_description.size() >= kEraseStepsAt + 2
+            && qFromBigEndian<quint16>(m_description.constData()) == 3) {
+            const quint16 steps = qFromBigEndian<quint16>(m_description.constData() + kEraseStepsAt);
+            qToBigEndian<quint16>(std::min(steps, kMaxEraseSteps),
+                                  m_description.data() + kEraseStepsAt);
+        }
     }
     int execute(int code, const QByteArray& payload, ReplyKind, QByteArray& reply,
                 QString&) override
@@ -81,6 +97,39 @@ FirmwareFile boardFile()
     return f;
 }
 
+// The 750 reply of a board that takes `file`: its serial and type, version 2 or 3, blocks of
+// 256 bytes, room for any file.
+QByteArray descriptionFor(const FirmwareFile& file, bool v3)
+{
+    QByteArray d(v3 ? 26 : 32, '\0');
+    qToBigEndian<quint16>(v3 ? 3 : 2, d.data());
+    qToBigEndian<quint16>(quint16(d.size()), d.data() + 2);
+    qToBigEndian<quint16>(1, d.data() + 4);
+    qToBigEndian<quint32>(file.hardwareType, d.data() + 8);
+    qToBigEndian<quint32>(file.serial, d.data() + 12);
+    if (v3) {
+        qToBigEndian<quint16>(0xFFFF, d.data() + 20);  // capacity units
+        qToBigEndian<quint16>(16, d.data() + 22);      // units per write
+        qToBigEndian<quint16>(2, d.data() + 24);       // erase steps
+    } else {
+        qToBigEndian<quint16>(16, d.data() + 20);          // minimum block
+        qToBigEndian<quint16>(256, d.data() + 22);         // block
+        qToBigEndian<quint32>(0xFFFFFFFF, d.data() + 28);  // capacity
+    }
+    return d;
+}
+
+void runUpdate(const FirmwareFile& file, QByteArray description, QByteArray answers)
+{
+    QSharedPointer<DeviceCommandProcessor> board(
+        new ScriptedBoard(std::move(description), std::move(answers)));
+    FuzzUpdater updater(board);
+    try {
+        updater.update(file);
+    } catch (const CodeException&) {
+    }
+}
+
 class Quiet : public DeviceClock
 {
 public:
@@ -88,6 +137,21 @@ public:
 };
 
 }  // namespace
+
+// A mutated file almost never keeps its check word, so the reader would refuse nearly every
+// input before it looks at a header field: three mutations in four get the word mended (the
+// last four bytes made the CRC of the rest), so they reach the fields and the update.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned int seed)
+{
+    size = LLVMFuzzerMutate(data, size, max_size);
+    if (size >= 1 + 8 && data[0] % 2 == 0 && seed % 4 != 0) {
+        uint8_t* file = data + 1;
+        const size_t n = size - 1;
+        qToBigEndian<quint32>(crc32_mpeg2(file, n - 4, CRC32_MPEG2_INIT), file + n - 4);
+    }
+    return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -105,16 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 f.checkDevice(f.hardwareType, f.serial + 1);
             } catch (const Exception&) {
             }
+            // Every verify step answered with the residue 0: the file's own fields decide.
+            if (data[0] & 2) {
+                QByteArray zeros;
+                for (int i = 0; i < 32; ++i)
+                    zeros.append("\4\0\0\0\0", 5);
+                runUpdate(f, descriptionFor(f, data[0] & 4), zeros);
+            }
         }
         return 0;
     }
     const int n = rest.isEmpty() ? 0 : uint8_t(rest[0]);
-    QSharedPointer<DeviceCommandProcessor> board(
-        new ScriptedBoard(rest.mid(1, n), rest.mid(1 + n)));
-    FuzzUpdater updater(board);
-    try {
-        updater.update(file);
-    } catch (const CodeException&) {
-    }
+    runUpdate(file, rest.mid(1, n), rest.mid(1 + n));
     return 0;
 }

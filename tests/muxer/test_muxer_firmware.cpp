@@ -115,8 +115,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // The maximum packet stays the one the simulator of this kind reports by itself: the
+        // 4096-byte blocks must fit it, as they must fit a real multiplexer's.
         QVERIFY(sim.reset());
-        QVERIFY(sim.setIdentity({{"max_packet", 65535}}));
         QMutexLocker lock(&clock.mutex);
         clock.sleeps.clear();
     }
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void corruptedMemory();
     void otherType();
     void silentAfterRestart();
+    void blockAboveTheLimit();
 };
 
 void TestMuxerFirmware::updaterOfTheKind()
@@ -246,6 +248,20 @@ void TestMuxerFirmware::silentAfterRestart()
     QCOMPARE(update(file(5000, true)), 0);
     QVERIFY(t.elapsed() < 4000);
     QCOMPARE(sim.requestCount(11), 0);
+}
+
+void TestMuxerFirmware::blockAboveTheLimit()
+{
+    // One byte short of a 4096-byte block with its guard and offset: the error says which
+    // command and both sizes, and the block is not sent.
+    QVERIFY(flash(0x40000));
+    QVERIFY(sim.setIdentity({{"max_packet", 4 + 4 + 4096 + 4 - 1}}));
+    QString text;
+    QCOMPARE(update(file(2 * 4096 + 260, true), &text), int(hek_err::COMMAND_TOO_LONG));
+    QCOMPARE(text, QString::fromUtf8("Длина данных команды 181 (4104 байт) превышает допустимый "
+                                     "размер (4103 байт)"));
+    QCOMPARE(sim.requestCount(181), 0);
+    QCOMPARE(sim.requestCount(202), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMuxerFirmware)
