@@ -286,11 +286,11 @@ int HekApplication::loadSettings(QString& error)
 
 void HekApplication::removeStaleTemporaries()
 {
-    // Left by a save that was killed before it renamed its file into place. A save of another
-    // instance still running is left alone.
+    // Left by a save that was killed before it renamed its file into place (with the writer's
+    // own temporary beside it). A save of another instance still running is left alone.
     const QDir folder(QFileInfo(homeDataFilePath(QString::fromLatin1(settingsFileName))).path());
     const QRegularExpression temporary(
-        QStringLiteral("^%1%2([0-9]{1,19})-[A-Za-z0-9]{6}$")
+        QStringLiteral("^%1%2([0-9]{1,19})-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$")
             .arg(QRegularExpression::escape(QString::fromLatin1(settingsFileName)),
                  QRegularExpression::escape(QString::fromLatin1(savingMark))));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

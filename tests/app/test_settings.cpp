@@ -602,6 +602,8 @@ print(' '.join(app))
         const QString mine = QStringLiteral("hek_ini.gz.hek-saving-%1-")
                                  .arg(QCoreApplication::applicationPid());
         QTest::newRow("ended save, older") << ended + "AbC123" << true << true;
+        QTest::newRow("ended save's writer temporary") << ended + "AbC123.xY7z90" << true << true;
+        QTest::newRow("longer suffix") << ended + "AbC123.xY7z901" << true << false;
         QTest::newRow("ended save, newer than this process") << ended + "AbC123" << false << false;
         QTest::newRow("this process's save") << mine + "zz9Z0q" << true << false;
         QTest::newRow("five characters") << ended + "AbC12" << true << false;
