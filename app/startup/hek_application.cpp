@@ -10,8 +10,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
