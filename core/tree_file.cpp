@@ -219,6 +219,12 @@ int tree_load_file(const QString& path, tree_node** first, QString& error, bool*
     return hek_err::OK;
 }
 
+QString tree_file_cut_on_load_text(const QString& path)
+{
+    return tree_file_text::tr("Файл %1 прочитан, но значение длиннее 4096 байт было обрезано")
+        .arg(path);
+}
+
 tree_node* tree_node_new_qstring(const QString& text, const char* name)
 {
     return tree_node_new(name, text.trimmed().toUtf8().constData());

@@ -33,6 +33,8 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error);
 // Loads a compressed or plain tree file of 3 bytes to 8 MB. On failure *first stays null.
 // *cut (optional): the tree loaded, but a name or value longer than TREE_TEXT_MAX was cut.
 int tree_load_file(const QString& path, tree_node** first, QString& error, bool* cut = nullptr);
+// What the user is told, once, when tree_load_file reported a cut value.
+QString tree_file_cut_on_load_text(const QString& path);
 
 // Nodes from Qt values; null when the name is empty.
 tree_node* tree_node_new_qstring(const QString& text, const char* name);

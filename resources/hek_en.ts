@@ -4354,6 +4354,10 @@ PIDs must lie in the range [%2..%3].
         <source>Файл %1 записан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was saved, but a value longer than 4096 bytes was cut</translation>
     </message>
+    <message>
+        <source>Файл %1 прочитан, но значение длиннее 4096 байт было обрезано</source>
+        <translation>File %1 was read, but a value longer than 4096 bytes was cut</translation>
+    </message>
 </context>
 <context>
     <name>trunning_status_box</name>

@@ -4354,6 +4354,10 @@
         <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
         <translation>Файл %1 не записано: вкладеність вузлів перевищує %2 рівнів</translation>
     </message>
+    <message>
+        <source>Файл %1 прочитан, но значение длиннее 4096 байт было обрезано</source>
+        <translation>Файл %1 прочитано, але значення, довше за 4096 байт, було обрізано</translation>
+    </message>
 </context>
 <context>
     <name>trunning_status_box</name>

@@ -1,4 +1,3 @@
-#include "core/tree_ptr.h"
 #include "app/master/device_master_config_page.h"
 
 #include <QComboBox>
@@ -16,9 +15,9 @@
 #include "app/devices/device_add_widget.h"
 #include "app/master/device_master_summary.h"
 #include "core/device_error_text.h"
+#include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_file.h"
-#include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/model/master_config_action.h"
 #include "device/widgets/slave_device_search_action.h"
@@ -41,8 +40,6 @@ QString defaultAsker(QWidget* parent, const QString& title, const QString& filte
 }
 
 DeviceMasterConfigPage::FileAsker g_asker = &defaultAsker;
-
-using TreeHolder = tree_ptr;
 
 SlaveConfig belowPortCount(const SlaveConfig& config, int portCount)
 {
@@ -397,13 +394,13 @@ void DeviceMasterConfigPage::saveToFile()
         return;
     try {
         const SlaveConfig config = collectConfig();
-        TreeHolder node(slaveRecordsToNode(config));
-        if (!node)
-            throw Exception(tr("Неизвестная ошибка при сохранении конфигурации"));
         QString error;
-        const int code = tree_save_file(node.get(), path, error);
-        if (code != 0 && code != hek_err::TREE_TEXT_CUT)
-            throw Exception(error);
+        const int code = saveSlaveConfigFile(config, path, error);
+        if (code == hek_err::TREE_TEXT_CUT)
+            MsgBox::warningMessage(AppWindow::get(), error);
+        else if (code != 0)
+            throw Exception(error.isEmpty() ? tr("Неизвестная ошибка при сохранении конфигурации")
+                                            : error);
     } catch (const Exception& e) {
         MsgBox::error(AppWindow::get(), e.message());
     }
@@ -416,14 +413,17 @@ void DeviceMasterConfigPage::loadFromFile()
     if (path.isEmpty())
         return;
     try {
-        tree_node* root = nullptr;
+        SlaveConfig inFile;
         QString error;
-        if (tree_load_file(path, &root, error) != 0)
+        bool cut = false;
+        if (loadSlaveConfigFile(path, inFile, error, &cut) != 0)
             throw Exception(error);
-        TreeHolder holder(root);
-        const SlaveConfig config = belowPortCount(slaveRecordsFromNode(root), m_portCount);
-        if (config.isEmpty())
+        // A file is empty by what it holds, whatever ports this board has.
+        if (inFile.isEmpty())
             throw Exception(tr("Выбранный файл не содержит конфигурации!"));
+        if (cut)
+            MsgBox::warningMessage(AppWindow::get(), tree_file_cut_on_load_text(path));
+        const SlaveConfig config = belowPortCount(inFile, m_portCount);
         if (!m_model->isEmpty() && m_model->config() != config) {
             DeviceMasterCompareDialog dialog(m_portCount, tr("Подтвердите изменения"),
                                              AppWindow::get());

@@ -10,9 +10,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -59,10 +63,25 @@ void syncFile(const QString& path)
 #endif
 }
 
+// Whether the process may still be running: only one known to be gone counts as ended.
+bool processEnded(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    if (pid <= 0)
+        return false;
+    if (pid > std::numeric_limits<pid_t>::max())
+        return true;  // no process has such a number
+    return pid != qint64(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    return pid != QCoreApplication::applicationPid();
+#endif
+}
+
 }  // namespace
 
 HekApplication::HekApplication(int& argc, char** argv)
-    : QApplication(argc, argv), deviceManager(nullptr)
+    : QApplication(argc, argv), deviceManager(nullptr),
+      m_startedAt(QDateTime::currentDateTimeUtc())
 {
     setOrganizationName(QStringLiteral("hek"));
     setApplicationName(QStringLiteral("hek"));
@@ -135,7 +154,9 @@ int HekApplication::saveSettings(QString& error)
     // current file and its backup as they were.
     QString tempPath;
     {
-        QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(QStringLiteral("%1%2%3-XXXXXX")
+                                .arg(path, QLatin1String(savingMark))
+                                .arg(QCoreApplication::applicationPid()));
         temp.setAutoRemove(false);
         if (!temp.open()) {
             error = QObject::tr("Не удаётся сохранить настройки приложения");
@@ -264,14 +285,20 @@ int HekApplication::loadSettings(QString& error)
 
 void HekApplication::removeStaleTemporaries()
 {
-    // Left by a save that was killed before it renamed its file into place.
+    // Left by a save that was killed before it renamed its file into place (with the writer's
+    // own temporary beside it). A save of another instance still running is left alone.
     const QDir folder(QFileInfo(homeDataFilePath(QString::fromLatin1(settingsFileName))).path());
     const QRegularExpression temporary(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-            .arg(QRegularExpression::escape(QString::fromLatin1(settingsFileName))));
+        QStringLiteral("^%1%2([0-9]{1,19})-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$")
+            .arg(QRegularExpression::escape(QString::fromLatin1(settingsFileName)),
+                 QRegularExpression::escape(QString::fromLatin1(savingMark))));
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (temporary.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
+        const QRegularExpressionMatch m = temporary.match(name);
+        if (!m.hasMatch() || !processEnded(m.captured(1).toLongLong()))
+            continue;
+        const QFileInfo info(folder.filePath(name));
+        if (info.lastModified().toUTC() < m_startedAt)
+            QFile::remove(info.filePath());
     }
 }
 

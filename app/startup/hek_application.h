@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDateTime>
 #include <QStringList>
 #include <QTranslator>
 
@@ -25,6 +26,9 @@ public:
     static constexpr const char* backupSuffix = ".bak";
     // What a settings file that could not be read is kept as.
     static constexpr const char* unreadableSuffix = ".bad";
+    // A save writes <settings file><savingMark><process id>-<six letters or digits> first: a
+    // name of the program's own, so that start-up removes no file of the user's.
+    static constexpr const char* savingMark = ".hek-saving-";
 
     HekApplication(int& argc, char** argv);
     ~HekApplication() override;
@@ -68,9 +72,11 @@ public:
     MachineValueStore machineStore{MachineValueStore::defaultFolder()};
 
 private:
-    // Removes the temporaries of the settings file that a killed save left in its folder.
+    // Removes the temporaries of the settings file that a killed save left in its folder: those
+    // of a process that has ended, written before this one started.
     void removeStaleTemporaries();
 
+    const QDateTime m_startedAt;
     QStringList m_unreadable;
     QList<QPair<QString, LoadReport>> m_partial;
 };

@@ -17,7 +17,7 @@ bool valid(const svc_pidmap* m) { return m && m->magic == SVC_PIDMAP_MAGIC; }
 bool test_bit(const uint64_t* bits, uint32_t i) { return bits[i / 64] >> (i % 64) & 1; }
 void set_bit(uint64_t* bits, uint32_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
 
-// Enters the CA descriptors of a list; false for a foreign record in it.
+// Enters the CA descriptors of a list; false for a foreign record in it, which is passed over.
 bool enter_ca(svc_pidmap* m, const clist_item* descs)
 {
     bool ok = true;
@@ -25,7 +25,7 @@ bool enter_ca(svc_pidmap* m, const clist_item* descs)
         const svc_desc* d = svc_item_desc(i);
         if (!d) {
             ok = false;
-            break;
+            continue;
         }
         uint16_t ca_pid = 0;
         if (!svc_desc_ca_info(d, nullptr, &ca_pid))
@@ -47,7 +47,11 @@ bool enter_nit_ca(svc_pidmap* m, const svc_nit* n)
     bool ok = enter_ca(m, n->descs);
     for (const clist_item* i = n->transports; i; i = i->next) {
         const svc_transport* t = svc_item_transport(i);
-        ok = ok && t && enter_ca(m, t->descs);
+        if (!t) {
+            ok = false;
+            continue;
+        }
+        ok &= enter_ca(m, t->descs);
     }
     return ok;
 }
@@ -141,12 +145,14 @@ bool svc_pidmap_fill(svc_pidmap* m, const svc_list* list)
 {
     if (!svc_pidmap_clear(m) || !list || list->magic != SVC_LIST_MAGIC)
         return false;
+    // A foreign record or a refused entry makes the result false; the rest is entered all the
+    // same.
     bool ok = true;
     for (const clist_item* i = list->services; i; i = i->next) {
         const svc_service* s = svc_item_service(i);
         if (!s) {
             ok = false;
-            break;
+            continue;
         }
         if (!(s->uf & SVC_UF_ENABLED))
             continue;
@@ -158,7 +164,7 @@ bool svc_pidmap_fill(svc_pidmap* m, const svc_list* list)
             const svc_stream* st = svc_item_stream(j);
             if (!st) {
                 ok = false;
-                break;
+                continue;
             }
             if (!(st->uf & SVC_UF_ENABLED))
                 continue;
@@ -170,7 +176,7 @@ bool svc_pidmap_fill(svc_pidmap* m, const svc_list* list)
         const svc_pidpair* p = svc_item_pidpair(i);
         if (!p) {
             ok = false;
-            break;
+            continue;
         }
         if (p->enabled)
             ok &= svc_pidmap_enter(m, p->in, p->ipid, p->pid, p->is_pcr != 0);

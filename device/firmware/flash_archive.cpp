@@ -35,10 +35,8 @@ QByteArray FlashArchiveHeader::write() const
     return out;
 }
 
-FlashArchiverBase::~FlashArchiverBase()
-{
-    close();
-}
+// An archive never finished goes with the save file, without being renamed into place.
+FlashArchiverBase::~FlashArchiverBase() = default;
 
 bool FlashArchiverBase::open(QIODevice::OpenMode mode)
 {
@@ -56,8 +54,8 @@ bool FlashArchiverBase::open(QIODevice::OpenMode mode)
 
 void FlashArchiverBase::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_file.isOpen() && !m_file.commit())
+        m_state = FileError;
 }
 
 QString FlashArchiverBase::errorString() const
@@ -86,8 +84,10 @@ QString FlashArchiverBase::errorString() const
 
 void FlashArchiverBase::remove()
 {
-    close();
-    m_file.remove();
+    if (!m_file.isOpen())
+        return;
+    m_file.cancelWriting();
+    m_file.commit();  // with writing cancelled, this only drops the temporary file
 }
 
 FlashArchiveWriter::FlashArchiveWriter(const QString& fileName, const uint8_t* key)
@@ -108,7 +108,8 @@ bool FlashArchiveWriter::put(const QByteArray& bytes)
 
 bool FlashArchiveWriter::create(const FlashArchiveHeader& header)
 {
-    if (!open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: every short write shows at once, not only when the file is committed.
+    if (!open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     m_dataCheck = 0xFFFFFFFFu;
     m_fileCheck = 0xFFFFFFFFu;
@@ -187,7 +188,7 @@ bool FlashArchiveWriter::finish()
         return false;
     }
     close();
-    return m_file.error() == QFileDevice::NoError;
+    return m_state == Ok;
 }
 
 FlashArchiverThread::FlashArchiverThread(Device* device, QObject* parent)
@@ -231,8 +232,7 @@ void FlashArchiverThread::run()
     FlashArchiveWriter writer(fileName, m_key);
     if (!writer.create(header)) {
         const QString why = writer.errorString();
-        // A file that was opened but could not take its header goes too; one that could not
-        // be opened is left as it was.
+        // What was written goes; an earlier archive of that name stays as it was.
         if (writer.isOpen())
             writer.remove();
         setError(hek_err::OPEN_FAILED,

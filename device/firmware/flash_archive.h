@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 
@@ -57,13 +57,15 @@ public:
     virtual bool atEnd() const { return m_file.atEnd(); }
 
     QString errorString() const;
-    // Closes the file and deletes it.
+    // Drops what was written; a file of that name from before stays as it was.
     void remove();
     int state() const { return m_state; }
     bool isOpen() const { return m_file.isOpen(); }
 
 protected:
-    QFile m_file;
+    // Written beside the target and renamed over it only when complete (close after finish),
+    // so a failed or cancelled read keeps an earlier archive of the same name.
+    QSaveFile m_file;
     int m_state = Ok;
 };
 

@@ -29,6 +29,9 @@ bool beyond32Bits(const char* text)
 
 }  // namespace
 
+const char* const DeviceFactory::unregisteredTypeKey =
+    QT_TRANSLATE_NOOP("Device", "Незарегистрированный тип: %1");
+
 DeviceFactory& DeviceFactory::instance()
 {
     static DeviceFactory factory;
@@ -69,7 +72,8 @@ QString DeviceFactory::typeKey(Device::HardwareType type) const
     QMutexLocker locker(&m_mutex);
     if (DeviceCreator* c = findCreator(type))
         return QString::fromUtf8(c->typeId());
-    return tr("Незарегистрированный тип: %1").arg(type);
+    // A key goes into files: the source text, whatever the interface language.
+    return QString::fromUtf8(unregisteredTypeKey).arg(type);
 }
 
 QString DeviceFactory::typeName(Device::HardwareType type) const

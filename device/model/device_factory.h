@@ -42,6 +42,7 @@ public:
 
     // The text that stands for a hardware type no creator knows.
     static QString unknownTypeName();
-    // The key of a hardware type without a creator.
-    static QString unregisteredTypeKey();
+    // The key of a hardware type without a creator ("%1": the number) as files hold it: the
+    // source text (context "Device"), translated only where it is shown.
+    static const char* const unregisteredTypeKey;
 };

@@ -1,7 +1,11 @@
 #include "device/model/slave_record.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/byte_cursor.h"
 #include "core/crc32.h"
+#include "core/tree_ptr.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
@@ -25,6 +29,22 @@ constexpr uint kFallbackRate = 9600;
 constexpr size_t kMaxBodySize = 18;
 // The CRC behind a block's body.
 constexpr size_t kCrcSize = 4;
+
+// A serial as the files write it: decimal digits of a value that reads as a non-negative
+// 32-bit integer. Anything else would wrap or be taken as hexadecimal into another serial.
+bool serialFromNode(const tree_node* node, quint32& serial)
+{
+    const QByteArray text(tree_node_value(node));
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok || value > std::numeric_limits<qint32>::max())
+        return false;
+    serial = quint32(value);
+    return true;
+}
 
 DeviceIoInfoPtr ioInfoOf(int type)
 {
@@ -246,10 +266,8 @@ SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)
         } else if (name == "serial") {
             if (serialTaken)
                 continue;
-            const int32_t serial = tree_node_int(c);
-            if (serial < 0)
+            if (!serialFromNode(c, record.serial))
                 return {};
-            record.serial = quint32(serial);
             serialTaken = true;
         } else if (name == "alias") {
             record.alias = tree_node_qstring(c);
@@ -286,6 +304,26 @@ SlaveConfig slaveRecordsFromNode(const tree_node* first)
             config.insert(port, record);
     }
     return config;
+}
+
+int saveSlaveConfigFile(const SlaveConfig& config, const QString& path, QString& error)
+{
+    error.clear();
+    const tree_ptr node(slaveRecordsToNode(config));
+    if (!node)
+        return hek_err::BAD_ARGUMENT;
+    return tree_save_file(node.get(), path, error);
+}
+
+int loadSlaveConfigFile(const QString& path, SlaveConfig& config, QString& error, bool* cut)
+{
+    config.clear();
+    tree_node* first = nullptr;
+    const int rc = tree_load_file(path, &first, error, cut);
+    const tree_ptr tree(first);
+    if (rc == 0)
+        config = slaveRecordsFromNode(tree.get());
+    return rc;
 }
 
 int updateSlaveDevices(Device* master, const SlaveConfig& config, DeviceManager* manager)

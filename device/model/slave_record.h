@@ -58,6 +58,15 @@ tree_node* slaveRecordsToNode(const SlaveConfig& config);
 SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok);
 SlaveConfig slaveRecordsFromNode(const tree_node* first);
 
+// "*.pcfg" files: the node form, compressed. 0, or the code of the failed save with its text;
+// hek_err::TREE_TEXT_CUT: saved, but a value longer than 4096 bytes was cut (the text says so).
+// An empty configuration has no node form: hek_err::BAD_ARGUMENT with no text.
+int saveSlaveConfigFile(const SlaveConfig& config, const QString& path, QString& error);
+// 0 and every usable record of the file (ports not checked against any board), or the code
+// with its text. *cut: the file read, but a value longer than 4096 bytes in it was cut.
+int loadSlaveConfigFile(const QString& path, SlaveConfig& config, QString& error,
+                        bool* cut = nullptr);
+
 // Makes the master's slave devices match the configuration, through the manager
 // (DeviceManager::instance() when none). 0, or SLAVE_UPDATE_INCOMPLETE when a step was
 // refused; ports handled before keep their changes.

@@ -215,9 +215,8 @@ txdvb_desc* txdvb_desc_deserialize(const uint8_t* data, int size, int* consumed)
     if (size - txdvb_desc_header_size < length)
         return nullptr;
     txdvb_desc* desc = txdvb_desc_create(data[6]);
-    // An empty payload keeps the type's own defaults.
-    if (length)
-        desc->set_payload(data + txdvb_desc_header_size, length, true, false);
+    // The bytes as they came, an empty payload too: the tag's defaults are no part of them.
+    desc->set_payload(data + txdvb_desc_header_size, length, true, false);
     desc->set_pid_ref(ref);
     if (consumed)
         *consumed = length + txdvb_desc_header_size;

@@ -100,11 +100,12 @@ int ServicesImport::load(const QString& path, QString* error)
     m_root = nullptr;
     m_output = nullptr;
     m_device.clear();
+    m_cut = false;
     clearLists();
 
     QString text;
     tree_node* first = nullptr;
-    const int rc = tree_load_file(path, &first, text);
+    const int rc = tree_load_file(path, &first, text, &m_cut);
     if (rc != 0) {
         tree_free(first);
         if (error)

@@ -28,7 +28,8 @@ public:
     // renamed "scan_<input>"; other kinds keep their names.
     void addNode(int kind, int input, tree_node* node);
     void appendNode(tree_node* node);
-    // 0, or the code of the failed save with its text in *error.
+    // 0, or the code of the failed save with its text in *error. hek_err::TREE_TEXT_CUT: saved,
+    // but a value longer than 4096 bytes was cut (the text says so).
     int save(const QString& path, QString* error = nullptr) const;
 
     const tree_node* root() const { return m_root; }
@@ -52,6 +53,8 @@ public:
     int load(const QString& path, QString* error = nullptr);
 
     QString device() const { return m_device; }
+    // The file loaded, but a value longer than 4096 bytes in it was cut.
+    bool cut() const { return m_cut; }
     // Input number (as written in the file, not range-checked) -> list, owned by the reader.
     const QMap<int32_t, svc_list*>& inputLists() const { return m_lists; }
     // The last "out_services" node of the file, owned by the reader; null when none.
@@ -64,5 +67,6 @@ private:
     tree_node* m_root = nullptr;
     tree_node* m_output = nullptr;
     QString m_device;
+    bool m_cut = false;
     QMap<int32_t, svc_list*> m_lists;
 };

@@ -7,7 +7,9 @@
 
 #include "analysis/scan/xscan_dialog.h"
 #include "core/device_error_text.h"
+#include "core/error_codes.h"
 #include "core/exception.h"
+#include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "gui_base/msgbox.h"
@@ -240,7 +242,10 @@ void ServicesPageBase::exportServices()
             file.addNode(0, it.key(), tree_node_copy(it.value()));
     file.appendNode(tree_copy(outputs));
     QString error;
-    if (file.save(path, &error) != 0)
+    const int rc = file.save(path, &error);
+    if (rc == hek_err::TREE_TEXT_CUT)
+        MsgBox::warningMessage(this, error);
+    else if (rc != 0)
         MsgBox::error(this, error);
     freeAll();
 }
@@ -257,6 +262,8 @@ void ServicesPageBase::importServices()
         MsgBox::error(this, error);
         return;
     }
+    if (file.cut())
+        MsgBox::warningMessage(this, tree_file_cut_on_load_text(path));
     const bool hasInputs = !file.inputLists().isEmpty();
     const bool hasOutput = file.outputNode() != nullptr;
     int selection = 0;

@@ -154,9 +154,9 @@ public:
     // A new item taking the descriptor itself, appended.
     DescriptorItem* addDescriptor(txdvb_desc* desc);
 
-    // The loop under its node name: "uf" when expanded, then one "desc" per descriptor; none
-    // for an empty loop.
-    tree_node* saveLoop(const char* name) const;
+    // The loop under its node name: "uf" when expanded (unless the owner keeps its expansion
+    // elsewhere), then one "desc" per descriptor; none for an empty loop.
+    tree_node* saveLoop(const char* name, bool withExpansion = true) const;
     // Adds the descriptors of the node's valid "desc" children with the loop's context.
     void loadLoop(const tree_node* node);
 };

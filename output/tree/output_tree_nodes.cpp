@@ -103,12 +103,13 @@ int32_t mapDec(const QMap<QString, QString>& map, const char* key, bool* ok = nu
 
 }  // namespace
 
-tree_node* DescriptorsRootBase::saveLoop(const char* name) const
+tree_node* DescriptorsRootBase::saveLoop(const char* name, bool withExpansion) const
 {
     if (childCount() == 0)
         return nullptr;
     NodeBuilder b(name);
-    b.addExpansion(this);
+    if (withExpansion)
+        b.addExpansion(this);
     for (int i = 0; i < childCount(); ++i) {
         const auto* item = child(i)->type() == DescriptorType ? dynamic_cast<DescriptorItem*>(child(i)) : nullptr;
         if (!item || !item->descriptor())
@@ -217,7 +218,8 @@ tree_node* ElementaryStreamItem::saveNode(bool) const
     b.addHex(nn::pid, m_params.pid);
     b.add(tree_node_new_int(m_params.in, nn::in));
     b.addHex(nn::ipid, m_params.ipid);
-    b.add(saveLoop(nn::pmt_d));
+    // The stream's own "uf" holds its expansion; its "pmt_d" holds the descriptors only.
+    b.add(saveLoop(nn::pmt_d, false));
     return b.node;
 }
 

@@ -58,6 +58,8 @@ SERVICE_A = desc(8191, NONE_INPUT, 0x48, service(1, b'P', b'A'))
 STREAM_ID = desc(8191, 0, 0x52, b'\x05')
 LANGUAGE = desc(8191, 0, 0x0A, b'rus\x00')
 HTML_NAME = b'<b>x</b>&<img src=x>'
+# A descriptor without payload; the test puts every registered tag in place of 0x0A.
+EMPTY_PAYLOAD = desc(0x0123, 1, 0x0A, b'')
 
 fixtures = [
     ('desc_empty', desc_image([])),
@@ -97,6 +99,11 @@ fixtures = [
         programme(0, 1, 0, 8191, 8191, 8191, 8191, 0, 'A', desc_image([LANGUAGE]),
                   struct.pack('>II', PROGRAMME, 0), stream_image([]))])),
     ('programme_record_short', programme_image([], 1) + b'\x00' * 20),
+    ('desc_empty_payload', desc_image([EMPTY_PAYLOAD])),
+    ('programme_empty_payload', programme_image([
+        programme(1, 7, 0, 0x100, 8191, 0x1000, 8191, sdt_flags(1, 0, 4, 0), 'E',
+                  desc_image([EMPTY_PAYLOAD]), desc_image([EMPTY_PAYLOAD]),
+                  stream_image([stream(2, 1, 0x101, 8191, [EMPTY_PAYLOAD])]))]) + desc_image([])),
     ('pids_empty', pids_image([])),
     ('pids_three_of_two', pids_image([(0, 0x100, 8191), (1, 0x200, 8191)], count=3)),
     ('pids_trailing', pids_image([(0, 0x100, 8191), (1, 0x1FFF, 8191)],

@@ -60,6 +60,10 @@ const struct
      "748900030000000100000000000100001fff1fff1fff1fff00000000014174890001000000011fff000000000a047275730074890003000000007489000200000000"},
     {"programme_record_short",
      "74890003000000010000000000000000000000000000000000000000"},
+    {"desc_empty_payload",
+     "74890001000000010123000000010a00"},
+    {"programme_empty_payload",
+     "7489000300000001000000010007000001001fff10001fffa0000000014574890001000000010123000000010a0074890001000000010123000000010a007489000200000001020000000101011fff74890001000000010123000000010a007489000100000000"},
     {"pids_empty",
      "7489000400000000"},
     {"pids_three_of_two",
@@ -130,6 +134,17 @@ struct lists
 };
 
 enum reader_kind { desc_reader, stream_reader, programme_reader, pids_reader };
+
+// The empty descriptor of the "*_empty_payload" fixtures (PID 0x123, input 1, tag 0x0A).
+const QByteArray kEmptyPayload = QByteArray::fromHex("0123000000010a00");
+
+// The fixture with the tag of each of its empty descriptors replaced.
+QByteArray with_empty_tag(const char* name, uint8_t tag)
+{
+    QByteArray retagged = kEmptyPayload;
+    retagged[6] = char(tag);
+    return fixture(name).replace(kEmptyPayload, retagged);
+}
 
 bool run_reader(reader_kind kind, const QByteArray& data, int* consumed, lists& l,
                 bool* has_ca = nullptr, const txdvb_image_entry_factory* factory = nullptr)
@@ -348,6 +363,55 @@ private slots:
         if (QTest::currentDataTag() == QByteArray("PID 0x2000")) {
             QCOMPARE(l.items[0]->descriptor()->pid_ref().pid, uint16_t(8191));
             QCOMPARE(l.items[0]->descriptor()->pid_ref().input_index, -1);
+        }
+    }
+
+    // A descriptor without payload arrives as it was sent, whatever its tag's defaults.
+    void empty_payloads_data()
+    {
+        QTest::addColumn<reader_kind>("kind");
+        QTest::addColumn<int>("tag");
+        int registered = 0;
+        for (int tag = 0; tag < 256; ++tag) {
+            if (!txdvb_desc_is_registered(uint8_t(tag)))
+                continue;
+            ++registered;
+            const QByteArray name = QByteArray::number(tag, 16).rightJustified(2, '0');
+            QTest::newRow(("descriptors " + name).constData()) << desc_reader << tag;
+            QTest::newRow(("programme " + name).constData()) << programme_reader << tag;
+        }
+        QVERIFY(registered > 10);
+        QTest::newRow("descriptors 80, unregistered") << desc_reader << 0x80;
+    }
+
+    void empty_payloads()
+    {
+        QFETCH(reader_kind, kind);
+        QFETCH(int, tag);
+        const QByteArray data = with_empty_tag(
+            kind == desc_reader ? "desc_empty_payload" : "programme_empty_payload", uint8_t(tag));
+        lists l;
+        int consumed = 0;
+        QVERIFY(run_reader(kind, data, &consumed, l));
+        QCOMPARE(consumed, int(data.size()));
+        QList<txdvb_item_xdesc*> rows = l.items;
+        if (kind == programme_reader) {
+            QCOMPARE(l.entries.size(), 1);
+            const txdvb_image_programme* p = txdvb_image_programme_of(l.entries[0]);
+            QVERIFY(p);
+            QCOMPARE(p->image_streams().size(), 1);
+            rows = p->image_pmt_descriptors() + p->image_sdt_descriptors() +
+                   txdvb_image_stream_of(p->image_streams()[0])->image_descriptors();
+        }
+        QCOMPARE(rows.size(), kind == programme_reader ? 3 : 1);
+        for (const txdvb_item_xdesc* row : rows) {
+            const txdvb_desc* d = row->descriptor();
+            QCOMPARE(int(d->tag()), tag);
+            QCOMPARE(int(d->length()), 0);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(d->raw_bytes()), d->total_length()),
+                     QByteArray(1, char(tag)) + '\0');
+            QCOMPARE(d->pid_ref().pid, uint16_t(0x123));
+            QCOMPARE(d->pid_ref().input_index, 1);
         }
     }
 

@@ -282,6 +282,60 @@ private Q_SLOTS:
         g_file.clear();
     }
 
+    // A file whose entries all lie at or above the board's ports holds a configuration: it is
+    // taken (showing no port), not refused as empty.
+    void file_with_ports_above_the_board()
+    {
+        DeviceMasterConfigPage page(6, master);
+        QFile file(dir.filePath("above.pcfg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("6={ type=tuner-oem io_params={ io_type=rs232_brd port=6 rate=9600 } }\n"
+                   "9={ type=tuner-oem }\n");
+        file.close();
+        g_file = file.fileName();
+        QString shown;
+        auto box = whenModal<MsgBox>([&](MsgBox* b) {
+            if (auto* label = b->findChild<QLabel*>(QStringLiteral("msgbox_text")))
+                shown = label->text();
+            b->accept();
+        });
+        page.localAction(8);
+        QVERIFY2(!*box, qPrintable(shown));
+        QVERIFY(page.isChanged());
+        QVERIFY(page.summaryModel()->config().isEmpty());
+        g_file.clear();
+    }
+
+    // A value cut while the file was read is told once; the configuration is still taken.
+    void file_with_a_cut_value()
+    {
+        DeviceMasterConfigPage page(6, master);
+        QFile file(dir.filePath("long.pcfg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1={ type=tuner-oem alias=" + QByteArray(5000, 'a') + " note=" +
+                   QByteArray(5000, 'b') +
+                   " io_params={ io_type=rs232_brd port=1 rate=9600 } }\n");
+        file.close();
+        g_file = file.fileName();
+        QStringList shown;
+        std::function<void(MsgBox*)> answer = [&](MsgBox* b) {
+            if (auto* label = b->findChild<QLabel*>(QStringLiteral("msgbox_text")))
+                shown << label->text();
+            b->accept();
+        };
+        // A second box would be answered by the second watch.
+        auto first = whenModal<MsgBox>(answer);
+        auto second = whenModal<MsgBox>(answer);
+        page.localAction(8);
+        QVERIFY(*first || *second);
+        QCOMPARE(int(*first) + int(*second), 1);
+        QCOMPARE(shown, QStringList{QString::fromUtf8("Файл %1 прочитан, но значение длиннее 4096 "
+                                                      "байт было обрезано")
+                                        .arg(g_file)});
+        QCOMPARE(page.summaryModel()->config().keys(), (QList<int>{1}));
+        g_file.clear();
+    }
+
     void read_updates_the_slave_devices()
     {
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 1},

@@ -590,19 +590,47 @@ print(' '.join(app))
         QCOMPARE(readFile(settingsPath() + ".bad"), text);
     }
 
-    // Only the temporaries of the settings file go, and only at start.
+    // Only the program's own temporaries go at start: of a process that has ended, written
+    // before this one started. A file of the user's beside the settings file stays.
+    void stale_temporaries_removed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("removed");
+        // No process has a number above the kernel's limit (at most 2^22).
+        const QString ended = QStringLiteral("hek_ini.gz.hek-saving-2000000000-");
+        const QString mine = QStringLiteral("hek_ini.gz.hek-saving-%1-")
+                                 .arg(QCoreApplication::applicationPid());
+        QTest::newRow("ended save, older") << ended + "AbC123" << true << true;
+        QTest::newRow("ended save's writer temporary") << ended + "AbC123.xY7z90" << true << true;
+        QTest::newRow("longer suffix") << ended + "AbC123.xY7z901" << true << false;
+        QTest::newRow("ended save, newer than this process") << ended + "AbC123" << false << false;
+        QTest::newRow("this process's save") << mine + "zz9Z0q" << true << false;
+        QTest::newRow("five characters") << ended + "AbC12" << true << false;
+        QTest::newRow("another file's") << "other.gz.hek-saving-2000000000-AbC123" << true << false;
+        for (const char* user : {"hek_ini.gz.backup", "hek_ini.gz.before", "hek_ini.gz.copy01",
+                                 "hek_ini.gz.AbC123", "hek_ini.gz.bak"})
+            QTest::newRow(user) << QString::fromLatin1(user) << true << false;
+    }
+
     void stale_temporaries_removed()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
         ensureHomeDataFolder();
-        const QString folder = m_home->path() + "/.hek/";
-        for (const char* name : {"hek_ini.gz.AbC123", "hek_ini.gz.zz9Z0q", "hek_ini.gz.x",
-                                 "hek_ini.gz.AbC1234", "other.gz.AbC123", "hek_ini.gz.bak"})
-            writeFile(folder + name, "left over");
+        const QString path = m_home->path() + "/.hek/" + name;
+        writeFile(path, "left over");
+        if (old) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                  QFileDevice::FileModificationTime));
+        }
         writeFile(settingsPath(), settingsText("", devNode(3)));
         QCOMPARE(load(), 0);
-        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"hek_ini.gz", "hek_ini.gz.AbC1234", "hek_ini.gz.bak",
-                              "hek_ini.gz.x", "other.gz.AbC123"}));
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(QFileInfo::exists(settingsPath()));
     }
 
     // A value cut on saving: the file is written and the user is told.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/byte_order.h"
+#include "core/clist.h"
 #include "core/crc32.h"
 #include "core/dvb_time.h"
 #include "core/service/svc_image.h"
@@ -388,6 +389,67 @@ private Q_SLOTS:
                 p[4] == 0x133 && p[5] == 0x8333);
         const uint16_t* pcr = svc_pidmap_used_list(m.get(), nullptr, &stored, &total);
         QVERIFY(stored == 1 && pcr[0] == 0x60);
+    }
+
+    // A record of another kind in any list fails the fill and is passed over; what follows it
+    // is still entered.
+    void pidmap_foreign_records_passed_over()
+    {
+        svc_expid foreign{SVC_EXPID_MAGIC, 0x77};
+        QList<clist_item*> planted;
+        const auto plant = [&](clist_item** list) {
+            svc_list_append(list, &foreign);
+            planted << clist_last(*list);
+        };
+        const auto ca = [](const char* hex, uint16_t ipid) {
+            svc_desc* d = desc(hex);
+            d->in = 0;
+            d->ipid = ipid;
+            return d;
+        };
+        svc_stream* first = stream(2, 0x201);
+        first->in = 0;
+        first->ipid = 0x101;
+        svc_service* s = service(1, 0x100, 0x200, {});
+        s->in = 0;
+        s->ipcr_p = 0x100;
+        plant(&s->streams);
+        svc_list_append(&s->streams, first);
+        plant(&s->pmt_descs);
+        svc_list_append(&s->pmt_descs, ca("09040B00E333", 0x130));
+        svc_stream* second = stream(2, 0x202);
+        second->in = 0;
+        second->ipid = 0x102;
+        plant(&second->descs);
+        svc_list_append(&second->descs, ca("09040B00E335", 0x150));
+        svc_service* later = service(2, 0x110, 8191, {second});
+        later->in = 0;
+
+        ListPtr l = listOf({});
+        plant(&l->services);
+        svc_list_append(&l->services, s);
+        svc_list_append(&l->services, later);
+        svc_pidpair* pair = svc_pidpair_new();
+        pair->in = 0;
+        pair->ipid = 0x50;
+        pair->pid = 0x60;
+        plant(&l->pidpairs);
+        svc_list_append(&l->pidpairs, pair);
+        l->nit_actual = svc_nit_new();
+        plant(&l->nit_actual->transports);
+        svc_transport* t = svc_transport_new();
+        svc_list_append(&t->descs, ca("09040B00E344", 0x140));
+        svc_list_append(&l->nit_actual->transports, t);
+
+        MapPtr m(svc_pidmap_new(1, 16, 4));
+        QVERIFY(!svc_pidmap_fill(m.get(), l.get()));
+        uint32_t stored = 0, total = 0;
+        const uint16_t* p = svc_pidmap_input_list(m.get(), 0, nullptr, 0, nullptr, &stored, &total);
+        QList<uint16_t> pairs(p, p + 2 * stored);
+        QCOMPARE(pairs, (QList<uint16_t>{0x50, 0x8060, 0x100, 0x8200, 0x101, 0x8201, 0x102, 0x8202,
+                                         0x130, 0x8333, 0x140, 0x8344, 0x150, 0x8335}));
+        for (clist_item* i : planted)
+            i->data = nullptr;  // not the lists' to free
     }
 
     void pidmap_capacity_and_extras()

@@ -1,6 +1,6 @@
 // The flash archive: the simulator's flash read into an archive that a Python reader
 // (struct, python3-cryptography AES-128-ECB, zlib, crcmod) takes apart again; the writer's block
-// and padding rules; every failure removes the unfinished file.
+// and padding rules; every failure drops the unfinished file and keeps an earlier archive.
 
 #include "sim_device.h"
 #include "support/devsim.h"
@@ -12,6 +12,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +93,35 @@ class TestFlashArchive : public QObject
         }
         return out;
     }
+    // An archive from before at the path, or none; the folder is emptied first.
+    QByteArray putEarlier(const QString& path, bool earlier)
+    {
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+        if (!earlier)
+            return {};
+        const QByteArray before("an earlier archive");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size())
+            return {};
+        return before;
+    }
+    // The path holds what it held before (nothing, or the earlier archive) and nothing else
+    // was left in the folder.
+    void keptAsBefore(const QString& path, const QByteArray& before)
+    {
+        QFile f(path);
+        if (before.isEmpty()) {
+            QVERIFY(!f.exists());
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            return;
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
     std::unique_ptr<FlashArchiverThread> thread(const QString& path)
     {
         auto t = std::make_unique<FlashArchiverThread>(device.get());
@@ -126,9 +156,9 @@ private Q_SLOTS:
     void blocksOfTenChunks();
     void noPaddingOnBoundary();
     void writerState();
-    void failuresRemoveFile_data();
-    void failuresRemoveFile();
-    void cancelRemovesFile();
+    void failuresKeepEarlierFile_data();
+    void failuresKeepEarlierFile();
+    void cancelKeepsEarlierFile();
     void unwritablePath();
 };
 
@@ -141,6 +171,7 @@ void TestFlashArchive::readsWholeFlash_data()
     QList<int> eleven(10, 8000);
     eleven << 5;
     QTest::newRow("80005: eleven chunks, two blocks") << 80005 << eleven << 2;
+    QTest::newRow("8001 over an earlier archive") << 8001 << QList<int>{8000, 1} << 1;
 }
 
 void TestFlashArchive::readsWholeFlash()
@@ -150,9 +181,11 @@ void TestFlashArchive::readsWholeFlash()
     QFETCH(int, blocks);
     QVERIFY(flash(size));
     const QString path = dir.filePath(QStringLiteral("a.zaff"));
+    putEarlier(path, QByteArray(QTest::currentDataTag()).contains("earlier"));
     auto t = thread(path);
     runToEnd(*t);
     QCOMPARE(t->errorCode(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.zaff"});
     QCOMPARE(readLengths(), reads);
     QCOMPARE(sim.requestCount(207), 1);
     QCOMPARE(sim.requestCount(208), 1);
@@ -246,31 +279,37 @@ void TestFlashArchive::writerState()
     QCOMPARE(w.errorString(), QString::fromUtf8("Файл уже открыт."));
     w.remove();
     QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(dir.path()).entryList({"s.zaff*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-void TestFlashArchive::failuresRemoveFile_data()
+void TestFlashArchive::failuresKeepEarlierFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("scriptCode");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("closes");  // 208 sent
-    QTest::newRow("device checksum differs") << "flash_checksum" << 0 << int(hek_err::CHECKSUM_ERROR)
-                                             << QString::fromUtf8("Контрольные суммы не совпадают")
-                                             << 1;
-    QTest::newRow("207 fails") << QString() << 207 << int(hek_err::BAD_COMMAND_PARAMS) << QString()
-                               << 0;
-    QTest::newRow("read fails") << QString() << 203 << int(hek_err::BAD_COMMAND_PARAMS)
-                                << QString() << 1;
+    QTest::addColumn<bool>("earlier");  // an archive from before at the path
+    for (bool earlier : {false, true}) {
+        const char* over = earlier ? ", earlier archive kept" : "";
+        QTest::addRow("device checksum differs%s", over)
+            << "flash_checksum" << 0 << int(hek_err::CHECKSUM_ERROR)
+            << QString::fromUtf8("Контрольные суммы не совпадают") << 1 << earlier;
+        QTest::addRow("207 fails%s", over)
+            << QString() << 207 << int(hek_err::BAD_COMMAND_PARAMS) << QString() << 0 << earlier;
+        QTest::addRow("read fails%s", over)
+            << QString() << 203 << int(hek_err::BAD_COMMAND_PARAMS) << QString() << 1 << earlier;
+    }
 }
 
-void TestFlashArchive::failuresRemoveFile()
+void TestFlashArchive::failuresKeepEarlierFile()
 {
     QFETCH(QString, fault);
     QFETCH(int, scriptCode);
     QFETCH(int, code);
     QFETCH(QString, text);
     QFETCH(int, closes);
+    QFETCH(bool, earlier);
     QVERIFY(flash(20000));
     if (!fault.isEmpty())
         QVERIFY(sim.commandOk({{"cmd", "flash_fault"}, {"mode", fault}}));
@@ -278,27 +317,30 @@ void TestFlashArchive::failuresRemoveFile()
         QVERIFY(sim.setScript(scriptCode, QJsonArray{QJsonObject{{"status", int(hek_err::BAD_COMMAND_PARAMS)},
                                                                  {"text", "refused"}}}));
     const QString path = dir.filePath(QStringLiteral("f.zaff"));
+    const QByteArray before = putEarlier(path, earlier);
+    QCOMPARE(before.isEmpty(), !earlier);
     auto t = thread(path);
     runToEnd(*t);
     QCOMPARE(t->errorCode(), code);
     if (!text.isEmpty())
         QCOMPARE(t->errorText(), text);
-    QVERIFY(!QFile::exists(path));
+    keptAsBefore(path, before);
     QCOMPARE(sim.requestCount(208), closes);
 }
 
-void TestFlashArchive::cancelRemovesFile()
+void TestFlashArchive::cancelKeepsEarlierFile()
 {
     QVERIFY(flash(40 * 8000));
     QVERIFY(sim.setDelay(203, 40));
     const QString path = dir.filePath(QStringLiteral("c.zaff"));
+    const QByteArray before = putEarlier(path, true);
     auto t = thread(path);
     t->start();
     QTRY_VERIFY_WITH_TIMEOUT(sim.requestCount(203) >= 2, 10000);
     t->abort();
     QVERIFY(t->wait(30000));
     QCOMPARE(t->errorCode(), int(hek_err::CANCELLED));
-    QVERIFY(!QFile::exists(path));
+    keptAsBefore(path, before);
     QCOMPARE(sim.requestCount(208), 1);
     QVERIFY(sim.requestCount(203) < 40);
 }

@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include "board_kinds.h"
@@ -277,6 +278,62 @@ private Q_SLOTS:
             QCOMPARE(r, SlaveRecord());
     }
 
+    // Serials as the settings file takes them: decimal, never wrapped into another one.
+    void node_serials_data()
+    {
+        QTest::addColumn<QByteArray>("serial");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<uint>("value");
+        QTest::newRow("decimal") << QByteArray("1234") << true << 1234u;
+        QTest::newRow("0") << QByteArray("0") << true << 0u;
+        QTest::newRow("largest") << QByteArray("2147483647") << true << 2147483647u;
+        QTest::newRow("beyond 32 bits") << QByteArray("4294968530") << false << 0u;
+        QTest::newRow("32 bits") << QByteArray("2147483648") << false << 0u;
+        QTest::newRow("very long") << QByteArray(40, '9') << false << 0u;
+        QTest::newRow("letters") << QByteArray("abc") << false << 0u;
+        QTest::newRow("0x") << QByteArray("0x10") << false << 0u;
+        QTest::newRow("sign") << QByteArray("+12") << false << 0u;
+        QTest::newRow("negative") << QByteArray("-1") << false << 0u;
+        QTest::newRow("blank inside") << QByteArray("'12 3'") << false << 0u;
+    }
+    void node_serials()
+    {
+        QFETCH(QByteArray, serial);
+        QFETCH(bool, usable);
+        QFETCH(uint, value);
+        TreePtr node = TestSupport::parseTree("0={ type=modulator-dvb-s2 serial=" + serial + " }");
+        QVERIFY(node);
+        bool ok = !usable;
+        const SlaveRecord r = slaveRecordFromNode(node.get(), ok);
+        QCOMPARE(ok, usable);
+        QCOMPARE(r.serial, quint32(value));
+        // A kind without serial numbers is refused a bad serial all the same.
+        TreePtr plain = TestSupport::parseTree("0={ type=tuner-oem serial=" + serial + " }");
+        slaveRecordFromNode(plain.get(), ok);
+        QCOMPARE(ok, usable);
+    }
+
+    // The unregistered-type key is written as its source text, whatever language is installed.
+    void unregistered_key_in_source_text()
+    {
+        class Everything : public QTranslator
+        {
+        public:
+            bool isEmpty() const override { return false; }
+            QString translate(const char*, const char*, const char*, int) const override
+            {
+                return QStringLiteral("translated %1");
+            }
+        } translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        SlaveRecord unknown;
+        unknown.type = 1234;
+        TreePtr node(slaveRecordToNode(unknown, "0"));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(QString::fromUtf8(tree_node_child_value(node.get(), "type")),
+                 QString::fromUtf8("Незарегистрированный тип: 1234"));
+    }
+
     void chain_reading()
     {
         TreePtr chain = TestSupport::parseTree(
@@ -306,6 +363,47 @@ private Q_SLOTS:
         QVERIFY(back);
         QCOMPARE(slaveRecordsFromNode(back.get()),
                  (SlaveConfig{{0, tuner(0, "9600")}, {4, framed(77, 4)}}));
+    }
+
+    // A value longer than 4096 bytes is cut when a ".pcfg" file is saved and when one is read;
+    // both say so.
+    void pcfg_cut_values()
+    {
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("long.pcfg");
+        SlaveRecord named = tuner(0, "9600");
+        named.alias = QString(5000, QLatin1Char('a'));
+        QString error;
+        QCOMPARE(saveSlaveConfigFile({{0, named}}, saved, error), int(hek_err::TREE_TEXT_CUT));
+        QCOMPARE(error, QString::fromUtf8("Файл %1 записан, но значение длиннее 4096 байт было "
+                                          "обрезано")
+                            .arg(saved));
+        SlaveConfig back;
+        bool cut = true;
+        QCOMPARE(loadSlaveConfigFile(saved, back, error, &cut), 0);
+        QVERIFY(!cut);
+        named.alias.truncate(4096);
+        QCOMPARE(back, (SlaveConfig{{0, named}}));
+
+        const QString written = dir.filePath("plain.pcfg");
+        QFile plain(written);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("0={ type=tuner-oem alias=" + QByteArray(5000, 'b') + " extra=" +
+                    QByteArray(5000, 'c') + " }\n");
+        plain.close();
+        QCOMPARE(loadSlaveConfigFile(written, back, error, &cut), 0);
+        QVERIFY(cut);
+        QCOMPARE(back.value(0).alias, QString(4096, QLatin1Char('b')));
+        QCOMPARE(tree_file_cut_on_load_text(written),
+                 QString::fromUtf8("Файл %1 прочитан, но значение длиннее 4096 байт было "
+                                   "обрезано")
+                     .arg(written));
+
+        QCOMPARE(saveSlaveConfigFile({}, saved, error), int(hek_err::BAD_ARGUMENT));
+        QVERIFY(error.isEmpty());
+        QVERIFY(loadSlaveConfigFile(dir.filePath("none.pcfg"), back, error) != 0);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(back.isEmpty());
     }
 
     void update_slave_devices()

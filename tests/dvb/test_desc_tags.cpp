@@ -392,6 +392,30 @@ private Q_SLOTS:
         QVERIFY(e.differs(reset));
     }
 
+    // The country code of an entry: letters in upper case, anything else "?", and so written
+    // again.
+    void local_time_offset_country_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("lower case") << hex("727573") << hex("525553");
+        QTest::newRow("digit") << hex("523153") << hex("523f53");
+        QTest::newRow("high bit") << hex("d25553") << hex("3f5553");
+        QTest::newRow("zero and blank") << hex("002055") << hex("3f3f55");
+    }
+
+    void local_time_offset_country()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, written);
+        const QByteArray entry = code + hex("02" "0300" "d79d123000" "0400");
+        txdesc58_element e;
+        QVERIFY(e.parse(reinterpret_cast<const uint8_t*>(entry.constData())));
+        uint8_t bytes[13];
+        QVERIFY(e.encode(bytes));
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(bytes), 13), written + entry.mid(3));
+    }
+
 
     void country_availability()
     {
@@ -424,6 +448,30 @@ private Q_SLOTS:
         QVERIFY(!txdesc49_build(true, {0}, &error));
         QVERIFY(error.startsWith(QStringLiteral("Введите 3 латинских символа")));
         QVERIFY(!txdesc49_build(true, {iso3166_code_from_qstring(QStringLiteral("RU"))}, &error));
+    }
+
+    // Three positions are written as upper-case letters, anything else as "?".
+    void country_availability_build_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("letters") << hex("727573") << hex("525553");
+        QTest::newRow("digit") << hex("523153") << hex("523f53");
+        QTest::newRow("question marks") << hex("3f3f3f") << hex("3f3f3f");
+        QTest::newRow("control bytes") << hex("01027f") << hex("3f3f3f");
+    }
+
+    void country_availability_build()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, written);
+        const auto* c = reinterpret_cast<const uint8_t*>(code.constData());
+        const uint32_t packed = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+        QString error = QStringLiteral("untouched");
+        std::unique_ptr<txdesc49> d(txdesc49_build(false, {packed}, &error));
+        QVERIFY2(d, qPrintable(error));
+        QCOMPARE(d->payload_bytes(), hex("7f") + written);
+        QVERIFY(d->is_valid());
     }
 
 

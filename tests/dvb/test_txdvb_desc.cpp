@@ -303,8 +303,9 @@ private Q_SLOTS:
                                           << QByteArray();
         QTest::newRow("trailing bytes stay") << hex("0064000000004A01AAFFFF") << true << 9 << 100
                                              << 0 << hex("AA");
-        QTest::newRow("registered, empty keeps defaults")
-            << hex("1FFFFFFFFFFFF000") << true << 8 << 8191 << -1 << hex("0102");
+        // The tag's defaults (01 02) are not what was sent.
+        QTest::newRow("registered, empty stays empty")
+            << hex("1FFFFFFFFFFFF000") << true << 8 << 8191 << -1 << QByteArray();
         QTest::newRow("registered, refused payload forced")
             << hex("1FFFFFFFFFFFF001EE") << true << 9 << 8191 << -1 << hex("EE");
     }

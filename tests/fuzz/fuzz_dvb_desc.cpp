@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (consumed < 8 || consumed > total - offset || d->pid_ref().pid > 8191 ||
             d->pid_ref().input_index < -1)
             abort();
-        // what was read writes back to the same tag and payload
+        // what was read writes back to the same tag and payload, an empty one too
         const QByteArray again = d->serialize(false);
         const uint8_t* p = data + offset;
-        if (p[7] != 0 && (again.size() != consumed ||
-                          std::memcmp(again.constData() + 6, p + 6, size_t(consumed - 6)) != 0))
+        if (again.size() != consumed ||
+            std::memcmp(again.constData() + 6, p + 6, size_t(consumed - 6)) != 0)
             abort();
         offset += consumed;
     }

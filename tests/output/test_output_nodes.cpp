@@ -125,7 +125,7 @@ private Q_SLOTS:
         OutputProgrammeItem* p = stream.programmesRoot()->addProgramme();
         ElementaryStreamItem* es = p->streamsItem()->addStream();
         es->setCheckState(0, Qt::Unchecked);
-        QVERIFY(line(*es).startsWith("sm={ uf=0x0 tp=1 pid=0x1fff in=0 ipid=0x1fff"));
+        QCOMPARE(line(*es), QByteArray("sm={ uf=0x0 tp=1 pid=0x1fff in=0 ipid=0x1fff }"));
         // Expansion is a tree's: the items below sit in one.
         QTreeWidget view;
         auto* owned = new OutputStreamItem(193);
@@ -134,10 +134,14 @@ private Q_SLOTS:
         ElementaryStreamItem* e = q->streamsItem()->addStream();
         e->addDescriptor(desc(QByteArray("\x52\x01\x07", 3)));
         ttreewidget_item::expand_recursive(owned, true);
-        QVERIFY(line(*e).startsWith("sm={ uf=0x80000001 "));
+        // The stream's expansion is in its own "uf"; its "pmt_d" holds the descriptors only.
+        QCOMPARE(line(*e), QByteArray("sm={ uf=0x80000001 tp=1 pid=0x1fff in=0 ipid=0x1fff "
+                                      "pmt_d={ desc={ raw=0x520107 } } }"));
         QVERIFY(line(*q).contains(" uf=0x80000007 "));
         ttreewidget_item::expand_recursive(owned, false);
         QVERIFY(line(*q).contains(" uf=0x7 "));
+        QCOMPARE(line(*e), QByteArray("sm={ uf=0x1 tp=1 pid=0x1fff in=0 ipid=0x1fff "
+                                      "pmt_d={ desc={ raw=0x520107 } } }"));
     }
 
     void values()

@@ -249,6 +249,38 @@ private slots:
         QVERIFY2(boxes.texts().first().contains(file), qPrintable(boxes.texts().first()));
     }
 
+    // A value longer than 4096 bytes is cut: on saving and on loading the user is told once.
+    void longValueCutReportedOnce()
+    {
+        PageTest::Dev dev;
+        Page page(&dev);
+        const QByteArray longValue(5000, 'v');
+        page.output = outputNode(longValue.constData());
+        tree_node_new_child(page.output, "y", longValue.constData());
+        const QString saved = freshPath();
+        {
+            BoxScript boxes;
+            FileAnswer files(saved);
+            page.exportServices();
+            QCOMPARE(boxes.texts(),
+                     QStringList{u("Файл %1 записан, но значение длиннее 4096 байт было обрезано")
+                                     .arg(saved)});
+        }
+        const QString file = makeFile(
+            QStringLiteral("long.spr"),
+            "out=gzip.compress(text.replace('x=file','x='+'v'*5000+'\\r\\n y='+'w'*5000)"
+            ".encode())",
+            false, true);
+        QVERIFY(!file.isEmpty());
+        BoxScript boxes;
+        FileAnswer files(file);
+        page.importServices();
+        QCOMPARE(boxes.texts(),
+                 QStringList{u("Файл %1 прочитан, но значение длиннее 4096 байт было обрезано")
+                                 .arg(file)});
+        QCOMPARE(outputValue(page), QByteArray(4096, 'v'));
+    }
+
     // ---- Import ----
 
     void importChoiceCancelledChangesNothing()

@@ -8,9 +8,10 @@ namespace {
 constexpr uint8_t kTag = 0x49;
 constexpr int kMaxCodes = 84;
 
-bool is_letter(char c)
+// No code, or one of two positions, would go out as "??" or two letters and a zero byte.
+bool has_three_positions(uint32_t code)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return (code & 0xFF0000u) != 0;
 }
 
 }  // namespace
@@ -57,17 +58,15 @@ txdesc49* txdesc49_build(bool allowed, const QList<uint32_t>& codes, QString* er
     }
     QByteArray payload(1, allowed ? char(0xFF) : char(0x7F));
     for (uint32_t code : codes) {
-        char buf[4] = {};
-        iso3166_code_to_chars(code, buf);
-        // No code, or a two-letter one, would go out as "??" or two letters and a zero byte.
-        if (!is_letter(buf[0]) || !is_letter(buf[1]) || !is_letter(buf[2])) {
+        if (!has_three_positions(code)) {
             if (error)
                 *error = QCoreApplication::translate(
                     "tiso_3166", "Введите 3 латинских символа без пробелов в верхнем регистре\n"
                                  "или выберите страну из списка");
             return nullptr;
         }
-        payload.append(buf, 3);
+        char buf[4] = {};
+        payload.append(iso3166_code_to_chars(code, buf), 3);
     }
     auto* desc = new txdesc49;
     desc->set_payload(payload, true, false);

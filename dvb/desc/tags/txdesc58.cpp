@@ -31,7 +31,8 @@ bool txdesc58_element::parse(const uint8_t* bytes)
     reset();
     if (!bytes)
         return false;
-    country = iso3166_code_pack3(reinterpret_cast<const char*>(bytes));
+    // Bytes that are no letters read as "?".
+    country = iso3166_code_parse3(reinterpret_cast<const char*>(bytes));
     region = bytes[3] >> 2;
     polarity = (bytes[3] & 0x01) != 0;
     offset = get_u16_be(bytes + 4);
