@@ -24,6 +24,7 @@
 #include "device/widgets/slave_device_search_action.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
+#include "gui_base/ticon_store.h"
 #include "gui_base/twidget.h"
 
 namespace {
@@ -135,8 +136,11 @@ DeviceMasterConfigPage::DeviceMasterConfigPage(int portCount, Device* device, QW
     addPageAction(DevicePageActionType::FileOpen, true);
     addPageAction(DevicePageActionType::Poll);
     addPageAction(DevicePageActionType::Write);
-    if (DevicePageAction* a = pageAction(DevicePageActionType::SearchSlaves))
-        a->setIcon(QIcon(QStringLiteral(":/icon_search_devs-32")));
+    // These types have no standard look: the page gives their icons.
+    const ticon_store& icons = ticon_store::instance();
+    pageAction(DevicePageActionType::SearchSlaves)->setIcon(icons.icon(QStringLiteral("search_devs")));
+    pageAction(DevicePageActionType::FileSave)->setIcon(icons.icon(QStringLiteral("save_file")));
+    pageAction(DevicePageActionType::FileOpen)->setIcon(icons.icon(QStringLiteral("open_file")));
     relang();
 }
 

@@ -31,6 +31,7 @@
 #include "device/widgets/device_search_dialog.h"
 #include "device/widgets/slave_device_search_action.h"
 #include "gui_base/msgbox.h"
+#include "gui_base/ticon_store.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "support/devsim.h"
@@ -165,6 +166,22 @@ private Q_SLOTS:
         QCOMPARE(page.title(), QString::fromUtf8("Управляемые устройства"));
         QCOMPARE(page.portSelector()->count(), 6);
         QCOMPARE(page.portSelector()->itemText(5), QString::fromUtf8("Порт №6"));
+        // Detect, save and load at the left: their icons come from the page itself; the two
+        // file actions show no text, only the icon and a tool tip.
+        const ticon_store& icons = ticon_store::instance();
+        const struct { int type; const char* icon; const char* text; const char* tip; } own[] = {
+            {65, "search_devs", "Определить устройства", ""},
+            {7, "save_file", "", "Сохранить в файл"},
+            {8, "open_file", "", "Загрузить из файла"}};
+        for (const auto& a : own) {
+            DevicePageAction* action = page.pageAction(a.type);
+            QVERIFY(action && action->isLeft());
+            QVERIFY(!action->icon().isNull());
+            QCOMPARE(action->icon().cacheKey(), icons.icon(QLatin1String(a.icon)).cacheKey());
+            QCOMPARE(action->text(), QString::fromUtf8(a.text));
+            if (*a.tip)
+                QCOMPARE(action->toolTip(), QString::fromUtf8(a.tip));
+        }
         SlaveRecord named = framed(77, 2, 4, 3);
         const SlaveConfig config{{0, tuner(0, 1, 2)}, {2, named}};
         page.showConfig(config, true);
