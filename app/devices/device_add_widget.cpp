@@ -1,7 +1,7 @@
 #include "app/devices/device_add_widget.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -97,23 +97,26 @@ DeviceAddWidget::DeviceAddWidget(int port, const QSet<QString>& masterTypes, QWi
 void DeviceAddWidget::build()
 {
     m_io->setObjectName(QStringLiteral("ioParams"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // Captions beside their fields; a row too narrow for both puts its field below.
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_typeLabel = new tlabel(this);
     m_combo = new DeviceCombo(this);
     m_combo->setObjectName(QStringLiteral("deviceCombo"));
+    // Never narrower than its longest kind name.
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_serialLabel = new tlabel(this);
     m_serialEdit = new tline_edit(this);
     m_serialEdit->setObjectName(QStringLiteral("serialEdit"));
     m_serialEdit->setValidator(new UIntValidator(m_serialEdit));
     m_typeLabel->setBuddy(m_combo);
     m_serialLabel->setBuddy(m_serialEdit);
-    grid->addWidget(m_typeLabel, 0, 0);
-    grid->addWidget(m_combo, 0, 1);
-    grid->addWidget(m_serialLabel, 1, 0);
-    grid->addWidget(m_serialEdit, 1, 1);
-    grid->addWidget(m_io, 2, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
+    form->addRow(m_typeLabel, m_combo);
+    form->addRow(m_serialLabel, m_serialEdit);
+    form->addRow(m_io);
 
     m_combo->fill(m_mode);
     connect(m_combo, &DeviceCombo::currentTypeChanged, this, &DeviceAddWidget::onDevTypeChange);
