@@ -606,7 +606,7 @@ private slots:
         UnsupportedDevice dev("zz-unknown", 5, node);
         DevicePropWidget widget(&dev, true);
         QCOMPARE(widget.count(), 1);
-        QCOMPARE(widget.tabText(0), QString());
+        QCOMPARE(widget.tabText(0), QString::fromUtf8("Неизвестное устройство"));
         auto* label = widget.widget(0)->findChild<QLabel*>();
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Неизвестный тип устройства: zz-unknown"));
