@@ -133,8 +133,22 @@ inline QStringList clippedTexts(QWidget* root)
                     if (!viewport.contains(cell))
                         continue;
                     const QString text = index.data().toString();
+                    if (text.isEmpty())
+                        continue;
+                    if (table->wordWrap()) {
+                        // Wrapped at blanks: the longest word and all lines must fit the cell.
+                        const QRect wrapped = table->fontMetrics().boundingRect(
+                            QRect(0, 0, qMax(1, cell.width() - 2 * margin), 1 << 20),
+                            Qt::TextWordWrap, text);
+                        if (wrapped.width() + 2 * margin > cell.width() ||
+                            wrapped.height() > cell.height())
+                            out << describe(table, text, wrapped.width() + 2 * margin,
+                                            cell.width()) +
+                                       QStringLiteral(" (wrapped in %1 px height)").arg(cell.height());
+                        continue;
+                    }
                     const int need = textWidth(table, text) + 2 * margin;
-                    if (!text.isEmpty() && need > cell.width())
+                    if (need > cell.width())
                         out << describe(table, text, need, cell.width());
                 }
             }
