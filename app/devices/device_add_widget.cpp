@@ -1,7 +1,7 @@
 #include "app/devices/device_add_widget.h"
 
 #include <QCoreApplication>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,7 +87,7 @@ DeviceAddWidget::DeviceAddWidget(int mode, QWidget* parent) : QWidget(parent), m
 }
 
 DeviceAddWidget::DeviceAddWidget(int port, const QSet<QString>& masterTypes, QWidget* parent)
-    : QWidget(parent), m_mode(DeviceCombo::SlaveKinds), m_port(port)
+    : QWidget(parent), m_mode(DeviceCombo::SlaveKinds), m_port(port), m_portPanel(true)
 {
     m_io = port == -1 ? new DeviceIoParamsWidget(this)
                       : new DeviceIoParamsWidget(port, masterTypes, this);
@@ -97,26 +97,33 @@ DeviceAddWidget::DeviceAddWidget(int port, const QSet<QString>& masterTypes, QWi
 void DeviceAddWidget::build()
 {
     m_io->setObjectName(QStringLiteral("ioParams"));
-    // Captions beside their fields; a row too narrow for both puts its field below.
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
     m_typeLabel = new tlabel(this);
     m_combo = new DeviceCombo(this);
     m_combo->setObjectName(QStringLiteral("deviceCombo"));
-    // Never narrower than its longest kind name.
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_serialLabel = new tlabel(this);
     m_serialEdit = new tline_edit(this);
     m_serialEdit->setObjectName(QStringLiteral("serialEdit"));
     m_serialEdit->setValidator(new UIntValidator(m_serialEdit));
     m_typeLabel->setBuddy(m_combo);
     m_serialLabel->setBuddy(m_serialEdit);
-    form->addRow(m_typeLabel, m_combo);
-    form->addRow(m_serialLabel, m_serialEdit);
-    form->addRow(m_io);
+    if (m_portPanel) {
+        // A master port's panel shares the page with the port summary: the captions stand
+        // above their fields, so that the longest kind name fits the window's minimum width.
+        grid->addWidget(m_typeLabel, 0, 0);
+        grid->addWidget(m_combo, 1, 0);
+        grid->addWidget(m_serialLabel, 2, 0);
+        grid->addWidget(m_serialEdit, 3, 0);
+        grid->addWidget(m_io, 4, 0);
+    } else {
+        grid->addWidget(m_typeLabel, 0, 0);
+        grid->addWidget(m_combo, 0, 1);
+        grid->addWidget(m_serialLabel, 1, 0);
+        grid->addWidget(m_serialEdit, 1, 1);
+        grid->addWidget(m_io, 2, 0, 1, 2);
+        grid->setColumnStretch(1, 1);
+    }
 
     m_combo->fill(m_mode);
     connect(m_combo, &DeviceCombo::currentTypeChanged, this, &DeviceAddWidget::onDevTypeChange);

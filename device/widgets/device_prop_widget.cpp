@@ -30,6 +30,9 @@ DevicePropertyPage::DevicePropertyPage(DevicePage* page, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
+    // The tab's own background, as without the scroll area.
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
     layout->addWidget(scroll);
     const QList<DevicePageAction*> actions = page->pageActions();
     if (!actions.isEmpty()) {
