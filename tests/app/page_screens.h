@@ -16,7 +16,7 @@
 //
 // shoot() saves <build>/screenshots/<folder>/<platform>/<name>_<language>.png (and, on a real
 // display, the whole screen beside it) and fails on a text cut off anywhere in the window and on
-// Russian left in English or Ukrainian. Pages read nothing from their device by themselves.
+// Russian left in English or Ukrainian. Unless asked, pages read nothing from their device.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,6 +42,7 @@
 #include "app/mainwindow/main_window.h"
 #include "app/startup/app_settings.h"
 #include "app/startup/hek_application.h"
+#include "app/startup/registration.h"
 #include "device/model/device.h"
 #include "device/widgets/device_page.h"
 #include "device/widgets/device_prop_widget.h"
@@ -189,19 +190,23 @@ inline void shootWidget(QWidget* w, const QString& dir, const QString& name)
 class PageScreen
 {
 public:
-    PageScreen(Device* device, const QString& language) : m_language(language)
+    // `policy`: whether the pages read the device when shown (AppSettings::PagePolicy).
+    PageScreen(Device* device, const QString& language, int policy = AppSettings::PolicyManual)
+        : m_language(language)
     {
         // No stored geometry or splitter position: the window of a first start.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
         HekApplication::instance()->installLanguage(language);
         AppSettings* settings = AppSettings::instance();
         m_policy = settings->page_policy;
-        settings->page_policy = AppSettings::PolicyManual;
+        settings->page_policy = policy;
         m_window = std::make_unique<MainWindow>();
+        // Boxes open over it and connection texts reach its status bar, as in the program.
+        registerMainWindow(m_window.get());
         m_window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
         m_window->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QTest::qWaitForWindowExposed(m_window.get());
+            (void)QTest::qWaitForWindowExposed(m_window.get());
         m_window->expandDevicesWithSlaves();
         if (DeviceItemBase* item = m_window->deviceModel()->itemOf(device))
             m_window->deviceTree()->setCurrentIndex(item->index());
@@ -212,6 +217,7 @@ public:
         if (DevicePropWidget* pages = m_window->deviceView()->propWidget())
             for (int i = 0; i < pages->count(); ++i)
                 pages->pageAt(i)->setChanged(false);
+        registerMainWindow(nullptr);
         m_window.reset();
         AppSettings::instance()->page_policy = m_policy;
         HekApplication::instance()->installLanguage(QStringLiteral("ru"));
@@ -223,17 +229,19 @@ public:
     MainWindow& window() { return *m_window; }
     QString language() const { return m_language; }
 
-    // The page of that key with its tab made current; none when the device has no such page.
+    // The first page of that class (and key, when given) with its tab made current; none when
+    // the device has no such page.
     template <class Page = DevicePage>
-    Page* show(const char* key)
+    Page* show(const char* key = nullptr)
     {
         DevicePropWidget* pages = m_window->deviceView()->propWidget();
         if (!pages)
             return nullptr;
         for (int i = 0; i < pages->count(); ++i) {
-            if (QByteArray(pages->pageAt(i)->key()) == key) {
+            auto* page = dynamic_cast<Page*>(pages->pageAt(i));
+            if (page && (!key || QByteArray(page->key()) == key)) {
                 pages->setCurrentIndex(i);
-                return dynamic_cast<Page*>(pages->pageAt(i));
+                return page;
             }
         }
         return nullptr;

@@ -40,6 +40,7 @@
 #include "support/devsim.h"
 #include "support/pyrun.h"
 #include "support/screen_checks.h"
+#include "page_screens.h"
 
 namespace {
 
@@ -155,14 +156,6 @@ void enterConfig(CombinedPortConfigWidget* w, const CombinedPortConfig& c)
     w->portBox()->setValue(c.port().value());
     w->linkBox()->setCurrentIndex(w->linkBox()->findData(c.link().value()));
     w->icmpBox()->setChecked(c.icmp().value());
-}
-
-QString shotDir()
-{
-    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/netconfig/") +
-                        QGuiApplication::platformName();
-    QDir().mkpath(dir);
-    return dir;
 }
 
 }  // namespace
@@ -740,23 +733,21 @@ private slots:
 
     // ---- what the user sees ----
 
+    void screenshot_data() { TestSupport::languageRows(); }
     void screenshot()
     {
+        QFETCH(QString, language);
         makeDevice(connection("udp", kLoopback, sim->udpPort()));
-        DevicePropWidget w(dev, true);
-        DeviceNetworkPage2* page = pageOf(w);
+        TestSupport::PageScreen screen(dev, language);
+        auto* page = screen.show<DeviceNetworkPage2>("net_settings_page2");
+        QVERIFY(page);
         page->configWidget()->setConfig(configOf("192.168.5.7", "192.168.5.1", 5000, 132));
         page->configWidget()->setLinkState(LinkState(4));
-        w.resize(640, 420);
-        w.show();
-        QTest::qWait(100);
         QVERIFY(page->isVisible());
-        const QStringList cut = TestSupport::clippedTexts(page);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
-        QCOMPARE(page->configWidget()->linkStateEdit()->text(), QStringLiteral("100Mb full duplex"));
+        screen.shoot(QStringLiteral("netconfig"), QStringLiteral("net_settings_page2"));
+        if (language == QLatin1String("ru"))
+            QCOMPARE(page->configWidget()->linkStateEdit()->text(), QStringLiteral("100Mb full duplex"));
         QVERIFY(!page->configWidget()->reloadButton()->icon().isNull());
-        const QString path = shotDir() + QStringLiteral("/net_settings_page2.png");
-        QVERIFY2(page->grab().save(path), qPrintable(path));
     }
 };
 
