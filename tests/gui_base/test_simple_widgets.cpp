@@ -89,10 +89,11 @@ void TestSimpleWidgets::status_next_message_replaces_timer()
     bar.show_message(QStringLiteral("второе"), 1000);
     QCOMPARE(bar.message_text(), QStringLiteral("второе"));
     QVERIFY(bar.timer_active());
-    // A new timed message restarts the clock: the text lives for the new timeout.
+    // A new timed message restarts the clock: the text lives for the new timeout. (No wait
+    // before the check: a loaded machine may sleep past the 200 ms.)
     bar.show_message(QStringLiteral("третье"), 200);
-    QTest::qWait(60);
     QCOMPARE(bar.message_text(), QStringLiteral("третье"));
+    QVERIFY(bar.timer_active());
     QTRY_COMPARE_WITH_TIMEOUT(bar.message_text(), QString(), 2000);
 }
 
