@@ -93,10 +93,11 @@ bool DeviceManager::addDevice(Device* device)
     return true;
 }
 
-void DeviceManager::updateDevices(const DeviceMap& devices)
+void DeviceManager::updateDevices(OwnedDeviceMap devices)
 {
-    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it) {
-        Device* found = it.value();
+    for (auto& entry : devices) {
+        std::unique_ptr<Device> owned = std::move(entry.second);
+        Device* found = owned.get();
         if (!found)
             continue;
         DeviceLocker lease(this, found->serial());
@@ -109,13 +110,11 @@ void DeviceManager::updateDevices(const DeviceMap& devices)
             const IoParamMap params = found->ioParams();
             if (!params.isEmpty())
                 managed->setIoParams(params);
-            lease.unlock();
-            delete found;
             continue;
         }
         lease.unlock();
-        if (!addDevice(found))
-            delete found;
+        if (addDevice(found))
+            owned.release();
     }
 }
 

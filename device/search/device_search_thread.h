@@ -6,9 +6,11 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
 #include <set>
 
 #include "core/progress_thread.h"
+#include "device/model/device_manager.h"
 
 class Device;
 class DeviceIo;
@@ -34,8 +36,8 @@ public:
     explicit DeviceSearchThread(QObject* parent = nullptr);
     ~DeviceSearchThread() override;
 
-    // The caller owns the devices; the thread is left with none.
-    QMap<quint32, Device*> takeFoundDevices();
+    // The devices built, for the caller to keep; the thread is left with none.
+    DeviceManager::OwnedDeviceMap takeFoundDevices();
 
     // The report for a set of found devices (also the empty one of the dialog's start).
     static QString reportHtml(const QMap<quint32, FoundDevice>& found);
@@ -63,7 +65,7 @@ private:
     bool pollBasic(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
     bool pollFamily(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
     void store(quint32 serial, const FoundDevice& device, PollSet& poll);
-    void keep(quint32 serial, Device* device);
+    void keep(quint32 serial, std::unique_ptr<Device> device);
     void showAttempt(int attempt, const PollSet& poll);
     void pollDone(quint32 serial, const QString& status, int done);
     int knownWith(const PollSet& poll) const;
@@ -72,7 +74,7 @@ private:
     void discard();
     void finish(int known);
 
-    QMap<quint32, Device*> m_result;
+    DeviceManager::OwnedDeviceMap m_result;
     QMap<quint32, FoundDevice> m_found;
     QSet<quint32> m_known;
     bool m_finished = false;

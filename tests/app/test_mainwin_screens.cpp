@@ -177,7 +177,6 @@ private slots:
         poll.start();
         dialog.exec();
         QVERIFY(shot);
-        qDeleteAll(thread.takeFoundDevices());
     }
 };
 

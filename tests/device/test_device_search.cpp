@@ -160,13 +160,12 @@ Outcome search(const std::function<void(DeviceSearchThread&)>& hook = {})
     out.errorCode = t.errorCode();
     out.errorText = t.errorText();
     out.summaryRange = t.progressState().summaryRange;
-    const QMap<quint32, Device*> found = t.takeFoundDevices();
-    for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
-        out.params.insert(it.key(), it.value()->ioParams());
-        out.ownThread = out.ownThread && it.value()->thread() == QThread::currentThread();
+    const DeviceManager::OwnedDeviceMap found = t.takeFoundDevices();
+    for (const auto& [serial, device] : found) {
+        out.params.insert(serial, device->ioParams());
+        out.ownThread = out.ownThread && device->thread() == QThread::currentThread();
     }
-    qDeleteAll(found);
-    if (!t.takeFoundDevices().isEmpty())
+    if (!t.takeFoundDevices().empty())
         out.ownThread = false;
     return out;
 }
