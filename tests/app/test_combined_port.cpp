@@ -528,8 +528,8 @@ private slots:
 
     void restartWait()
     {
-        // The device is silent after 33 for longer than the first wait: the second read-back
-        // still reaches it.
+        // The device is silent after 33 for longer than the first wait but not the two waits
+        // before the check: nothing is sent while it restarts, and the read-back reaches it.
         makeDevice(connection("udp", kLoopback, sim->udpPort()));
         QVERIFY(setComb({{"restart_ms", 300}}));
         NetConfigRunner::setCombinedWriteSetup(
@@ -538,7 +538,10 @@ private slots:
                                              128);
         TestSupport::BoxScript boxes;
         QCOMPARE(dev->runAction(&action), 0);
-        QVERIFY(sim->counts().value("silent").toInt() >= 0);
+        QCOMPARE(boxes.texts(), QStringList{});
+        // No request went unanswered; the read-back came after the restart.
+        QCOMPARE(sim->counts().value("silent").toInt(), 0);
+        QCOMPARE(sim->requestCount(32), 2);
     }
 
     // A stop anywhere after 33 ends with the cancel code; nothing is stored.
