@@ -60,6 +60,9 @@ struct s_output_pid
 // Words the item behind a PID in messages.
 struct s_pid_origin
 {
+    Q_DECLARE_TR_FUNCTIONS(s_pid_origin)
+
+public:
     QTreeWidgetItem* owner = nullptr;
     uint16_t ipid = 0x1FFF;
     uint16_t pid = 0x1FFF;
