@@ -704,8 +704,8 @@ private slots:
             captions << l->text();
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(title, QStringLiteral("Network settings"));
-        QVERIFY2(captions.contains(QStringLiteral("IP-address of device")), qPrintable(captions.join('|')));
-        QVERIFY(captions.contains(QStringLiteral("MAC-address of the device")));
+        QVERIFY2(captions.contains(QStringLiteral("Device IP address")), qPrintable(captions.join('|')));
+        QVERIFY(captions.contains(QStringLiteral("Device MAC address")));
         QCOMPARE(page.title(), QStringLiteral("Сетевые настройки"));
     }
 
