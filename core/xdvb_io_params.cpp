@@ -1,5 +1,6 @@
 #include "core/xdvb_io_params.h"
 
+#include <QCoreApplication>
 #include <QRecursiveMutex>
 
 #include <atomic>
@@ -245,7 +246,9 @@ QString xdvb_format_common_u32(int32_t value)
 
 QString xdvb_prg_num_caption(uint16_t pn)
 {
-    return QStringLiteral("\u2116 %1").arg(xdvb_format_prg_num(pn));
+    // The numero sign is no English: the catalogues give each language its own.
+    return QStringLiteral("%1 %2").arg(QCoreApplication::translate("xdvb_io_params", "№"),
+                                      xdvb_format_prg_num(pn));
 }
 
 bool dvb_pid_is_assignable(uint32_t pid)

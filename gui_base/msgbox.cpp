@@ -102,8 +102,11 @@ MsgBox::MsgBox(QWidget* parent, int type, int buttons, int default_button, const
         connect(details, &QAbstractButton::toggled, details, [details] { details->setEnabled(false); });
     }
 
-    // Every box says "Да" on its affirmative button, the caption of Ok.
+    // Every box says "Да" on its affirmative button, the Ok button. Where it answers a question
+    // it takes Yes's caption, so that other languages can tell an answer from an acknowledgement.
     auto* yes = new tstandardbutton(QDialogButtonBox::Ok, this);
+    if (buttons != SetOk)
+        yes->setText(tstandardbutton::standard_text(QDialogButtonBox::Yes));
     yes->setObjectName(QStringLiteral("msgbox_yes"));
     yes->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     connect(yes, &QAbstractButton::clicked, this, &MsgBox::onYes);

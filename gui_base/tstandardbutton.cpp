@@ -17,7 +17,8 @@ QString tstandardbutton::standard_text(int standard_button)
     const char* text = nullptr;
     switch (standard_button) {
     case QDialogButtonBox::NoButton: text = QT_TRANSLATE_NOOP("taction", "Нет"); break;
-    case QDialogButtonBox::Ok: text = QT_TRANSLATE_NOOP("taction", "Да"); break;
+    // "Да" as well, but an acknowledgement: a language of its own may say Ok there.
+    case QDialogButtonBox::Ok: return QCoreApplication::translate("taction", "Да", "Ok");
     case QDialogButtonBox::Save: text = QT_TRANSLATE_NOOP("taction", "Сохранить"); break;
     case QDialogButtonBox::SaveAll: text = QT_TRANSLATE_NOOP("taction", "Сохранить всё"); break;
     case QDialogButtonBox::Open: text = QT_TRANSLATE_NOOP("taction", "Открыть"); break;

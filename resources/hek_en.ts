@@ -217,11 +217,11 @@ have been assigned the same number %3.</translation>
     <name>ControlPortConfigWidget</name>
     <message>
         <source>IP-адрес устройства</source>
-        <translation>IP-address of device</translation>
+        <translation>Device IP address</translation>
     </message>
     <message>
         <source>TCP-порт</source>
-        <translation>TCP-port</translation>
+        <translation>TCP port</translation>
     </message>
     <message>
         <source>Маска подсети</source>
@@ -229,11 +229,11 @@ have been assigned the same number %3.</translation>
     </message>
     <message>
         <source>Основной шлюз</source>
-        <translation>Main gateway</translation>
+        <translation>Default gateway</translation>
     </message>
     <message>
         <source>MAC-адрес устройства</source>
-        <translation>MAC-address of the device</translation>
+        <translation>Device MAC address</translation>
     </message>
     <message>
         <source>Недопустимая маска подсети</source>
@@ -359,18 +359,6 @@ have been assigned the same number %3.</translation>
 Все текущие настройки будут потеряны!</source>
         <translation>Do you really want to delete the device "%1"?
 All its current settings will be lost!</translation>
-    </message>
-    <message>
-        <source>Добавить</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Прервать</source>
-        <translation>Interrupt</translation>
-    </message>
-    <message>
-        <source>Готово</source>
-        <translation>Done</translation>
     </message>
     <message>
         <source>Тип (Аппаратная платформа)</source>
@@ -569,12 +557,141 @@ All its current settings will be lost!</translation>
         <translation>Connecting to the device</translation>
     </message>
     <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
         <source>Ошибка несоответствия типов устройств:
 фактический тип - %1,
 ожидаемый тип - %2</source>
         <translation>Device type mismatch:
 actual type - %1,
 expected type - %2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceErrorText</name>
+    <message>
+        <source>Ошибка при сжатии данных</source>
+        <translation>Error of compressing data</translation>
+    </message>
+    <message>
+        <source>Неверные параметры функции</source>
+        <translation>Invalid function parameters</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат данных</source>
+        <translation>Inadmissible data format</translation>
+    </message>
+    <message>
+        <source>Ошибка контрольной суммы</source>
+        <translation>Checksum error</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено</source>
+        <translation>Device not found</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством уже установлено</source>
+        <translation>Connection with device already installed</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством не установлено</source>
+        <translation>Connection to the device is not set</translation>
+    </message>
+    <message>
+        <source>Устройство занято</source>
+        <translation>Device busy</translation>
+    </message>
+    <message>
+        <source>Канал связи уже открыт</source>
+        <translation>Connection channel is already opened</translation>
+    </message>
+    <message>
+        <source>Канал связи закрыт</source>
+        <translation>Connection channel is closed</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания ответа от устройства</source>
+        <translation>Timed out waiting for device responce</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания данных</source>
+        <translation>Timed out waiting for data</translation>
+    </message>
+    <message>
+        <source>Отменено пользователем</source>
+        <translation>Cancelled by user</translation>
+    </message>
+    <message>
+        <source>Ошибка передачи данных</source>
+        <translation>Error transferring data</translation>
+    </message>
+    <message>
+        <source>Ошибка приёма данных</source>
+        <translation>Error receiving data</translation>
+    </message>
+    <message>
+        <source>Ошибка синхронизации потоков</source>
+        <translation>Error synchronizing streams</translation>
+    </message>
+    <message>
+        <source>Неизвестный формат файла</source>
+        <translation>Unknown file format</translation>
+    </message>
+    <message>
+        <source>Длина данных команды превышает допустимый размер</source>
+        <translation>Length of command data exceeds the allowable size</translation>
+    </message>
+    <message>
+        <source>Недопустимые (или не заданы) параметры подключения</source>
+        <translation>Inadmissible (or not set) connection settings</translation>
+    </message>
+    <message>
+        <source>Недопустимые параметры команды</source>
+        <translation>Inadmissible command parameters</translation>
+    </message>
+    <message>
+        <source>Несовпадение серийных номеров устройства.</source>
+        <translation>The discrepancy between the serial numbers.</translation>
+    </message>
+    <message>
+        <source>Несовпадение типов устройства.</source>
+        <translation>Type mismatch device.</translation>
+    </message>
+    <message>
+        <source>Устройство не поддерживает базовый протокол обмена.
+Необходима более новая версия компьютерной программы</source>
+        <translation>The device does not support the base protocol.
+Need a newer version of the computer program</translation>
+    </message>
+    <message>
+        <source>Недопустимый ответ от устройства</source>
+        <translation>Inadmissible response from device</translation>
+    </message>
+    <message>
+        <source>Нет ответа от устройства</source>
+        <translation>No reply from device</translation>
+    </message>
+    <message>
+        <source>В данный момент активен загрузчик устройства.</source>
+        <translation>There are currently active device loader.</translation>
+    </message>
+    <message>
+        <source>Действие отменено</source>
+        <translation>Action canceled</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 (hex %2)</source>
+        <translation>Error %1 (hex %2)</translation>
+    </message>
+    <message>
+        <source>Внутренняя ошибка программы %1</source>
+        <translation>Internal error %1 of programm</translation>
     </message>
 </context>
 <context>
@@ -890,6 +1007,17 @@ Keep the settings in the program's memory?</translation>
     <message>
         <source>Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)</source>
         <translation>Length of the data of command %1 (%2 bytes) exceeds the allowable size (%3 bytes)</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSearchDialog</name>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
     </message>
 </context>
 <context>
@@ -1981,118 +2109,8 @@ Continue anyway?</translation>
         <translation>Default</translation>
     </message>
     <message>
-        <source>Ошибка при сжатии данных</source>
-        <translation>Error of compressing data</translation>
-    </message>
-    <message>
-        <source>Неверные параметры функции</source>
-        <translation>Invalid function parameters</translation>
-    </message>
-    <message>
-        <source>Неизвестная ошибка</source>
-        <translation>Unknown error</translation>
-    </message>
-    <message>
-        <source>Недопустимый формат данных</source>
-        <translation>Inadmissible data format</translation>
-    </message>
-    <message>
-        <source>Ошибка контрольной суммы</source>
-        <translation>Checksum error</translation>
-    </message>
-    <message>
-        <source>Устройство не найдено</source>
-        <translation>Device not found</translation>
-    </message>
-    <message>
-        <source>Соединение с устройством уже установлено</source>
-        <translation>Connection with device already installed</translation>
-    </message>
-    <message>
-        <source>Соединение с устройством не установлено</source>
-        <translation>Connection to the device is not set</translation>
-    </message>
-    <message>
-        <source>Устройство занято</source>
-        <translation>Device busy</translation>
-    </message>
-    <message>
-        <source>Канал связи уже открыт</source>
-        <translation>Connection channel is already opened</translation>
-    </message>
-    <message>
-        <source>Канал связи закрыт</source>
-        <translation>Connection channel is closed</translation>
-    </message>
-    <message>
-        <source>Превышено время ожидания ответа от устройства</source>
-        <translation>Timed out waiting for device responce</translation>
-    </message>
-    <message>
-        <source>Превышено время ожидания данных</source>
-        <translation>Timed out waiting for data</translation>
-    </message>
-    <message>
-        <source>Отменено пользователем</source>
-        <translation>Cancelled by user</translation>
-    </message>
-    <message>
-        <source>Ошибка передачи данных</source>
-        <translation>Error transferring data</translation>
-    </message>
-    <message>
-        <source>Ошибка приёма данных</source>
-        <translation>Error receiving data</translation>
-    </message>
-    <message>
-        <source>Ошибка синхронизации потоков</source>
-        <translation>Error synchronizing streams</translation>
-    </message>
-    <message>
-        <source>Неизвестный формат файла</source>
-        <translation>Unknown file format</translation>
-    </message>
-    <message>
-        <source>Длина данных команды превышает допустимый размер</source>
-        <translation>Length of command data exceeds the allowable size</translation>
-    </message>
-    <message>
-        <source>Недопустимые (или не заданы) параметры подключения</source>
-        <translation>Inadmissible (or not set) connection settings</translation>
-    </message>
-    <message>
-        <source>Недопустимые параметры команды</source>
-        <translation>Inadmissible command parameters</translation>
-    </message>
-    <message>
-        <source>Несовпадение серийных номеров устройства.</source>
-        <translation>The discrepancy between the serial numbers.</translation>
-    </message>
-    <message>
-        <source>Несовпадение типов устройства.</source>
-        <translation>Type mismatch device.</translation>
-    </message>
-    <message>
-        <source>Устройство не поддерживает базовый протокол обмена.
-Необходима более новая версия компьютерной программы</source>
-        <translation>The device does not support the base protocol.
-Need a newer version of the computer program</translation>
-    </message>
-    <message>
         <source>Недопустимый ответ от устройства</source>
         <translation>Inadmissible response from device</translation>
-    </message>
-    <message>
-        <source>Нет ответа от устройства</source>
-        <translation>No reply from device</translation>
-    </message>
-    <message>
-        <source>В данный момент активен загрузчик устройства.</source>
-        <translation>There are currently active device loader.</translation>
-    </message>
-    <message>
-        <source>Действие отменено</source>
-        <translation>Action canceled</translation>
     </message>
     <message>
         <source>Программа управления %1 версия %2</source>
@@ -2101,14 +2119,6 @@ Need a newer version of the computer program</translation>
     <message>
         <source>Превышено время ожидания пакета</source>
         <translation>Timed out waiting for packet</translation>
-    </message>
-    <message>
-        <source>Ошибка %1 (hex %2)</source>
-        <translation>Error %1 (hex %2)</translation>
-    </message>
-    <message>
-        <source>Внутренняя ошибка программы %1</source>
-        <translation>Internal error %1 of programm</translation>
     </message>
     <message>
         <source>Сообщение</source>
@@ -2339,38 +2349,6 @@ You probably need to log in with an administrator account.</translation>
     <message>
         <source>Неизвестный тип PID-а</source>
         <translation>Unknown PID type</translation>
-    </message>
-    <message>
-        <source>Неизвестно</source>
-        <translation>Unknown</translation>
-    </message>
-    <message>
-        <source>Неизвестная программа</source>
-        <translation>Unknown programme</translation>
-    </message>
-    <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": elementary stream</translation>
-    </message>
-    <message>
-        <source>Unmapped-PID</source>
-        <translation>Unmapped-PID</translation>
-    </message>
-    <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PMT PID of programme "%1"</translation>
-    </message>
-    <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PCR PID of programme "%1"</translation>
-    </message>
-    <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>elementary stream PID of programme "%1"</translation>
-    </message>
-    <message>
-        <source>%1, вход %2, входной PID %3</source>
-        <translation>%1, input %2, input PID %3</translation>
     </message>
     <message>
         <source>Сетевые настройки</source>
@@ -2611,6 +2589,13 @@ Save an empty list?</translation>
     </message>
 </context>
 <context>
+    <name>SlaveDeviceSearchDialog</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Interrupt</translation>
+    </message>
+</context>
+<context>
     <name>SlaveDeviceSearchThread</name>
     <message>
         <source>Порт</source>
@@ -2697,6 +2682,48 @@ Save an empty list?</translation>
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Restarting the device</translation>
+    </message>
+</context>
+<context>
+    <name>UnsupportedDevicePage</name>
+    <message>
+        <source>Неизвестное устройство</source>
+        <translation>Unknown device</translation>
+    </message>
+</context>
+<context>
+    <name>s_pid_origin</name>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Unknown programme</translation>
+    </message>
+    <message>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": elementary stream</translation>
+    </message>
+    <message>
+        <source>Unmapped-PID</source>
+        <translation>Unmapped-PID</translation>
+    </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>PID PMT программы "%1"</source>
+        <translation>PMT PID of programme "%1"</translation>
+    </message>
+    <message>
+        <source>PID PCR программы "%1"</source>
+        <translation>PCR PID of programme "%1"</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>elementary stream PID of programme "%1"</translation>
+    </message>
+    <message>
+        <source>%1, вход %2, входной PID %3</source>
+        <translation>%1, input %2, input PID %3</translation>
     </message>
 </context>
 <context>
@@ -2790,6 +2817,11 @@ Save an empty list?</translation>
     <message>
         <source>Да</source>
         <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <comment>Ok</comment>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -3067,10 +3099,6 @@ Choose the LP stream FEC.</translation>
         <translation>type</translation>
     </message>
     <message>
-        <source>PID-ов</source>
-        <translation>PIDs</translation>
-    </message>
-    <message>
         <source>не найден</source>
         <translation>not found</translation>
     </message>
@@ -3193,6 +3221,17 @@ Choose the LP stream FEC.</translation>
     <message>
         <source>редактор структуры отсутствует</source>
         <translation>no structure editor</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message numerus="yes">
+        <source>(PID-ов %n)</source>
+        <translation>
+            <numerusform>(%n PID)</numerusform>
+            <numerusform>(%n PIDs)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -6056,6 +6095,13 @@ An empty list was kept for them.</translation>
     <message>
         <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
         <translation>Scanning PIDs %1, found %2, %3 of %4 s elapsed</translation>
+    </message>
+</context>
+<context>
+    <name>xdvb_io_params</name>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
     </message>
 </context>
 </TS>

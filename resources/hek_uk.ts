@@ -469,18 +469,6 @@
 Усі поточні налаштування буде втрачено!</translation>
     </message>
     <message>
-        <source>Добавить</source>
-        <translation>Додати</translation>
-    </message>
-    <message>
-        <source>Готово</source>
-        <translation>Готово</translation>
-    </message>
-    <message>
-        <source>Прервать</source>
-        <translation>Перервати</translation>
-    </message>
-    <message>
         <source>Свойства подключения</source>
         <translation>Властивості підключення</translation>
     </message>
@@ -569,12 +557,141 @@
         <translation>З'єднання з пристроєм</translation>
     </message>
     <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message>
         <source>Ошибка несоответствия типов устройств:
 фактический тип - %1,
 ожидаемый тип - %2</source>
         <translation>Помилка невідповідності типів пристроїв:
 фактичний тип - %1,
 очікуваний тип - %2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceErrorText</name>
+    <message>
+        <source>Ошибка при сжатии данных</source>
+        <translation>Помилка під час стиснення даних</translation>
+    </message>
+    <message>
+        <source>Неверные параметры функции</source>
+        <translation>Неправильні параметри функції</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Невідома помилка</translation>
+    </message>
+    <message>
+        <source>Недопустимый формат данных</source>
+        <translation>Неприпустимий формат даних</translation>
+    </message>
+    <message>
+        <source>Ошибка контрольной суммы</source>
+        <translation>Помилка контрольної суми</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено</source>
+        <translation>Пристрій не знайдено</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством уже установлено</source>
+        <translation>З'єднання з пристроєм уже встановлено</translation>
+    </message>
+    <message>
+        <source>Соединение с устройством не установлено</source>
+        <translation>З'єднання з пристроєм не встановлено</translation>
+    </message>
+    <message>
+        <source>Устройство занято</source>
+        <translation>Пристрій зайнятий</translation>
+    </message>
+    <message>
+        <source>Канал связи уже открыт</source>
+        <translation>Канал зв'язку вже відкрито</translation>
+    </message>
+    <message>
+        <source>Канал связи закрыт</source>
+        <translation>Канал зв'язку закрито</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания ответа от устройства</source>
+        <translation>Перевищено час очікування відповіді від пристрою</translation>
+    </message>
+    <message>
+        <source>Превышено время ожидания данных</source>
+        <translation>Перевищено час очікування даних</translation>
+    </message>
+    <message>
+        <source>Отменено пользователем</source>
+        <translation>Скасовано користувачем</translation>
+    </message>
+    <message>
+        <source>Ошибка передачи данных</source>
+        <translation>Помилка передавання даних</translation>
+    </message>
+    <message>
+        <source>Ошибка приёма данных</source>
+        <translation>Помилка приймання даних</translation>
+    </message>
+    <message>
+        <source>Ошибка синхронизации потоков</source>
+        <translation>Помилка синхронізації потоків</translation>
+    </message>
+    <message>
+        <source>Неизвестный формат файла</source>
+        <translation>Невідомий формат файлу</translation>
+    </message>
+    <message>
+        <source>Длина данных команды превышает допустимый размер</source>
+        <translation>Довжина даних команди перевищує допустимий розмір</translation>
+    </message>
+    <message>
+        <source>Недопустимые (или не заданы) параметры подключения</source>
+        <translation>Неприпустимі (або не задані) параметри підключення</translation>
+    </message>
+    <message>
+        <source>Недопустимые параметры команды</source>
+        <translation>Неприпустимі параметри команди</translation>
+    </message>
+    <message>
+        <source>Несовпадение серийных номеров устройства.</source>
+        <translation>Невідповідність серійних номерів пристрою.</translation>
+    </message>
+    <message>
+        <source>Несовпадение типов устройства.</source>
+        <translation>Невідповідність типів пристрою.</translation>
+    </message>
+    <message>
+        <source>Устройство не поддерживает базовый протокол обмена.
+Необходима более новая версия компьютерной программы</source>
+        <translation>Пристрій не підтримує базовий протокол обміну.
+Потрібна новіша версія комп'ютерної програми</translation>
+    </message>
+    <message>
+        <source>Недопустимый ответ от устройства</source>
+        <translation>Неприпустима відповідь від пристрою</translation>
+    </message>
+    <message>
+        <source>Нет ответа от устройства</source>
+        <translation>Немає відповіді від пристрою</translation>
+    </message>
+    <message>
+        <source>В данный момент активен загрузчик устройства.</source>
+        <translation>Зараз активний завантажувач пристрою.</translation>
+    </message>
+    <message>
+        <source>Действие отменено</source>
+        <translation>Дію скасовано</translation>
+    </message>
+    <message>
+        <source>Ошибка %1 (hex %2)</source>
+        <translation>Помилка %1 (hex %2)</translation>
+    </message>
+    <message>
+        <source>Внутренняя ошибка программы %1</source>
+        <translation>Внутрішня помилка програми %1</translation>
     </message>
 </context>
 <context>
@@ -890,6 +1007,17 @@
     <message>
         <source>Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)</source>
         <translation>Довжина даних команди %1 (%2 байт) перевищує допустимий розмір (%3 байт)</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSearchDialog</name>
+    <message>
+        <source>Добавить</source>
+        <translation>Додати</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Готово</translation>
     </message>
 </context>
 <context>
@@ -1955,126 +2083,8 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Ошибка при сжатии данных</source>
-        <translation>Помилка під час стиснення даних</translation>
-    </message>
-    <message>
-        <source>Неверные параметры функции</source>
-        <translation>Неправильні параметри функції</translation>
-    </message>
-    <message>
-        <source>Неизвестная ошибка</source>
-        <translation>Невідома помилка</translation>
-    </message>
-    <message>
-        <source>Недопустимый формат данных</source>
-        <translation>Неприпустимий формат даних</translation>
-    </message>
-    <message>
-        <source>Ошибка контрольной суммы</source>
-        <translation>Помилка контрольної суми</translation>
-    </message>
-    <message>
-        <source>Устройство не найдено</source>
-        <translation>Пристрій не знайдено</translation>
-    </message>
-    <message>
-        <source>Соединение с устройством уже установлено</source>
-        <translation>З'єднання з пристроєм уже встановлено</translation>
-    </message>
-    <message>
-        <source>Соединение с устройством не установлено</source>
-        <translation>З'єднання з пристроєм не встановлено</translation>
-    </message>
-    <message>
-        <source>Устройство занято</source>
-        <translation>Пристрій зайнятий</translation>
-    </message>
-    <message>
-        <source>Канал связи уже открыт</source>
-        <translation>Канал зв'язку вже відкрито</translation>
-    </message>
-    <message>
-        <source>Канал связи закрыт</source>
-        <translation>Канал зв'язку закрито</translation>
-    </message>
-    <message>
-        <source>Превышено время ожидания ответа от устройства</source>
-        <translation>Перевищено час очікування відповіді від пристрою</translation>
-    </message>
-    <message>
-        <source>Превышено время ожидания данных</source>
-        <translation>Перевищено час очікування даних</translation>
-    </message>
-    <message>
-        <source>Отменено пользователем</source>
-        <translation>Скасовано користувачем</translation>
-    </message>
-    <message>
-        <source>Ошибка передачи данных</source>
-        <translation>Помилка передавання даних</translation>
-    </message>
-    <message>
-        <source>Ошибка приёма данных</source>
-        <translation>Помилка приймання даних</translation>
-    </message>
-    <message>
-        <source>Ошибка синхронизации потоков</source>
-        <translation>Помилка синхронізації потоків</translation>
-    </message>
-    <message>
-        <source>Неизвестный формат файла</source>
-        <translation>Невідомий формат файлу</translation>
-    </message>
-    <message>
-        <source>Длина данных команды превышает допустимый размер</source>
-        <translation>Довжина даних команди перевищує допустимий розмір</translation>
-    </message>
-    <message>
-        <source>Недопустимые (или не заданы) параметры подключения</source>
-        <translation>Неприпустимі (або не задані) параметри підключення</translation>
-    </message>
-    <message>
-        <source>Недопустимые параметры команды</source>
-        <translation>Неприпустимі параметри команди</translation>
-    </message>
-    <message>
-        <source>Несовпадение серийных номеров устройства.</source>
-        <translation>Невідповідність серійних номерів пристрою.</translation>
-    </message>
-    <message>
-        <source>Несовпадение типов устройства.</source>
-        <translation>Невідповідність типів пристрою.</translation>
-    </message>
-    <message>
-        <source>Устройство не поддерживает базовый протокол обмена.
-Необходима более новая версия компьютерной программы</source>
-        <translation>Пристрій не підтримує базовий протокол обміну.
-Потрібна новіша версія комп'ютерної програми</translation>
-    </message>
-    <message>
         <source>Недопустимый ответ от устройства</source>
         <translation>Неприпустима відповідь від пристрою</translation>
-    </message>
-    <message>
-        <source>Нет ответа от устройства</source>
-        <translation>Немає відповіді від пристрою</translation>
-    </message>
-    <message>
-        <source>В данный момент активен загрузчик устройства.</source>
-        <translation>Зараз активний завантажувач пристрою.</translation>
-    </message>
-    <message>
-        <source>Действие отменено</source>
-        <translation>Дію скасовано</translation>
-    </message>
-    <message>
-        <source>Ошибка %1 (hex %2)</source>
-        <translation>Помилка %1 (hex %2)</translation>
-    </message>
-    <message>
-        <source>Внутренняя ошибка программы %1</source>
-        <translation>Внутрішня помилка програми %1</translation>
     </message>
     <message>
         <source>По умолчанию</source>
@@ -2341,38 +2351,6 @@
         <translation>Невідомий тип PID-а</translation>
     </message>
     <message>
-        <source>Неизвестно</source>
-        <translation>Невідомо</translation>
-    </message>
-    <message>
-        <source>Неизвестная программа</source>
-        <translation>Невідома програма</translation>
-    </message>
-    <message>
-        <source>"%1": элементарный поток</source>
-        <translation>"%1": елементарний потік</translation>
-    </message>
-    <message>
-        <source>Unmapped-PID</source>
-        <translation>Unmapped-PID</translation>
-    </message>
-    <message>
-        <source>PID PMT программы "%1"</source>
-        <translation>PID PMT програми "%1"</translation>
-    </message>
-    <message>
-        <source>PID PCR программы "%1"</source>
-        <translation>PID PCR програми "%1"</translation>
-    </message>
-    <message>
-        <source>PID элементарного потока программы "%1"</source>
-        <translation>PID елементарного потоку програми "%1"</translation>
-    </message>
-    <message>
-        <source>%1, вход %2, входной PID %3</source>
-        <translation>%1, вхід %2, вхідний PID %3</translation>
-    </message>
-    <message>
         <source>Сетевые настройки</source>
         <translation>Мережеві налаштування</translation>
     </message>
@@ -2611,6 +2589,13 @@
     </message>
 </context>
 <context>
+    <name>SlaveDeviceSearchDialog</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Перервати</translation>
+    </message>
+</context>
+<context>
     <name>SlaveDeviceSearchThread</name>
     <message>
         <source>Порт</source>
@@ -2697,6 +2682,48 @@
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Перезавантаження пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>UnsupportedDevicePage</name>
+    <message>
+        <source>Неизвестное устройство</source>
+        <translation>Невідомий пристрій</translation>
+    </message>
+</context>
+<context>
+    <name>s_pid_origin</name>
+    <message>
+        <source>Неизвестная программа</source>
+        <translation>Невідома програма</translation>
+    </message>
+    <message>
+        <source>"%1": элементарный поток</source>
+        <translation>"%1": елементарний потік</translation>
+    </message>
+    <message>
+        <source>Unmapped-PID</source>
+        <translation>Unmapped-PID</translation>
+    </message>
+    <message>
+        <source>Неизвестно</source>
+        <translation>Невідомо</translation>
+    </message>
+    <message>
+        <source>PID PMT программы "%1"</source>
+        <translation>PID PMT програми "%1"</translation>
+    </message>
+    <message>
+        <source>PID PCR программы "%1"</source>
+        <translation>PID PCR програми "%1"</translation>
+    </message>
+    <message>
+        <source>PID элементарного потока программы "%1"</source>
+        <translation>PID елементарного потоку програми "%1"</translation>
+    </message>
+    <message>
+        <source>%1, вход %2, входной PID %3</source>
+        <translation>%1, вхід %2, вхідний PID %3</translation>
     </message>
 </context>
 <context>
@@ -2790,6 +2817,11 @@
     <message>
         <source>Восстановить по умолчанию</source>
         <translation>Відновити типові</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <comment>Ok</comment>
+        <translation>Гаразд</translation>
     </message>
 </context>
 <context>
@@ -3067,10 +3099,6 @@
         <translation>тип</translation>
     </message>
     <message>
-        <source>PID-ов</source>
-        <translation>PID-ів</translation>
-    </message>
-    <message>
         <source>не найден</source>
         <translation>не знайдено</translation>
     </message>
@@ -3193,6 +3221,18 @@
     <message>
         <source>редактор структуры отсутствует</source>
         <translation>редактора структури немає</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message numerus="yes">
+        <source>(PID-ов %n)</source>
+        <translation>
+            <numerusform>(%n PID)</numerusform>
+            <numerusform>(%n PID-и)</numerusform>
+            <numerusform>(%n PID-ів)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -6056,6 +6096,13 @@
     <message>
         <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
         <translation>Сканування PID-ів %1, знайдено %2, минуло %3 з %4 с</translation>
+    </message>
+</context>
+<context>
+    <name>xdvb_io_params</name>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
     </message>
 </context>
 </TS>

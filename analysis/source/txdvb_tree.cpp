@@ -17,6 +17,7 @@
 #include "dvb/widgets/items/tsdt_service_params_dlg.h"
 #include "dvb/widgets/items/txdvb_item_sdt.h"
 #include "dvb/widgets/tcolor_delg.h"
+#include "gui_base/caption_column_fit.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 
@@ -92,8 +93,6 @@ txdvb_tree_impl::txdvb_tree_impl(txdvb_tree* t, int input_count, bool epg_action
     tree->headerItem()->setTextAlignment(0, Qt::AlignCenter);
     tree->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     header->setSectionsMovable(false);
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
 
     connect(a_descriptor_properties, &QAction::triggered, this,
@@ -125,6 +124,8 @@ txdvb_tree_impl::txdvb_tree_impl(txdvb_tree* t, int input_count, bool epg_action
     tree->addTopLevelItems(rows);
     for (QTreeWidgetItem* row : rows)
         row->setExpanded(true);
+    // The longest stream-type names scroll sideways rather than run under the bitrates.
+    new CaptionColumnFit(tree);
 }
 
 void txdvb_tree_impl::set_texts()

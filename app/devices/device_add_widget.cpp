@@ -87,7 +87,7 @@ DeviceAddWidget::DeviceAddWidget(int mode, QWidget* parent) : QWidget(parent), m
 }
 
 DeviceAddWidget::DeviceAddWidget(int port, const QSet<QString>& masterTypes, QWidget* parent)
-    : QWidget(parent), m_mode(DeviceCombo::SlaveKinds), m_port(port)
+    : QWidget(parent), m_mode(DeviceCombo::SlaveKinds), m_port(port), m_portPanel(true)
 {
     m_io = port == -1 ? new DeviceIoParamsWidget(this)
                       : new DeviceIoParamsWidget(port, masterTypes, this);
@@ -108,12 +108,22 @@ void DeviceAddWidget::build()
     m_serialEdit->setValidator(new UIntValidator(m_serialEdit));
     m_typeLabel->setBuddy(m_combo);
     m_serialLabel->setBuddy(m_serialEdit);
-    grid->addWidget(m_typeLabel, 0, 0);
-    grid->addWidget(m_combo, 0, 1);
-    grid->addWidget(m_serialLabel, 1, 0);
-    grid->addWidget(m_serialEdit, 1, 1);
-    grid->addWidget(m_io, 2, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
+    if (m_portPanel) {
+        // A master port's panel shares the page with the port summary: the captions stand
+        // above their fields, so that the longest kind name fits the window's minimum width.
+        grid->addWidget(m_typeLabel, 0, 0);
+        grid->addWidget(m_combo, 1, 0);
+        grid->addWidget(m_serialLabel, 2, 0);
+        grid->addWidget(m_serialEdit, 3, 0);
+        grid->addWidget(m_io, 4, 0);
+    } else {
+        grid->addWidget(m_typeLabel, 0, 0);
+        grid->addWidget(m_combo, 0, 1);
+        grid->addWidget(m_serialLabel, 1, 0);
+        grid->addWidget(m_serialEdit, 1, 1);
+        grid->addWidget(m_io, 2, 0, 1, 2);
+        grid->setColumnStretch(1, 1);
+    }
 
     m_combo->fill(m_mode);
     connect(m_combo, &DeviceCombo::currentTypeChanged, this, &DeviceAddWidget::onDevTypeChange);

@@ -88,6 +88,8 @@ private:
 
     int m_mode;
     int m_port = -1;
+    // Made for a master port's panel (captions above their fields).
+    bool m_portPanel = false;
     tlabel* m_typeLabel = nullptr;
     tlabel* m_serialLabel = nullptr;
     DeviceCombo* m_combo = nullptr;

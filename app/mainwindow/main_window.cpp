@@ -404,21 +404,16 @@ void MainWindow::searchDevs()
     dialog.center_over(this);
     connect(&thread, &DeviceSearchThread::searchFinished, &dialog, &DeviceSearchDialog::onEndSearch);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    const QMap<quint32, Device*> found = thread.takeFoundDevices();
-    if (!accepted) {
-        qDeleteAll(found);
+    // Owned here until the manager takes them; dropped on Cancel.
+    DeviceManager::OwnedDeviceMap found = thread.takeFoundDevices();
+    if (!accepted)
         return;
-    }
-    if (found.isEmpty()) {
+    if (found.empty()) {
         MsgBox::message(this, tr("Поиск не дал результатов"));
         return;
     }
     if (DeviceManager* manager = m_model->manager())
-        manager->updateDevices(found);
-    else
-        qDeleteAll(found);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
-                                    | QEventLoop::ExcludeSocketNotifiers);
+        manager->updateDevices(std::move(found));
 }
 
 void MainWindow::setFont()
@@ -491,12 +486,17 @@ void MainWindow::setNumberFormats()
     txdvb_io_digformat_dlg dialog(&formats, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QMutexLocker locker(settings->mutex());
-    if (settings->io_params && formats != *settings->io_params) {
-        *settings->io_params = formats;
-        // Still under the lock: the formatters read the record under the same one.
-        emit numberFormatsChanged();
+    bool changed = false;
+    {
+        QMutexLocker locker(settings->mutex());
+        if (settings->io_params && formats != *settings->io_params) {
+            *settings->io_params = formats;
+            changed = true;
+        }
     }
+    // With the lock free: a receiver may read the formats from any thread meanwhile.
+    if (changed)
+        emit numberFormatsChanged();
 }
 
 void MainWindow::setLanguage(QAction* action)

@@ -23,6 +23,7 @@
 #include "device/widgets/slave_device_search_action.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
+#include "gui_base/ticon_store.h"
 #include "gui_base/twidget.h"
 
 namespace {
@@ -79,14 +80,16 @@ DeviceMasterConfigPage::DeviceMasterConfigPage(int portCount, Device* device, QW
         w.box = new tgroupbox;
         w.box->setCheckable(true);
         w.box->setChecked(false);
-        auto* row = new QHBoxLayout(w.box);
+        // The group and the number in it below the device: a page at the window's minimum
+        // width has no room for them beside it.
+        auto* column = new QVBoxLayout(w.box);
         w.device = new DeviceAddWidget(port, masterTypes);
-        row->addWidget(w.device, 1);
+        column->addWidget(w.device, 1);
         auto* line = new QFrame;
-        line->setFrameShape(QFrame::VLine);
+        line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        row->addWidget(line);
-        auto* column = new QVBoxLayout;
+        column->addWidget(line);
+        auto* row = new QHBoxLayout;
         w.groupLabel = new tlabel;
         w.group = new QComboBox;
         w.group->addItem(QStringLiteral("NONE"), 0);
@@ -95,12 +98,15 @@ DeviceMasterConfigPage::DeviceMasterConfigPage(int portCount, Device* device, QW
         w.itemLabel = new tlabel;
         w.item = new QSpinBox;
         w.item->setRange(0, qMin(m_portCount, kMaxItem));
-        column->addWidget(w.groupLabel);
-        column->addWidget(w.group);
-        column->addWidget(w.itemLabel);
-        column->addWidget(w.item);
-        column->addStretch();
-        row->addLayout(column);
+        w.groupLabel->setBuddy(w.group);
+        w.itemLabel->setBuddy(w.item);
+        row->addWidget(w.groupLabel);
+        row->addWidget(w.group);
+        row->addSpacing(12);
+        row->addWidget(w.itemLabel);
+        row->addWidget(w.item);
+        row->addStretch();
+        column->addLayout(row);
         panelLayout->addWidget(w.box);
         m_stack->addWidget(panel);
         connect(w.box, &QGroupBox::clicked, this, &DeviceMasterConfigPage::slaveChanged);
@@ -132,8 +138,11 @@ DeviceMasterConfigPage::DeviceMasterConfigPage(int portCount, Device* device, QW
     addPageAction(DevicePageActionType::FileOpen, true);
     addPageAction(DevicePageActionType::Poll);
     addPageAction(DevicePageActionType::Write);
-    if (DevicePageAction* a = pageAction(DevicePageActionType::SearchSlaves))
-        a->setIcon(QIcon(QStringLiteral(":/icon_search_devs-32")));
+    // These types have no standard look: the page gives their icons.
+    const ticon_store& icons = ticon_store::instance();
+    pageAction(DevicePageActionType::SearchSlaves)->setIcon(icons.icon(QStringLiteral("search_devs")));
+    pageAction(DevicePageActionType::FileSave)->setIcon(icons.icon(QStringLiteral("save_file")));
+    pageAction(DevicePageActionType::FileOpen)->setIcon(icons.icon(QStringLiteral("open_file")));
     relang();
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup/startup.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QMutexLocker>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -23,8 +25,6 @@
 #include "gui_base/xsplash_screen.h"
 
 namespace {
-
-constexpr int kSplashPollMs = 10;
 
 // The style sheet up to its first zero byte, as UTF-8.
 void applyStyleSheet(QApplication& app)
@@ -94,10 +94,12 @@ int hekMain(int argc, char** argv, const StartupOptions& options)
         app.loadSettings(loadError);
         window->expandDevicesWithSlaves();
 
-        QCoreApplication::processEvents();
-        while (splashTimer.elapsed() < kSplashMinimumMs) {
-            QCoreApplication::processEvents();
-            sleepMs(kSplashPollMs);
+        // The rest of the splash's time in an event loop of its own, which also paints it.
+        {
+            QEventLoop wait;
+            QTimer::singleShot(int(std::max<qint64>(0, kSplashMinimumMs - splashTimer.elapsed())),
+                               &wait, &QEventLoop::quit);
+            wait.exec();
         }
 
         applyStyleSheet(app);

@@ -138,7 +138,7 @@ QString Device::displayName(bool preferAlias) const
     const QString name = typeName();
     if (hasSerialNumber()) {
         return QStringLiteral("%1 %2 %3")
-            .arg(name.isEmpty() ? tr("Устройство") : name, QString(QChar(0x2116)),
+            .arg(name.isEmpty() ? tr("Устройство") : name, tr("№"),
                  QString::number(m_serial));
     }
     if (!name.isEmpty())

@@ -96,10 +96,11 @@ bool DeviceManager::addDevice(Device* device)
     return true;
 }
 
-void DeviceManager::updateDevices(const DeviceMap& devices)
+void DeviceManager::updateDevices(OwnedDeviceMap devices)
 {
-    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it) {
-        Device* found = it.value();
+    for (auto& entry : devices) {
+        std::unique_ptr<Device> owned = std::move(entry.second);
+        Device* found = owned.get();
         if (!found)
             continue;
         DeviceLocker lease(this, found->serial());
@@ -117,13 +118,11 @@ void DeviceManager::updateDevices(const DeviceMap& devices)
                 if (next)
                     managed->setIoParams(*next);
             }
-            lease.unlock();
-            delete found;
             continue;
         }
         lease.unlock();
-        if (!addDevice(found))
-            delete found;
+        if (addDevice(found))
+            owned.release();
     }
 }
 

@@ -55,6 +55,8 @@ class DeviceManager : public DeviceManagerBase
 
 public:
     using DeviceMap = QMap<quint32, Device*>;
+    // Devices owned by whoever holds the map, by serial (the found devices of a search).
+    using OwnedDeviceMap = std::map<quint32, std::unique_ptr<Device>>;
 
     explicit DeviceManager(QObject* parent = nullptr);
     ~DeviceManager() override;
@@ -65,8 +67,8 @@ public:
     virtual bool createDevice(int hardwareType, quint32 serial, const IoParamMap& params);
     // False (the caller keeps the device) when its serial is already managed.
     virtual bool addDevice(Device* device);
-    // Merges found devices into the managed ones; takes every device of the map.
-    virtual void updateDevices(const DeviceMap& devices);
+    // Merges found devices into the managed ones, taking every device of the map.
+    virtual void updateDevices(OwnedDeviceMap devices);
     virtual bool removeDevice(quint32 serial, QString& error);
     virtual QSet<quint32> deviceSerials() const;
     // Serial -> hardware type of every managed device, taken under the mutex.

@@ -60,9 +60,9 @@ bool DeviceSearchThread::pollTimeLeft()
     return now < m_pollDeadline;
 }
 
-QMap<quint32, Device*> DeviceSearchThread::takeFoundDevices()
+DeviceManager::OwnedDeviceMap DeviceSearchThread::takeFoundDevices()
 {
-    QMap<quint32, Device*> devices;
+    DeviceManager::OwnedDeviceMap devices;
     devices.swap(m_result);
     return devices;
 }
@@ -96,7 +96,6 @@ QString DeviceSearchThread::reportHtml(const QMap<quint32, FoundDevice>& found)
 
 void DeviceSearchThread::discard()
 {
-    qDeleteAll(m_result);
     m_result.clear();
 }
 
@@ -237,14 +236,12 @@ DeviceSearchThread::PollSet DeviceSearchThread::familySearch(const QSharedPointe
     return poll;
 }
 
-void DeviceSearchThread::keep(quint32 serial, Device* device)
+void DeviceSearchThread::keep(quint32 serial, std::unique_ptr<Device> device)
 {
     // Handed to the thread that started the search once this one has ended.
     if (thread())
         device->moveToThread(thread());
-    if (Device* earlier = m_result.value(serial, nullptr))
-        delete earlier;
-    m_result.insert(serial, device);
+    m_result[serial] = std::move(device);
 }
 
 void DeviceSearchThread::pollDone(quint32 serial, const QString& status, int done)
@@ -276,15 +273,14 @@ bool DeviceSearchThread::pollBasic(const QSharedPointer<DeviceIo>& transport, co
             openDeviceProtocol(0, serial, type, false, false, transport, result, error);
         if (!protocol) {
             status = error;
-        } else if (Device* device = DeviceFactory::instance().create(type, serial)) {
+        } else if (std::unique_ptr<Device> device{DeviceFactory::instance().create(type, serial)}) {
             const int rc = device->applyNetworkChange(protocol.get(), protocol->isApplicationOpen(),
                                                       error);
             if (rc == 0) {
                 status = tr("Успешно");
-                keep(serial, device);
+                keep(serial, std::move(device));
             } else {
                 status = error.isEmpty() ? deviceErrorText(rc) : error;
-                delete device;
             }
         } else {
             status = deviceErrorText(hek_err::UNSPECIFIED);
@@ -318,10 +314,11 @@ bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, c
                                            transport, ip, error);
         if (rc != 0) {
             status = error.isEmpty() ? deviceErrorText(rc) : error;
-        } else if (Device* device = DeviceFactory::instance().create(found.hardwareType, serial)) {
+        } else if (std::unique_ptr<Device> device{
+                       DeviceFactory::instance().create(found.hardwareType, serial)}) {
             device->setIoParams(UdpIo::makeParams(QHostAddress(ip), UdpIo::DevicePort));
             status = tr("Успешно");
-            keep(serial, device);
+            keep(serial, std::move(device));
         } else {
             status = deviceErrorText(hek_err::UNSPECIFIED);
         }

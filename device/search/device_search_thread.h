@@ -6,9 +6,11 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
 #include <set>
 
 #include "core/progress_thread.h"
+#include "device/model/device_manager.h"
 
 class Device;
 class DeviceIo;
@@ -51,7 +53,7 @@ public:
     ~DeviceSearchThread() override;
 
     // The caller owns the devices; the thread is left with none.
-    QMap<quint32, Device*> takeFoundDevices();
+    DeviceManager::OwnedDeviceMap takeFoundDevices();
     // Serial -> hardware type of the devices already in the list (before start): a device found
     // as another type is marked so in the report.
     void setKeptTypes(const QMap<quint32, int>& types) { m_keptTypes = types; }
@@ -74,7 +76,7 @@ private:
     bool pollBasic(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
     bool pollFamily(const QSharedPointer<DeviceIo>& transport, const PollSet& serials);
     void store(quint32 serial, const FoundDevice& device, PollSet& poll);
-    void keep(quint32 serial, Device* device);
+    void keep(quint32 serial, std::unique_ptr<Device> device);
     void showAttempt(int attempt, const PollSet& poll);
     void pollDone(quint32 serial, const QString& status, int done);
     int knownWith(const PollSet& poll) const;
@@ -84,7 +86,7 @@ private:
     void finish(int known);
 
     const Timing m_timing;
-    QMap<quint32, Device*> m_result;
+    DeviceManager::OwnedDeviceMap m_result;
     QMap<quint32, FoundDevice> m_found;
     QMap<quint32, int> m_keptTypes;
     QSet<quint32> m_known;

@@ -16,6 +16,7 @@
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
 #include "gui_base/tcombobox.h"
+#include "gui_base/tick_source.h"
 #include "gui_base/tpushbutton.h"
 
 namespace {
@@ -45,8 +46,9 @@ int runThread(ProgressThread* thread, const QString& title)
 
 // ---- DateTimeWidget ----
 
-DateTimeWidget::DateTimeWidget(QWidget* parent)
+DateTimeWidget::DateTimeWidget(QWidget* parent, TickSource* ticks)
     : QWidget(parent),
+      m_ticks(TickSource::orSystem(ticks)),
       m_systemTime(new QLineEdit(this)),
       m_systemZone(new QLineEdit(this)),
       m_device(new QDateTimeEdit(this)),
@@ -99,7 +101,7 @@ void DateTimeWidget::relang()
 void DateTimeWidget::updateSystemTime()
 {
     m_systemTime->setText(
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        QLocale::system().toString(m_ticks->nowLocal(), QLocale::ShortFormat));
 }
 
 void DateTimeWidget::getSystemTimeOffset()
@@ -113,7 +115,7 @@ void DateTimeWidget::updateTimes()
     if (!m_syncing)
         return;
     const QSignalBlocker block(m_device);
-    m_device->setDateTime(QDateTime::currentDateTime().addSecs(m_deviceDelta));
+    m_device->setDateTime(m_ticks->nowLocal().addSecs(m_deviceDelta));
 }
 
 void DateTimeWidget::stopSyncing()
@@ -133,7 +135,7 @@ void DateTimeWidget::setDeviceDateTime(const DeviceDateTime& value)
     if (at < 0)
         m_zone->setEditText(
             UtcOffset(QStringLiteral("fake"), value.offsetSeconds()).toString(offsetFormat()));
-    m_deviceDelta = QDateTime::currentDateTime().secsTo(wall);
+    m_deviceDelta = m_ticks->nowLocal().secsTo(wall);
     m_syncing = true;
 }
 
@@ -150,14 +152,16 @@ bool DateTimeWidget::getDeviceDateTime(DeviceDateTime& value, QString& error)
 
 // ---- DateTimeEditGroup ----
 
-DateTimeEditGroup::DateTimeEditGroup(QWidget* parent)
+DateTimeEditGroup::DateTimeEditGroup(QWidget* parent, TickSource* ticks)
     : tgroupbox(parent),
-      m_widget(new DateTimeWidget(this)),
+      m_widget(new DateTimeWidget(this, ticks)),
       m_read(new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Poll),
                              QString(), this)),
       m_sync(new tpushbutton(true, this)),
       m_write(new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Write),
-                              QString(), this))
+                              QString(), this)),
+      m_ticks(TickSource::orSystem(ticks)),
+      m_ticker(m_ticks->makeTicker(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_widget, 1);
@@ -171,12 +175,12 @@ DateTimeEditGroup::DateTimeEditGroup(QWidget* parent)
     connect(m_read, &QPushButton::clicked, this, &DateTimeEditGroup::readDevicePressed);
     connect(m_sync, &QPushButton::clicked, this, &DateTimeEditGroup::syncToSystemTime);
     connect(m_write, &QPushButton::clicked, this, &DateTimeEditGroup::writeDevicePressed);
-    connect(&m_timer, &QTimer::timeout, m_widget, &DateTimeWidget::updateTimes);
+    connect(m_ticker, &Ticker::tick, m_widget, &DateTimeWidget::updateTimes);
     relang();
 
     m_widget->getSystemTimeOffset();
     m_widget->updateSystemTime();
-    m_timer.start(kTickMs);
+    m_ticker->start(kTickMs);
     m_read->setFocus();
 }
 
@@ -212,5 +216,5 @@ void DateTimeEditGroup::writeDevice(quint32 serial)
 
 void DateTimeEditGroup::syncToSystemTime()
 {
-    m_widget->setDeviceDateTime(DeviceDateTime::fromSystem(QDateTime::currentDateTime()));
+    m_widget->setDeviceDateTime(DeviceDateTime::fromSystem(m_ticks->nowLocal()));
 }

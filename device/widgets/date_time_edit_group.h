@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 #include "device/commands/device_date_time.h"
@@ -9,17 +8,20 @@
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class TickSource;
+class Ticker;
 class tcombobox;
 class tpushbutton;
 
 // The computer's clock and the streamer's, with the device's UTC offset. The device's clock
-// runs from the last value read, written or synchronised until the user edits it.
+// runs from the last value read, written or synchronised until the user edits it. The
+// computer's time comes from `ticks` (real time for none).
 class DateTimeWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit DateTimeWidget(QWidget* parent = nullptr);
+    explicit DateTimeWidget(QWidget* parent = nullptr, TickSource* ticks = nullptr);
 
     void setDeviceDateTime(const DeviceDateTime& value);
     // False with the message; the zone box has the focus.
@@ -39,6 +41,7 @@ public slots:
     void stopSyncing();
 
 private:
+    TickSource* m_ticks;
     QLabel* m_captions[4];
     QLineEdit* m_systemTime;
     QLineEdit* m_systemZone;
@@ -50,14 +53,15 @@ private:
 };
 
 // The group "Установка даты и времени" of the streamer's common page: the clocks and the
-// buttons to read, synchronise and write. The page connects the two button signals to its own
-// handlers, which call readDevice and writeDevice with the device's serial.
+// buttons to read, synchronise and write, the clocks moved once a second by a ticker of
+// `ticks` (real time for none). The page connects the two button signals to its own handlers,
+// which call readDevice and writeDevice with the device's serial.
 class DateTimeEditGroup : public tgroupbox
 {
     Q_OBJECT
 
 public:
-    explicit DateTimeEditGroup(QWidget* parent = nullptr);
+    explicit DateTimeEditGroup(QWidget* parent = nullptr, TickSource* ticks = nullptr);
 
     void relang();
     DateTimeWidget* widget() const { return m_widget; }
@@ -79,5 +83,6 @@ private:
     tpushbutton* m_read;
     tpushbutton* m_sync;
     tpushbutton* m_write;
-    QTimer m_timer;
+    TickSource* m_ticks;
+    Ticker* m_ticker;
 };

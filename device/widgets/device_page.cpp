@@ -374,9 +374,17 @@ UnsupportedDevicePage::UnsupportedDevicePage(Device* device, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_label->setAlignment(Qt::AlignCenter);
-    // The type key comes from the settings file: shown as it is, never as markup.
+    // The type key comes from the settings file: shown as it is, never as markup, and wrapped
+    // rather than cut when it is long.
     m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
     layout->addWidget(m_label);
+}
+
+QString UnsupportedDevicePage::title() const
+{
+    // A tab without a title reads as a fault.
+    return tr("Неизвестное устройство");
 }
 
 void UnsupportedDevicePage::relang()

@@ -151,7 +151,7 @@ class UnsupportedDevicePage : public DevicePage
 public:
     UnsupportedDevicePage(Device* device, QWidget* parent = nullptr);
 
-    QString title() const override { return {}; }
+    QString title() const override;
     void relang() override;
 
 private:

@@ -1,11 +1,12 @@
 #include "device/widgets/device_prop_widget.h"
 
-#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QSignalMapper>
 #include <QVBoxLayout>
 
 #include "device/widgets/device_page.h"
 #include "device/model/device.h"
+#include "gui_base/button_row_layout.h"
 #include "gui_base/tpushbutton.h"
 
 namespace {
@@ -22,26 +23,34 @@ DevicePropertyPage::DevicePropertyPage(DevicePage* page, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    // A page laid out for the window's minimum size still scrolls rather than cut its texts
+    // when a larger font or a longer translation does not fit.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    // The tab's own background, as without the scroll area.
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    layout->addWidget(scroll);
     const QList<DevicePageAction*> actions = page->pageActions();
     if (!actions.isEmpty()) {
-        auto* row = new QHBoxLayout;
+        // Left actions at the left edge, the others at the right; a narrow page wraps the row.
+        auto* row = new ButtonRowLayout;
         auto addButton = [&](DevicePageAction* action) {
             auto* button = new tpushbutton(false, this);
             button->set_action(action);
             button->setAutoDefault(true);
             button->setIconSize(QSize(16, 16));
-            row->addWidget(button);
+            row->addWidget(button, !action->isLeft());
             connect(action, &QAction::triggered, m_mapper, qOverload<>(&QSignalMapper::map));
             m_mapper->setMapping(action, action);
         };
-        for (DevicePageAction* action : actions)
-            if (action->isLeft())
-                addButton(action);
-        row->addStretch();
-        for (DevicePageAction* action : actions)
-            if (!action->isLeft())
-                addButton(action);
+        for (bool left : {true, false})
+            for (DevicePageAction* action : actions)
+                if (action->isLeft() == left)
+                    addButton(action);
         layout->addLayout(row);
     }
     connect(m_mapper, &QSignalMapper::mappedObject, this, &DevicePropertyPage::onAction);

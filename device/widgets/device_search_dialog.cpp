@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "core/progress_controller.h"
-#include "device/model/device.h"
 #include "gui_base/ticon_store.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
@@ -21,7 +20,7 @@ DeviceSearchDialog::DeviceSearchDialog(ProgressThread* thread, const QString& ti
     : ProgressDialog(thread, title, parent)
 {
     m_addButton = new tpushbutton(true, ticon_store::instance().std_icon(kAddIcon),
-                                  Device::tr("Добавить"), this);
+                                  tr("Добавить"), this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setEnabled(false);
     connect(m_addButton, &QAbstractButton::clicked, this, &DeviceSearchDialog::addButtonPress);
@@ -31,12 +30,12 @@ DeviceSearchDialog::DeviceSearchDialog(ProgressThread* thread, const QString& ti
 
 void DeviceSearchDialog::relang()
 {
-    m_addButton->setText(Device::tr("Добавить"));
+    m_addButton->setText(tr("Добавить"));
 }
 
 void DeviceSearchDialog::onEndSearch(int found)
 {
-    setProgressText(Device::tr("Готово"));
+    setProgressText(tr("Готово"));
     // "Готово" beside an empty bar would read as nothing done.
     if (progressBar)
         progressBar->setValue(progressBar->maximum());
@@ -74,7 +73,7 @@ SlaveDeviceSearchDialog::SlaveDeviceSearchDialog(ProgressThread* thread, const Q
     : DeviceSearchDialog(thread, title, parent)
 {
     m_interruptButton = new tpushbutton(true, ticon_store::instance().std_icon(kInterruptIcon),
-                                        Device::tr("Прервать"), this);
+                                        tr("Прервать"), this);
     m_interruptButton->setObjectName(QStringLiteral("interruptButton"));
     connect(m_interruptButton, &QAbstractButton::clicked, this, &ProgressDialog::interrupt);
     addWidget(m_interruptButton);

@@ -13,6 +13,7 @@
 #include "gui_base/common_ops.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcombobox.h"
+#include "gui_base/tick_source.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 
@@ -103,12 +104,15 @@ bool MuxerDateTimeWidget::getMuxerDateTime(MuxerDateTime& value, QString& error)
 
 // ---- tdatetime_dlg ----
 
-tdatetime_dlg::tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidget* parent)
+tdatetime_dlg::tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidget* parent,
+                             TickSource* ticks)
     : tdialog(parent),
       m_widget(new MuxerDateTimeWidget(this)),
       m_sync(new tpushbutton(false, tr("Синхронизировать с ОС"), this)),
       m_write(new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Write),
-                              DevicePageAction::textForType(DevicePageActionType::Write), this))
+                              DevicePageAction::textForType(DevicePageActionType::Write), this)),
+      m_ticks(TickSource::orSystem(ticks)),
+      m_ticker(m_ticks->makeTicker(this))
 {
     setWindowTitle(tr("Установка даты и времени"));
     auto* cancel = new tpushbutton(false, tr("Отмена"), this);
@@ -130,16 +134,16 @@ tdatetime_dlg::tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidge
     connect(m_sync, &QPushButton::clicked, this, &tdatetime_dlg::syncWithOS);
     connect(m_write, &QPushButton::clicked, this, &tdatetime_dlg::checkAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(&m_timer, &QTimer::timeout, this, &tdatetime_dlg::tick);
+    connect(m_ticker, &Ticker::tick, this, &tdatetime_dlg::tick);
 
     if (value && valueGiven) {
         {
             const QSignalBlocker block(m_widget->dateTimeEdit());
             m_widget->setMuxerDateTime(*value);
         }
-        m_difference = QDateTime::currentDateTimeUtc().secsTo(asUtcFields(value->localDateTime()));
+        m_difference = m_ticks->nowUtc().secsTo(asUtcFields(value->localDateTime()));
         m_syncing = true;
-        m_timer.start(kTickMs);
+        m_ticker->start(kTickMs);
     } else {
         syncWithOS();
     }
@@ -148,15 +152,20 @@ tdatetime_dlg::tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidge
 
 tdatetime_dlg::~tdatetime_dlg()
 {
-    m_timer.stop();
+    m_ticker->stop();
+}
+
+bool tdatetime_dlg::isRunning() const
+{
+    return m_ticker->isActive();
 }
 
 QDateTime tdatetime_dlg::followedClock() const
 {
     int hours = 0;
     if (!m_widget->zoneHours(hours))
-        return QDateTime::currentDateTime();
-    return asUtcFields(QDateTime::currentDateTimeUtc().addSecs(qint64(hours) * 3600));
+        return m_ticks->nowLocal();
+    return asUtcFields(m_ticks->nowUtc().addSecs(qint64(hours) * 3600));
 }
 
 void tdatetime_dlg::showClock(const QDateTime& wallClock)
@@ -169,7 +178,7 @@ void tdatetime_dlg::showClock(const QDateTime& wallClock)
 void tdatetime_dlg::tick()
 {
     if (m_syncing)
-        showClock(QDateTime::currentDateTimeUtc().addSecs(m_difference));
+        showClock(m_ticks->nowUtc().addSecs(m_difference));
     else
         showClock(followedClock());
 }
@@ -181,12 +190,12 @@ void tdatetime_dlg::syncWithOS()
     m_widget->zoneBox()->set_current_index_silently(m_widget->zoneBox()->findData(hours));
     showClock(followedClock());
     m_syncing = false;
-    m_timer.start(kTickMs);
+    m_ticker->start(kTickMs);
 }
 
 void tdatetime_dlg::stopSyncing()
 {
-    m_timer.stop();
+    m_ticker->stop();
     m_syncing = false;
 }
 

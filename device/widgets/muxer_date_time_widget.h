@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 #include "device/commands/device_date_time.h"
@@ -8,6 +7,8 @@
 
 class QDateTimeEdit;
 class QLabel;
+class TickSource;
+class Ticker;
 class tcombobox;
 class tpushbutton;
 class tspinbox;
@@ -40,20 +41,21 @@ private:
 
 // The dialog "Установка даты и времени" of the multiplexer's clock. The shown clock runs once a
 // second: from the value read, or with the computer's clock after a synchronisation, until the
-// user edits the date and time.
+// user edits the date and time. Time and ticks come from `ticks` (real time for none).
 class tdatetime_dlg : public tdialog
 {
     Q_OBJECT
 
 public:
     // Without a value the dialog follows the computer's clock.
-    tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidget* parent = nullptr);
+    tdatetime_dlg(const MuxerDateTime* value, bool valueGiven, QWidget* parent = nullptr,
+                  TickSource* ticks = nullptr);
     ~tdatetime_dlg() override;
 
     MuxerDateTime muxerDateTime() const { return m_value; }
     MuxerDateTimeWidget* widget() const { return m_widget; }
     bool isSyncing() const { return m_syncing; }
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const;
     tpushbutton* syncButton() const { return m_sync; }
     tpushbutton* writeButton() const { return m_write; }
 
@@ -75,7 +77,8 @@ private:
     tpushbutton* m_sync;
     tpushbutton* m_write;
     MuxerDateTime m_value;
-    QTimer m_timer;
+    TickSource* m_ticks;
+    Ticker* m_ticker;
     bool m_syncing = false;
     qint64 m_difference = 0;
 };

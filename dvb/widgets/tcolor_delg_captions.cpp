@@ -193,7 +193,7 @@ QString tcolor_delg::programme_ref_html(const QString& name, uint16_t programme_
 
 QString tcolor_delg::programme_numbers_html(uint16_t output_number, uint16_t input_number)
 {
-    return kProgramme % QChar(0x2116) % QLatin1Char(' ') % xdvb_format_prg_num(output_number)
+    return kProgramme % tr("№") % QLatin1Char(' ') % xdvb_format_prg_num(output_number)
            % from_sign() % xdvb_format_prg_num(input_number) % kEnd;
 }
 
@@ -259,7 +259,9 @@ QString tcolor_delg::programme_caption(uint16_t output_number, uint16_t input_nu
 
 QString tcolor_delg::pid_count_html(int count)
 {
-    return QStringLiteral("%1(%2 %3)%4").arg(kPidWord, tr("PID-ов"), num(count), kEnd);
+    // One translatable text with the count inside, so that a language can put the number first
+    // ("(2 PIDs)"); the source keeps the word first.
+    return kPidWord % tr("(PID-ов %n)", nullptr, count) % kEnd;
 }
 
 QString tcolor_delg::pmt_caption(uint16_t output_pid, uint16_t input_pid)

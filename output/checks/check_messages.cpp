@@ -8,14 +8,6 @@
 
 namespace {
 
-// Texts shared with other messages of the program.
-class Text
-{
-    Q_DECLARE_TR_FUNCTIONS(QObject)
-
-public:
-    static QString unknown() { return tr("Неизвестно"); }
-};
 
 QString pidText(uint16_t pid)
 {
@@ -135,7 +127,7 @@ s_pid_origin::s_pid_origin(QTreeWidgetItem* item)
         auto* descItem = dynamic_cast<DescriptorItem*>(item->parent());
         owner = programme ? static_cast<QTreeWidgetItem*>(const_cast<DvbProgrammeItem*>(programme)) : descItem;
         if (!programme)
-            programmeName = QObject::tr("Неизвестная программа");
+            programmeName = tr("Неизвестная программа");
         const txdvb_desc* desc = descItem ? descItem->descriptor() : nullptr;
         uint16_t caPid = dvb_null_pid;
         if (desc && desc->is_valid() && desc->parse_ca(nullptr, &caPid, nullptr)) {
@@ -161,9 +153,9 @@ QString s_pid_origin::shortText() const
         return QStringLiteral("ECM");
     case PmtType: return QStringLiteral("\"%1\": PMT").arg(programmeName);
     case PcrType: return QStringLiteral("\"%1\": PCR").arg(programmeName);
-    case ElementaryStreamType: return QObject::tr("\"%1\": элементарный поток").arg(programmeName);
-    case ExpairType: return QObject::tr("Unmapped-PID");
-    default: return Text::unknown();
+    case ElementaryStreamType: return tr("\"%1\": элементарный поток").arg(programmeName);
+    case ExpairType: return tr("Unmapped-PID");
+    default: return tr("Неизвестно");
     }
 }
 
@@ -176,18 +168,18 @@ QString s_pid_origin::originText() const
         if (caKind == 4)
             return QStringLiteral("PID EMM %1").arg(pidText(pid));
         return QStringLiteral("PID ECM %1").arg(pidText(pid));
-    case PmtType: return QObject::tr("PID PMT программы \"%1\"").arg(programmeName);
-    case PcrType: return QObject::tr("PID PCR программы \"%1\"").arg(programmeName);
-    case ElementaryStreamType: return QObject::tr("PID элементарного потока программы \"%1\"").arg(programmeName);
-    case ExpairType: return QObject::tr("Unmapped-PID");
-    default: return Text::unknown();
+    case PmtType: return tr("PID PMT программы \"%1\"").arg(programmeName);
+    case PcrType: return tr("PID PCR программы \"%1\"").arg(programmeName);
+    case ElementaryStreamType: return tr("PID элементарного потока программы \"%1\"").arg(programmeName);
+    case ExpairType: return tr("Unmapped-PID");
+    default: return tr("Неизвестно");
     }
 }
 
 QString s_pid_origin::mappingText() const
 {
     if (!owner)
-        return Text::unknown();
+        return tr("Неизвестно");
     return QStringLiteral("%1 :=> %2").arg(shortText(), pidText(pid));
 }
 
@@ -198,9 +190,9 @@ QString s_pid_origin::locatedText() const
     case PcrType:
     case ElementaryStreamType:
     case ExpairType:
-        return QObject::tr("%1, вход %2, входной PID %3").arg(shortText()).arg(in + 1).arg(pidText(ipid));
+        return tr("%1, вход %2, входной PID %3").arg(shortText()).arg(in + 1).arg(pidText(ipid));
     case PmtType: return shortText();
-    default: return Text::unknown();
+    default: return tr("Неизвестно");
     }
 }
 

@@ -61,6 +61,9 @@ struct s_output_pid
 // Words the item behind a PID in messages.
 struct s_pid_origin
 {
+    Q_DECLARE_TR_FUNCTIONS(s_pid_origin)
+
+public:
     QTreeWidgetItem* owner = nullptr;
     uint16_t ipid = dvb_null_pid;
     uint16_t pid = dvb_null_pid;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/widgets/attrs/dvb_number_edits.h"
@@ -171,7 +173,17 @@ void OutputStreamTablesWidget::OutputStreamTablesWidget_p::build()
         periods[i]->setObjectName(QStringLiteral("%1_period").arg(QLatin1String(row.name)));
         periods[i]->setRange(row.minimum, row.maximum);
         periods[i]->setSingleStep(row.step);
-        grid->addWidget(enabled[i], r, 0);
+        if (std::strcmp(row.name, "nit_other") == 0) {
+            // The row the second footnote speaks of carries its mark.
+            auto* marked = new QHBoxLayout;
+            marked->setSpacing(0);
+            marked->addWidget(enabled[i]);
+            marked->addWidget(rich_label(txuser_io::superscript_number(2), owner));
+            marked->addStretch();
+            grid->addLayout(marked, r, 0);
+        } else {
+            grid->addWidget(enabled[i], r, 0);
+        }
         grid->addWidget(periods[i], r, 2);
         grid->addWidget(new QLabel(OutputStreamTablesWidget::tr("ms (%2-%3)").arg(row.minimum).arg(row.maximum),
                                    owner),

@@ -69,7 +69,23 @@ public:
 
     void get_params(s_program_params_ex& params) const;
     QLayout* main_layout() override;
-    txmuxer_service_dlg_impl* impl() const { return m_impl; }
+
+    // The form's editors.
+    txnumbers_combobox* input_box() const { return m_impl->input_box; }
+    txservice_type_combobox* type_box() const { return m_impl->type_box; }
+    txdvbstring_edit* name_edit() const { return m_impl->name_edit; }
+    txdvbstring_edit* provider_edit() const { return m_impl->provider_edit; }
+    txpn_edit* src_pn_edit() const { return m_impl->src_pn_edit; }
+    txpn_edit* pn_edit() const { return m_impl->pn_edit; }
+    txpid_edit* src_pmt_edit() const { return m_impl->src_pmt_edit; }
+    txpid_edit* pmt_edit() const { return m_impl->pmt_edit; }
+    txpid_edit* src_pcr_edit() const { return m_impl->src_pcr_edit; }
+    tcheckbox* pcr_box() const { return m_impl->pcr_box; }
+    txpid_edit* pcr_edit() const { return m_impl->pcr_edit; }
+    tcheckbox* eit_schedule_box() const { return m_impl->eit_schedule_box; }
+    tcheckbox* eit_pf_box() const { return m_impl->eit_pf_box; }
+    tcheckbox* free_ca_box() const { return m_impl->free_ca_box; }
+    trunning_status_box* running_box() const { return m_impl->running_box; }
 
 public slots:
     void accept() override;
@@ -93,6 +109,8 @@ public:
     const txdvb_desc* descriptor() const { return m_desc; }
     bool changed() const { return m_changed != 0; }
     QLayout* main_layout() override;
+    txdvbstring_edit* name_edit() const { return m_name_edit; }
+    txdvbstring_edit* provider_edit() const { return m_provider_edit; }
 
 public slots:
     void accept() override;

@@ -43,7 +43,12 @@ public:
 
     const s_stream_params& stream_params() const { return m_impl->params; }
     QLayout* main_layout() override;
-    txmuxer_stream_dlg_impl* impl() const { return m_impl; }
+
+    // The form's editors.
+    txnumbers_combobox* input_box() const { return m_impl->input_box; }
+    txstream_type_combobox* type_box() const { return m_impl->type_box; }
+    txpid_edit* src_pid_edit() const { return m_impl->src_pid_edit; }
+    txpid_edit* out_pid_edit() const { return m_impl->out_pid_edit; }
 
 public slots:
     void accept() override;

@@ -6,12 +6,9 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTextDocument>
-#include <QTimer>
 
 #include "dvb/widgets/tcolor_delg.h"
+#include "gui_base/caption_column_fit.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 #include "output/tree/dvb_tree_item.h"
@@ -49,81 +46,8 @@ DvbTreeBase::DvbTreeBase(Device* device, QWidget* parent)
     connect(m_rename, &QAction::triggered, this, &DvbTreeBase::renameSelected);
     connect(m_delete, &QAction::triggered, this, &DvbTreeBase::deleteSelected);
     connect(this, &QTreeWidget::itemChanged, this, &DvbTreeBase::refreshChanged);
-    connect(this, &QTreeWidget::itemExpanded, this, &DvbTreeBase::scheduleFit);
-    connect(this, &QTreeWidget::itemCollapsed, this, &DvbTreeBase::scheduleFit);
-    // Captions are written with the tree's signals blocked; the model still reports them.
-    connect(model(), &QAbstractItemModel::dataChanged, this, &DvbTreeBase::scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &DvbTreeBase::scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &DvbTreeBase::scheduleFit);
-    connect(model(), &QAbstractItemModel::modelReset, this, &DvbTreeBase::scheduleFit);
-    // The room changes when the vertical scroll bar comes or goes.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &DvbTreeBase::scheduleFit);
     retranslate();
-    fitCaptionColumn();
-}
-
-DvbTreeBase::~DvbTreeBase()
-{
-    // The base classes empty the model after this part is gone.
-    disconnect(model(), nullptr, this, nullptr);
-    disconnect(verticalScrollBar(), nullptr, this, nullptr);
-}
-
-void DvbTreeBase::scheduleFit()
-{
-    if (m_fitPending)
-        return;
-    m_fitPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_fitPending = false;
-        fitCaptionColumn();
-    });
-}
-
-void DvbTreeBase::resizeEvent(QResizeEvent* event)
-{
-    ttreewidget::resizeEvent(event);
-    fitCaptionColumn();
-}
-
-int DvbTreeBase::captionsWidth() const
-{
-    const int check = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
-    const int icon = iconSize().width() + 8;
-    int widest = 0;
-    QTextDocument doc;
-    doc.setDefaultFont(font());
-    doc.setDocumentMargin(0);
-    // Only the rows shown: the children of expanded items.
-    QList<std::pair<QTreeWidgetItem*, int>> open;
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        open.append({topLevelItem(i), rootIsDecorated() ? 1 : 0});
-    while (!open.isEmpty()) {
-        const auto [item, depth] = open.takeLast();
-        if (item->isHidden())
-            continue;
-        doc.setHtml(item->text(0));
-        int width = depth * indentation() + 8 + int(doc.idealWidth());
-        if (item->flags() & Qt::ItemIsUserCheckable)
-            width += check;
-        if (!item->icon(0).isNull())
-            width += icon;
-        widest = std::max(widest, width);
-        if (item->isExpanded()) {
-            for (int i = item->childCount() - 1; i >= 0; --i)
-                open.append({item->child(i), depth + 1});
-        }
-    }
-    return widest;
-}
-
-void DvbTreeBase::fitCaptionColumn()
-{
-    QHeaderView* head = header();
-    const int room = viewport()->width() - head->sectionSize(1);
-    const int width = std::max(room, captionsWidth());
-    if (head->sectionSize(0) != width)
-        head->resizeSection(0, width);
+    new CaptionColumnFit(this);
 }
 
 void DvbTreeBase::retranslate()

@@ -25,7 +25,6 @@ class DvbTreeBase : public ttreewidget
 
 public:
     DvbTreeBase(Device* device, QWidget* parent = nullptr);
-    ~DvbTreeBase() override;
 
     void retranslate();
     Device* device() const { return m_device; }
@@ -73,7 +72,6 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     // The items a right click on the item applies to; may change the selection.
@@ -81,12 +79,6 @@ protected:
 
 private:
     void setHeaderMark(bool changed);
-    // The caption column is as wide as the widest shown caption, at least the room left of the
-    // bitrate column: captions are drawn uncut, so a wider one scrolls instead of running under
-    // the bitrates.
-    void scheduleFit();
-    void fitCaptionColumn();
-    int captionsWidth() const;
 
     s_check_limits m_limits;
     Device* m_device;
@@ -96,7 +88,6 @@ private:
     taction* m_rename;
     bool m_changed = false;
     bool m_readOnly = false;
-    bool m_fitPending = false;
 };
 
 // The output tree edits and shows a programme's SDT flags with the programme rows' dialog.

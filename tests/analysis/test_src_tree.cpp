@@ -135,7 +135,8 @@ private slots:
         QVERIFY(!tree.expandsOnDoubleClick());
         QVERIFY(tree.dragEnabled());
         QCOMPARE(tree.selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(tree.header()->sectionResizeMode(0), QHeaderView::Stretch);
+        // Sized to the widest caption (the tree scrolls sideways), not stretched.
+        QCOMPARE(tree.header()->sectionResizeMode(0), QHeaderView::Fixed);
         QCOMPARE(tree.header()->sectionResizeMode(1), QHeaderView::Fixed);
         QCOMPARE(tree.header()->sectionSize(1),
                  tree.fontMetrics().horizontalAdvance(QStringLiteral("_999.00/000.00 Mbps_")));

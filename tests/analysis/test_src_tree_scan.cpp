@@ -1,7 +1,8 @@
 // The source-stream tree filled from a scan through the simulator of ffmpeg's two-programme
 // stream with the PID scan on: its programme, PMT, PCR and stream rows against ffprobe, its PID
-// rows and null-packet row against dvbinfo's PID census, and screenshots of it in Russian and in
-// English under <build>/screenshots/<platform>/ (`under_xvfb` repeats them on xcb).
+// rows and null-packet row against dvbinfo's PID census, and screenshots of it in Russian,
+// English and Ukrainian under <build>/screenshots/<platform>/ (`under_xvfb` repeats them on xcb).
+#include <QScrollBar>
 #include <QtTest>
 
 #include <QDir>
@@ -231,6 +232,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::newRow("ru") << "ru";
         QTest::newRow("en") << "en";
+        QTest::newRow("uk") << "uk";
     }
     void shots()
     {
@@ -255,14 +257,25 @@ private slots:
                 row->maximum_bitrate = 999990000;
                 ttreewidget_item_show_bitrates(row, false);
             }
-            // Wide enough for the longest stream type name of the PID uses.
-            tree.resize(880, 900);
+            // Narrower than the longest stream type name of the PID uses: the caption column
+            // keeps the name's width and the tree scrolls sideways.
+            tree.resize(480, 900);
             tree.show();
+            QCoreApplication::sendPostedEvents();
             save(&tree, QStringLiteral("src_tree_") + language);
             const QStringList cut = cutRows(&tree) + TestSupport::clippedTexts(&tree);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
-            QCOMPARE(tree.headerItem()->text(0),
-                     language == QLatin1String("en") ? QString("Inputs") : QString("Входы"));
+            QVERIFY(tree.header()->sectionSize(0) > tree.viewport()->width());
+            QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+            // Wider than all captions: the caption column takes the room left of the bitrates.
+            tree.resize(1400, 900);
+            QCoreApplication::processEvents();
+            QCOMPARE(tree.header()->sectionSize(0) + tree.header()->sectionSize(1),
+                     tree.viewport()->width());
+            QCOMPARE(tree.horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(tree.headerItem()->text(0), language == QLatin1String("en")   ? QString("Inputs")
+                                                 : language == QLatin1String("uk") ? QString("Входи")
+                                                                                   : QString("Входы"));
             const QString header = tree.headerItem()->text(1);
             for (const QString& line : header.split('\n'))
                 QVERIFY2(tree.header()->fontMetrics().horizontalAdvance(line) + 8 <=
@@ -278,7 +291,7 @@ private slots:
         if (!run.skipped.isEmpty())
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
-        const QStringList missing = run.missing({"src_tree_ru", "src_tree_en"});
+        const QStringList missing = run.missing({"src_tree_ru", "src_tree_en", "src_tree_uk"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };

@@ -1,6 +1,8 @@
 // The clock editors: the multiplexer's dialog and the streamer's group, offscreen, with the
 // computer's zone set per test (Asia/Kolkata, Asia/Kathmandu); the group's read and write
-// against the device simulator; screenshots under <build>/screenshots/clock/.
+// against the device simulator; screenshots under <build>/screenshots/clock/. The computer's
+// clock and the editors' one-second ticks come from a manual tick source that the tests step;
+// one case runs on real time.
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include "device/widgets/muxer_date_time_widget.h"
 #include "gui_base/common_ops.h"
 #include "gui_base/tcombobox.h"
+#include "gui_base/tick_source.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "support/box_script.h"
@@ -34,6 +37,8 @@ namespace {
 
 constexpr int kType = 321;
 constexpr quint32 kSerial = 1234;
+// Where the manual clock starts: a whole second, so that editors of seconds show it exactly.
+const QDateTime kStart(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
 
 class ClockSimDevice : public DeviceMixinFullT<ClockSimDevice>
 {
@@ -90,7 +95,7 @@ void shot(QWidget* w, const QString& name)
         QStringLiteral(HEK_BINARY_DIR "/screenshots/clock/") + QGuiApplication::platformName();
     QDir().mkpath(dir);
     w->show();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     const QStringList cut = TestSupport::clippedTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -155,19 +160,35 @@ private slots:
 
     void muxerDialogRuns()
     {
+        ManualTickSource ticks(kStart);
         const MuxerDateTime value(740000, 1000, 2, 0);
-        tdatetime_dlg dlg(&value, true);
+        tdatetime_dlg dlg(&value, true, nullptr, &ticks);
         QVERIFY(dlg.isRunning());
         QVERIFY(dlg.isSyncing());
         const QDateTime shown = dlg.widget()->dateTimeEdit()->dateTime();
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.widget()->dateTimeEdit()->dateTime() > shown, 3000);
+        ticks.advance(999);
+        QCOMPARE(dlg.widget()->dateTimeEdit()->dateTime(), shown);
+        ticks.advance(1);
+        QCOMPARE(dlg.widget()->dateTimeEdit()->dateTime(), shown.addSecs(1));
+        ticks.advance(3000);
+        QCOMPARE(dlg.widget()->dateTimeEdit()->dateTime(), shown.addSecs(4));
         // The user's edit freezes the display.
         dlg.widget()->dateTimeEdit()->setDateTime(QDateTime(QDate(2020, 5, 5), QTime(5, 5)));
         QVERIFY(!dlg.isRunning());
         QVERIFY(!dlg.isSyncing());
-        QTest::qWait(1200);
+        ticks.advance(5000);
         QCOMPARE(dlg.widget()->dateTimeEdit()->dateTime(),
                  QDateTime(QDate(2020, 5, 5), QTime(5, 5)));
+    }
+
+    // The one case on real time: the computer's timer moves the shown clock.
+    void muxerDialogRunsOnRealTime()
+    {
+        const MuxerDateTime value(740000, 1000, 2, 0);
+        tdatetime_dlg dlg(&value, true);
+        QVERIFY(dlg.isRunning());
+        const QDateTime shown = dlg.widget()->dateTimeEdit()->dateTime();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.widget()->dateTimeEdit()->dateTime() > shown, 10000);
     }
 
     // The computer in a half-hour (or 45-minute) zone: the dialog selects the truncated hours and
@@ -194,16 +215,16 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(UtcOffset::system().seconds(), offset.toInt());
 
-        tdatetime_dlg dlg(nullptr, false);
+        ManualTickSource ticks(kStart);
+        tdatetime_dlg dlg(nullptr, false, nullptr, &ticks);
         QVERIFY(dlg.isRunning());
         QCOMPARE(dlg.widget()->zoneBox()->currentText(), item);
-        QTest::qWait(1100);  // one tick of the following clock
+        ticks.advance(1000);  // one tick of the following clock
         dlg.writeButton()->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const MuxerDateTime written = dlg.muxerDateTime();
         QCOMPARE(written.timeZoneHours, 5);
-        const qint64 drift = qAbs(utcOf(written).secsTo(QDateTime::currentDateTimeUtc()));
-        QVERIFY2(drift <= 1, qPrintable(QString::number(drift)));
+        QCOMPARE(utcOf(written), kStart.addSecs(1));
     }
 
     // ---- the streamer's clock ----
@@ -278,7 +299,8 @@ private slots:
         QCOMPARE(stored, QByteArray("07dc030407000000a4cb80"));
         QVERIFY(sim.commandOk({{"cmd", "clock"}, {"device", QString::fromLatin1(stored)}}));
 
-        DateTimeEditGroup group;
+        ManualTickSource ticks(kStart);
+        DateTimeEditGroup group(nullptr, &ticks);
         QCOMPARE(group.title(), QString::fromUtf8("Установка даты и времени"));
         QCOMPARE(group.readButton()->text(), QString::fromUtf8("Опросить устройство"));
         QCOMPARE(group.writeButton()->text(), QString::fromUtf8("Загрузить в устройство"));
@@ -288,9 +310,9 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{});
         QCOMPARE(group.widget()->zoneBox()->currentText(), QStringLiteral("+03:00"));
         const QDateTime shown = group.widget()->deviceEdit()->dateTime();
-        QVERIFY2(qAbs(shown.secsTo(QDateTime(QDate(2012, 3, 4), QTime(10, 0)))) <= 1,
-                 qPrintable(shown.toString()));
-        QTRY_VERIFY_WITH_TIMEOUT(group.widget()->deviceEdit()->dateTime() > shown, 3000);
+        QCOMPARE(shown, QDateTime(QDate(2012, 3, 4), QTime(10, 0)));
+        ticks.advance(2000);
+        QCOMPARE(group.widget()->deviceEdit()->dateTime(), shown.addSecs(2));
 
         // An edit freezes the display; a failed write leaves it frozen, a good one runs again.
         group.widget()->deviceEdit()->setDateTime(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6)));
@@ -314,26 +336,36 @@ private slots:
     void groupSyncsWithComputer()
     {
         ScopedTz tz("Asia/Kathmandu");
-        DateTimeEditGroup group;
+        ManualTickSource ticks(kStart);
+        DateTimeEditGroup group(nullptr, &ticks);
         group.syncButton()->click();
         QCOMPARE(group.widget()->zoneBox()->currentText(), QStringLiteral("+05:45"));
         QVERIFY(group.widget()->isSyncing());
         DeviceDateTime value;
         QString error;
         QVERIFY(group.widget()->getDeviceDateTime(value, error));
-        QVERIFY(qAbs(value.utcDateTime().secsTo(QDateTime::currentDateTimeUtc())) <= 1);
+        QCOMPARE(value.utcDateTime(), kStart);
+        // The computer's own clock runs beside it.
+        QCOMPARE(group.widget()->systemTimeEdit()->text(),
+                 QLocale::system().toString(kStart.toLocalTime(), QLocale::ShortFormat));
+        ticks.advance(60000);
+        QCOMPARE(group.widget()->systemTimeEdit()->text(),
+                 QLocale::system().toString(kStart.addSecs(60).toLocalTime(), QLocale::ShortFormat));
+        QVERIFY(group.widget()->getDeviceDateTime(value, error));
+        QCOMPARE(value.utcDateTime(), kStart.addSecs(60));
     }
 
     // ---- what the user sees ----
 
     void screenshots()
     {
+        ManualTickSource ticks(kStart);
         const MuxerDateTime value(740000, 45296000, 2, 3);
-        tdatetime_dlg dlg(&value, true);
+        tdatetime_dlg dlg(&value, true, nullptr, &ticks);
         shot(&dlg, QStringLiteral("tdatetime_dlg"));
         QCOMPARE(dlg.widget()->zoneBox()->currentText(), QStringLiteral("+02:00"));
 
-        DateTimeEditGroup group;
+        DateTimeEditGroup group(nullptr, &ticks);
         group.widget()->setDeviceDateTime(
             DeviceDateTime::fromLocal(QDateTime(QDate(2030, 6, 1), QTime(1, 2, 3)), 20700));
         group.resize(group.sizeHint());

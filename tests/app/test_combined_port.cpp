@@ -40,6 +40,7 @@
 #include "support/devsim.h"
 #include "support/pyrun.h"
 #include "support/screen_checks.h"
+#include "page_screens.h"
 
 namespace {
 
@@ -155,14 +156,6 @@ void enterConfig(CombinedPortConfigWidget* w, const CombinedPortConfig& c)
     w->portBox()->setValue(c.port().value());
     w->linkBox()->setCurrentIndex(w->linkBox()->findData(c.link().value()));
     w->icmpBox()->setChecked(c.icmp().value());
-}
-
-QString shotDir()
-{
-    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/netconfig/") +
-                        QGuiApplication::platformName();
-    QDir().mkpath(dir);
-    return dir;
 }
 
 }  // namespace
@@ -535,8 +528,8 @@ private slots:
 
     void restartWait()
     {
-        // The device is silent after 33 for longer than the first wait: the second read-back
-        // still reaches it.
+        // The device is silent after 33 for longer than the first wait but not the two waits
+        // before the check: nothing is sent while it restarts, and the read-back reaches it.
         makeDevice(connection("udp", kLoopback, sim->udpPort()));
         QVERIFY(setComb({{"restart_ms", 300}}));
         NetConfigRunner::setCombinedWriteSetup(
@@ -545,7 +538,10 @@ private slots:
                                              128);
         TestSupport::BoxScript boxes;
         QCOMPARE(dev->runAction(&action), 0);
-        QVERIFY(sim->counts().value("silent").toInt() >= 0);
+        QCOMPARE(boxes.texts(), QStringList{});
+        // No request went unanswered; the read-back came after the restart.
+        QCOMPARE(sim->counts().value("silent").toInt(), 0);
+        QCOMPARE(sim->requestCount(32), 2);
     }
 
     // A stop anywhere after 33 ends with the cancel code; nothing is stored.
@@ -740,23 +736,21 @@ private slots:
 
     // ---- what the user sees ----
 
+    void screenshot_data() { TestSupport::languageRows(); }
     void screenshot()
     {
+        QFETCH(QString, language);
         makeDevice(connection("udp", kLoopback, sim->udpPort()));
-        DevicePropWidget w(dev, true);
-        DeviceNetworkPage2* page = pageOf(w);
+        TestSupport::PageScreen screen(dev, language);
+        auto* page = screen.show<DeviceNetworkPage2>("net_settings_page2");
+        QVERIFY(page);
         page->configWidget()->setConfig(configOf("192.168.5.7", "192.168.5.1", 5000, 132));
         page->configWidget()->setLinkState(LinkState(4));
-        w.resize(640, 420);
-        w.show();
-        QTest::qWait(100);
         QVERIFY(page->isVisible());
-        const QStringList cut = TestSupport::clippedTexts(page);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
-        QCOMPARE(page->configWidget()->linkStateEdit()->text(), QStringLiteral("100Mb full duplex"));
+        screen.shoot(QStringLiteral("netconfig"), QStringLiteral("net_settings_page2"));
+        if (language == QLatin1String("ru"))
+            QCOMPARE(page->configWidget()->linkStateEdit()->text(), QStringLiteral("100Mb full duplex"));
         QVERIFY(!page->configWidget()->reloadButton()->icon().isNull());
-        const QString path = shotDir() + QStringLiteral("/net_settings_page2.png");
-        QVERIFY2(page->grab().save(path), qPrintable(path));
     }
 };
 

@@ -606,7 +606,7 @@ private slots:
         UnsupportedDevice dev("zz-unknown", 5, node);
         DevicePropWidget widget(&dev, true);
         QCOMPARE(widget.count(), 1);
-        QCOMPARE(widget.tabText(0), QString());
+        QCOMPARE(widget.tabText(0), QString::fromUtf8("Неизвестное устройство"));
         auto* label = widget.widget(0)->findChild<QLabel*>();
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Неизвестный тип устройства: zz-unknown"));
@@ -704,8 +704,8 @@ private slots:
             captions << l->text();
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(title, QStringLiteral("Network settings"));
-        QVERIFY2(captions.contains(QStringLiteral("IP-address of device")), qPrintable(captions.join('|')));
-        QVERIFY(captions.contains(QStringLiteral("MAC-address of the device")));
+        QVERIFY2(captions.contains(QStringLiteral("Device IP address")), qPrintable(captions.join('|')));
+        QVERIFY(captions.contains(QStringLiteral("Device MAC address")));
         QCOMPARE(page.title(), QStringLiteral("Сетевые настройки"));
     }
 

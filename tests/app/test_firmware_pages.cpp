@@ -29,6 +29,7 @@
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
 #include "support/screen_checks.h"
+#include "page_screens.h"
 
 using TestSupport::BoxScript;
 using TestSupport::PrSpec;
@@ -55,6 +56,11 @@ public:
     QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override
     {
         return QSharedPointer<FirmwareUpdater>(new FwUpdateV3::V3FirmwareUpdater(this));
+    }
+    // Both firmware pages, as the main window shows them.
+    QList<DevicePage*> createPages(QWidget* parent) override
+    {
+        return {new DeviceFirmwarePage(this, parent), new DeviceFirmwarePage2(this, parent)};
     }
 };
 
@@ -116,7 +122,6 @@ class TestFirmwarePages : public QObject
     Q_OBJECT
 
     TestSupport::DevSim sim;
-    DeviceManager manager;
     QTemporaryDir dir;
     Device* board = nullptr;
 
@@ -141,8 +146,9 @@ private Q_SLOTS:
                                                   false);
         UdpIo::setDefaultLocalPort(0);
         QVERIFY2(sim.start(), qPrintable(sim.lastError()));
-        QVERIFY(manager.createDevice(kType, kSerial, UdpIo::makeParams(sim.address(), sim.udpPort())));
-        DeviceLocker lease(&manager, kSerial);
+        DeviceManager* manager = HekApplication::instance()->deviceManager;
+        QVERIFY(manager->createDevice(kType, kSerial, UdpIo::makeParams(sim.address(), sim.udpPort())));
+        DeviceLocker lease(manager, kSerial);
         board = lease.device();
         QVERIFY(board);
     }
@@ -152,6 +158,7 @@ private Q_SLOTS:
         QVERIFY(sim.reset());
     }
 
+    void pagesAsShown_data();
     void pagesAsShown();
     void storeToModel();
     void infoDialog();
@@ -165,13 +172,26 @@ private Q_SLOTS:
     void reportCancelKeepsOldFile();
 };
 
+void TestFirmwarePages::pagesAsShown_data()
+{
+    TestSupport::languageRows();
+}
+
 void TestFirmwarePages::pagesAsShown()
 {
-    DeviceFirmwarePage page(board);
+    QFETCH(QString, language);
+    TestSupport::PageScreen screen(board, language);
+    auto* shown = screen.show<DeviceFirmwarePage>();
+    QVERIFY(shown);
+    screen.shoot(QStringLiteral("firmware"), QStringLiteral("firmware_page"));
+    screen.show<DeviceFirmwarePage2>();
+    screen.shoot(QStringLiteral("firmware"), QStringLiteral("firmware_page2"));
+    if (language != QLatin1String("ru"))
+        return;
+
+    DeviceFirmwarePage& page = *shown;
     QCOMPARE(QByteArray(page.key()), QByteArray("devpage_load_base"));
     QCOMPARE(page.title(), QString::fromUtf8("Обновление ПО"));
-    page.resize(560, 320);
-    shoot(&page, QStringLiteral("firmware_page"));
     QVERIFY(texts(&page).contains(QString::fromUtf8("Введите имя файла")));
     QStringList buttons;
     for (QPushButton* b : page.findChildren<QPushButton*>())
@@ -184,10 +204,8 @@ void TestFirmwarePages::pagesAsShown()
              QString::fromUtf8("Файлы отчёта (*.rpt);;(*.*)"));
     QVERIFY(!page.reportField()->file_options().open_existing);
 
-    DeviceFirmwarePage2 page2(board);
+    DeviceFirmwarePage2& page2 = *screen.show<DeviceFirmwarePage2>();
     QCOMPARE(page2.title(), QString::fromUtf8("Обновление ПО"));
-    page2.resize(560, 360);
-    shoot(&page2, QStringLiteral("firmware_page2"));
     buttons.clear();
     for (QPushButton* b : page2.findChildren<QPushButton*>())
         buttons << b->text();
@@ -378,5 +396,12 @@ void TestFirmwarePages::reportCancelKeepsOldFile()
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("cancel.rpt*")}, QDir::Files).size(), 1);
 }
 
-QTEST_MAIN(TestFirmwarePages)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    HekApplication app(argc, argv);
+    TestFirmwarePages test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_firmware_pages.moc"

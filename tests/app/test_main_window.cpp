@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 #include "app/devices/device_flows.h"
 #include "app/devices/device_model.h"
 #include "device/widgets/device_page.h"
@@ -256,6 +258,19 @@ private slots:
     {
         MainWindow w;
         QSignalSpy changed(&w, &MainWindow::numberFormatsChanged);
+        // The announcement comes with the settings lock free: another thread can take it.
+        QList<bool> lockFree;
+        connect(&w, &MainWindow::numberFormatsChanged, this, [&lockFree] {
+            bool free = false;
+            std::thread other([&free] {
+                QRecursiveMutex* mutex = HekApplication::instance()->settings.mutex();
+                free = mutex->tryLock();
+                if (free)
+                    mutex->unlock();
+            });
+            other.join();
+            lockFree << free;
+        });
         int before = 0;
         {
             QMutexLocker locker(app()->settings.mutex());
@@ -276,6 +291,7 @@ private slots:
             w.setNumberFormats();
             QVERIFY(*watch);
             QCOMPARE(changed.count(), 1);
+            QCOMPARE(lockFree, QList<bool>{true});
             QMutexLocker locker(app()->settings.mutex());
             QCOMPARE(app()->settings.io_params->pid_io_format, other);
         }

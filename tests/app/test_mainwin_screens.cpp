@@ -23,6 +23,7 @@
 #include "support/netlab.h"
 #include "support/netns_scope.h"
 #include "support/screen_checks.h"
+#include "page_screens.h"
 
 namespace {
 
@@ -115,12 +116,7 @@ private slots:
         f.registerCreator(kStreamer, new DeviceCreatorFullT<Kind<kStreamer>, kStreamer>, false);
     }
 
-    void screens_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
-    }
+    void screens_data() { TestSupport::languageRows(); }
 
     void screens()
     {
@@ -132,7 +128,8 @@ private slots:
             fillDevices(app->deviceManager);
         w.expandDevicesWithSlaves();
         w.deviceTree()->expandAll();
-        w.resize(900, 640);
+        // The size of a first start.
+        w.resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
         w.show();
         save(&w, QStringLiteral("main_window_") + language);
 
@@ -179,7 +176,6 @@ private slots:
         poll.start();
         dialog.exec();
         QVERIFY(shot);
-        qDeleteAll(thread.takeFoundDevices());
     }
 };
 

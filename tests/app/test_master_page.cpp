@@ -31,12 +31,14 @@
 #include "device/widgets/device_search_dialog.h"
 #include "device/widgets/slave_device_search_action.h"
 #include "gui_base/msgbox.h"
+#include "gui_base/ticon_store.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
 #include "tesk/device_creator_table.h"
+#include "page_screens.h"
 
 using TestSupport::whenModal;
 
@@ -92,19 +94,7 @@ private:
 
 QString shotDir()
 {
-    const QString dir =
-        QStringLiteral(HEK_BINARY_DIR "/screenshots/master/") + QGuiApplication::platformName();
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void save(QWidget* w, const QString& name)
-{
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::qWait(150);
-    const QString path = shotDir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    QVERIFY2(w->grab().save(path), qPrintable(path));
+    return QStringLiteral(HEK_BINARY_DIR "/screenshots/master/") + QGuiApplication::platformName();
 }
 
 }  // namespace
@@ -125,7 +115,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         registerDeviceCreators();
-        MasterConfigRunner::install(&MasterConfigShellRunner::instance());
+        installMasterConfigHooks();
         DeviceMasterConfigPage::setFileAsker(&askFile);
         TestSupport::DevSim::Options o;
         o.family = QStringLiteral("control");
@@ -165,6 +155,22 @@ private Q_SLOTS:
         QCOMPARE(page.title(), QString::fromUtf8("Управляемые устройства"));
         QCOMPARE(page.portSelector()->count(), 6);
         QCOMPARE(page.portSelector()->itemText(5), QString::fromUtf8("Порт №6"));
+        // Detect, save and load at the left: their icons come from the page itself; the two
+        // file actions show no text, only the icon and a tool tip.
+        const ticon_store& icons = ticon_store::instance();
+        const struct { int type; const char* icon; const char* text; const char* tip; } own[] = {
+            {65, "search_devs", "Определить устройства", ""},
+            {7, "save_file", "", "Сохранить в файл"},
+            {8, "open_file", "", "Загрузить из файла"}};
+        for (const auto& a : own) {
+            DevicePageAction* action = page.pageAction(a.type);
+            QVERIFY(action && action->isLeft());
+            QVERIFY(!action->icon().isNull());
+            QCOMPARE(action->icon().cacheKey(), icons.icon(QLatin1String(a.icon)).cacheKey());
+            QCOMPARE(action->text(), QString::fromUtf8(a.text));
+            if (*a.tip)
+                QCOMPARE(action->toolTip(), QString::fromUtf8(a.tip));
+        }
         SlaveRecord named = framed(77, 2, 4, 3);
         const SlaveConfig config{{0, tuner(0, 1, 2)}, {2, named}};
         page.showConfig(config, true);
@@ -407,29 +413,25 @@ private Q_SLOTS:
         QVERIFY(action.foundDevices().isEmpty());
     }
 
-    void screens_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
-    }
+    void screens_data() { TestSupport::languageRows(); }
     void screens()
     {
         QFETCH(QString, language);
-        HekApplication::instance()->installLanguage(language);
-        DeviceMasterConfigPage page(6, master);
         SlaveRecord named = framed(3301, 3, 1, 2);
         named.alias = QString::fromUtf8("Стойка 2");
         const SlaveConfig reference{{0, tuner(0, 1, 1)}, {1, framed(3300, 1)}, {3, named}};
-        page.showConfig(reference, false);
         SlaveConfig edited = reference;
         edited[1].serial = 3302;
-        page.showConfig(edited, true);
-        page.portSelector()->setCurrentIndex(3);
-        page.resize(760, 560);
-        page.show();
-        save(&page, QStringLiteral("master_page_") + language);
-        page.hide();
+        {
+            TestSupport::PageScreen screen(master, language);
+            auto* page = screen.show<DeviceMasterConfigPage>("master_page");
+            QVERIFY(page);
+            page->showConfig(reference, false);
+            page->showConfig(edited, true);
+            page->portSelector()->setCurrentIndex(3);
+            screen.shoot(QStringLiteral("master"), QStringLiteral("master_page"));
+        }
+        HekApplication::instance()->installLanguage(language);
 
         DeviceMasterCompareDialog dialog(6, QCoreApplication::translate("MasterConfig",
                                                                         "Подтвердите изменения"));
@@ -447,7 +449,7 @@ private Q_SLOTS:
         dialog.setLeftConfig(reference);
         dialog.setRightConfig(edited);
         dialog.show();
-        save(&dialog, QStringLiteral("compare_dialog_") + language);
+        TestSupport::shootWidget(&dialog, shotDir(), QStringLiteral("compare_dialog_") + language);
         dialog.hide();
         HekApplication::instance()->installLanguage("ru");
     }

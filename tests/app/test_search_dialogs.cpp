@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(clock.elapsed() < 30000);
         QCOMPARE(dialog.foundCount(), 0);
-        QVERIFY(thread.takeFoundDevices().isEmpty());
+        QVERIFY(thread.takeFoundDevices().empty());
     }
 
     void networkFound()
@@ -155,9 +155,11 @@ private slots:
         QVERIFY(stayedOpen);
         QVERIFY(addEnabled);
         QCOMPARE(dialog.foundCount(), 2);
-        const QMap<quint32, Device*> found = thread.takeFoundDevices();
-        QCOMPARE(found.keys(), (QList<quint32>{1001, 1002}));
-        qDeleteAll(found);
+        const DeviceManager::OwnedDeviceMap found = thread.takeFoundDevices();
+        QList<quint32> serials;
+        for (const auto& [serial, device] : found)
+            serials << serial;
+        QCOMPARE(serials, (QList<quint32>{1001, 1002}));
     }
 
     void networkFoundThenClosed()
@@ -185,7 +187,7 @@ private slots:
         poll.start();
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QCOMPARE(dialog.foundCount(), 1);
-        qDeleteAll(thread.takeFoundDevices());
+        QCOMPARE(thread.takeFoundDevices().size(), size_t(1));
     }
 
     void slaveSearchInterruptedAfterTwo()

@@ -299,7 +299,10 @@ private slots:
         found->setIoParams(udpParams("10.9.9.9", 31144));
         auto* fresh = new PlainDevice(kPlainType, 32, nullptr);
         const int aliveBefore = g_alive;
-        m.updateDevices({{30, found}, {32, fresh}});
+        DeviceManager::OwnedDeviceMap both;
+        both[30].reset(found);
+        both[32].reset(fresh);
+        m.updateDevices(std::move(both));
         QCOMPARE(g_alive.load(), aliveBefore - 1);
         QCOMPARE(appended.count(), 2);
         QCOMPARE(appended.last().at(0).value<Device*>(), static_cast<Device*>(fresh));
@@ -322,7 +325,9 @@ private slots:
         QVERIFY(m.createDevice(kPlainType, 40, udpParams("10.0.0.4", 31144)));
         auto* found = new PlainDevice(kPlainType, 40, nullptr);
         found->putSettingsNode(namedNode("comb_netconfig", "ip", "1.2.3.4"));
-        m.updateDevices({{40, found}});
+        DeviceManager::OwnedDeviceMap one;
+        one[40].reset(found);
+        m.updateDevices(std::move(one));
         DeviceLocker lease(&m, 40);
         tree_node* net = lease.device()->copySettingsNode("comb_netconfig");
         QVERIFY(net);

@@ -172,16 +172,14 @@ Outcome search(const DeviceSearchThread::Timing& timing = {},
     out.errorCode = t.errorCode();
     out.errorText = t.errorText();
     out.summaryRange = t.progressState().summaryRange;
-    const QMap<quint32, Device*> found = t.takeFoundDevices();
-    for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
-        out.params.insert(it.key(), it.value()->ioParams());
-        out.ownThread = out.ownThread && it.value()->thread() == QThread::currentThread();
+    DeviceManager::OwnedDeviceMap found = t.takeFoundDevices();
+    for (const auto& [serial, device] : found) {
+        out.params.insert(serial, device->ioParams());
+        out.ownThread = out.ownThread && device->thread() == QThread::currentThread();
     }
     if (into)
-        into->updateDevices(found);
-    else
-        qDeleteAll(found);
-    if (!t.takeFoundDevices().isEmpty())
+        into->updateDevices(std::move(found));
+    if (!t.takeFoundDevices().empty())
         out.ownThread = false;
     return out;
 }

@@ -14,6 +14,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/io/net_io.h"
+#include "device/io/sleep.h"
 #include "device/threads/command_queue_thread.h"
 #include "device/threads/read_report_thread.h"
 #include "device/threads/reboot_threads.h"
@@ -28,6 +29,24 @@
 using namespace SimWorkers;
 
 namespace {
+
+// Sleeps return at once; the sleep that reaches `stopAtMs` of slept time stops the thread, as a
+// user's Cancel at that moment would.
+class StopAtClock : public ManualDeviceClock
+{
+public:
+    StopAtClock(ProgressThread* thread, qint64 stopAtMs) : m_thread(thread), m_stopAtMs(stopAtMs) {}
+    void sleepMs(int ms) override
+    {
+        ManualDeviceClock::sleepMs(ms);
+        if (sleptMs() >= m_stopAtMs)
+            m_thread->abort();
+    }
+
+private:
+    ProgressThread* m_thread;
+    qint64 m_stopAtMs;
+};
 
 class MasterBoard : public Device
 {
@@ -283,13 +302,17 @@ void TestDeviceThreads::cancelBoot()
     QCOMPARE(t.progressState().progressRange, 0);
     QVERIFY(t.progressState().canCancel);
     QSignalSpy texts(&t, &ProgressThread::progressTextChanged);
-    t.start();
-    QTest::qWait(1700);
-    t.abort();
-    QVERIFY(t.wait(5000));
-    // About two a second: 4 (at 0, 0.5, 1.0, 1.5 s), give or take one under load.
-    QVERIFY2(t.sentCount() >= 3 && t.sentCount() <= 5, qPrintable(QString::number(t.sentCount())));
-    QCOMPARE(sim.counts().value("short3").toInt(), t.sentCount());
+    // Cancelled after 1.7 s: sent at 0, 0.5, 1.0 and 1.5 s.
+    StopAtClock clock(&t, 1700);
+    {
+        ScopedDeviceClock scope(&clock);
+        t.start();
+        QVERIFY(t.wait(5000));
+    }
+    QCOMPARE(t.sentCount(), 4);
+    QCOMPARE(clock.sleeps(), (QList<int>{500, 500, 500, 500}));
+    // The datagrams may still be on their way to the simulator.
+    QTRY_COMPARE(sim.counts().value("short3").toInt(), 4);
     QSet<int> tags;
     for (const QJsonValue& v : sim.requests()) {
         const QJsonObject r = v.toObject();
@@ -361,15 +384,20 @@ void TestDeviceThreads::cancelBootThroughMaster()
     slave->setIoParams({{"io_type", "rs232_brd"}, {"port", "2"}, {"rate", "115200"}});
     master.addSlave(2, slave);
     CancelBootThread t(slave, 200);
-    t.start();
-    QTest::qWait(900);
-    t.abort();
-    QVERIFY(t.wait(10000));
+    // Cancelled after 0.9 s: sent at 0, 0.2, 0.4, 0.6 and 0.8 s.
+    StopAtClock clock(&t, 900);
+    {
+        ScopedDeviceClock scope(&clock);
+        t.start();
+        QVERIFY(t.wait(10000));
+    }
     QCOMPARE(t.errorCode(), int(hek_err::CANCELLED));
-    QVERIFY(t.sentCount() >= 2);
-    const QJsonObject behind =
-        board.command({{"cmd", "board"}, {"port", 2}, {"request", QJsonObject{{"cmd", "counts"}}}});
-    QCOMPARE(behind.value("counts").toObject().value("short3").toInt(), t.sentCount());
+    QCOMPARE(t.sentCount(), 5);
+    const auto behind = [&board] {
+        return board.command({{"cmd", "board"}, {"port", 2}, {"request", QJsonObject{{"cmd", "counts"}}}})
+            .value("counts").toObject().value("short3").toInt();
+    };
+    QTRY_COMPARE(behind(), 5);
     QCOMPARE(board.counts().value("short3").toInt(), 0);  // nothing went out as a broadcast
 }
 

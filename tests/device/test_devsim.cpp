@@ -553,16 +553,17 @@ void TestDevSim::delays()
     QCOMPARE(int(link.got.size()), 1);
     QVERIFY(t.elapsed() >= 290);
     QVERIFY(sim_.setDelay(8, 0));
-    QVERIFY(sim_.setFault("delay", {{"ms", 200}, {"count", 1}}));
+    // Long enough that a loaded machine's own slowness cannot pass for it.
+    QVERIFY(sim_.setFault("delay", {{"ms", 1500}, {"count", 1}}));
     t.restart();
     link.sendCommand(8, {}, 0x1234, 0x0101);
-    link.wait(3000, 2);
-    QVERIFY(t.elapsed() >= 190);
+    link.wait(5000, 2);
+    QVERIFY(t.elapsed() >= 1490);
     t.restart();
     link.sendCommand(8, {}, 0x1234, 0x0102);  // the fault hit once only
-    link.wait(3000, 3);
+    link.wait(5000, 3);
     QCOMPARE(int(link.got.size()), 3);
-    QVERIFY(t.elapsed() < 190);
+    QVERIFY2(t.elapsed() < 1490, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestDevSim)

@@ -1,3 +1,4 @@
+#include "gui_base/button_row_layout.h"
 #include "gui_base/taction.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tpushbutton.h"
@@ -31,6 +32,9 @@ private slots:
     void null_action_ignored();
 
     void wrappers();
+
+    void button_row_data();
+    void button_row();
 };
 
 void TestButtons::initTestCase()
@@ -253,6 +257,65 @@ void TestButtons::wrappers()
     group.addButton(&a);
     group.addButton(&b);
     QCOMPARE(group.buttons().size(), 2);
+}
+
+namespace {
+
+// A button whose size hint is 100 x 24, whatever the style.
+class HundredButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return {100, 24}; }
+    QSize minimumSizeHint() const override { return {10, 24}; }
+};
+
+}  // namespace
+
+// Two buttons at the left (a, b), two at the right (c, d), each 100 x 24, 6 px apart: the
+// top-left corner of each at a row width, and the height the row asks for.
+void TestButtons::button_row_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<QPoint>>("corners");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("buttonWidth");
+    QTest::newRow("one line") << 500 << QList<QPoint>{{0, 0}, {106, 0}, {294, 0}, {400, 0}} << 24 << 100;
+    QTest::newRow("exactly one line") << 418 << QList<QPoint>{{0, 0}, {106, 0}, {212, 0}, {318, 0}}
+                                      << 24 << 100;
+    QTest::newRow("right group below") << 300 << QList<QPoint>{{0, 0}, {106, 0}, {94, 30}, {200, 30}}
+                                       << 54 << 100;
+    QTest::newRow("one a line") << 150 << QList<QPoint>{{0, 0}, {0, 30}, {50, 60}, {50, 90}} << 114
+                                << 100;
+    QTest::newRow("narrower than a button") << 80 << QList<QPoint>{{0, 0}, {0, 30}, {0, 60}, {0, 90}}
+                                            << 114 << 80;
+}
+
+void TestButtons::button_row()
+{
+    QFETCH(int, width);
+    QFETCH(QList<QPoint>, corners);
+    QFETCH(int, height);
+    QFETCH(int, buttonWidth);
+    QWidget w;
+    auto* row = new ButtonRowLayout(&w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    QList<QPushButton*> buttons;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        auto* b = new HundredButton(QLatin1String(name));
+        row->addWidget(b, *name >= 'c');
+        buttons << b;
+    }
+    QVERIFY(row->hasHeightForWidth());
+    QCOMPARE(row->heightForWidth(width), height);
+    QCOMPARE(row->sizeHint(), QSize(418, 24));
+    QCOMPARE(row->minimumSize(), QSize(100, 24));
+    row->setGeometry(QRect(0, 0, width, height));
+    for (int i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->geometry().topLeft(), corners[i]);
+        QCOMPARE(buttons[i]->width(), buttonWidth);
+    }
 }
 
 QTEST_MAIN(TestButtons)

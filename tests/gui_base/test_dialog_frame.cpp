@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("english");
-        QTest::newRow("Ok says Yes") << 0x400 << "Yes";
+        QTest::newRow("Ok") << 0x400 << "OK";
         QTest::newRow("Yes") << 0x4000 << "Yes";
         QTest::newRow("No") << 0x10000 << "No";
         QTest::newRow("Cancel") << 0x400000 << "Cancel";

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QDialogButtonBox>
+#include <QTranslator>
 
 using TestSupport::whenModal;
 
@@ -212,6 +214,35 @@ private Q_SLOTS:
         }
         QCOMPARE(box.minimumWidth(), type == 3 ? 250 : 0);
         QCOMPARE(box.findChild<ttext_edit*>() != nullptr, type == 3);
+    }
+
+    // In English an error is acknowledged with OK and a question answered with Yes; both are
+    // the Ok button, "Да" in Russian.
+    void affirmative_caption_in_english_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("error") << 2 << 0x400 << "OK";
+        QTest::newRow("message") << 0 << 0x400 << "OK";
+        QTest::newRow("yes/no") << 6 << 0x14000 << "Yes";
+        QTest::newRow("yes/cancel") << 6 << 0x404000 << "Yes";
+        QTest::newRow("yes/no/cancel") << 6 << 0x414000 << "Yes";
+    }
+    void affirmative_caption_in_english()
+    {
+        QFETCH(int, type);
+        QFETCH(int, buttons);
+        QFETCH(QString, english);
+        QTranslator tr;
+        QVERIFY(tr.load(QStringLiteral(":/tr/hek_en.qm")));
+        QCoreApplication::installTranslator(&tr);
+        MsgBox box(nullptr, type, buttons, 0x4000, QStringLiteral("т"));
+        QCoreApplication::removeTranslator(&tr);
+        auto* yes = box.findChild<tstandardbutton*>("msgbox_yes");
+        QVERIFY(yes);
+        QCOMPARE(yes->standard_button(), int(QDialogButtonBox::Ok));
+        QCOMPARE(yes->text(), english);
     }
 
     void question_buttons_keep_their_codes()

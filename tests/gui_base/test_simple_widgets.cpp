@@ -1,3 +1,4 @@
+#include "gui_base/tick_source.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/tstatusbar.h"
 #include "gui_base/ttabwidget.h"
@@ -23,6 +24,7 @@ private slots:
     void status_zero_after_timer_keeps_text();
     void status_foreign_timer_ignored();
     void status_destroyed_with_timer();
+    void manual_ticks();
 
     void semaphore_states();
     void semaphore_size();
@@ -89,10 +91,11 @@ void TestSimpleWidgets::status_next_message_replaces_timer()
     bar.show_message(QStringLiteral("второе"), 1000);
     QCOMPARE(bar.message_text(), QStringLiteral("второе"));
     QVERIFY(bar.timer_active());
-    // A new timed message restarts the clock: the text lives for the new timeout.
+    // A new timed message restarts the clock: the text lives for the new timeout. (No wait
+    // before the check: a loaded machine may sleep past the 200 ms.)
     bar.show_message(QStringLiteral("третье"), 200);
-    QTest::qWait(60);
     QCOMPARE(bar.message_text(), QStringLiteral("третье"));
+    QVERIFY(bar.timer_active());
     QTRY_COMPARE_WITH_TIMEOUT(bar.message_text(), QString(), 2000);
 }
 
@@ -338,6 +341,41 @@ void TestSimpleWidgets::tabwidget_query_mode()
         tabs.tabBar()->setCurrentIndex(0);
         QCOMPARE(tabs.currentWidget(), tabs.widget(0));
     }
+}
+
+// Two tickers of one manual source tick in time order, each at its own interval, with the
+// source's clock at the tick's moment; a ticker stopped from a slot ticks no more.
+void TestSimpleWidgets::manual_ticks()
+{
+    const QDateTime start(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    ManualTickSource ticks(start);
+    QObject owner;
+    Ticker* second = ticks.makeTicker(&owner);
+    Ticker* third = ticks.makeTicker(&owner);
+    QStringList seen;
+    connect(second, &Ticker::tick, &owner, [&] { seen << QStringLiteral("1s@%1").arg(start.msecsTo(ticks.nowUtc())); });
+    connect(third, &Ticker::tick, &owner, [&] {
+        seen << QStringLiteral("0.3s@%1").arg(start.msecsTo(ticks.nowUtc()));
+        if (seen.size() >= 4)
+            third->stop();
+    });
+    QVERIFY(!second->isActive());
+    second->start(1000);
+    third->start(300);
+    QVERIFY(second->isActive() && third->isActive());
+    ticks.advance(999);
+    QCOMPARE(seen, (QStringList{"0.3s@300", "0.3s@600", "0.3s@900"}));
+    ticks.advance(1500);
+    QCOMPARE(seen, (QStringList{"0.3s@300", "0.3s@600", "0.3s@900", "1s@1000", "0.3s@1200",
+                                "1s@2000"}));
+    QVERIFY(!third->isActive());
+    QCOMPARE(ticks.nowUtc(), start.addMSecs(2499));
+    delete second;
+    ticks.advance(5000);  // a deleted ticker is forgotten
+    QCOMPARE(seen.size(), 6);
+    // Real time by default.
+    QVERIFY(qAbs(TickSource::system()->nowUtc().secsTo(QDateTime::currentDateTimeUtc())) <= 1);
+    QCOMPARE(TickSource::orSystem(&ticks), static_cast<TickSource*>(&ticks));
 }
 
 QTEST_MAIN(TestSimpleWidgets)

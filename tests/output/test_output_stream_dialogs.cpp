@@ -2,6 +2,7 @@
 // dialog: the defaults button and what it resets, the order in which Ok refuses a field (text,
 // focus, tab), the modified flag, read-only runs, clamping of the streaming parameters, and a
 // screenshot check that no text is cut off.
+#include <QTabWidget>
 #include <QtTest>
 
 #include <QDir>
@@ -133,6 +134,18 @@ private slots:
         QVERIFY(labels.contains(u("Версия<sup><b>1</b></sup>")));
         QVERIFY(labels.contains(u("<sup><b>1</b></sup> При загрузке версии таблиц будут увеличены на единицу")));
         QVERIFY(labels.contains(u("<sup><b>2</b></sup> Параметры NIT-other применяются ко всем таблицам NIT-other")));
+        // The second note's mark stands beside the NIT-other box, on its row.
+        QLabel* mark = nullptr;
+        for (QLabel* l : t->findChildren<QLabel*>())
+            if (l->text() == u("<sup><b>2</b></sup>"))
+                mark = l;
+        QVERIFY(mark);
+        QWidget* nitOther = t->enableBox(s_tables_params::nit_other);
+        d.findChild<QTabWidget*>()->setCurrentWidget(t);
+        d.show();
+        QVERIFY(mark->isVisible());
+        QVERIFY(qAbs(mark->geometry().center().y() - nitOther->geometry().center().y()) <= 4);
+        QVERIFY(mark->geometry().left() >= nitOther->geometry().right());
     }
 
     void new_stream()

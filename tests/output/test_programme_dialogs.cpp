@@ -30,15 +30,15 @@ QString u(const char* s)
 const QString kTooLong = u("Суммарная длина имени программы и названия провайдера\nв dvb-кодировке не должна превышать 252 байта.\nПопробуйте уменьшить указанные поля.");
 
 // A programme ready to accept once an input and a type are chosen.
-void fill_required(txmuxer_service_dlg_impl* i)
+void fill_required(txmuxer_service_dlg& d)
 {
-    i->name_edit->setText(u("Chan"));
-    i->src_pn_edit->setText(u("1"));
-    i->pn_edit->setText(u("2"));
-    i->src_pmt_edit->setText(u("0x100"));
-    i->pmt_edit->setText(u("0x101"));
-    i->src_pcr_edit->setText(u("0x200"));
-    i->pcr_edit->setText(u("0x201"));
+    d.name_edit()->setText(u("Chan"));
+    d.src_pn_edit()->setText(u("1"));
+    d.pn_edit()->setText(u("2"));
+    d.src_pmt_edit()->setText(u("0x100"));
+    d.pmt_edit()->setText(u("0x101"));
+    d.src_pcr_edit()->setText(u("0x200"));
+    d.pcr_edit()->setText(u("0x201"));
 }
 
 }  // namespace
@@ -55,35 +55,34 @@ private slots:
     {
         txmuxer_service_dlg d(s_program_params_ex(), true, 8);
         d.show();
-        txmuxer_service_dlg_impl* i = d.impl();
         QCOMPARE(d.windowTitle(), u("Добавление новой программы"));
         QCOMPARE(d.minimumWidth(), 740);
-        QCOMPARE(i->provider_edit->impl()->field_name, u("навание провайдера"));
-        QVERIFY(i->pcr_box->isChecked());
-        QVERIFY(i->pcr_edit->isEnabled());
-        QCOMPARE(i->running_box->status(nullptr), uint8_t(4));
-        fill_required(i);
+        QCOMPARE(d.provider_edit()->field_name(), u("навание провайдера"));
+        QVERIFY(d.pcr_box()->isChecked());
+        QVERIFY(d.pcr_edit()->isEnabled());
+        QCOMPARE(d.running_box()->status(nullptr), uint8_t(4));
+        fill_required(d);
         QCOMPARE(TestSupport::pressOk(d), u("Выберите номер входа"));
-        QCOMPARE(d.focusWidget(), i->input_box);
-        i->input_box->setValue(2);
+        QCOMPARE(d.focusWidget(), d.input_box());
+        d.input_box()->setValue(2);
         const QString type_text = TestSupport::pressOk(d);
         QString expected;
         bool ok = true;
-        i->type_box->service_type(&ok, &expected);
+        d.type_box()->service_type(&ok, &expected);
         QVERIFY(!ok);
         QCOMPARE(type_text, expected);
-        QCOMPARE(d.focusWidget(), i->type_box);
-        i->type_box->set_service_type(1);
+        QCOMPARE(d.focusWidget(), d.type_box());
+        d.type_box()->set_service_type(1);
         // an empty name is refused, an empty provider accepted
-        i->name_edit->clear();
+        d.name_edit()->clear();
         QCOMPARE(TestSupport::pressOk(d), u("Введите имя программы"));
-        QCOMPARE(d.focusWidget(), i->name_edit);
-        i->name_edit->setText(u("Chan"));
+        QCOMPARE(d.focusWidget(), d.name_edit());
+        d.name_edit()->setText(u("Chan"));
         // PCR off: both PCR PIDs are "none" whatever the edits hold
-        i->pcr_box->setChecked(false);
-        QVERIFY(!i->pcr_edit->isEnabled());
-        QVERIFY(!i->src_pcr_edit->isEnabled());
-        i->free_ca_box->setChecked(true);
+        d.pcr_box()->setChecked(false);
+        QVERIFY(!d.pcr_edit()->isEnabled());
+        QVERIFY(!d.src_pcr_edit()->isEnabled());
+        d.free_ca_box()->setChecked(true);
         QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_program_params_ex out;
         d.get_params(out);
@@ -118,21 +117,20 @@ private slots:
         p.sdt.eit_schedule_flag = 1;
         p.sdt.running_status = 2;
         txmuxer_service_dlg d(p, false, 8);
-        txmuxer_service_dlg_impl* i = d.impl();
         QCOMPARE(d.windowTitle(), u("Свойства программы"));
-        QVERIFY(!i->pcr_box->isChecked());
-        QVERIFY(i->pcr_edit->text().isEmpty());
-        QVERIFY(i->src_pcr_edit->text().isEmpty());
-        QVERIFY(!i->pcr_edit->isEnabled());
-        QVERIFY(!i->src_pcr_edit->isEnabled());
-        QVERIFY(i->eit_schedule_box->isChecked());
-        QVERIFY(!i->eit_pf_box->isChecked());
+        QVERIFY(!d.pcr_box()->isChecked());
+        QVERIFY(d.pcr_edit()->text().isEmpty());
+        QVERIFY(d.src_pcr_edit()->text().isEmpty());
+        QVERIFY(!d.pcr_edit()->isEnabled());
+        QVERIFY(!d.src_pcr_edit()->isEnabled());
+        QVERIFY(d.eit_schedule_box()->isChecked());
+        QVERIFY(!d.eit_pf_box()->isChecked());
         // ticking the box opens both edits, which must then hold PIDs
-        i->pcr_box->setChecked(true);
-        QVERIFY(i->pcr_edit->isEnabled());
+        d.pcr_box()->setChecked(true);
+        QVERIFY(d.pcr_edit()->isEnabled());
         QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый PID")));
-        i->src_pcr_edit->setText(u("0x50"));
-        i->pcr_edit->setText(u("0x51"));
+        d.src_pcr_edit()->setText(u("0x50"));
+        d.pcr_edit()->setText(u("0x51"));
         QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         s_program_params_ex out;
         d.get_params(out);
@@ -153,14 +151,13 @@ private slots:
         p.pcr_p = 0x100;
         txmuxer_service_dlg d(p, false, 8);
         d.show();
-        txmuxer_service_dlg_impl* i = d.impl();
-        fill_required(i);
-        i->name_edit->setText(QString(200, QLatin1Char('n')));
-        i->provider_edit->setText(QString(53, QLatin1Char('p')));
-        i->provider_edit->setFocus();
+        fill_required(d);
+        d.name_edit()->setText(QString(200, QLatin1Char('n')));
+        d.provider_edit()->setText(QString(53, QLatin1Char('p')));
+        d.provider_edit()->setFocus();
         QCOMPARE(TestSupport::pressOk(d), kTooLong);
-        QCOMPARE(d.focusWidget(), i->name_edit);
-        i->provider_edit->setText(QString(52, QLatin1Char('p')));
+        QCOMPARE(d.focusWidget(), d.name_edit());
+        d.provider_edit()->setText(QString(52, QLatin1Char('p')));
         QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
 
         txmuxer_service_rename_dlg r(1, QByteArray(200, 'n'), QByteArray(53, 'p'));
@@ -183,12 +180,12 @@ private slots:
         QCOMPARE(name, QByteArray("Radio"));
 
         txmuxer_service_rename_dlg c(2, "Radio", "Prov");
-        auto edits = c.findChildren<txdvbstring_edit*>();
-        QCOMPARE(edits.size(), 2);
-        edits[1]->clear();  // an empty provider is allowed
+        QCOMPARE(c.name_edit()->text(), u("Radio"));
+        QCOMPARE(c.provider_edit()->text(), u("Prov"));
+        c.provider_edit()->clear();  // an empty provider is allowed
         QCOMPARE(TestSupport::pressOk(c), u("<accepted>"));
         QVERIFY(c.changed());
-        edits[0]->clear();
+        c.name_edit()->clear();
         QCOMPARE(TestSupport::pressOk(c), u("Введите название программы"));
         QVERIFY(!c.descriptor());
     }
@@ -199,22 +196,21 @@ private slots:
         s.in = 3;  // the programme's input
         txmuxer_stream_dlg d(8, true, s);
         d.show();
-        txmuxer_stream_dlg_impl* i = d.impl();
         QCOMPARE(d.windowTitle(), u("Добавление нового потока"));
         bool ok = false;
-        QCOMPARE(i->input_box->value(&ok), 3);
+        QCOMPARE(d.input_box()->value(&ok), 3);
         QVERIFY(ok);
         QString expected;
-        i->type_box->stream_type(&ok, &expected);
+        d.type_box()->stream_type(&ok, &expected);
         QVERIFY(!ok);
-        QVERIFY(i->src_pid_edit->text().isEmpty());
+        QVERIFY(d.src_pid_edit()->text().isEmpty());
         QCOMPARE(TestSupport::pressOk(d), expected);
-        QCOMPARE(d.focusWidget(), i->type_box);
-        i->type_box->set_stream_type(0x1B);
+        QCOMPARE(d.focusWidget(), d.type_box());
+        d.type_box()->set_stream_type(0x1B);
         QVERIFY(TestSupport::pressOk(d).startsWith(u("Недопустимый PID")));
-        QCOMPARE(d.focusWidget(), i->src_pid_edit);
-        i->src_pid_edit->setText(u("0x100"));
-        i->out_pid_edit->setText(u("0x200"));
+        QCOMPARE(d.focusWidget(), d.src_pid_edit());
+        d.src_pid_edit()->setText(u("0x100"));
+        d.out_pid_edit()->setText(u("0x200"));
         QCOMPARE(TestSupport::pressOk(d), u("<accepted>"));
         QCOMPARE(d.stream_params().tp, uint8_t(0x1B));
         QCOMPARE(d.stream_params().in, 3);

@@ -25,9 +25,25 @@
 
 namespace TestSupport {
 
+// The widest line of a text that may hold line breaks.
+inline int textWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
 inline int textWidth(const QWidget* w, const QString& text)
 {
-    return w->fontMetrics().horizontalAdvance(text);
+    return textWidth(w->fontMetrics(), text);
+}
+
+// The height of all lines of a text, as Qt stacks them.
+inline int textHeight(const QFontMetrics& metrics, const QString& text)
+{
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    return lines * metrics.height() + (lines - 1) * metrics.leading();
 }
 
 inline QString describe(const QWidget* w, const QString& text, int need, int room)
@@ -39,7 +55,8 @@ inline QString describe(const QWidget* w, const QString& text, int need, int roo
 }
 
 // Every visible single-line label, button, line edit and combo box below `root`, and every cell
-// and header of the visible table views, whose text is wider than the room the widget gives it.
+// and header of the visible table views, whose text is wider than the room the widget gives it;
+// captions of several lines (buttons, headers) are measured line by line and in height.
 inline QStringList clippedTexts(QWidget* root)
 {
     QStringList out;
@@ -75,6 +92,11 @@ inline QStringList clippedTexts(QWidget* root)
                 need += button->iconSize().width() + 4;
             if (need > contents.width())
                 out << describe(button, button->text(), need, contents.width());
+            // A caption of several lines must also fit in height.
+            const int high = textHeight(button->fontMetrics(), button->text());
+            if (button->text().contains(QLatin1Char('\n')) && high > contents.height())
+                out << describe(button, button->text(), high, contents.height()) +
+                           QStringLiteral(" (height)");
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
                 continue;
@@ -111,8 +133,22 @@ inline QStringList clippedTexts(QWidget* root)
                     if (!viewport.contains(cell))
                         continue;
                     const QString text = index.data().toString();
+                    if (text.isEmpty())
+                        continue;
+                    if (table->wordWrap()) {
+                        // Wrapped at blanks: the longest word and all lines must fit the cell.
+                        const QRect wrapped = table->fontMetrics().boundingRect(
+                            QRect(0, 0, qMax(1, cell.width() - 2 * margin), 1 << 20),
+                            Qt::TextWordWrap, text);
+                        if (wrapped.width() + 2 * margin > cell.width() ||
+                            wrapped.height() > cell.height())
+                            out << describe(table, text, wrapped.width() + 2 * margin,
+                                            cell.width()) +
+                                       QStringLiteral(" (wrapped in %1 px height)").arg(cell.height());
+                        continue;
+                    }
                     const int need = textWidth(table, text) + 2 * margin;
-                    if (!text.isEmpty() && need > cell.width())
+                    if (need > cell.width())
                         out << describe(table, text, need, cell.width());
                 }
             }
@@ -127,11 +163,23 @@ inline QStringList clippedTexts(QWidget* root)
                         header->orientation() == Qt::Horizontal)
                         break;
                     const QString text = model->headerData(s, header->orientation()).toString();
-                    const int need = header->fontMetrics().horizontalAdvance(text) + 2 * header_margin;
-                    const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(s)
-                                                                             : header->width();
-                    if (!text.isEmpty() && need > room)
+                    if (text.isEmpty())
+                        continue;
+                    const int need = textWidth(header->fontMetrics(), text) + 2 * header_margin;
+                    // A section that runs past the view's right edge has only its visible part.
+                    const int room =
+                        header->orientation() == Qt::Horizontal
+                            ? qMin(header->sectionSize(s),
+                                   header->viewport()->width() - header->sectionViewportPosition(s))
+                            : header->width();
+                    if (need > room)
                         out << describe(header, text, need, room);
+                    const int high = textHeight(header->fontMetrics(), text);
+                    const int height = header->orientation() == Qt::Horizontal
+                                           ? header->height()
+                                           : header->sectionSize(s);
+                    if (high > height)
+                        out << describe(header, text, high, height) + QStringLiteral(" (height)");
                 }
             }
         }

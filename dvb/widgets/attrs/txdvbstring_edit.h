@@ -49,6 +49,8 @@ public:
 
     uint16_t code_page() const { return m_impl->cp_id; }
     void set_code_page(uint16_t id) { m_impl->cp_id = id; }
+    // The field the error texts name.
+    QString field_name() const { return m_impl->field_name; }
     tdvbstring_edit_impl* impl() const { return m_impl; }
 
 protected:

@@ -57,12 +57,7 @@ void check_screen(QWidget* w, const QString& name)
     w->resize(w->sizeHint().expandedTo(QSize(640, 360)));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QStringList cut = TestSupport::clippedTexts(w);
-    // Two-line table headers and buttons are measured as one line.
-    cut.removeIf([](const QString& c) {
-        return c.startsWith(QStringLiteral("QHeaderView")) ||
-               (c.startsWith(QStringLiteral("tpushbutton")) && c.contains(QLatin1Char('\n')));
-    });
+    const QStringList cut = TestSupport::clippedTexts(w);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
     QDir().mkpath(dir);
@@ -730,9 +725,7 @@ private Q_SLOTS:
         auto d = make(0x49, QByteArray::fromHex("FF525553"));
         QVERIFY(e.load(d.get(), false));
         e.show();
-        QStringList cut = TestSupport::clippedTexts(&e);
-        // The country code header is two lines; the check measures it as one.
-        cut.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("QHeaderView \"Код\n")); });
+        const QStringList cut = TestSupport::clippedTexts(&e);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 };

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSet>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -216,6 +217,8 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     auto button = [this](QAction* a) {
         auto* b = new tpushbutton(false, this);
         b->set_action(a);
+        // Two lines of caption: taller than the uniform height of one.
+        b->setMinimumHeight(b->QPushButton::sizeHint().height());
         return b;
     };
     buttons->addStretch(1);
@@ -283,12 +286,10 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     m_lcn = new LcnTableModel(is_read_only(), this);
     m_lcn->setPnModel(m_pn);
     m_table->setModel(m_lcn);
-    m_table->resizeColumnsToContents();
-    m_table->resizeRowsToContents();
     updateDeleteActions();
     emit usePnRefChanged(m_show->isChecked());
     m_lcn->setUsePnReference(m_show->isChecked());
-    m_table->resizeColumnToContents(0);
+    fitTable();
 }
 
 void txdvb_desc83_editor_widget::loadStreams(txdvb_item* owner)
@@ -397,11 +398,24 @@ void txdvb_desc83_editor_widget::updateDeleteActions()
     m_delete_all->setEnabled(any);
 }
 
+// Every column in view: the table is as wide as its columns (the programme column follows the
+// longest name), so no header or cell ends at the table's edge.
+void txdvb_desc83_editor_widget::fitTable()
+{
+    m_table->resizeColumnsToContents();
+    m_table->resizeRowsToContents();
+    const QHeaderView* rows = m_table->verticalHeader();
+    const int scrollBar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    m_table->setMinimumWidth(m_table->horizontalHeader()->length() +
+                             (rows->isVisible() ? rows->sizeHint().width() : 0) +
+                             2 * m_table->frameWidth() + scrollBar);
+}
+
 void txdvb_desc83_editor_widget::setUsePnReference(bool use)
 {
     emit usePnRefChanged(use);
     m_lcn->setUsePnReference(use);
-    m_table->resizeColumnToContents(0);
+    fitTable();
 }
 
 void txdvb_desc83_editor_widget::onCurrentStreamIndexChange(int index)
@@ -440,8 +454,7 @@ void txdvb_desc83_editor_widget::addNumbers(const QList<int>& rows)
     } catch (const Exception& e) {
         MsgBox::error(this, e.message());
     }
-    m_table->resizeColumnToContents(0);
-    m_table->resizeRowsToContents();
+    fitTable();
     updateDeleteActions();
 }
 
@@ -501,8 +514,7 @@ void txdvb_desc83_editor_widget::decode(const txdvb_desc* desc)
             // a valid payload holds at most 63 entries
         }
     }
-    m_table->resizeColumnsToContents();
-    m_table->resizeRowsToContents();
+    fitTable();
     updateDeleteActions();
 }
 

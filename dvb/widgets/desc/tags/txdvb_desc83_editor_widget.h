@@ -125,6 +125,7 @@ private:
     void fillProgrammes(QTreeWidgetItem* root, int stream);
     void updateAddActions();
     void updateDeleteActions();
+    void fitTable();
     void addNumbers(const QList<int>& rows);
 
     LcnTableModel* m_lcn = nullptr;
