@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "device/io/device_io_info.h"
-#include "device/io/io_param.h"
+#include "device/params/io_param.h"
 #include "device/io/io_param_map.h"
 
 // Where a device's network settings say it is: its address, the port on which it listens for
