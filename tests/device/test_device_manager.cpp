@@ -385,7 +385,9 @@ private slots:
         } else {
             found->setIoParams(udpParams("10.77.1.50", 31144));
         }
-        m.updateDevices({{60, found}});
+        DeviceManager::OwnedDeviceMap devices;
+        devices.emplace(60, std::unique_ptr<Device>(found));
+        m.updateDevices(std::move(devices));
         DeviceLocker lease(&m, 60);
         QVERIFY(lease);
         QCOMPARE(lease.device()->hardwareType(), kept);

@@ -79,7 +79,7 @@ private:
 class fake_output_desc_row : public ttreewidget_item, public txdvb_descriptor_holder
 {
 public:
-    explicit fake_output_desc_row(txdvb_desc* d) : ttreewidget_item(txdvb_descriptor_holder::item_type), m_desc(d) {}
+    explicit fake_output_desc_row(txdvb_desc* d) : ttreewidget_item(DescriptorType), m_desc(d) {}
     txdvb_desc* held_descriptor() const override { return m_desc.get(); }
 
 private:
