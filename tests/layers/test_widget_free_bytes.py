@@ -2,7 +2,7 @@
 """scripts/layer-check fails on a widget header in the byte code of a folder whose widgets are a
 library of their own (dvb/widgets), and passes the same tree once those includes are gone.
 
-Usage: test_widget_free_bytes.py <source dir>
+Usage: test_widget_free_bytes.py [path of scripts/layer-check]
 """
 import os
 import subprocess
@@ -10,9 +10,8 @@ import sys
 import tempfile
 import unittest
 
-SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
-                         os.path.join(os.path.dirname(__file__), '..', '..'))
-CHECK = os.path.join(SOURCE, 'scripts', 'layer-check')
+CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), '..', '..', 'scripts', 'layer-check'))
 
 # path -> text; the widget-rule faults each bad file must give, by line.
 CLEAN = {
