@@ -51,12 +51,13 @@ void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found)
     if (extra.empty())
         return;
     clist_item* head = nullptr;
+    svc_list_appender pids(&head);
     for (uint16_t pid : extra) {
         svc_expid* e = svc_expid_new();
         if (!e)
             break;
         e->pid = pid;
-        if (svc_list_append(&head, e) != 0) {
+        if (pids.add(e) != 0) {
             svc_expid_free(e);
             break;
         }

@@ -253,13 +253,14 @@ svc_service* txdvb_item_src_program::service_record() const
     s->sdt_rst = m_sdt.running_status;
     s->pmt_descs = txdvb_item::desc_list_record(m_pmt);
     s->sdt_descs = txdvb_item::desc_list_record(sdt_item());
+    svc_list_appender streams(&s->streams);
     for (int i = 0; i < m_streams->childCount(); ++i) {
         if (m_streams->child(i)->type() != txdvb_type_src_stream)
             continue;
         const auto* row = static_cast<const txdvb_item_src_stream*>(m_streams->child(i));
         svc_stream* st = svc_stream_new(row->stream_type(), row->pid(),
                                         txdvb_item::desc_list_record(row));
-        if (st && svc_list_append(&s->streams, st) != 0)
+        if (st && streams.add(st) != 0)
             svc_stream_free(st);
     }
     s->uf = 7;

@@ -389,11 +389,19 @@ std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 seria
                                                                   bool managerText)
 {
     QString error;
+    std::unique_ptr<DeviceProtocolV1> session = openCurrentSession(serial, error);
+    if (!session && thread)
+        thread->setError(hek_err::NO_CONNECTION,
+                         managerText ? error : deviceErrorText(hek_err::NO_CONNECTION));
+    return session;
+}
+
+std::unique_ptr<DeviceProtocolV1> DeviceManager::openCurrentSession(quint32 serial, QString& error)
+{
     DeviceManager* manager = instance();
     std::unique_ptr<DeviceProtocolV1> session =
         manager ? manager->openProtocol(serial, 1, true, 5000, error) : nullptr;
-    if (!session && thread)
-        thread->setError(hek_err::NO_CONNECTION,
-                         error.isEmpty() || !managerText ? deviceErrorText(hek_err::NO_CONNECTION) : error);
+    if (!session && error.isEmpty())
+        error = deviceErrorText(hek_err::NO_CONNECTION);
     return session;
 }

@@ -80,6 +80,9 @@ public:
     virtual std::unique_ptr<DeviceProtocolV1> openProtocol(quint32 serial, int mode,
                                                            bool requireApplication,
                                                            int timeoutMs, QString& error);
+    // A session through the current manager, or none with `error` set: the manager's text, or
+    // the standard NO_CONNECTION one when it gave none.
+    static std::unique_ptr<DeviceProtocolV1> openCurrentSession(quint32 serial, QString& error);
     // A worker's session through the current manager, or none with the thread's error set:
     // NO_CONNECTION with the manager's text (unless the worker wants the standard one), or the
     // standard one when it gave none.

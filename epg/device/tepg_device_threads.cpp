@@ -28,16 +28,14 @@ QString dotted(uint32_t version)
 std::unique_ptr<DeviceProtocolV1> open_epg_session(QString* error, uint32_t serial, tepg_device_info* info)
 {
     QString text;
-    DeviceManager* manager = DeviceManager::instance();
-    std::unique_ptr<DeviceProtocolV1> session =
-        manager ? manager->openProtocol(serial, 1, true, 5000, text) : nullptr;
+    std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openCurrentSession(serial, text);
     const auto fail = [&](const QString& message) -> std::unique_ptr<DeviceProtocolV1> {
         if (error)
             *error = message;
         return nullptr;
     };
     if (!session)
-        return fail(text.isEmpty() ? deviceErrorText(hek_err::NO_CONNECTION) : text);
+        return fail(text);
     tepg_device_info own;
     tepg_device_info& properties = info ? *info : own;
     const int code = devCmdGetEpgInfo(session.get(), &properties, text);

@@ -1,7 +1,6 @@
 #include "epg/device/tepg_scan_threads.h"
 
 #include "analysis/section_reader.h"
-#include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "device/commands/capture_commands.h"
 #include "device/io/sleep.h"
@@ -162,17 +161,12 @@ int tepg_scan_thread_base::scan_input(DeviceCommandProcessor* session, uint16_t 
         if (int code = devCmdReadCapturedPackets(session, ReadCapturedPacketsCmd::MaxRecords,
                                                  &reply, &first, &second, &records, error))
             return code;
-        const qsizetype body = reply.size() - ReadCapturedPacketsCmd::HeaderSize;
-        if (body < 0 || body % ReadCapturedPacketsCmd::RecordSize) {
-            error = deviceErrorText(hek_err::BAD_REPLY);
-            return hek_err::BAD_REPLY;
-        }
-        const qsizetype count = body / ReadCapturedPacketsCmd::RecordSize;
-        if (count == 0)
+        // The command has refused a reply that is not whole records.
+        if (records == 0)
             continue;
         const auto* data = reinterpret_cast<const uint8_t*>(reply.constData()) +
                            ReadCapturedPacketsCmd::HeaderSize;
-        for (qsizetype i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < records; ++i) {
             // The capture time of each record is not used here.
             const uint8_t* packet =
                 CaptureRecord::packet(data + i * ReadCapturedPacketsCmd::RecordSize);

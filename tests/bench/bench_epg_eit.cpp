@@ -5,21 +5,16 @@
 // linear shows; and packets per second against tshark reading the 10 MB file (`vs_tshark`,
 // want at least 10). The stream cycles through 32 versions, each table sent twice (libdvbpsi
 // hands a table over once it has seen it again), so that libdvbpsi decodes every version
-// instead of skipping repeats. Sanitizer builds (the test command's smoke
-// run) use a hundredth of the sizes.
+// instead of skipping repeats.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <algorithm>
-#include <ctime>
 #include <list>
-#include <map>
 
 extern "C" {
 #include <stdbool.h>
@@ -35,6 +30,8 @@ extern "C" {
 }
 
 #include "analysis/section_reader.h"
+#include "bench/bench_sizes.h"
+#include "bench/pair_timing.h"
 #include "dvb/text/dvb_text.h"
 #include "epg/eit/epg_eit_section.h"
 #include "epg/model/tepg_event.h"
@@ -43,61 +40,59 @@ extern "C" {
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int64_t kScale = 100;
-#else
-constexpr int64_t kScale = 1;
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kScale = 100;
-#else
-constexpr int64_t kScale = 1;
-#endif
+// The smoke run of the test build reads a hundredth of each size.
+constexpr int64_t kScale = BenchPairs::kFull ? 1 : 100;
 
 constexpr int kEitPid = 0x12;
 
-double cpu_seconds()
+// 32 versions of the schedules of 8 services, 8 sections of 10 events each with titles and
+// short texts, each version twice: made once by the section builder.
+const QByteArray& base_stream()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    static const QByteArray base = [] {
+        bool ok = false;
+        const QByteArray made = QByteArray::fromHex(TestSupport::runPython(
+            QStringLiteral(
+                "import sys\nsys.path.insert(0, '%1/tests/support')\nimport ts_build as t\n"
+                "secs = []\n"
+                "for v in range(32):\n"
+                "  for sid in range(1, 9):\n"
+                "    for sn in range(8):\n"
+                "      ev = [t.event_entry(sn * 10 + i, 55000, (sn * 10 + i) * 600, 600,\n"
+                "            title='Programme %d of %d' % (i, sid), text='About the programme ' * 3)\n"
+                "            for i in range(10)]\n"
+                "      secs.append(t.eit(ev, service_id=sid, tsid=7, sn=sn, lsn=7, version=v))\n"
+                "  secs += secs[-64:]\n"
+                "sys.stdout.write(b''.join(t.packets(0x12, secs)).hex())\n")
+                .arg(QStringLiteral(HEK_SOURCE_DIR)),
+            {}, &ok));
+        if (!ok || made.isEmpty())
+            qFatal("the EIT stream could not be made");
+        return made;
+    }();
+    return base;
 }
 
-// 32 versions of the schedules of 8 services, 8 sections of 10 events each with titles and
-// short texts, each version twice, then whole repetitions up to `bytes`, continuity counters
-// counting on.
-const QByteArray& stream(int64_t bytes)
+// Whole repetitions of the base stream up to a size in MB, continuity counters counting on.
+struct EitStream
 {
-    static std::map<int64_t, QByteArray> made;
-    auto& ts = made[bytes];
-    if (!ts.isEmpty())
-        return ts;
-    bool ok = false;
-    const QByteArray base = QByteArray::fromHex(TestSupport::runPython(
-        QStringLiteral(
-            "import sys\nsys.path.insert(0, '%1/tests/support')\nimport ts_build as t\n"
-            "secs = []\n"
-            "for v in range(32):\n"
-            "  for sid in range(1, 9):\n"
-            "    for sn in range(8):\n"
-            "      ev = [t.event_entry(sn * 10 + i, 55000, (sn * 10 + i) * 600, 600,\n"
-            "            title='Programme %d of %d' % (i, sid), text='About the programme ' * 3)\n"
-            "            for i in range(10)]\n"
-            "      secs.append(t.eit(ev, service_id=sid, tsid=7, sn=sn, lsn=7, version=v))\n"
-            "  secs += secs[-64:]\n"
-            "sys.stdout.write(b''.join(t.packets(0x12, secs)).hex())\n")
-            .arg(QStringLiteral(HEK_SOURCE_DIR)),
-        {}, &ok));
-    if (!ok || base.isEmpty())
-        qFatal("the EIT stream could not be made");
-    QByteArray whole;
-    whole.reserve(bytes + base.size());
-    while (whole.size() < bytes)
-        whole += base;
-    whole.truncate(whole.size() / 188 * 188);
-    ts = TestSupport::withContinuity(whole);
-    return ts;
+    explicit EitStream(int mb)
+    {
+        const int64_t bytes = int64_t(mb) * 1024 * 1024 / kScale;
+        const QByteArray& base = base_stream();
+        QByteArray whole;
+        whole.reserve(bytes + base.size());
+        while (whole.size() < bytes)
+            whole += base;
+        whole.truncate(whole.size() / 188 * 188);
+        ts = TestSupport::withContinuity(whole);
+    }
+    QByteArray ts;
+};
+
+const QByteArray& stream(int mb)
+{
+    return BenchSizes::fixture<EitStream>(mb).ts;
 }
 
 // Our reading: reassembly, then every section parsed into events, which are freed.
@@ -166,16 +161,12 @@ int64_t read_dvbpsi(const QByteArray& ts)
 
 void BM_eit_vs_dvbpsi(benchmark::State& st)
 {
-    const QByteArray& ts = stream(st.range(0) * 1024 * 1024 / kScale);
+    const QByteArray& ts = stream(int(st.range(0)));
     double ours = 0, theirs = 0;
     int64_t events = 0, dvbpsi_events = 0;
     for (auto _ : st) {
-        const double a = cpu_seconds();
-        events = read_ours(ts);
-        const double b = cpu_seconds();
-        dvbpsi_events = read_dvbpsi(ts);
-        ours += b - a;
-        theirs += cpu_seconds() - b;
+        ours += BenchPairs::cpuOf([&] { events = read_ours(ts); });
+        theirs += BenchPairs::cpuOf([&] { dvbpsi_events = read_dvbpsi(ts); });
     }
     st.counters["MB"] = double(ts.size()) / 1e6;
     st.counters["ours_MB_per_s"] = double(ts.size()) * double(st.iterations()) / ours / 1e6;
@@ -188,7 +179,7 @@ BENCHMARK(BM_eit_vs_dvbpsi)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 
 void BM_eit_vs_tshark(benchmark::State& st)
 {
-    const QByteArray& ts = stream(10 * 1024 * 1024 / kScale);
+    const QByteArray& ts = stream(10);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("eit.ts"));
     {
@@ -197,27 +188,21 @@ void BM_eit_vs_tshark(benchmark::State& st)
             qFatal("cannot write the stream");
     }
     // The least CPU time of three tshark runs and of ten of ours: the machine may be shared.
-    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     double tshark_cpu = 0;
     for (int run = 0; run < 3; ++run) {
-        rusage before{}, after{};
-        getrusage(RUSAGE_CHILDREN, &before);
+        const double before = BenchPairs::childrenCpu();
         QProcess p;
         p.start(QStringLiteral("tshark"), {QStringLiteral("-o"), QStringLiteral("mpeg_sect.verify_crc:TRUE"),
                                            QStringLiteral("-r"), file});
         p.waitForFinished(-1);
-        getrusage(RUSAGE_CHILDREN, &after);
-        const double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) -
-                           secs(before.ru_stime);
+        const double cpu = BenchPairs::childrenCpu() - before;
         tshark_cpu = run == 0 ? cpu : std::min(tshark_cpu, cpu);
     }
     const double packets = double(ts.size() / 188);
     double ours = 0;
     for (auto _ : st) {
         for (int run = 0; run < 10; ++run) {
-            const double a = cpu_seconds();
-            benchmark::DoNotOptimize(read_ours(ts));
-            const double cpu = cpu_seconds() - a;
+            const double cpu = BenchPairs::cpuOf([&] { benchmark::DoNotOptimize(read_ours(ts)); });
             ours = run == 0 ? cpu : std::min(ours, cpu);
         }
     }

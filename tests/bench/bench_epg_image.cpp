@@ -1,13 +1,12 @@
 // Building the binary EPG image: `build_image` over channels of 2000 events in seven days
 // (Cyrillic titles and descriptions), self-check included, against gzip_compress of every
 // channel's payload taken from the built image, in the same run (counter `vs_gzip`, want at
-// most 3). 5, 20 and 50 channels, so that a growth worse than linear shows. Sanitizer builds
-// (the test command's smoke run) use a tenth of the events.
+// most 3). 5, 20 and 50 channels, so that a growth worse than linear shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 
+#include "bench/pair_timing.h"
 #include "core/gzip_mem.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
@@ -20,22 +19,8 @@
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kEvents = 200;
-#else
-constexpr int kEvents = 2000;
-#endif
-#else
-constexpr int kEvents = 2000;
-#endif
-
-double cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+// The smoke run of the test build takes a tenth of the events.
+constexpr int kEvents = BenchPairs::kFull ? 2000 : 200;
 
 QByteArray dvb(const QString& text)
 {
@@ -95,9 +80,7 @@ void BM_build_image_vs_gzip(benchmark::State& st)
     for (auto _ : st) {
         tfull_create_epg_report report;
         QString error;
-        const double a = cpu_seconds();
-        image = table.build_image(request, &report, &error);
-        build += cpu_seconds() - a;
+        build += BenchPairs::cpuOf([&] { image = table.build_image(request, &report, &error); });
         if (image.isEmpty())
             qFatal("build: %s", qPrintable(error));
         const epg_image_limits limits{request.max_image, request.max_total, request.max_channel_payload,
@@ -105,12 +88,12 @@ void BM_build_image_vs_gzip(benchmark::State& st)
         epg_image_ctx* ctx = nullptr;
         if (epg_image_check(&ctx, reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()), &limits))
             qFatal("check");
-        const double b = cpu_seconds();
-        for (const epg_channel_ctx* ch : ctx->channels) {
-            size_t n = 0;
-            free(gzip_compress(ch->payload.data(), ch->payload.size(), &n));
-        }
-        pack += cpu_seconds() - b;
+        pack += BenchPairs::cpuOf([&] {
+            for (const epg_channel_ctx* ch : ctx->channels) {
+                size_t n = 0;
+                free(gzip_compress(ch->payload.data(), ch->payload.size(), &n));
+            }
+        });
         epg_image_ctx_free(ctx);
     }
     st.counters["events"] = double(channels) * kEvents;

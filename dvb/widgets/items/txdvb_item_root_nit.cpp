@@ -135,12 +135,13 @@ void txdvb_item_nit_root_transponders::load(const clist_item* transports)
 clist_item* txdvb_item_nit_root_transponders::transport_list() const
 {
     clist_item* list = nullptr;
+    svc_list_appender transports(&list);
     for (int i = 0; i < childCount(); ++i) {
         if (child(i)->type() != txdvb_type_nit_transponder)
             continue;
         const auto* row = dynamic_cast<const txdvb_item_nit_transponder*>(child(i));
         svc_transport* record = row ? row->transport_record() : nullptr;
-        if (record && svc_list_append(&list, record) != 0)
+        if (record && transports.add(record) != 0)
             svc_transport_free(record);
     }
     return list;

@@ -242,13 +242,14 @@ clist_item* txdvb_item::desc_list_record(const QTreeWidgetItem* item)
     if (!item)
         return nullptr;
     clist_item* list = nullptr;
+    svc_list_appender descs(&list);
     for (int i = 0; i < item->childCount(); ++i) {
         if (item->child(i)->type() != txdvb_type_xdesc)
             continue;
         svc_desc* record = desc_record(item->child(i));
         if (!record)
             continue;
-        if (svc_list_append(&list, record) != 0)
+        if (descs.add(record) != 0)
             svc_desc_free(record);
     }
     return list;
