@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -36,6 +37,23 @@ QByteArray content(const QString& path, QString* error)
     return out;
 }
 
+// True once the process catches SIGTERM: before its handlers are in place a quit signal
+// would kill it, however long the start takes on a loaded machine.
+bool catchesTerm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && ((mask >> (SIGTERM - 1)) & 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 // The real program: started in a home folder of its own, it reaches its event loop, and a
@@ -64,6 +82,15 @@ class TestExe : public QObject
         p.start(exePath(), QStringList());
         if (!p.waitForStarted(10000))
             return false;
+        QElapsedTimer handlers;
+        handlers.start();
+        while (!catchesTerm(p.processId())) {
+            if (p.waitForFinished(20) || handlers.elapsed() > 120000) {
+                *log = p.readAll();
+                *exitCode = -1;
+                return false;
+            }
+        }
         // Still running after the splash time: it did not fail at start.
         if (p.waitForFinished(upMs)) {
             *log = p.readAll();
