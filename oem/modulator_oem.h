@@ -2,7 +2,21 @@
 
 #include "device/model/device_creator.h"
 
+class TextMenuStringSource;
+
 namespace ModulatorOem {
+
+class ModulatorDvbInfo;
+
+// The base of the modulator boards: each answers its capability table and its menu texts.
+class ModulatorDeviceBase : public Device
+{
+    Q_OBJECT
+public:
+    using Device::Device;
+    virtual QSharedPointer<ModulatorDvbInfo> createInfo() const = 0;
+    virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
+};
 
 // The text-menu modulator boards: reached only behind a control board.
 class ModulatorIoInfo : public DeviceIoInfo
@@ -24,7 +38,7 @@ public:
 };
 
 // Boards without a serial number of their own: found through their master's text menu.
-class ModulatorDvbSBoardOEM : public DeviceMixinFullT<ModulatorDvbSBoardOEM>
+class ModulatorDvbSBoardOEM : public DeviceMixinFullT<ModulatorDvbSBoardOEM, ModulatorDeviceBase>
 {
     Q_OBJECT
 public:
@@ -37,9 +51,11 @@ public:
     static const char* classTypeId() { return "modulator-dvb-s-oem"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ModulatorIoInfo::create(); }
+    QSharedPointer<ModulatorDvbInfo> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
-class ModulatorDvbSModBoardOEM : public DeviceMixinFullT<ModulatorDvbSModBoardOEM>
+class ModulatorDvbSModBoardOEM : public DeviceMixinFullT<ModulatorDvbSModBoardOEM, ModulatorDeviceBase>
 {
     Q_OBJECT
 public:
@@ -52,6 +68,8 @@ public:
     static const char* classTypeId() { return "modulator-dvb-s-mod-oem"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ModulatorIoInfo::create(); }
+    QSharedPointer<ModulatorDvbInfo> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
 class ModulatorDvbS2 : public DeviceMixinFullT<ModulatorDvbS2>
