@@ -22,7 +22,12 @@ public:
 class ModulatorIoInfo : public DeviceIoInfo
 {
 public:
-    static QSharedPointer<DeviceIoInfo> create() { return QSharedPointer<DeviceIoInfo>(new ModulatorIoInfo); }
+    // One instance for every board and creator.
+    static QSharedPointer<DeviceIoInfo> create()
+    {
+        static const QSharedPointer<DeviceIoInfo> shared(new ModulatorIoInfo);
+        return shared;
+    }
     TypeSet ioTypes() const override { return {}; }
     TypeSet slaveIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
     IoParamMap defaultSlaveIoParams(const QString& type, int port) const override;

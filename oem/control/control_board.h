@@ -10,7 +10,12 @@ namespace Control {
 class ControlBoardIoInfo : public DeviceIoInfo
 {
 public:
-    static QSharedPointer<DeviceIoInfo> create() { return QSharedPointer<DeviceIoInfo>(new ControlBoardIoInfo); }
+    // One instance for every board and creator.
+    static QSharedPointer<DeviceIoInfo> create()
+    {
+        static const QSharedPointer<DeviceIoInfo> shared(new ControlBoardIoInfo);
+        return shared;
+    }
     TypeSet ioTypes() const override { return {QStringLiteral("tcp")}; }
     TypeSet masterIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
 };

@@ -128,6 +128,8 @@ private Q_SLOTS:
         QCOMPARE(io->masterIoTypes(), DeviceIoInfo::TypeSet{"rs232_brd"});
         QVERIFY(io->slaveIoTypes().isEmpty());
         QVERIFY(io->defaultIoParams("tcp").isEmpty());
+        // One description shared by both kinds and their creators.
+        QCOMPARE(io.data(), DeviceFactory::instance().creator(385)->ioInfo().data());
     }
 
     void pages()
