@@ -2,13 +2,32 @@
 
 #include "device/model/device_creator.h"
 
+class TextMenuStringSource;
+
 namespace ModulatorOem {
+
+class ModulatorDvbInfo;
+
+// The base of the modulator boards: each answers its capability table and its menu texts.
+class ModulatorDeviceBase : public Device
+{
+    Q_OBJECT
+public:
+    using Device::Device;
+    virtual QSharedPointer<ModulatorDvbInfo> createInfo() const = 0;
+    virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
+};
 
 // The text-menu modulator boards: reached only behind a control board.
 class ModulatorIoInfo : public DeviceIoInfo
 {
 public:
-    static QSharedPointer<DeviceIoInfo> create() { return QSharedPointer<DeviceIoInfo>(new ModulatorIoInfo); }
+    // One instance for every board and creator.
+    static QSharedPointer<DeviceIoInfo> create()
+    {
+        static const QSharedPointer<DeviceIoInfo> shared(new ModulatorIoInfo);
+        return shared;
+    }
     TypeSet ioTypes() const override { return {}; }
     TypeSet slaveIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
     IoParamMap defaultSlaveIoParams(const QString& type, int port) const override;
@@ -24,7 +43,7 @@ public:
 };
 
 // Boards without a serial number of their own: found through their master's text menu.
-class ModulatorDvbSBoardOEM : public DeviceMixinFullT<ModulatorDvbSBoardOEM>
+class ModulatorDvbSBoardOEM : public DeviceMixinFullT<ModulatorDvbSBoardOEM, ModulatorDeviceBase>
 {
     Q_OBJECT
 public:
@@ -37,9 +56,11 @@ public:
     static const char* classTypeId() { return "modulator-dvb-s-oem"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ModulatorIoInfo::create(); }
+    QSharedPointer<ModulatorDvbInfo> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
-class ModulatorDvbSModBoardOEM : public DeviceMixinFullT<ModulatorDvbSModBoardOEM>
+class ModulatorDvbSModBoardOEM : public DeviceMixinFullT<ModulatorDvbSModBoardOEM, ModulatorDeviceBase>
 {
     Q_OBJECT
 public:
@@ -52,6 +73,8 @@ public:
     static const char* classTypeId() { return "modulator-dvb-s-mod-oem"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ModulatorIoInfo::create(); }
+    QSharedPointer<ModulatorDvbInfo> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
 class ModulatorDvbS2 : public DeviceMixinFullT<ModulatorDvbS2>

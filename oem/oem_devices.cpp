@@ -1,87 +1,10 @@
-#include <QCoreApplication>
-
-#include <cstring>
-
-#include "device/model/master_config_action.h"
-#include "device/model/slave_record.h"
-#include "device/model/device_page_makers.h"
-#include "device/widgets/slave_device_search_action.h"
-
 #include "device/io/serial_io.h"
-#include "oem/control_board.h"
+#include "oem/control/control_board.h"
+#include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
+#include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner_oem.h"
-
-namespace {
-
-
-}  // namespace
-
-namespace Control {
-
-ControlBoard::ControlBoard(HardwareType type, quint32 serial, tree_node* settings)
-    : DeviceMixinFullT(type, serial, settings)
-{
-}
-
-QString ControlBoard::classTypeName() { return Device::tr("Плата управления 6-портовая"); }
-
-QList<DevicePage*> ControlBoard::createPages(QWidget* parent)
-{
-    QList<DevicePage*> pages = Device::createPages(parent);
-    if (DevicePage* page = DevicePageMakers::make(DevicePageKey::Master, this, parent))
-        pages.append(page);
-    return pages;
-}
-
-int ControlBoard::runAction(DeviceAction* action)
-{
-    const int base = Device::runAction(action);
-    if (base != DeviceActionResult::NotHandled || !action)
-        return base;
-    const char* name = action->name();
-    switch (action->type()) {
-    case DeviceAction::Poll:
-        if (std::strcmp(name, DeviceMasterConfigReadAction::kName) == 0)
-            return static_cast<DeviceMasterConfigReadAction*>(action)->execute(serial());
-        return DeviceActionResult::NotHandled;
-    case DeviceAction::SearchSlaves:
-        if (auto* search = dynamic_cast<SlaveDeviceSearchAction*>(action))
-            return search->execute();
-        return DeviceActionResult::NotHandled;
-    case DeviceAction::Write:
-    case DeviceAction::WriteOnLeave:
-        if (std::strcmp(name, DeviceMasterConfigWriteAction::kName) == 0)
-            return static_cast<DeviceMasterConfigWriteAction*>(action)->execute(serial());
-        return DeviceActionResult::NotHandled;
-    default:
-        return DeviceActionResult::NotHandled;
-    }
-}
-
-bool ControlBoard::actionFinished(DeviceAction* action, bool executed)
-{
-    if (Device::actionFinished(action, executed))
-        return true;
-    if (!action || (action->type() != DeviceAction::Write &&
-                    action->type() != DeviceAction::WriteOnLeave) ||
-        std::strcmp(action->name(), DeviceMasterConfigWriteAction::kName) != 0)
-        return false;
-    const auto* write = static_cast<DeviceMasterConfigWriteAction*>(action);
-    if (updateSlaveDevices(this, write->config()) != 0)
-        return false;
-    return storeSlaves() == 0;
-}
-
-ControlBoard16::ControlBoard16(HardwareType type, quint32 serial, tree_node* settings)
-    : DeviceMixinFullT(type, serial, settings)
-{
-}
-
-QString ControlBoard16::classTypeName() { return Device::tr("Плата управления 16-портовая"); }
-
-}  // namespace Control
 
 namespace ModulatorOem {
 
@@ -103,6 +26,16 @@ ModulatorDvbSBoardOEM::ModulatorDvbSBoardOEM(HardwareType type, quint32 serial,
 
 QString ModulatorDvbSBoardOEM::classTypeName() { return Device::tr("Модулятор DVB-S/S2/T (OEM)"); }
 
+QSharedPointer<ModulatorDvbInfo> ModulatorDvbSBoardOEM::createInfo() const
+{
+    return QSharedPointer<ModulatorDvbInfo>(new ModulatorDvbSInfo);
+}
+
+QSharedPointer<TextMenuStringSource> ModulatorDvbSBoardOEM::createStringSource() const
+{
+    return QSharedPointer<TextMenuStringSource>(new ModulatorDvbSStrings);
+}
+
 ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 serial,
                                                    tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
@@ -112,6 +45,16 @@ ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 se
 QString ModulatorDvbSModBoardOEM::classTypeName()
 {
     return Device::tr("Модулятор DVB-S/S2 Korvane (OEM)");
+}
+
+QSharedPointer<ModulatorDvbInfo> ModulatorDvbSModBoardOEM::createInfo() const
+{
+    return QSharedPointer<ModulatorDvbInfo>(new ModulatorDvbSModInfo);
+}
+
+QSharedPointer<TextMenuStringSource> ModulatorDvbSModBoardOEM::createStringSource() const
+{
+    return QSharedPointer<TextMenuStringSource>(new ModulatorDvbSModStrings);
 }
 
 ModulatorDvbS2::ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* settings)
@@ -161,4 +104,11 @@ void registerOemCreators(DeviceFactory& factory)
                               new ModulatorOem::ModulatorDvbS2Creator,
                               new TunerOem::TunerS2DualBoardCreator,
                               new TunerOem::TunerS2SingleBoardCreator});
+}
+
+void registerTextMenuSources() { registerTextMenuSources(TextMenuStringSourceRegistry::instance()); }
+
+void registerTextMenuSources(TextMenuStringSourceRegistry& registry)
+{
+    ModulatorOem::registerModulatorStringSources(registry);
 }

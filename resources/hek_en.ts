@@ -1649,6 +1649,30 @@ average/max.</translation>
         <source>Ошибка при чтении данных из %1:%2</source>
         <translation>Error reading data from %1:%2</translation>
     </message>
+    <message>
+        <source>Включить выход</source>
+        <translation>Enable output</translation>
+    </message>
+    <message>
+        <source>Частота гетеродина, МГц</source>
+        <translation>LO Frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Выходная частота, МГц</source>
+        <translation>Output frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Ослабление ВЧ, дБ</source>
+        <translation>HF attenuation, dB</translation>
+    </message>
+    <message>
+        <source>Инвертировать спектр</source>
+        <translation>Invert spectrum</translation>
+    </message>
+    <message>
+        <source>Только несущая</source>
+        <translation>Carrier only</translation>
+    </message>
 </context>
 <context>
     <name>LargeFlashFwUpdater</name>
@@ -2682,6 +2706,45 @@ Save an empty list?</translation>
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Restarting the device</translation>
+    </message>
+</context>
+<context>
+    <name>TunerOem::TunerS2DualBoardOem</name>
+    <message>
+        <source>Frequency, MHz</source>
+        <translation>Frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Symbol rate, kSymbol/s</source>
+        <translation>Symbol rate, kSymbol/s</translation>
+    </message>
+    <message>
+        <source>LNB Power</source>
+        <translation>LNB Power</translation>
+    </message>
+    <message>
+        <source>Vertical (13V)</source>
+        <translation>Vertical (13V)</translation>
+    </message>
+    <message>
+        <source>Horizontal (18V)</source>
+        <translation>Horizontal (18V)</translation>
+    </message>
+    <message>
+        <source>22kHz Tone</source>
+        <translation>22kHz Tone</translation>
+    </message>
+    <message>
+        <source>DiSEqC</source>
+        <translation>DiSEqC</translation>
+    </message>
+    <message>
+        <source>Выберите тип питания LNB!</source>
+        <translation>Choose the LNB power type!</translation>
+    </message>
+    <message>
+        <source>Выберите канал DiSEqC!</source>
+        <translation>Choose the DiSEqC channel!</translation>
     </message>
 </context>
 <context>

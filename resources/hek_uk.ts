@@ -1649,6 +1649,30 @@
         <source>Выбор типа и параметров подключения</source>
         <translation>Вибір типу та параметрів підключення</translation>
     </message>
+    <message>
+        <source>Включить выход</source>
+        <translation>Увімкнути вихід</translation>
+    </message>
+    <message>
+        <source>Частота гетеродина, МГц</source>
+        <translation>Частота гетеродина, МГц</translation>
+    </message>
+    <message>
+        <source>Выходная частота, МГц</source>
+        <translation>Вихідна частота, МГц</translation>
+    </message>
+    <message>
+        <source>Ослабление ВЧ, дБ</source>
+        <translation>Послаблення ВЧ, дБ</translation>
+    </message>
+    <message>
+        <source>Инвертировать спектр</source>
+        <translation>Інвертувати спектр</translation>
+    </message>
+    <message>
+        <source>Только несущая</source>
+        <translation>Лише несуча</translation>
+    </message>
 </context>
 <context>
     <name>LargeFlashFwUpdater</name>
@@ -2682,6 +2706,45 @@
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Перезавантаження пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>TunerOem::TunerS2DualBoardOem</name>
+    <message>
+        <source>Frequency, MHz</source>
+        <translation>Частота, МГц</translation>
+    </message>
+    <message>
+        <source>Symbol rate, kSymbol/s</source>
+        <translation>Символьна швидкість, кСимв/с</translation>
+    </message>
+    <message>
+        <source>LNB Power</source>
+        <translation>Живлення LNB</translation>
+    </message>
+    <message>
+        <source>Vertical (13V)</source>
+        <translation>Вертикальна (13 В)</translation>
+    </message>
+    <message>
+        <source>Horizontal (18V)</source>
+        <translation>Горизонтальна (18 В)</translation>
+    </message>
+    <message>
+        <source>22kHz Tone</source>
+        <translation>Тон 22 кГц</translation>
+    </message>
+    <message>
+        <source>DiSEqC</source>
+        <translation>DiSEqC</translation>
+    </message>
+    <message>
+        <source>Выберите тип питания LNB!</source>
+        <translation>Виберіть тип живлення LNB!</translation>
+    </message>
+    <message>
+        <source>Выберите канал DiSEqC!</source>
+        <translation>Виберіть канал DiSEqC!</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 //   MasterConfigRunner                      app/master: the master configuration workers
 //   DevicePageMakers master_page            app/master: the master configuration page
 //   DeviceFactory creators                  tesk: every kind of every family, by hardware type
+//   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
 //   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
 // Filled by registerMainWindow():
@@ -23,7 +24,6 @@
 //   DevicePagePolicy                        device/widgets: the pages' polling policy
 // Still empty, until the library that fills them has it:
 //   TeskSearch::Port                        tesk: the second family's search port
-//   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings entry
 //
 // Test seams with a default of their own are not ports and are never set here: the device
@@ -39,6 +39,7 @@
 #include "device/commands/device_command_processor.h"
 #include "dvb/widgets/bitrate/baud_units.h"
 #include "gui_base/app_window.h"
+#include "oem/oem_creators.h"
 #include "streamer/protocol_params_registration.h"
 #include "tesk/device_creator_table.h"
 
@@ -49,6 +50,8 @@ void registerSubsystems()
     installDevicePageHooks();
     installMasterConfigHooks();
     registerDeviceCreators();
+    // Before the first slave search: it knows the text-menu boards only by these.
+    registerTextMenuSources();
     registerProtocolParams();
 }
 

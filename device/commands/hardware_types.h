@@ -4,7 +4,7 @@
 // written once, in its creator.
 namespace HardwareTypes {
 
-constexpr int ControlBoard = 385;    // the control board with 8 ports
+constexpr int ControlBoard = 385;    // the control board with 6 ports
 constexpr int ControlBoard16 = 386;  // the control board with 16 ports
 
 }  // namespace HardwareTypes

@@ -163,7 +163,6 @@ private slots:
     {
         QCOMPARE(listedPorts().empty,
                  (QStringList{QStringLiteral("TeskSearch::Port"),
-                              QStringLiteral("TextMenuStringSourceRegistry"),
                               QStringLiteral("EpgUi::ScanSettingsEntry")}));
     }
 };

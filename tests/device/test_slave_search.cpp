@@ -18,7 +18,8 @@ using namespace TestBoards;
 
 namespace {
 
-// Invented labels: the real menus of the boards come with their kinds.
+// The labels the search reads. The tuners' are invented (their menus come with their kinds);
+// the modulators' are the boards' own, as the simulator's board models print them.
 class Labels : public TextMenuStringSource
 {
 public:
@@ -38,14 +39,14 @@ void registerSources(bool withModulator = true)
                                              {3, "Tuner 2 settings"}}));
     r.registerSource(kSingleTunerType, new Labels({{2, "Tuner settings"}}));
     if (withModulator)
-        r.registerSource(kModulatorType, new Labels({{5, "DVB-S MODULATOR"},
-                                                     {75, "Product information"},
+        r.registerSource(kModulatorType, new Labels({{5, "Menu"},
+                                                     {75, "Product Info"},
                                                      {78, "Identifier"},
-                                                     {79, "mx-100"}}));
-    r.registerSource(kModulatorModType, new Labels({{5, "KORVANE"},
-                                                    {105, "About"},
-                                                    {108, "Model"},
-                                                    {109, "korvane"}}));
+                                                     {79, "Selvina"}}));
+    r.registerSource(kModulatorModType, new Labels({{5, "Korvane"},
+                                                    {105, "Product Info"},
+                                                    {108, "Identifier"},
+                                                    {109, "Korvane"}}));
 }
 
 QJsonObject tunerMenu(const QStringList& items)
@@ -59,13 +60,19 @@ QJsonObject tunerMenu(const QStringList& items)
                                                        {"items", lines}}}}}};
 }
 
-QJsonObject smallModulatorMenu()
+// A DVB-S/S2/T board's main menu whose product information names that identifier.
+QJsonObject selvinaMenu(const QString& identifier)
 {
-    QJsonObject about{{"key", "7"}, {"label", "About"}, {"type", "info"},
-                      {"lines", QJsonArray{"KORVANE board", "Model  S2 KORVANE rev.B"}}};
+    QJsonObject info{{"key", "6"}, {"label", "Product Info"}, {"type", "info"},
+                     {"lines", QJsonArray{"Identifier  " + identifier}}};
     return {{"main", "main"},
-            {"menus", QJsonObject{{"main", QJsonObject{{"title", "KORVANE"},
-                                                       {"items", QJsonArray{about}}}}}}};
+            {"menus", QJsonObject{{"main", QJsonObject{{"title", "Menu"},
+                                                       {"items", QJsonArray{info}}}}}}};
+}
+
+bool plugModel(TestSupport::DevSim& sim, int port, int model)
+{
+    return sim.commandOk({{"cmd", "port"}, {"port", port}, {"model", model}});
 }
 
 QJsonObject framedBoard(int serial, int type)
@@ -137,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 1}, {"board", framedBoard(6000, 1999)}}));
         QVERIFY(plug(sim, 2, tunerMenu({"Tuner 1 settings", "Tuner 2 settings"})));
         QVERIFY(plug(sim, 3, tunerMenu({"Tuner 1 settings", "Tuner settings"})));
-        QVERIFY(plug(sim, 4, modulatorMenu()));
-        QVERIFY(plug(sim, 5, smallModulatorMenu()));
+        QVERIFY(plugModel(sim, 4, kModulatorType));
+        QVERIFY(plugModel(sim, 5, kModulatorModType));
         int found = 0;
         auto t = search({0, 1, 2, 3, 4, 5}, &found);
         QCOMPARE(t->errorCode(), 0);
@@ -168,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(menuProbes(sim), (QList<int>{1, 2, 3, 4, 5}));
         // Only the modulators were sent a key: their information items.
         QCOMPARE(keys(sim, 2), QString());
-        QCOMPARE(keys(sim, 4), QStringLiteral("3"));
-        QCOMPARE(keys(sim, 5), QStringLiteral("7"));
+        QCOMPARE(keys(sim, 4), QStringLiteral("6"));
+        QCOMPARE(keys(sim, 5), QStringLiteral("9"));
         // One answer per round from the framed board, counted once.
         const QJsonObject counts =
             board(sim, 0, {{"cmd", "counts"}}).value("counts").toObject();
@@ -184,8 +191,8 @@ private Q_SLOTS:
         QTest::newRow("dual tuner without its label 3, no single label")
             << tunerMenu({"Tuner 1 settings"}) << true;
         QTest::newRow("wrong model word")
-            << modulatorMenu("DVB-S MODULATOR", {"Identifier  MX-200"}) << true;
-        QTest::newRow("kind without a string source") << modulatorMenu() << false;
+            << selvinaMenu("MX-200") << true;
+        QTest::newRow("kind without a string source") << selvinaMenu("Selvina") << false;
         QTest::newRow("text without a prompt") << QJsonObject{
             {"main", "main"},
             {"menus", QJsonObject{{"main", QJsonObject{{"title", "STV0903"}}}}},

@@ -7,6 +7,8 @@ Control lines of this family (besides those of V1Device):
       plugs a framed board behind the port (keys as "identity" of V1Device);
   {"cmd": "port", "port": 2, "board": null}        unplugs it;
   {"cmd": "port", "port": 2, "menu": {...}}         plugs a text-menu board (text_menu.py);
+  {"cmd": "port", "port": 2, "model": 577}          plugs the modulator board model 577 or 769
+      (oem_boards.py); {"cmd": "labels", "model": 577} answers its label table;
   {"cmd": "port", "port": 2, "user_data": "<hex>"} the port's stored block;
   {"cmd": "port", "port": 2, "status": 1}           status word of the port's raw reads;
   {"cmd": "port", "port": 2, "inject": "<hex>"}      bytes the port has received;
@@ -24,7 +26,7 @@ Control lines of this family (besides those of V1Device):
 import argparse
 import struct
 
-from . import codec
+from . import codec, oem_boards
 from .text_menu import MenuBoard
 from .v1 import V1Device
 
@@ -250,6 +252,8 @@ class ControlBoardDevice(V1Device):
                 p.board = PortBoard(req['board'], p.out) if req['board'] is not None else None
             if 'menu' in req:
                 p.board = MenuBoard(req['menu'], p.out) if req['menu'] is not None else None
+            if 'model' in req:
+                p.board = MenuBoard(oem_boards.model(int(req['model'])), p.out)
             if 'user_data' in req:
                 p.user_data = bytes.fromhex(req['user_data'])
             if 'status' in req:
@@ -263,6 +267,9 @@ class ControlBoardDevice(V1Device):
             if 'fail_user_data' in req:
                 p.fail_user_data = bool(req['fail_user_data'])
             return {'state': p.state()}
+        if cmd == 'labels':
+            table = oem_boards.labels(int(req['model']))
+            return {'labels': {str(k): v for k, v in table.items()}}
         if cmd == 'port_count':
             n = int(req['count'])
             if not 0 <= n <= 255:

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/tree_text.h"
-#include "oem/control_board.h"
+#include "oem/control/control_board.h"
 #include "oem/oem_creators.h"
 #include "oem/tuner_oem.h"
 

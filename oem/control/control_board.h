@@ -1,7 +1,8 @@
 #pragma once
 
-#include "device/model/device_creator.h"
 #include "device/commands/hardware_types.h"
+#include "device/firmware/fw_update_v2v3.h"
+#include "device/model/device_creator.h"
 
 namespace Control {
 
@@ -9,9 +10,23 @@ namespace Control {
 class ControlBoardIoInfo : public DeviceIoInfo
 {
 public:
-    static QSharedPointer<DeviceIoInfo> create() { return QSharedPointer<DeviceIoInfo>(new ControlBoardIoInfo); }
+    // One instance for every board and creator.
+    static QSharedPointer<DeviceIoInfo> create()
+    {
+        static const QSharedPointer<DeviceIoInfo> shared(new ControlBoardIoInfo);
+        return shared;
+    }
     TypeSet ioTypes() const override { return {QStringLiteral("tcp")}; }
     TypeSet masterIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
+};
+
+// Takes images of either control board; the board's own identification decides the rest.
+class ControlBoardUpdater : public FwUpdateV3::V3FirmwareUpdater
+{
+    Q_OBJECT
+public:
+    explicit ControlBoardUpdater(Device* device) : V3FirmwareUpdater(device) {}
+    void update(const FirmwareFile& file) override;
 };
 
 // The 6-port control board: serial access to the boards behind it.
@@ -30,7 +45,8 @@ public:
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ControlBoardIoInfo::create(); }
     int slavePortCount() const override { return 6; }
 
-    // The base's pages and the master configuration page.
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    // The network, master configuration and firmware pages.
     QList<DevicePage*> createPages(QWidget* parent) override;
     // Reading and writing the master configuration and the search behind the ports.
     int runAction(DeviceAction* action) override;

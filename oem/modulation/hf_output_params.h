@@ -1,0 +1,75 @@
+#pragma once
+
+#include "device/params/io_params.h"
+#include "oem/modulation/menu_labels.h"
+#include "oem/modulation/value_range.h"
+
+class TextMenuStringSource;
+
+namespace ModulatorOem {
+
+using OutFrequency = IoParamR<uint, 65000, 33010000, 2000000>;
+using LoFrequency = IoParamR<uint, 0, 20000000, 0>;
+
+// The HF output of a text-menu modulator board.
+class HfOutputParams : public IoParams
+{
+public:
+    enum Id { Freq = 1040, LoFreq = 1041, Att = 1042, InvSpectrum = 1043, CarrierOnly = 1044,
+              OutputEnabled = 1045 };
+    static constexpr char kTypeId[] = "hf_out_params";
+
+    // An output frequency outside its range gives the default.
+    explicit HfOutputParams(uint outputFrequency = OutFrequency::defaultValue());
+    // Keys and values as the other set has them, unchecked; an id it lacks takes its default.
+    HfOutputParams(const HfOutputParams& other);
+    explicit HfOutputParams(const IoParams& other);
+
+    const char* typeId() const override { return kTypeId; }
+
+    // The values of a set holding the six ids, under the range rules; itself: nothing.
+    void assign(const IoParams& other);
+
+    uint frequency() const;
+    uint loFrequency() const;
+    int attenuation() const;
+    bool spectrumInverted() const;
+    bool carrierOnly() const;
+    bool outputEnabled() const;
+    void setFrequency(uint kHz);
+    void setLoFrequency(uint kHz);
+    void setAttenuation(int dB);
+    void setSpectrumInverted(bool on);
+    void setCarrierOnly(bool on);
+    void setOutputEnabled(bool on);
+
+private:
+    void copyFrom(const IoParams& other);
+};
+
+// The board's input selection: 0 none or unknown, 1 disabled, 2 external clock, 3 tuner.
+class InputMode : public IoParamT<int, 0>
+{
+public:
+    enum Mode { None = 0, Disabled = 1, ExternalClock = 2, Tuner = 3 };
+    using IoParamT::IoParamT;
+
+    // Empty for a mode without a menu text.
+    static QString menuText(int mode, const TextMenuStringSource& source);
+    // Trimmed, letter case ignored; 0 when it names no mode.
+    static int fromMenuText(const QString& text, const TextMenuStringSource& source);
+};
+
+// The LO frequency the modulator pages accept, kHz.
+inline constexpr ValueRange loFrequencyRange{0, 20000000, ValueRange::Closed};
+// The small board's attenuation, dB.
+inline constexpr ValueRange smallBoardAttenuationRange{-44, 3, ValueRange::Closed};
+
+// The six entries a write walk sets, under the source's labels.
+MenuItemValues hfOutputParamsToMenu(const HfOutputParams& params, const TextMenuStringSource& source);
+// The set read back from a screen; *ok false for an empty map or an HF entry not recognised
+// (that value keeps its default). Other items of the screen are ignored.
+HfOutputParams hfOutputParamsFromMenu(const MenuItemValues& items,
+                                      const TextMenuStringSource& source, bool* ok = nullptr);
+
+}  // namespace ModulatorOem

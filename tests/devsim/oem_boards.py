@@ -1,0 +1,93 @@
+"""The text-menu modulator boards behind a control board, as the slave search sees them: the
+DVB-S/S2/T board (hardware type 577, main title "Menu", model word "Selvina") and the small
+DVB-S/S2 board (769, main title and model word "Korvane"). Each prints its main menu and, on
+"Product Info", its product-information screen.
+
+The label tables below are written from the boards' menu descriptions, independently of the
+program's tables; a test compares the two index by index.
+
+Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769); {"cmd": "labels", "model":
+577} answers {"labels": {"0": "enabled", ...}} (indices as text).
+"""
+
+UNKNOWN = 'unknown'
+
+# The DVB-S/S2/T board, by index.
+DVBS_LABELS = {
+    0: 'enabled', 1: 'disabled', 2: 'on', 3: 'off', 4: 'reset device', 5: 'Menu',
+    6: 'Status', 7: 'Input 1 Settings', 8: 'Input 2 Settings', 9: 'HF Output Settings',
+    10: 'Modulator Settings', 11: 'Tuner Settings', 12: 'Tuning Settings',
+    13: 'I/Q Calibration', 14: 'PSI Settings', 15: 'BISS Settings', 16: 'Mode',
+    17: 'Select Mode', 18: 'External CLK', 19: 'Tuner', 20: 'Disabled', 21: 'PSI Tables',
+    22: 'Select PSI Tables:', 23: 'pass', 24: 'block', 25: 'Frequency', 26: 'LO Frequency',
+    27: 'Symbolrate', 28: 'LNC Power', 29: 'LNC 22kHz Tone', 30: 'LNC Sat',
+    31: 'Select LNC Power:', 32: 'Select LNC 22kHz Tone:', 33: 'Select LNC Sat:',
+    34: 'Modulator Type', 35: 'Output Frequency', 36: 'Attenuation (HF)', 37: 'Carrier Only',
+    38: 'Select Modulator Type:', 39: 'Select Carrier Only:', 40: 'Spectrum',
+    41: 'Select Spectrum:', 42: 'normal', 43: 'inverse', 44: 'TX', 45: 'Select TX:',
+    46: 'enabled', 47: 'disabled', 48: 'Standard', 49: 'Coderate', 50: 'Framesize',
+    51: 'Constellation', 52: 'Rolloff', 53: 'Pilots', 54: 'Bandwidth', 55: 'Carrier Mode',
+    56: 'Guard Interval', 57: 'Select Standard:', 58: 'Select Coderate:',
+    59: 'Select Framesize:', 60: 'Select Constellation:', 61: 'Select Rolloff:',
+    62: 'Select Pilots:', 63: 'Select Bandwidth:', 64: 'Select Carrier Mode:',
+    65: 'Select Guard Interval:', 66: 'IDAC Fine Gain', 67: 'QDAC Fine Gain',
+    68: 'VCO charge-pump-current', 69: 'VCO Power out', 70: 'VCO ref. trim', 71: 'Gain trim',
+    72: 'Auxiliary Fain', 73: 'Select VCO charge-pump-current:', 74: 'Select VCO Power out:',
+    75: 'Product Info', 76: 'Serial', 77: 'Build Date', 78: 'Identifier', 79: 'Selvina',
+}
+
+# The small board's own texts; the rest are the other board's.
+DVBSMOD_OWN = {
+    5: 'Korvane', 10: 'DVB-S/S2 Settings', 15: 'Encryption', 23: 'Pass', 24: 'Block',
+    26: 'LO Frequency', 35: 'Frequency', 36: 'Output Power', 42: 'Normal', 43: 'Inverted',
+    44: 'Enable', 45: 'Select Enable:', 46: 'Yes', 47: 'No', 76: 'Modulation',
+    77: 'Select Modulation:', 78: 'Enabled', 79: 'Disabled', 80: 'PSI Table Generator',
+    81: 'Select PSI Table Generator:', 82: 'Disabled', 83: 'Encryption Mode',
+    84: 'Select Encryption Mode:', 85: 'Disabled', 86: 'Serial Bridge Settings',
+    87: 'Injection', 88: 'Select Injection:', 89: 'Disabled', 90: 'FPGA Gain',
+    91: 'AD9746 Power Out', 92: 'Offset', 105: 'Product Info', 106: 'Serial',
+    107: 'Build Date', 108: 'Identifier', 109: 'Korvane',
+}
+
+
+def labels(model):
+    if model == 577:
+        return dict(DVBS_LABELS)
+    if model == 769:
+        out = dict(DVBS_LABELS)
+        out.update(DVBSMOD_OWN)
+        return out
+    raise ValueError('no board model %r' % model)
+
+
+def label(model, index):
+    return labels(model).get(index, UNKNOWN)
+
+
+def _items(names, info_label, info_lines):
+    items = [{'key': str(n + 1), 'label': name, 'type': 'text'} for n, name in enumerate(names)]
+    items.append({'key': str(len(names) + 1), 'label': info_label, 'type': 'info',
+                  'lines': info_lines})
+    return items
+
+
+def model(kind):
+    """The menu spec (text_menu.py) of a board model."""
+    if kind == 577:
+        t = labels(577)
+        names = [t[6], t[7], t[8], t[9], t[10]]
+        info = ['%s  %s' % (t[76], '00577'), '%s  %s' % (t[77], 'Mar 03 2011'),
+                '%s  %s' % (t[78], t[79])]
+        main = {'title': t[5], 'header': ['*** DVB-S/S2/T Modulator ***'],
+                'items': _items(names, t[75], info)}
+    elif kind == 769:
+        t = labels(769)
+        names = [t[6], t[7], t[8], t[9], t[10], t[14], t[15], t[86]]
+        # The board names itself in the information too.
+        info = [t[109] + ' DVB-S/S2 board', '%s  %s' % (t[106], '00769'),
+                '%s  %s' % (t[107], 'Sep 12 2013'), '%s  %s rev.2' % (t[108], t[109])]
+        main = {'title': t[5], 'header': ['*** DVB-S/S2 Modulator ***'],
+                'items': _items(names, t[105], info)}
+    else:
+        raise ValueError('no board model %r' % kind)
+    return {'main': 'main', 'boot': ['Booting...'], 'menus': {'main': main}}

@@ -1,0 +1,45 @@
+// Item values a modulator board's menu screens show, as the HF output and tuner conversions
+// read them. Input: lines "label\tvalue" (Latin-1); the first byte picks the board's texts.
+// Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a tuner screen).
+
+#include "oem/modulation/hf_output_params.h"
+#include "oem/textmenu/modulator_strings.h"
+#include "oem/tuner/tuner_params.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray all(reinterpret_cast<const char*>(data), qsizetype(size));
+    const ModulatorOem::ModulatorDvbSStrings big;
+    const ModulatorOem::ModulatorDvbSModStrings small;
+    const TextMenuStringSource& source =
+        (all.at(0) & 1) ? static_cast<const TextMenuStringSource&>(small) : big;
+    MenuItemValues items;
+    for (const QByteArray& line : all.mid(1).split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab >= 0)
+            items.insert(QString::fromLatin1(line.left(tab)), QString::fromLatin1(line.mid(tab + 1)));
+    }
+    bool ok = false;
+    const ModulatorOem::HfOutputParams hf = ModulatorOem::hfOutputParamsFromMenu(items, source, &ok);
+    // Whatever the screen says, the set read back stays inside its ranges.
+    if (!ModulatorOem::OutFrequency::inRange(hf.frequency()) ||
+        !ModulatorOem::LoFrequency::inRange(hf.loFrequency()))
+        __builtin_trap();
+    if (items.isEmpty() && ok)
+        __builtin_trap();
+    const TunerOem::TunerParams tuner = TunerOem::tunerParamsFromMenu(items, source, &ok);
+    if (!TunerOem::TunerFrequency::inRange(tuner.frequency()) || tuner.loFrequency() != 0 ||
+        tuner.lnbPower() < 0 || tuner.lnbPower() > 2 || tuner.diseqc() < 0 || tuner.diseqc() > 4)
+        __builtin_trap();
+    (void)ModulatorOem::InputMode::fromMenuText(items.value(QStringLiteral("Mode")), source);
+    return 0;
+}
