@@ -34,7 +34,7 @@
 
 #include "app/mainwindow/main_window.h"
 #include "app/master/master_config_threads.h"
-#include "app/netconfig/device_network_page.h"
+#include "app/netconfig/device_page_hooks.h"
 #include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
 #include "dvb/widgets/bitrate/baud_units.h"
