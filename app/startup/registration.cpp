@@ -13,6 +13,7 @@
 //   DeviceFactory creators                  tesk: every kind of every family, by hardware type
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
 //   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
+//   TeskSearch::Port                        tesk: the second family's search port
 // Filled by registerMainWindow():
 //   AppWindow                               app/mainwindow: the parent of boxes and dialogs
 //   ConnInfoReceiver                        app/mainwindow: the status bar's connection texts
@@ -22,7 +23,6 @@
 //   remapping_params                        output: the remapping settings
 //   DevicePagePolicy                        device/widgets: the pages' polling policy
 // Still empty, until the library that fills them has it:
-//   TeskSearch::Port                        tesk: the second family's search port
 //   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings entry
 //
@@ -41,6 +41,7 @@
 #include "gui_base/app_window.h"
 #include "streamer/protocol_params_registration.h"
 #include "tesk/device_creator_table.h"
+#include "tesk/protocol/tesk_search.h"
 
 void registerSubsystems()
 {
@@ -50,6 +51,7 @@ void registerSubsystems()
     installMasterConfigHooks();
     registerDeviceCreators();
     registerProtocolParams();
+    TeskSearch::setPort(&Tesk::SearchPort::instance());
 }
 
 void registerMainWindow(MainWindow* window)
