@@ -126,6 +126,21 @@ private Q_SLOTS:
         QCOMPARE(requests(0, 2), 1);  // nothing was sent again
     }
 
+    // The search takes a unit's network answer only from where its status answer came.
+    void expectedSourceOnly()
+    {
+        ScaledDeviceClock clock(50);
+        ScopedDeviceClock scoped(&clock);
+        auto p = protocol();
+        p->setExpectedSource(m_sim.address(), m_sim.udpAltPort());
+        std::unique_ptr<Command> answer;
+        QString error;
+        QCOMPARE(p->execute(GetNetworkParamsCommand(kSerial), 3, answer, error),
+                 hek_err::REPLY_TIMEOUT);
+        p->setExpectedSource(m_sim.address(), m_sim.udpPort());
+        QCOMPARE(p->execute(GetNetworkParamsCommand(kSerial), 3, answer, error), 0);
+    }
+
     void answerNamingAnotherUnit_data()
     {
         QTest::addColumn<int>("code");
@@ -224,7 +239,7 @@ private Q_SLOTS:
     // Bytes that keep coming do not stretch a wait: each read gets what is left of it.
     void garbageStretchesNoWait()
     {
-        constexpr int kFactor = 2;
+        constexpr int kFactor = 1;  // the simulator's garbage runs on real time
         ScaledDeviceClock clock(kFactor);
         ScopedDeviceClock scoped(&clock);
         constexpr int kSlackMs = 300;
