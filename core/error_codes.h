@@ -92,6 +92,8 @@ constexpr int32_t ALREADY_CONNECTED = 0x1F40011;
 constexpr int32_t NOT_CONNECTED = 0x1F40012;
 constexpr int32_t DEVICE_BUSY = 0x1F40013;
 constexpr int32_t SETTINGS_NOT_CHANGED = 0x1F40014;  // a device kept its port settings
+// The same code: a device refused a command, with its reason as the text.
+constexpr int32_t DEVICE_REFUSED = SETTINGS_NOT_CHANGED;
 // The factory reply, or a board asked to take a firmware file: the device's hardware type is
 // not the one asked for.
 constexpr int32_t FACTORY_TYPE_MISMATCH = 0x1F40016;

@@ -568,6 +568,18 @@ All its current settings will be lost!</translation>
 actual type - %1,
 expected type - %2</translation>
     </message>
+    <message>
+        <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
+        <translation>Exchange protocol %1 is not supported. A newer version of the program is required.</translation>
+    </message>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Reading device settings</translation>
+    </message>
+    <message>
+        <source>Запись настроек устройства</source>
+        <translation>Writing device settings</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -2684,6 +2696,87 @@ Save an empty list?</translation>
     <message>
         <source>Протокол %1</source>
         <translation>Protocol %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::ControlPortConfigReadThread</name>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::ControlPortConfigWriteThread</name>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Saving settings</translation>
+    </message>
+    <message>
+        <source>Ожидание перезагрузки сетевого модуля</source>
+        <translation>Waiting for the network module to restart</translation>
+    </message>
+    <message>
+        <source>Проверка сохранённых настроек</source>
+        <translation>Checking the saved settings</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить настройки устройства</source>
+        <translation>Failed to change the device settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::DeviceThread</name>
+    <message>
+        <source>Подключение к %1...</source>
+        <translation>Connecting to %1...</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::GetConnectedParamsThread</name>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Reading device settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::MasterConfigReadThread</name>
+    <message>
+        <source>Чтение конфигурации портов</source>
+        <translation>Reading port configuration</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::SetConnectedParamsThread</name>
+    <message>
+        <source>Ожидание применения настроек...</source>
+        <translation>Waiting for the settings to take effect...</translation>
+    </message>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Reading device settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::Strings</name>
+    <message>
+        <source>Неверная контрольная сумма</source>
+        <translation>Invalid checksum</translation>
+    </message>
+    <message>
+        <source>Неизвестная команда</source>
+        <translation>Unknown command</translation>
+    </message>
+    <message>
+        <source>Попытка доступа к запрещённому элементу</source>
+        <translation>Attempt to access the prohibited item</translation>
+    </message>
+    <message>
+        <source>Неверный параметр</source>
+        <translation>Invalid parameter</translation>
+    </message>
+    <message>
+        <source>Ошибка 0x%1</source>
+        <translation>Error 0x%1</translation>
     </message>
 </context>
 <context>

@@ -568,6 +568,18 @@
 фактичний тип - %1,
 очікуваний тип - %2</translation>
     </message>
+    <message>
+        <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
+        <translation>Протокол обміну %1 не підтримується. Потрібна новіша версія комп'ютерної програми.</translation>
+    </message>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Читання налаштувань пристрою</translation>
+    </message>
+    <message>
+        <source>Запись настроек устройства</source>
+        <translation>Запис налаштувань пристрою</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -2684,6 +2696,87 @@
     <message>
         <source>Протокол %1</source>
         <translation>Протокол %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::ControlPortConfigReadThread</name>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Читання налаштувань</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::ControlPortConfigWriteThread</name>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Збереження налаштувань</translation>
+    </message>
+    <message>
+        <source>Ожидание перезагрузки сетевого модуля</source>
+        <translation>Очікування перезавантаження мережевого модуля</translation>
+    </message>
+    <message>
+        <source>Проверка сохранённых настроек</source>
+        <translation>Перевірка збережених налаштувань</translation>
+    </message>
+    <message>
+        <source>Не удалось изменить настройки устройства</source>
+        <translation>Не вдалося змінити налаштування пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::DeviceThread</name>
+    <message>
+        <source>Подключение к %1...</source>
+        <translation>Підключення до %1...</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::GetConnectedParamsThread</name>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Читання налаштувань пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::MasterConfigReadThread</name>
+    <message>
+        <source>Чтение конфигурации портов</source>
+        <translation>Читання конфігурації портів</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::SetConnectedParamsThread</name>
+    <message>
+        <source>Ожидание применения настроек...</source>
+        <translation>Очікування застосування налаштувань...</translation>
+    </message>
+    <message>
+        <source>Чтение настроек устройства</source>
+        <translation>Читання налаштувань пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Tesk::Strings</name>
+    <message>
+        <source>Неверная контрольная сумма</source>
+        <translation>Неправильна контрольна сума</translation>
+    </message>
+    <message>
+        <source>Неизвестная команда</source>
+        <translation>Невідома команда</translation>
+    </message>
+    <message>
+        <source>Попытка доступа к запрещённому элементу</source>
+        <translation>Спроба доступу до забороненого елемента</translation>
+    </message>
+    <message>
+        <source>Неверный параметр</source>
+        <translation>Неправильний параметр</translation>
+    </message>
+    <message>
+        <source>Ошибка 0x%1</source>
+        <translation>Помилка 0x%1</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,7 @@
 #include "muxer/tmuxer.h"
 #include "oem/oem_creators.h"
 #include "streamer/streamer_creators.h"
-#include "tesk/tesk_devices.h"
+#include "tesk/units/tesk_devices.h"
 
 void registerTeskCreators(DeviceFactory& factory)
 {

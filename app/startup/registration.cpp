@@ -14,6 +14,7 @@
 //   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
 //   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
+//   TeskSearch::Port                        tesk: the second family's search port
 // Filled by registerMainWindow():
 //   AppWindow                               app/mainwindow: the parent of boxes and dialogs
 //   ConnInfoReceiver                        app/mainwindow: the status bar's connection texts
@@ -23,7 +24,6 @@
 //   remapping_params                        output: the remapping settings
 //   DevicePagePolicy                        device/widgets: the pages' polling policy
 // Still empty, until the library that fills them has it:
-//   TeskSearch::Port                        tesk: the second family's search port
 //   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings entry
 //
 // Test seams with a default of their own are not ports and are never set here: the device
@@ -34,7 +34,7 @@
 
 #include "app/mainwindow/main_window.h"
 #include "app/master/master_config_threads.h"
-#include "app/netconfig/device_network_page.h"
+#include "app/netconfig/device_page_hooks.h"
 #include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
 #include "dvb/widgets/bitrate/baud_units.h"
@@ -42,6 +42,7 @@
 #include "oem/oem_creators.h"
 #include "streamer/protocol_params_registration.h"
 #include "tesk/device_creator_table.h"
+#include "tesk/protocol/tesk_search.h"
 
 void registerSubsystems()
 {
@@ -53,6 +54,7 @@ void registerSubsystems()
     // Before the first slave search: it knows the text-menu boards only by these.
     registerTextMenuSources();
     registerProtocolParams();
+    TeskSearch::setPort(&Tesk::SearchPort::instance());
 }
 
 void registerMainWindow(MainWindow* window)

@@ -229,6 +229,8 @@ DeviceSearchThread::PollSet DeviceSearchThread::familySearch(const QSharedPointe
             d.hardwareType = quint16(type);
             d.applicationRunning = true;
             d.protocolVersion = TeskSearch::kProtocolVersion;
+            d.source = answer.source;
+            d.sourcePort = answer.sourcePort;
             store(answer.address, d, poll);
         }
         showAttempt(attempt, poll);
@@ -311,7 +313,7 @@ bool DeviceSearchThread::pollFamily(const QSharedPointer<DeviceIo>& transport, c
         QString error;
         QString status;
         const int rc = port->readIpAddress(found.protocolVersion, serial, found.hardwareType,
-                                           transport, ip, error);
+                                           transport, found.source, found.sourcePort, ip, error);
         if (rc != 0) {
             status = error.isEmpty() ? deviceErrorText(rc) : error;
         } else if (std::unique_ptr<Device> device{

@@ -21,6 +21,9 @@ struct FoundDevice
     quint16 hardwareType = 0;
     bool applicationRunning = false;
     quint8 protocolVersion = 0;
+    // Where the answer that found it came from (the Tesk family's network answer must too).
+    QHostAddress source;
+    quint16 sourcePort = 0;
     bool polled = false;
     QString statusText;
     QString typeName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -24,11 +25,14 @@ bool isFamilyType(int hardwareType);
 // Board kind of a status answer to the hardware type; 0 for a kind the program does not know.
 int hardwareTypeOfBoardKind(int boardKind);
 
-// One status answer: the device address (its serial number) and its board kind.
+// One status answer: the device address (its serial number), its board kind and the source of
+// its datagram (a port of 0 when the transport does not tell it).
 struct StatusAnswer
 {
     quint32 address = 0;
     quint16 boardKind = 0;
+    QHostAddress source;
+    quint16 sourcePort = 0;
 };
 
 // The family's protocol over an interface transport, addressed to every device.
@@ -48,11 +52,11 @@ public:
     virtual ~Port() = default;
     virtual std::unique_ptr<Discovery> createDiscovery(QSharedPointer<DeviceIo> transport) = 0;
     // The family's protocol for one device (version, serial, type, over the open transport)
-    // and its network-parameters request: 0 with the device's IPv4 address, or a code and
-    // error text.
+    // and its network-parameters request, whose answer counts only from the source of the
+    // device's status answer: 0 with the device's IPv4 address, or a code and error text.
     virtual int readIpAddress(int protocolVersion, quint32 serial, int hardwareType,
-                              QSharedPointer<DeviceIo> transport, quint32& ip,
-                              QString& error) = 0;
+                              QSharedPointer<DeviceIo> transport, const QHostAddress& source,
+                              quint16 sourcePort, quint32& ip, QString& error) = 0;
 };
 
 // Installs the family's port (not owned); none removes it. Returns the former one.

@@ -15,7 +15,8 @@
 #include <memory>
 
 #include "app/netconfig/combined_port_config_threads.h"
-#include "app/netconfig/device_network_page.h"
+#include "app/netconfig/device_page_hooks.h"
+#include "device/widgets/device_network_page.h"
 #include "app/netconfig/net_config_runner.h"
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"

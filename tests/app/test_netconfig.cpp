@@ -21,8 +21,9 @@
 
 #include "device/widgets/device_prop_widget.h"
 #include "app/netconfig/control_port_config_threads.h"
-#include "app/netconfig/control_port_config_widget.h"
-#include "app/netconfig/device_network_page.h"
+#include "device/widgets/control_port_config_widget.h"
+#include "app/netconfig/device_page_hooks.h"
+#include "device/widgets/device_network_page.h"
 #include "app/netconfig/net_config_runner.h"
 #include "app/startup/hek_application.h"
 #include "core/tree_text.h"

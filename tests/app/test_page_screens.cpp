@@ -13,6 +13,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/model/unsupported_device.h"
+#include "device/search/tesk_search_port.h"
 #include "page_screens.h"
 
 namespace {
@@ -97,6 +98,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, language);
         QVERIFY(devices.value(type));
+        // The Tesk boards show no page until their own pages come.
+        if (type == TeskSearch::kRfOutputBoard || type == TeskSearch::kSweepOscillatorBoard)
+            QSKIP("no pages of its own yet");
         shootAll(devices.value(type), QStringLiteral("type%1").arg(type), language);
     }
 

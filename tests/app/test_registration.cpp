@@ -162,8 +162,7 @@ private slots:
     void emptyPortsNamed()
     {
         QCOMPARE(listedPorts().empty,
-                 (QStringList{QStringLiteral("TeskSearch::Port"),
-                              QStringLiteral("EpgUi::ScanSettingsEntry")}));
+                 (QStringList{QStringLiteral("EpgUi::ScanSettingsEntry")}));
     }
 };
 

@@ -109,8 +109,8 @@ public:
             return nullptr;
         return std::make_unique<FakeDiscovery>(&queries);
     }
-    int readIpAddress(int version, quint32 serial, int, QSharedPointer<DeviceIo>, quint32& ip,
-                      QString& error) override
+    int readIpAddress(int version, quint32 serial, int, QSharedPointer<DeviceIo>,
+                      const QHostAddress&, quint16, quint32& ip, QString& error) override
     {
         ++polls;
         if (version != 2 || serial != 5001) {

@@ -3,7 +3,8 @@ fallback. Run it inside a network namespace of the test's own:
 
     ip netns exec NS /usr/bin/python3 -m devsim.multi --device '{"serial": 5}' ...
 
-Every device answers the packets addressed to it or to every device (0xFFFFFFFF). Answers go
+Every device answers the packets addressed to it or to every device (0xFFFFFFFF); a device
+line with "family": "tesk" is a unit of the second family, which takes the V2 datagrams. Answers go
 back to the sender (--reply unicast) or, as devices on a foreign subnet do, by broadcast to
 255.255.255.255 out of the interface the request came in on (--reply broadcast).
 
@@ -19,7 +20,11 @@ import struct
 import sys
 
 from .server import Simulator, UdpSink
+from .tesk_unit import TeskUnit
 from .v1 import V1Device
+
+# Families a --device line may name with "family".
+FAMILIES = {'v1': V1Device, 'tesk': TeskUnit}
 
 IP_PKTINFO = getattr(socket, 'IP_PKTINFO', 8)
 IN_PKTINFO = struct.Struct('=I4s4s')
@@ -68,7 +73,15 @@ class MultiSimulator(Simulator):
             sink = BroadcastSink(self, peer, ifindex) if self.reply_mode == 'broadcast' \
                 else UdpSink(self, peer)
             rx = self.udp_receivers[key] = self.receiver(sink)
-        rx.feed(data)
+            rx.sink = sink
+        # Devices of a family with a second protocol on the port take its datagrams first.
+        taken = False
+        for dev in list(self.devices):
+            on_v2 = getattr(dev, 'on_v2', None)
+            if on_v2 and on_v2(data, rx.sink, self):
+                taken = True
+        if not taken:
+            rx.feed(data)
 
     def dispatch(self, pkt, sink, short):
         taken = False
@@ -112,9 +125,11 @@ def make_device(base, fields):
     args.boot_loader = not fields.get('application', True)
     if 'max_packet' in fields:
         args.max_packet = int(fields['max_packet'])
-    dev = V1Device(args)
+    dev = FAMILIES.get(fields.get('family', 'v1'), V1Device)(args)
     if 'ip' in fields:
         dev.control({'cmd': 'netconfig', 'ip': fields['ip']})
+        if hasattr(dev, 'on_v2'):
+            dev.control({'cmd': 'v2_network', 'ip': fields['ip']})
     return dev
 
 

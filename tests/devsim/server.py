@@ -144,12 +144,16 @@ class Simulator:
         except OSError:
             return
         self.logf('udp %s <- %s', peer, data.hex())
+        # The sink outlives a reset: replies still queued for the peer keep their turn.
+        sink = self.udp_sinks.get(peer)
+        if sink is None:
+            sink = self.udp_sinks[peer] = UdpSink(self, peer)
+        # A family with a second protocol on the port takes its datagrams first.
+        on_v2 = getattr(self.device, 'on_v2', None)
+        if on_v2 and on_v2(data, sink, self):
+            return
         rx = self.udp_receivers.get(peer)
         if rx is None:
-            # The sink outlives a reset: replies still queued for the peer keep their turn.
-            sink = self.udp_sinks.get(peer)
-            if sink is None:
-                sink = self.udp_sinks[peer] = UdpSink(self, peer)
             rx = self.udp_receivers[peer] = self.receiver(sink)
         rx.feed(data)
 

@@ -37,6 +37,5 @@ private:
     ControlPortConfigWidget* m_widget;
 };
 
-// Installs the page, the unsupported-device page and the workers of the network actions into
-// the device core. Called once at start-up, before the first device's pages are built.
-void installDevicePageHooks();
+// The network page with the flags 0, for the page-maker registry.
+DevicePage* makeDeviceNetworkPage(Device* device, QWidget* parent);

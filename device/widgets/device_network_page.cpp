@@ -1,12 +1,11 @@
-#include "app/netconfig/device_network_page.h"
+#include "device/widgets/device_network_page.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/netconfig/control_port_config_widget.h"
-#include "app/netconfig/net_config_runner.h"
+#include "device/widgets/control_port_config_widget.h"
 #include "core/device_error_text.h"
 #include "core/tree_text.h"
 #include "device/model/control_port_config_action.h"
@@ -41,16 +40,6 @@ bool keepsAddress(const Device* device, const ControlPortConfig& config)
     stored.fromNode(node);
     tree_free(node);
     return stored.ip == config.ip && stored.port.value() == config.port.value();
-}
-
-DevicePage* makeNetworkPage(Device* device, QWidget* parent)
-{
-    return new DeviceNetworkPage(device, parent);
-}
-
-DevicePage* makeUnsupportedPage(Device* device, QWidget* parent)
-{
-    return new UnsupportedDevicePage(device, parent);
 }
 
 }  // namespace
@@ -160,10 +149,7 @@ DeviceAction* DeviceNetworkPage::createAction(int type, QString* error, QWidget*
     return write.action(this, dev, error);
 }
 
-void installDevicePageHooks()
+DevicePage* makeDeviceNetworkPage(Device* device, QWidget* parent)
 {
-    DevicePageMakers::registerMaker(DevicePageKey::Network, &makeNetworkPage);
-    DevicePageMakers::registerMaker(DevicePageKey::Unsupported, &makeUnsupportedPage);
-    Device::setNetConfigRunner(&NetConfigRunner::instance());
-    DeviceNetworkPage2::registerMaker();
+    return new DeviceNetworkPage(device, parent);
 }

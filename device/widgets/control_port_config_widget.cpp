@@ -1,4 +1,4 @@
-#include "app/netconfig/control_port_config_widget.h"
+#include "device/widgets/control_port_config_widget.h"
 
 #include <QGridLayout>
 #include <QSignalBlocker>
