@@ -24,7 +24,8 @@ reset; after K answers of that command have passed unchanged):
   other_port, wrong_marker        27, 29: the port byte + 1 / the marker + 1
   fec_len6, udp23, proto255       29: protocol 3 with length byte 6 / protocol 1 cut to 23
                                   bytes / protocol 255 with a 6-byte address block
-  p3, ttl0, n5, ten_bytes, l1_p1  27: protocol 3 / TTL 0 / header length 5 (no extra bytes) /
+  p3, ttl0, n5, ten_bytes, l1_p1  27: protocol 3 / TTL 0 / header length 5 (no extra bytes,
+                                  padded to 11 bytes) /
                                   10 bytes / protocol 1 with block length 1 and 11 bytes
   short31, repeat_time, silence   31: 11 bytes / the previous time stamp again / no answer
   jump_ms (with "ms")             31: the time stamp jumps by that much once
@@ -186,6 +187,7 @@ class IpBoardDevice(V1Device):
             reply[25] = 0
         if self.knob('n5'):
             reply = reply[:5] + bytes([5]) + reply[9:]
+            reply += bytes(max(0, 11 - len(reply)))
         if self.knob('ten_bytes'):
             reply = reply[:10]
         if self.knob('l1_p1'):

@@ -121,7 +121,7 @@ void TestStreamingCommands::readReply_data()
     QTest::newRow("N = 5: no extra bytes")
         << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 5, 0, 1) + bytes(3)" << 0 << "" << 0 << QByteArray() << 0;
     QTest::newRow("N above the reply")
-        << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 20, 0, 1) + bytes(16)" << bad << "" << 0 << QByteArray() << 0;
+        << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 20, 0, 1) + bytes(14)" << bad << "" << 0 << QByteArray() << 0;
     QTest::newRow("UDP shaped like the write (L = 16)") << 0 << udp.arg(1).arg(16).arg(64) << 0 << "" << 1
                                                        << QByteArray::fromHex("000700") << 64;
     QTest::newRow("RTP, TTL 0 gives 128") << 0 << udp.arg(2).arg(16).arg(0) << 0 << "" << 2
