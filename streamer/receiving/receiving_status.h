@@ -112,7 +112,9 @@ private:
     void queueState(const ReceivingState& state);
 
     quint8 m_port;
-    mutable QMutex m_queueLock;
+    // Recursive: readyRead() goes out under the lock, and a slot connected directly may take
+    // the state at once.
+    mutable QRecursiveMutex m_queueLock;
     QList<ReceivingState> m_queue;
     QAtomicInt m_state = 0;
 };

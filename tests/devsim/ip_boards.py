@@ -139,7 +139,7 @@ class IpBoardDevice(V1Device):
             left[0] -= 1
             if left[0] == 0:
                 del self.knobs[mode]
-        return value if value is not None else True
+        return value if value else True
 
     # -- receiving set (29, 30) --------------------------------------------------------
     def cmd_set_recv(self, r, data, pkt):

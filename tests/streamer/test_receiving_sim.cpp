@@ -87,7 +87,10 @@ class TestReceivingSim : public QObject
 
     bool knob(TestSupport::DevSim& sim, const QString& mode, int count = 1, int skip = 0, int ms = 0)
     {
-        return sim.commandOk({{"cmd", "ip_knob"}, {"mode", mode}, {"count", count}, {"skip", skip}, {"ms", ms}});
+        QJsonObject req{{"cmd", "ip_knob"}, {"mode", mode}, {"count", count}, {"skip", skip}};
+        if (ms)
+            req["ms"] = ms;
+        return sim.commandOk(req);
     }
     bool stream(const QJsonObject& fields)
     {
