@@ -210,18 +210,24 @@ void IgmpClientReadCmd::parseReply(const QByteArray& reply)
 {
     if (reply.size() != ReplySize)
         raiseBadReply();
+    ByteReader r(reply.constData(), size_t(reply.size()));
+    const uint8_t flags = r.get_u8();
+    const uint8_t version = r.get_u8();
+    if (!r.ok())
+        raiseBadReply();
     IgmpClientParams read;
-    read.setClient(uchar(reply[0]) & 1);
-    read.setVersion(versionOf(uchar(reply[1])));
+    read.setClient(flags & 1);
+    read.setVersion(versionOf(version));
     params = read;
 }
 
 QByteArray IgmpClientWriteCmd::request() const
 {
     QByteArray out(PayloadSize, '\0');
-    out[0] = char(m_port);
-    out[1] = m_params.client() ? 1 : 0;
-    out[2] = char(m_params.version());
+    ByteWriter w(out.data(), size_t(out.size()));
+    w.put_u8(m_port);
+    w.put_u8(m_params.client() ? 1 : 0);
+    w.put_u8(uint32_t(m_params.version()));
     return out;
 }
 

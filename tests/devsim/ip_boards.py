@@ -25,8 +25,8 @@ reset; after K answers of that command have passed unchanged):
   fec_len6, udp23, proto255       29: protocol 3 with length byte 6 / protocol 1 cut to 23
                                   bytes / protocol 255 with a 6-byte address block
   p3, ttl0, n5, ten_bytes, l1_p1  27: protocol 3 / TTL 0 / header length 5 (no extra bytes,
-                                  padded to 11 bytes) /
-                                  10 bytes / protocol 1 with block length 1 and 11 bytes
+                                  padded to 11 bytes) / 10 bytes / protocol 1 with block
+                                  length 1 and 11 bytes
   short31, repeat_time, silence   31: 11 bytes / the previous time stamp again / no answer
   jump_ms (with "ms")             31: the time stamp jumps by that much once
   v7r1                            25: version 7, robustness 1
