@@ -580,6 +580,10 @@ expected type - %2</translation>
         <source>Запись настроек устройства</source>
         <translation>Writing device settings</translation>
     </message>
+    <message>
+        <source>Чтение информации о состоянии</source>
+        <translation>Reading status information</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -1471,6 +1475,33 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>IgmpQuerierWidget</name>
+    <message>
+        <source>Интервал опроса, сек (%1-%2)</source>
+        <translation>Query interval, s (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Макс. время ответа, мсек (%1-%2)</source>
+        <translation>Max. response time, ms (%1-%2)</translation>
+    </message>
+    <message>
+        <source>IGMP Querier</source>
+        <translation>IGMP Querier</translation>
+    </message>
+    <message>
+        <source>Версия IGMP</source>
+        <translation>IGMP version</translation>
+    </message>
+    <message>
+        <source>Robustness (%1-%2)</source>
+        <translation>Robustness (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Выберите версию IGMP!</source>
+        <translation>Choose the IGMP version!</translation>
+    </message>
+</context>
+<context>
     <name>ImportServicesDialog</name>
     <message>
         <source>Файл %1содержит как список сканированных программ, так и сформированный выходной поток.</source>
@@ -1684,6 +1715,14 @@ average/max.</translation>
     <message>
         <source>Только несущая</source>
         <translation>Carrier only</translation>
+    </message>
+    <message>
+        <source>Средний битрейт, бит/с</source>
+        <translation>Average bitrate, bit/s</translation>
+    </message>
+    <message>
+        <source>Максимальный битрейт, бит/с</source>
+        <translation>Maximum bitrate, bit/s</translation>
     </message>
 </context>
 <context>
@@ -2484,6 +2523,10 @@ Widen the programme number range</translation>
         <source>Тип потока - %1</source>
         <translation>Stream type - %1</translation>
     </message>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Saving settings</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -2501,6 +2544,94 @@ Widen the programme number range</translation>
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Restarting the device</translation>
+    </message>
+</context>
+<context>
+    <name>Receiving::ProtocolParams2</name>
+    <message>
+        <source>Неверный протокол вещания!</source>
+        <translation>Invalid streaming protocol!</translation>
+    </message>
+    <message>
+        <source>Неверный IP адрес входного потока!</source>
+        <translation>Invalid IP address of the input stream!</translation>
+    </message>
+    <message>
+        <source>Неверный номер UDP порта входного потока!</source>
+        <translation>Invalid UDP port number of the input stream!</translation>
+    </message>
+    <message>
+        <source>Неверный IP адрес потока FEC!</source>
+        <translation>Invalid IP address of the FEC stream!</translation>
+    </message>
+    <message>
+        <source>Неверное значение Reference Bitrate!</source>
+        <translation>Invalid reference bitrate value!</translation>
+    </message>
+    <message>
+        <source>Размер буфера может принимать значения в диапазоне [%1..%2] с шагом %3!</source>
+        <translation>The buffer size can take values in the range [%1..%2] in steps of %3!</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+    <message>
+        <source>Размер буфера, мс</source>
+        <translation>Buffer size, ms</translation>
+    </message>
+    <message>
+        <source>Reference bitrate, бит/с</source>
+        <translation>Reference bitrate, bit/s</translation>
+    </message>
+    <message>
+        <source>IP-адрес потока FEC</source>
+        <translation>FEC stream IP address</translation>
+    </message>
+    <message>
+        <source>№ порта со строками</source>
+        <translation>Rows port no.</translation>
+    </message>
+    <message>
+        <source>№ порта со столбцами</source>
+        <translation>Columns port no.</translation>
+    </message>
+</context>
+<context>
+    <name>Receiving::ReceivingBaudMeasureThread</name>
+    <message>
+        <source>Прошло времени: %1</source>
+        <translation>Time elapsed: %1</translation>
+    </message>
+    <message>
+        <source>Идёт измерение, подождите %1</source>
+        <translation>Measuring, please wait %1</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1; сделано выборок %2</source>
+        <translation>Time elapsed: %1; samples taken: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReceivingUi::ProtocolParamsWidget2</name>
+    <message>
+        <source>CBR</source>
+        <translation>CBR</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+</context>
+<context>
+    <name>ReceivingUi::ReceivingStatusWidget</name>
+    <message>
+        <source>Приём вещания</source>
+        <translation>Stream reception</translation>
     </message>
 </context>
 <context>
@@ -2662,6 +2793,13 @@ Save an empty list?</translation>
     <message>
         <source>Streaming disabled</source>
         <translation>Streaming disabled</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ProtocolParamsReadCmd</name>
+    <message>
+        <source>Протокол (%1) не поддерживается!</source>
+        <translation>Protocol (%1) is not supported!</translation>
     </message>
 </context>
 <context>

@@ -580,6 +580,10 @@
         <source>Запись настроек устройства</source>
         <translation>Запис налаштувань пристрою</translation>
     </message>
+    <message>
+        <source>Чтение информации о состоянии</source>
+        <translation>Читання інформації про стан</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -1471,6 +1475,33 @@
     </message>
 </context>
 <context>
+    <name>IgmpQuerierWidget</name>
+    <message>
+        <source>Интервал опроса, сек (%1-%2)</source>
+        <translation>Інтервал опитування, с (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Макс. время ответа, мсек (%1-%2)</source>
+        <translation>Макс. час відповіді, мс (%1-%2)</translation>
+    </message>
+    <message>
+        <source>IGMP Querier</source>
+        <translation>IGMP Querier</translation>
+    </message>
+    <message>
+        <source>Версия IGMP</source>
+        <translation>Версія IGMP</translation>
+    </message>
+    <message>
+        <source>Robustness (%1-%2)</source>
+        <translation>Robustness (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Выберите версию IGMP!</source>
+        <translation>Виберіть версію IGMP!</translation>
+    </message>
+</context>
+<context>
     <name>ImportServicesDialog</name>
     <message>
         <source>Файл %1содержит как список сканированных программ, так и сформированный выходной поток.</source>
@@ -1684,6 +1715,14 @@
     <message>
         <source>Только несущая</source>
         <translation>Лише несуча</translation>
+    </message>
+    <message>
+        <source>Средний битрейт, бит/с</source>
+        <translation>Середній бітрейт, біт/с</translation>
+    </message>
+    <message>
+        <source>Максимальный битрейт, бит/с</source>
+        <translation>Максимальний бітрейт, біт/с</translation>
     </message>
 </context>
 <context>
@@ -2484,6 +2523,10 @@
         <source>Тип потока - %1</source>
         <translation>Тип потоку - %1</translation>
     </message>
+    <message>
+        <source>Сохранение настроек</source>
+        <translation>Збереження налаштувань</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -2501,6 +2544,94 @@
     <message>
         <source>Перезагрузка устройства</source>
         <translation>Перезавантаження пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Receiving::ProtocolParams2</name>
+    <message>
+        <source>Неверный протокол вещания!</source>
+        <translation>Неправильний протокол мовлення!</translation>
+    </message>
+    <message>
+        <source>Неверный IP адрес входного потока!</source>
+        <translation>Неправильна IP-адреса вхідного потоку!</translation>
+    </message>
+    <message>
+        <source>Неверный номер UDP порта входного потока!</source>
+        <translation>Неправильний номер UDP-порту вхідного потоку!</translation>
+    </message>
+    <message>
+        <source>Неверный IP адрес потока FEC!</source>
+        <translation>Неправильна IP-адреса потоку FEC!</translation>
+    </message>
+    <message>
+        <source>Неверное значение Reference Bitrate!</source>
+        <translation>Неправильне значення Reference Bitrate!</translation>
+    </message>
+    <message>
+        <source>Размер буфера может принимать значения в диапазоне [%1..%2] с шагом %3!</source>
+        <translation>Розмір буфера може набувати значень у діапазоні [%1..%2] з кроком %3!</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Протокол</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+    <message>
+        <source>Размер буфера, мс</source>
+        <translation>Розмір буфера, мс</translation>
+    </message>
+    <message>
+        <source>Reference bitrate, бит/с</source>
+        <translation>Reference bitrate, біт/с</translation>
+    </message>
+    <message>
+        <source>IP-адрес потока FEC</source>
+        <translation>IP-адреса потоку FEC</translation>
+    </message>
+    <message>
+        <source>№ порта со строками</source>
+        <translation>№ порту з рядками</translation>
+    </message>
+    <message>
+        <source>№ порта со столбцами</source>
+        <translation>№ порту зі стовпцями</translation>
+    </message>
+</context>
+<context>
+    <name>Receiving::ReceivingBaudMeasureThread</name>
+    <message>
+        <source>Прошло времени: %1</source>
+        <translation>Минуло часу: %1</translation>
+    </message>
+    <message>
+        <source>Идёт измерение, подождите %1</source>
+        <translation>Триває вимірювання, зачекайте %1</translation>
+    </message>
+    <message>
+        <source>Прошло времени: %1; сделано выборок %2</source>
+        <translation>Минуло часу: %1; зроблено вибірок: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReceivingUi::ProtocolParamsWidget2</name>
+    <message>
+        <source>CBR</source>
+        <translation>CBR</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+</context>
+<context>
+    <name>ReceivingUi::ReceivingStatusWidget</name>
+    <message>
+        <source>Приём вещания</source>
+        <translation>Приймання мовлення</translation>
     </message>
 </context>
 <context>
@@ -2662,6 +2793,13 @@
     <message>
         <source>Streaming disabled</source>
         <translation>Трансляцію вимкнено</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ProtocolParamsReadCmd</name>
+    <message>
+        <source>Протокол (%1) не поддерживается!</source>
+        <translation>Протокол (%1) не підтримується!</translation>
     </message>
 </context>
 <context>

@@ -25,7 +25,7 @@
 #include "output/epg/epg_scan_entry.h"
 #include "output/remapping_settings.h"
 #include "output/streaming_protocol.h"
-#include "streamer/receiving_protocol.h"
+#include "streamer/receiving/receiving_protocol.h"
 
 namespace {
 

@@ -12,6 +12,7 @@ FAMILIES = {
     'control': 'devsim.control_board',
     'netcfg': 'devsim.netcfg',
     'tesk': 'devsim.tesk_unit',
+    'ipboard': 'devsim.ip_boards',
 }
 
 

@@ -2,7 +2,7 @@
 
 #include "output/streaming_protocol.h"
 #include "streamer/protocol_params_registration.h"
-#include "streamer/receiving_protocol.h"
+#include "streamer/receiving/receiving_protocol.h"
 
 // What start-up registers of the protocol parameters, after the device creators.
 class TestProtocolRegistration : public QObject

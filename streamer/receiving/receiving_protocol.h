@@ -120,4 +120,84 @@ public:
     static ProtocolParamsFactory& instance();
 };
 
+// A receiving protocol id; valid when the receiving factory has a creator for it.
+class ReceivingProtocol : public IoParam
+{
+public:
+    // The factory's default id.
+    ReceivingProtocol();
+    explicit ReceivingProtocol(int id) : m_id(id) {}
+
+    bool equals(const IoParam& other) const override;
+    bool isValid() const override;
+    // The key text ("noproto", "udp", "rtp", "rtpfec", "auto", "unkn").
+    QString toString() const override;
+    // The id whose creator has that key; otherwise the default id and false.
+    bool fromString(const QString& text) override;
+
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+
+private:
+    int m_id;
+};
+
+// Milliseconds of the VBR buffer.
+using VbrBufferSize = IoParamR<uint, 100, 500, 100>;
+// Bit/s the board expects of a VBR stream.
+using RefBitrate = IoParamR<uint, 0, 214000000, 108000000>;
+
+// Everything an input port listens to, as the board takes it (commands 29 and 30).
+class ProtocolParams2 : public IoParams
+{
+    Q_DECLARE_TR_FUNCTIONS(Receiving::ProtocolParams2)
+
+public:
+    enum ParamId {
+        DestIpAddr = 800, DestPort = 801, Proto = 802, Vbr = 803, BufSize = 804, RefBitrateId = 805,
+        FecIpAddr = 806, FecRowsPort = 807, FecColsPort = 808
+    };
+    static constexpr char node_name[] = "recv_protocol_params";
+    using VbrParam = IoParamT<bool, false>;
+
+    ProtocolParams2();
+    // The values of the nine ids in `other` (defaults for those it lacks), under its keys.
+    explicit ProtocolParams2(const IoParams& other);
+    ProtocolParams2(const ProtocolParams2& other);
+    // Copies the nine values; a buffer outside 100..500 becomes 100, a reference bitrate above
+    // the maximum 108000000.
+    ProtocolParams2& operator=(const ProtocolParams2& other);
+
+    const char* typeId() const override { return node_name; }
+    // In order: the protocol, then (protocol not 0) destination, FEC address for protocol 3,
+    // and with VBR the reference bitrate and the buffer size. The FEC ports are not checked.
+    bool isValid(QString* error = nullptr, int* id = nullptr) const override;
+
+    static QString fieldName(int id);
+
+    uint destIp() const;
+    ushort destPort() const;
+    int protocol() const;
+    bool vbr() const;
+    uint bufferSize() const;
+    uint refBitrate() const;
+    uint fecIp() const;
+    ushort fecRowsPort() const;
+    ushort fecColsPort() const;
+
+    void setDestIp(uint v);
+    void setDestPort(ushort v);
+    void setProtocol(int id);
+    void setVbr(bool v);
+    // Stored as given; the check and the copy judge the range.
+    void setBufferSize(uint v);
+    void setRefBitrate(uint v);
+    void setFecIp(uint v);
+    void setFecRowsPort(ushort v);
+    void setFecColsPort(ushort v);
+
+private:
+    void addParams(const IoParams* from);
+};
+
 }  // namespace Receiving
