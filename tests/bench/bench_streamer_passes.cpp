@@ -55,7 +55,7 @@ std::unique_ptr<StreamingUi::Streamer10OutputTree> configuration()
     StreamerOutputItem* root = tree->ensureRootItem();
     for (int s = 0; s < streamCount(); ++s) {
         OutputStreamItem* stream = root->addOutputStream(QString());
-        Streaming::ProtocolParamsPtr params(Streaming::ProtocolParamsFactory::instance().create(1));
+        ProtocolParamsPtr params(Streaming::ProtocolParamsFactory::instance().create(1));
         params->param(Streaming::ProtocolParams::DestIpAddr)
             ->fromString(QStringLiteral("239.1.%1.%2").arg(s / 200).arg(s % 200 + 1));
         params->param(Streaming::ProtocolParams::DestPort)->fromString(QStringLiteral("1234"));
