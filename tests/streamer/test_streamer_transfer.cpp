@@ -1,5 +1,6 @@
-// The programme list to and from the simulated streamer (commands 81 and 85): the packed form
-// checked by Python's gzip, the size limit, refusals, device errors and broken documents.
+// The simulated streamer: its programme list to and from it (commands 81 and 85) with the packed
+// form checked by Python's gzip, the size limit, refusals, device errors and broken documents;
+// its clock from the common page and its flash archived from the firmware page.
 #include <QtTest>
 
 #include <QRandomGenerator>
@@ -13,7 +14,10 @@
 #include "device/model/device_manager.h"
 #include "streamer/device/services_actions.h"
 #include "streamer/device/streamer10asi.h"
+#include "device/widgets/date_time_edit_group.h"
+#include "gui_base/tbutt_edit.h"
 #include "streamer/pages/streamer10_services_page.h"
+#include "streamer/pages/streamer_pages.h"
 #include "streamer/streamer_creators.h"
 #include "streamer/tree/streamer_output_tree.h"
 #include "support/box_script.h"
@@ -37,13 +41,6 @@ QByteArray gunzip(const QByteArray& packed)
         QStringLiteral("import sys, gzip; sys.stdout.buffer.write(gzip.decompress(sys.stdin.buffer.read()))"),
         packed, &ok);
     return ok ? out : QByteArray();
-}
-
-QByteArray gzipOfZeros(int size)
-{
-    bool ok = false;
-    return TestSupport::runPython(
-        QStringLiteral("import sys, gzip; sys.stdout.buffer.write(gzip.compress(b'a' * %1))").arg(size), {}, &ok);
 }
 
 const tree_node* childPath(const tree_node* node, const QList<const char*>& path)
@@ -83,10 +80,14 @@ class TestStreamerTransfer : public QObject
 
     QByteArray deviceDocument()
     {
-        return QByteArray::fromHex(
-            m_sim.command({{"cmd", "payload_state"}}).value("muxer_services").toString().toLatin1());
+        return QByteArray::fromHex(m_sim.command({{"cmd", "services"}}).value("document").toString().toLatin1());
     }
-    bool script85(const QJsonObject& step) { return m_sim.setScript(85, QJsonArray{step}); }
+    bool services(const QJsonObject& knobs)
+    {
+        QJsonObject request = knobs;
+        request.insert("cmd", "services");
+        return m_sim.commandOk(request);
+    }
     // Two streams: versions 30 of the stream's tables, 31 of the programme's PMT.
     void fill()
     {
@@ -113,6 +114,7 @@ private Q_SLOTS:
         registerProtocols();
         registerStreamerCreators();
         TestSupport::DevSim::Options o;
+        o.family = QStringLiteral("streamer");
         o.hardwareType = kType;
         o.serial = kSerial;
         QVERIFY2(m_sim.start(o), qPrintable(m_sim.lastError()));
@@ -131,8 +133,6 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_sim.reset());
-        QVERIFY(m_sim.clearScript(85));
-        QVERIFY(m_sim.clearScript(81));
         m_tree = std::make_unique<StreamingUi::Streamer10OutputTree>(m_device);
         m_tree->setCheckLimits(StreamingUi::Streamer10ServicesPage::streamerLimits());
         fill();
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
     void deviceRefusesUpload()
     {
-        QVERIFY(m_sim.setScript(81, QJsonArray{QJsonObject{{"status", 5}, {"text", "Нет места"}}}));
+        QVERIFY(services({{"status81", 5}}));
         TestSupport::BoxScript boxes;
         WriteServicesAction action(DeviceAction::Write, m_tree.get(), 0);
         const int rc = m_device->runAction(&action);
@@ -278,6 +278,31 @@ private Q_SLOTS:
         tree_free(sent);
     }
 
+    void clock()
+    {
+        StreamingUi::StreamerCommonPage page(m_device);
+        page.readDeviceTime();
+        QCOMPARE(m_sim.requestCount(21), 1);
+        page.writeDeviceTime();
+        QCOMPARE(m_sim.requestCount(22), 1);
+        QVERIFY(!page.isChanged());
+    }
+
+    void flashArchive()
+    {
+        QVERIFY(m_sim.commandOk({{"cmd", "flash"}, {"size", 65536}, {"seed", 7}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("streamer.arc"));
+        StreamingUi::StreamerFirmwarePage page(m_device);
+        page.reportField()->setText(path);
+        TestSupport::BoxScript boxes;
+        page.readReport();
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        QFileInfo archive(path);
+        QVERIFY(archive.exists());
+        QVERIFY(archive.size() > 65536);
+    }
+
     void brokenDownloads_data()
     {
         QTest::addColumn<QString>("knob");
@@ -295,19 +320,10 @@ private Q_SLOTS:
     void brokenDownloads()
     {
         QFETCH(QString, knob);
-        if (knob == "empty")
-            QVERIFY(script85({{"data", ""}}));
-        else if (knob == "plain")
-            QVERIFY(script85({{"data", "00112233445566778899"}}));
-        else if (knob == "big")
-            QVERIFY(script85({{"data", QString::fromLatin1(gzipOfZeros(9 * 1024 * 1024).toHex())}}));
-        else if (knob == "status")
-            QVERIFY(script85({{"status", 5}, {"text", "Ошибка чтения"}}));
-        else {
-            tree_node* servs = tree_node_new("servs", "");
-            QVERIFY(script85({{"data", QString::fromLatin1(Streaming::packServices(servs).toHex())}}));
-            tree_free(servs);
-        }
+        if (knob == "status")
+            QVERIFY(services({{"status85", 5}}));
+        else
+            QVERIFY(services({{"read", knob == "empty" ? "empty" : knob == "plain" ? "plain" : knob == "big" ? "big" : "foreign"}}));
         tree_node* before = m_tree->saveToNode(false);
         TestSupport::BoxScript boxes;
         ReadServicesAction read(DeviceAction::Poll, m_tree.get());
