@@ -58,6 +58,8 @@ std::unique_ptr<StreamingUi::Streamer10OutputTree> configuration()
         ProtocolParamsPtr params(Streaming::ProtocolParamsFactory::instance().create(1));
         params->param(Streaming::ProtocolParams::DestIpAddr)
             ->fromString(QStringLiteral("239.1.%1.%2").arg(s / 200).arg(s % 200 + 1));
+        params->param(Streaming::ProtocolParams::DestMacAddr)
+            ->fromString(QStringLiteral("01:00:5E:01:%1:%2").arg(s / 200).arg(s % 200 + 1, 2, 16, QLatin1Char('0')));
         params->param(Streaming::ProtocolParams::DestPort)->fromString(QStringLiteral("1234"));
         params->param(Streaming::ProtocolParams::SourcePort)->fromString(QStringLiteral("1234"));
         stream->setProtocolParams(params, false);

@@ -34,6 +34,7 @@ inline ProtocolParamsPtr params(int protocol, int n, bool fec = false, bool usab
     ProtocolParamsPtr p(ProtocolParamsFactory::instance().create(protocol));
     if (usable) {
         p->param(ProtocolParams::DestIpAddr)->fromString(QStringLiteral("239.1.1.%1").arg(n));
+        p->param(ProtocolParams::DestMacAddr)->fromString(QStringLiteral("01:00:5E:01:01:%1").arg(n % 100, 2, 10, QLatin1Char('0')));
         p->param(ProtocolParams::DestPort)->fromString(QStringLiteral("1234"));
         p->param(ProtocolParams::SourcePort)->fromString(QStringLiteral("1234"));
     }

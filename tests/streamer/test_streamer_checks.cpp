@@ -74,9 +74,11 @@ private Q_SLOTS:
         QTest::newRow("unconfigured stream")
             << "unconfigured" << 13 << QStringLiteral("Выходной поток \"<b>x</b>\" не сконфигурирован.") + kFix << 1;
         QTest::newRow("programme 0") << "pn0" << 14
-                                     << QStringLiteral("Недопустимый номер программы 0.\nДопустимые значения для "
-                                                       "номеров программ - диапазон [1..65535].\nВыполните "
+                                     << QStringLiteral("Недопустимый номер программы %1.\nДопустимые значения для "
+                                                       "номеров программ - диапазон [%2..%3].\nВыполните "
                                                        "переназначение программ.")
+                                            .arg(xdvb_format_prg_num(0), xdvb_format_prg_num(1),
+                                                 xdvb_format_prg_num(65535))
                                      << 1;
         QTest::newRow("programme 65535") << "pn65535" << 0 << QString() << 0;
         QTest::newRow("duplicate number") << "pn_twice" << 16 << QString() << 2;
