@@ -207,7 +207,7 @@ private Q_SLOTS:
         StreamerOutputItem* root = m_tree->rootItem();
         QRandomGenerator random(46);
         for (int i = 0; i < 250; ++i) {
-            QByteArray name(300, Qt::Uninitialized);
+            QByteArray name(600, Qt::Uninitialized);
             for (char& c : name)
                 c = char('a' + random.bounded(26));
             addStream(root, QString::fromLatin1(name));
