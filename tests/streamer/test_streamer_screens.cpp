@@ -18,6 +18,7 @@
 #include "streamer/pages/streamer_pages.h"
 #include "streamer/streamer_creators.h"
 #include "streamer/tree/streamer_output_tree.h"
+#include "support/desc_fixtures.h"
 #include "support/modal_driver.h"
 #include "support/screen_checks.h"
 #include "streamer_fixtures.h"
@@ -69,6 +70,7 @@ class TestStreamerScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        TestSupport::registerTestDescriptors();
         registerProtocols();
         registerStreamerCreators();
     }
