@@ -16,6 +16,7 @@
 #include "streamer/pages/streamer10_services_page.h"
 #include "streamer/tree/streamer_output_tree.h"
 #include "support/modal_driver.h"
+#include "support/pyrun.h"
 #include "streamer_fixtures.h"
 
 using namespace StreamerTest;
@@ -75,6 +76,37 @@ protected:
         return answer;
     }
 };
+
+
+// Programme images as the input list drags them (analysis/images/list_images.h), written by
+// Python from the format: one programme, and two of one input.
+QByteArray programmeImage(int count)
+{
+    const QString code = QStringLiteral(R"PY(
+import struct, sys
+DESC, STREAM, PROGRAMME = 0x74890001, 0x74890002, 0x74890003
+NONE = 0xFFFFFFFF
+def desc(pid, inp, tag, payload):
+    return struct.pack('>HIBB', pid, inp, tag, len(payload)) + payload
+def dimg(descs):
+    return struct.pack('>II', DESC, len(descs)) + b''.join(descs)
+def stream(tp, inp, ipid, descs):
+    return struct.pack('>BIHH', tp, inp, ipid, 8191) + dimg(descs)
+def simg(streams):
+    return struct.pack('>II', STREAM, len(streams)) + b''.join(streams)
+def programme(inp, ipn, ipcr, ipmt, name):
+    raw = name.encode('utf-8')
+    sdt = dimg([desc(8191, NONE, 0x48, bytes([1, 6]) + b'FFmpeg' + bytes([len(raw)]) + raw)])
+    return struct.pack('>IHHHHHHBI', inp, ipn, 0, ipcr, 8191, ipmt, 8191, 0x80 | 4 << 3, len(raw)) + raw + \
+        dimg([]) + sdt + simg([stream(2, inp, ipcr, []), stream(3, inp, ipcr + 1, [])])
+n = int(sys.stdin.read())
+body = b''.join(programme(0, i + 1, 0x100 * (i + 1), 0x1000 + i, 'Service0%d' % (i + 1)) for i in range(n))
+print((struct.pack('>II', PROGRAMME, n) + body + dimg([])).hex())
+)PY");
+    bool ok = false;
+    const QByteArray out = TestSupport::runPython(code, QByteArray::number(count), &ok);
+    return ok ? QByteArray::fromHex(out.trimmed()) : QByteArray();
+}
 
 }  // namespace
 
@@ -293,6 +325,44 @@ private Q_SLOTS:
     }
 
     // Pairs added in the 10-input tree offer no PCR correction.
+    // Programmes dropped over empty space: the menu is asked with their count (one programme:
+    // "Поместить программу в новый выходной поток", output/dialogs/services_choice.cpp), and
+    // its answer builds one stream, a stream each, or nothing.
+    void dropOverEmptySpace_data()
+    {
+        QTest::addColumn<int>("programmes");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("streams");
+        QTest::newRow("one, into a new stream") << 1 << 1 << QList<int>{1};
+        QTest::newRow("one, cancelled") << 1 << 0 << QList<int>{};
+        QTest::newRow("two, into one stream") << 2 << 1 << QList<int>{2};
+        QTest::newRow("two, a stream each") << 2 << 2 << QList<int>{1, 1};
+    }
+    void dropOverEmptySpace()
+    {
+        QFETCH(int, programmes);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, streams);
+        const QByteArray image = programmeImage(programmes);
+        QVERIFY(!image.isEmpty());
+        m_tree->resize(400, 600);
+        const QPoint at(10, m_tree->viewport()->height() - 5);
+        QVERIFY(!m_tree->itemAt(at));
+        QMimeData mime;
+        mime.setData(xdvb_mime::services_list, image);
+        QVERIFY(m_tree->canDrop(nullptr, &mime));
+        m_tree->answer = answer;
+        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        m_tree->drop(&event);
+        QCOMPARE(m_tree->asked, QList<int>{programmes});
+        QList<int> built;
+        for (OutputStreamItem* s : m_tree->rootItem()->outputStreams())
+            built << (s->programmesRoot() ? s->programmesRoot()->childCount() : 0);
+        QCOMPARE(built, streams);
+        QCOMPARE(event.isAccepted(), !streams.isEmpty());
+    }
+
     void pairsOfTheTenInputTree()
     {
         OutputStreamItem* s = addStream(m_root, QStringLiteral("A"));
