@@ -26,15 +26,11 @@
 
 namespace {
 
-QApplication* app()
+// The application lives in main() and ends before the program does: the font caches the
+// trees' widgets fill go with it, so the sanitizer's leak check at exit stays clean.
+void app()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return &a;
+    Q_ASSERT(QApplication::instance());
 }
 
 // The smoke run of the test build takes a tenth of the streams.
@@ -177,4 +173,21 @@ BENCHMARK(BM_remap_run_for_all)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    int code = 0;
+    {
+        QApplication application(qtArgc, qtArgv);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        Streaming::ProtocolParamsFactory::instance().deleteCreators();
+    }
+    return code;
+}
