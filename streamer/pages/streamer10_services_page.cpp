@@ -1,6 +1,6 @@
 #include "streamer/pages/streamer10_services_page.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -92,7 +92,9 @@ Streamer10ServicesPage::Streamer10ServicesPage(Device* device, QWidget* parent)
     m_tree->setColumnHidden(1, true);
     layout->addWidget(splitter, 1);
 
-    auto* row = new QHBoxLayout;
+    // The scan at the left, the two remappings stacked at the right: in one row they would
+    // make the page wider than the main window at its smallest.
+    auto* row = new QGridLayout;
     m_scanButton = new tpushbutton(false, this);
     m_scanMenu = new QMenu(m_scanButton);
     m_programmeScanMenu = m_scanMenu->addMenu(QString());
@@ -110,10 +112,10 @@ Streamer10ServicesPage::Streamer10ServicesPage(Device* device, QWidget* parent)
     m_scanButton->setMenu(m_scanMenu);
     m_netRemapButton = new tpushbutton(false, this);
     m_remapButton = new tpushbutton(false, this);
-    row->addWidget(m_scanButton);
-    row->addStretch(1);
-    row->addWidget(m_netRemapButton);
-    row->addWidget(m_remapButton);
+    row->addWidget(m_scanButton, 0, 0);
+    row->setColumnStretch(1, 1);
+    row->addWidget(m_netRemapButton, 0, 2);
+    row->addWidget(m_remapButton, 1, 2);
     layout->addLayout(row);
 
     connect(m_scanEpg, &QAction::triggered, this, &Streamer10ServicesPage::scanOutputEpg);

@@ -32,6 +32,10 @@ StreamerCommonPage::StreamerCommonPage(Device* device, QWidget* parent, TickSour
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_group = new DateTimeEditGroup(this, ticks);
+    // The group's buttons go below its fields rather than beside them: side by side the group
+    // is wider than the page at the main window's smallest size.
+    if (auto* box = qobject_cast<QBoxLayout*>(m_group->layout()))
+        box->setDirection(QBoxLayout::TopToBottom);
     layout->addWidget(m_group, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
     connect(m_group, &DateTimeEditGroup::readDevicePressed, this, &StreamerCommonPage::readDeviceTime);

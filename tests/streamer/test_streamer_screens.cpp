@@ -95,7 +95,8 @@ private Q_SLOTS:
             page.relang();
             StreamerOutputItem* root = page.streamerTree()->ensureRootItem();
             for (int n = 1; n <= 2; ++n) {
-                OutputStreamItem* s = addStream(root, QStringLiteral("Поток %1").arg(n), n == 1 ? 1 : 4, n == 2);
+                const QString name = QStringLiteral("%1 %2").arg(OutputStreamItem::defaultName()).arg(n);
+                OutputStreamItem* s = addStream(root, name, n == 1 ? 1 : 4, n == 2);
                 for (int k = 0; k < 2; ++k) {
                     OutputProgrammeItem* p = addProgramme(s, uint16_t(n * 10 + k), n - 1, uint16_t(0x100 + k * 16),
                                                           uint16_t(0x101 + k * 16), uint16_t(0x101 + k * 16));
