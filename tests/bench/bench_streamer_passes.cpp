@@ -123,6 +123,19 @@ void BM_upload_pack(benchmark::State& st)
                     benchmark::DoNotOptimize(size);
                 });
             });
+    // Where the time goes, one run each: saving the nodes, writing the text, packing it.
+    tree_node* doc = nullptr;
+    st.counters["save_ms"] = 1e3 * BenchPairs::cpuOf([&] { doc = tree->saveToNode(true); });
+    size_t length = 0;
+    char* written = nullptr;
+    st.counters["text_ms"] = 1e3 * BenchPairs::cpuOf([&] {
+        written = tree_to_text(doc, TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT, &length);
+    });
+    std::free(written);
+    st.counters["gzip_ms"] = 1e3 * BenchPairs::cpuOf([&] {
+        benchmark::DoNotOptimize(Streaming::packServices(doc).size());
+    });
+    tree_free(doc);
     BenchPairs::report(st, pair, "pack", "deflate");
     st.counters["vs_deflate"] = pair.ratio();
     st.counters["packed"] = packed;
