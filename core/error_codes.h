@@ -125,6 +125,8 @@ constexpr int32_t FACTORY_BOOT_LOADER = 0x1F40036;  // the factory reply: its bo
 constexpr int32_t ACTION_NOT_HANDLED = 0x1F400C9;  // no class in the chain handles the action
 constexpr int32_t ACTION_CANCELLED = 0x1F400CA;    // the progress dialog ended without success
 constexpr int32_t SLAVE_UPDATE_INCOMPLETE = 0x1F400CB;  // a master's slave devices not all updated
+// A programme list the page's check refused; the page has reported the check, so no text.
+constexpr int32_t SERVICES_REFUSED = SLAVE_UPDATE_INCOMPLETE;
 
 // Master proxy: the slave is not in its master's slave map / its port index does not fit in a
 // byte.

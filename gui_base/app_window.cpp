@@ -27,3 +27,13 @@ QWidget* get()
 }
 
 }  // namespace AppWindow
+
+namespace AppWindow {
+
+AppWindowNotifier* notifier()
+{
+    static AppWindowNotifier instance;
+    return &instance;
+}
+
+}  // namespace AppWindow

@@ -1,6 +1,8 @@
 #include "output/remapping_settings.h"
 
+#include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QString>
 
 #include <atomic>
 
@@ -12,6 +14,7 @@ namespace {
 std::atomic<s_remapping_params*> g_options{nullptr};
 std::atomic<Remap::NetRemapParams*> g_net{nullptr};
 std::atomic<QRecursiveMutex*> g_lock{nullptr};
+std::atomic<const QString*> g_language{nullptr};
 
 s_remapping_params& default_options()
 {
@@ -57,4 +60,16 @@ QRecursiveMutex* remapping_params_lock()
 {
     QRecursiveMutex* l = g_lock.load();
     return l ? l : &default_lock();
+}
+
+void application_language_bind(const QString* language)
+{
+    g_language.store(language);
+}
+
+QString application_language()
+{
+    QMutexLocker lock(remapping_params_lock());
+    const QString* language = g_language.load();
+    return language && !language->isEmpty() ? *language : QStringLiteral("ru");
 }

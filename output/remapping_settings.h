@@ -5,6 +5,7 @@
 // unbind them when gone; unbound, process-wide default records and a lock of their own serve.
 
 class QRecursiveMutex;
+class QString;
 struct s_remapping_params;
 namespace Remap {
 class NetRemapParams;
@@ -16,3 +17,9 @@ void remapping_params_bind(s_remapping_params* options, Remap::NetRemapParams* n
 s_remapping_params* remapping_params_bound();
 Remap::NetRemapParams* net_remap_params_bound();
 QRecursiveMutex* remapping_params_lock();
+
+// The interface language code of the application settings (empty = Russian), bound and read
+// the same way; the pages pick their language-dependent icons by it.
+void application_language_bind(const QString* language);
+// "ru" when unbound or empty.
+QString application_language();

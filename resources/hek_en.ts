@@ -2540,6 +2540,21 @@ Widen the programme number range</translation>
     </message>
 </context>
 <context>
+    <name>ReadServicesAction</name>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Reading the programme list</translation>
+    </message>
+    <message>
+        <source>Список программ не был загружен в устройство</source>
+        <translation>The programme list was not loaded into the device</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке списка программ</source>
+        <translation>Error unpacking the programme list</translation>
+    </message>
+</context>
+<context>
     <name>RebootThread</name>
     <message>
         <source>Перезагрузка устройства</source>
@@ -2803,6 +2818,20 @@ Save an empty list?</translation>
     </message>
 </context>
 <context>
+    <name>Streaming::ServicesDownloadThread</name>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Reading the programme list</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ServicesUploadThread</name>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Uploading the programme list</translation>
+    </message>
+</context>
+<context>
     <name>StreamingParams</name>
     <message>
         <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
@@ -2834,6 +2863,185 @@ Save an empty list?</translation>
     <message>
         <source>Протокол %1</source>
         <translation>Protocol %1</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::Streamer10ServicesPage</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Programme list</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Scan programmes</translation>
+    </message>
+    <message>
+        <source>Сканировать программы всех входов</source>
+        <translation>Scan the programmes of all inputs</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG</source>
+        <translation>Scan EPG</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG всех входов</source>
+        <translation>Scan the EPG of all inputs</translation>
+    </message>
+    <message>
+        <source>Сканировать программы входа %1</source>
+        <translation>Scan the programmes of input %1</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа %1</source>
+        <translation>Scan the EPG of input %1</translation>
+    </message>
+    <message>
+        <source>Сканирование</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Remap PIDs / programme numbers</translation>
+    </message>
+    <message>
+        <source>Переназначение сетевых настроек</source>
+        <translation>Remap network settings</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программ
+выходного потока</source>
+        <translation>Scan the input EPG of the
+output stream's programmes</translation>
+    </message>
+    <message>
+        <source>Сортировать список программ</source>
+        <translation>Sort the programme list</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Open programme list</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ</source>
+        <translation>Save programme list</translation>
+    </message>
+    <message>
+        <source>Переназначено номеров программ: %1
+Переназначено PID-ов: %2</source>
+        <translation>Programme numbers remapped: %1
+PIDs remapped: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerCommonPage</name>
+    <message>
+        <source>Общие настройки</source>
+        <translation>General settings</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerFirmwarePage</name>
+    <message>
+        <source>Чтение диагностических данных</source>
+        <translation>Reading diagnostic data</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerNetworkPage</name>
+    <message>
+        <source>Сетевые настройки (порт данных)</source>
+        <translation>Network settings (data port)</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerOutputTree</name>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Добавить выходной поток...</source>
+        <translation>Add output stream...</translation>
+    </message>
+    <message>
+        <source>Добавить программу...</source>
+        <translation>Add programme...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор...</source>
+        <translation>Add descriptor...</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор...</source>
+        <translation>Add PMT descriptor...</translation>
+    </message>
+    <message>
+        <source>Добавить SDT дескриптор...</source>
+        <translation>Add SDT descriptor...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу CAT...</source>
+        <translation>Add descriptor to the CAT...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу TOT...</source>
+        <translation>Add descriptor to the TOT...</translation>
+    </message>
+    <message>
+        <source>Добавить элементарный поток...</source>
+        <translation>Add elementary stream...</translation>
+    </message>
+    <message>
+        <source>Добавить таблицу NIT-other...</source>
+        <translation>Add NIT-other table...</translation>
+    </message>
+    <message>
+        <source>Добавить транспондер...</source>
+        <translation>Add transponder...</translation>
+    </message>
+    <message>
+        <source>Добавить unmapped-PID...</source>
+        <translation>Add unmapped PID...</translation>
+    </message>
+    <message>
+        <source>Удалить всe выходные потоки</source>
+        <translation>Remove all output streams</translation>
+    </message>
+    <message>
+        <source>Удалить всe программы</source>
+        <translation>Remove all programmes</translation>
+    </message>
+    <message>
+        <source>Удалить всe дескрипторы</source>
+        <translation>Remove all descriptors</translation>
+    </message>
+    <message>
+        <source>Удалить всe дополнительные PID'ы</source>
+        <translation>Remove all additional PIDs</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Remap PIDs / programme numbers</translation>
+    </message>
+    <message>
+        <source>Сортировать программы</source>
+        <translation>Sort programmes</translation>
+    </message>
+    <message>
+        <source>Генерация FEC может быть включена только для одного выходного потока.
+Выберите выходной поток.
+Нажатие кнопки "Отмена" приведёт к отключению FEC для всех потоков.</source>
+        <translation>FEC generation can be on for one output stream only.
+Choose the output stream.
+Pressing "Cancel" switches FEC off for all streams.</translation>
+    </message>
+    <message>
+        <source>Список выходных потоков</source>
+        <translation>Output streams</translation>
+    </message>
+    <message>
+        <source>Выбор выходного потока</source>
+        <translation>Output stream choice</translation>
     </message>
 </context>
 <context>
@@ -2983,6 +3191,17 @@ Save an empty list?</translation>
     <message>
         <source>Неизвестное устройство</source>
         <translation>Unknown device</translation>
+    </message>
+</context>
+<context>
+    <name>WriteServicesAction</name>
+    <message>
+        <source>Превышен максимальный размер списка программ (%1/%2) байт</source>
+        <translation>The programme list exceeds its maximum size (%1/%2) bytes</translation>
+    </message>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Uploading the programme list</translation>
     </message>
 </context>
 <context>

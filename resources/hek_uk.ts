@@ -2540,6 +2540,21 @@
     </message>
 </context>
 <context>
+    <name>ReadServicesAction</name>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Читання списку програм</translation>
+    </message>
+    <message>
+        <source>Список программ не был загружен в устройство</source>
+        <translation>Список програм не було завантажено до пристрою</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке списка программ</source>
+        <translation>Помилка під час розпакування списку програм</translation>
+    </message>
+</context>
+<context>
     <name>RebootThread</name>
     <message>
         <source>Перезагрузка устройства</source>
@@ -2803,6 +2818,20 @@
     </message>
 </context>
 <context>
+    <name>Streaming::ServicesDownloadThread</name>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Читання списку програм</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ServicesUploadThread</name>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Завантаження списку програм</translation>
+    </message>
+</context>
+<context>
     <name>StreamingParams</name>
     <message>
         <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>
@@ -2834,6 +2863,185 @@
     <message>
         <source>Протокол %1</source>
         <translation>Протокол %1</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::Streamer10ServicesPage</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Список програм</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Сканувати програми</translation>
+    </message>
+    <message>
+        <source>Сканировать программы всех входов</source>
+        <translation>Сканувати програми всіх входів</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG</source>
+        <translation>Сканувати EPG</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG всех входов</source>
+        <translation>Сканувати EPG усіх входів</translation>
+    </message>
+    <message>
+        <source>Сканировать программы входа %1</source>
+        <translation>Сканувати програми входу %1</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа %1</source>
+        <translation>Сканувати EPG входу %1</translation>
+    </message>
+    <message>
+        <source>Сканирование</source>
+        <translation>Сканування</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Перепризначення PID-ів / номерів програм</translation>
+    </message>
+    <message>
+        <source>Переназначение сетевых настроек</source>
+        <translation>Перепризначення мережевих налаштувань</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программ
+выходного потока</source>
+        <translation>Сканувати вхідне EPG програм
+вихідного потоку</translation>
+    </message>
+    <message>
+        <source>Сортировать список программ</source>
+        <translation>Сортувати список програм</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Відкрити список програм</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ</source>
+        <translation>Зберегти список програм</translation>
+    </message>
+    <message>
+        <source>Переназначено номеров программ: %1
+Переназначено PID-ов: %2</source>
+        <translation>Перепризначено номерів програм: %1
+Перепризначено PID-ів: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerCommonPage</name>
+    <message>
+        <source>Общие настройки</source>
+        <translation>Загальні налаштування</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerFirmwarePage</name>
+    <message>
+        <source>Чтение диагностических данных</source>
+        <translation>Читання діагностичних даних</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerNetworkPage</name>
+    <message>
+        <source>Сетевые настройки (порт данных)</source>
+        <translation>Мережеві налаштування (порт даних)</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamerOutputTree</name>
+    <message>
+        <source>Свойства</source>
+        <translation>Властивості</translation>
+    </message>
+    <message>
+        <source>Добавить выходной поток...</source>
+        <translation>Додати вихідний потік...</translation>
+    </message>
+    <message>
+        <source>Добавить программу...</source>
+        <translation>Додати програму...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор...</source>
+        <translation>Додати дескриптор...</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор...</source>
+        <translation>Додати дескриптор PMT...</translation>
+    </message>
+    <message>
+        <source>Добавить SDT дескриптор...</source>
+        <translation>Додати дескриптор SDT...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу CAT...</source>
+        <translation>Додати дескриптор до таблиці CAT...</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу TOT...</source>
+        <translation>Додати дескриптор до таблиці TOT...</translation>
+    </message>
+    <message>
+        <source>Добавить элементарный поток...</source>
+        <translation>Додати елементарний потік...</translation>
+    </message>
+    <message>
+        <source>Добавить таблицу NIT-other...</source>
+        <translation>Додати таблицю NIT-other...</translation>
+    </message>
+    <message>
+        <source>Добавить транспондер...</source>
+        <translation>Додати транспондер...</translation>
+    </message>
+    <message>
+        <source>Добавить unmapped-PID...</source>
+        <translation>Додати unmapped-PID...</translation>
+    </message>
+    <message>
+        <source>Удалить всe выходные потоки</source>
+        <translation>Видалити всі вихідні потоки</translation>
+    </message>
+    <message>
+        <source>Удалить всe программы</source>
+        <translation>Видалити всі програми</translation>
+    </message>
+    <message>
+        <source>Удалить всe дескрипторы</source>
+        <translation>Видалити всі дескриптори</translation>
+    </message>
+    <message>
+        <source>Удалить всe дополнительные PID'ы</source>
+        <translation>Видалити всі додаткові PID-и</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Перепризначення PID-ів / номерів програм</translation>
+    </message>
+    <message>
+        <source>Сортировать программы</source>
+        <translation>Сортувати програми</translation>
+    </message>
+    <message>
+        <source>Генерация FEC может быть включена только для одного выходного потока.
+Выберите выходной поток.
+Нажатие кнопки "Отмена" приведёт к отключению FEC для всех потоков.</source>
+        <translation>Генерацію FEC можна увімкнути лише для одного вихідного потоку.
+Оберіть вихідний потік.
+Натискання кнопки "Скасувати" вимкне FEC для всіх потоків.</translation>
+    </message>
+    <message>
+        <source>Список выходных потоков</source>
+        <translation>Список вихідних потоків</translation>
+    </message>
+    <message>
+        <source>Выбор выходного потока</source>
+        <translation>Вибір вихідного потоку</translation>
     </message>
 </context>
 <context>
@@ -2983,6 +3191,17 @@
     <message>
         <source>Неизвестное устройство</source>
         <translation>Невідомий пристрій</translation>
+    </message>
+</context>
+<context>
+    <name>WriteServicesAction</name>
+    <message>
+        <source>Превышен максимальный размер списка программ (%1/%2) байт</source>
+        <translation>Перевищено максимальний розмір списку програм (%1/%2) байт</translation>
+    </message>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Завантаження списку програм</translation>
     </message>
 </context>
 <context>

@@ -3,19 +3,8 @@
 #include "device/io/serial_io.h"
 #include "streamer/ip_input_board.h"
 #include "streamer/ip_output_board.h"
-#include "streamer/streamer10asi.h"
+#include "streamer/device/streamer10asi.h"
 #include "streamer/streamer_creators.h"
-
-namespace Streaming {
-
-Streamer10Asi::Streamer10Asi(HardwareType type, quint32 serial, tree_node* settings)
-    : DeviceMixinFullT(type, serial, settings)
-{
-}
-
-QString Streamer10Asi::classTypeName() { return Device::tr("Стример 10-входовый"); }
-
-}  // namespace Streaming
 
 namespace IpInputBoard {
 

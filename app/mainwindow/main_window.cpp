@@ -28,6 +28,7 @@
 #include "core/xdvb_io_params.h"
 #include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/taction.h"
 #include "gui_base/ticon_store.h"
@@ -495,8 +496,10 @@ void MainWindow::setNumberFormats()
         }
     }
     // With the lock free: a receiver may read the formats from any thread meanwhile.
-    if (changed)
+    if (changed) {
         emit numberFormatsChanged();
+        emit AppWindow::notifier()->numberFormatsChanged();
+    }
 }
 
 void MainWindow::setLanguage(QAction* action)

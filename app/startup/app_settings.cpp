@@ -55,6 +55,7 @@ AppSettings::AppSettings()
     xdvb_io_params_bind(io_params, m_lock);
     scan_params_bind(scan, m_lock);
     remapping_params_bind(remapping, net_remap, m_lock);
+    application_language_bind(&app_lang);
     g_instance.store(this);
     DevicePagePolicy::setSource(this);
     setDefaults();
@@ -69,8 +70,10 @@ AppSettings::~AppSettings()
         xdvb_io_params_bind(nullptr, nullptr);
     if (scan_params_bound() == scan)
         scan_params_bind(nullptr, nullptr);
-    if (remapping_params_bound() == remapping)
+    if (remapping_params_bound() == remapping) {
         remapping_params_bind(nullptr, nullptr, nullptr);
+        application_language_bind(nullptr);
+    }
     delete net_remap;
     delete epg_save;
     delete epg_scan;

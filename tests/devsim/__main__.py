@@ -13,6 +13,7 @@ FAMILIES = {
     'netcfg': 'devsim.netcfg',
     'tesk': 'devsim.tesk_unit',
     'ipboard': 'devsim.ip_boards',
+    'streamer': 'devsim.streamer',
 }
 
 

@@ -4,7 +4,7 @@
 
 #include "streamer/ip_input_board.h"
 #include "streamer/ip_output_board.h"
-#include "streamer/streamer10asi.h"
+#include "streamer/device/streamer10asi.h"
 #include "streamer/streamer_creators.h"
 
 class TestStreamerKinds : public QObject

@@ -1,0 +1,147 @@
+#include "streamer/device/services_actions.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <libdeflate.h>
+
+#include "core/error_codes.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
+#include "device/model/device.h"
+#include "gui_base/app_window.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/progress_dialog.h"
+#include "output/tree/dvb_output_tree.h"
+#include "streamer/device/services_transfer.h"
+
+namespace Streaming {
+
+namespace {
+
+constexpr int kUploadFlags = TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT;
+// libdeflate's level 6 packs the programme list about as small as zlib's level 9 (within half a
+// per cent on the benchmark's 1000 programmes) in a sixth of the time.
+constexpr int kPackLevel = 6;
+
+// True when the dialog ended accepted.
+bool runDialog(ProgressThread* thread, const QString& title)
+{
+    ProgressDialog dialog(thread, title, AppWindow::get());
+    dialog.center_over(AppWindow::get());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+QByteArray packServices(const tree_node* document)
+{
+    if (!document)
+        return {};
+    size_t length = 0;
+    char* text = tree_to_text(document, kUploadFlags, &length);
+    if (!text)
+        return {};
+    // One gzip member, as the settings file's (core/gzip_mem.h), by libdeflate rather than
+    // zlib: see kPackLevel and the README's Performance section.
+    thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+        compressor(libdeflate_alloc_compressor(kPackLevel), libdeflate_free_compressor);
+    QByteArray bytes;
+    if (compressor) {
+        bytes.resize(qsizetype(libdeflate_gzip_compress_bound(compressor.get(), length)));
+        const size_t packed = libdeflate_gzip_compress(compressor.get(), text, length, bytes.data(),
+                                                       size_t(bytes.size()));
+        bytes.resize(qsizetype(packed));
+    }
+    std::free(text);
+    return bytes;
+}
+
+WriteServicesAction::WriteServicesAction(int type, DvbOutputTree* tree, int refusal)
+    : DeviceAction(type), m_tree(tree), m_refusal(refusal)
+{
+}
+
+WriteServicesAction::~WriteServicesAction()
+{
+    tree_free(m_document);
+}
+
+int WriteServicesAction::send(quint32 serial, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return hek_err::UNSPECIFIED;
+    if (bytes.size() > kMaxServicesSize) {
+        MsgBox::error(AppWindow::get(), tr("Превышен максимальный размер списка программ (%1/%2) байт")
+                                            .arg(bytes.size())
+                                            .arg(kMaxServicesSize));
+        return hek_err::DATA_TOO_LONG;
+    }
+    ServicesUploadThread thread(serial, bytes);
+    if (runDialog(&thread, tr("Загрузка списка программ")))
+        return 0;
+    const int code = thread.errorCode();
+    return code != 0 ? code : int(hek_err::CANCELLED);
+}
+
+int WriteServicesAction::upload(quint32 serial)
+{
+    if (m_refusal != 0)
+        return hek_err::SERVICES_REFUSED;
+    tree_node* document = m_tree ? m_tree->saveToNode(true) : nullptr;
+    if (!document)
+        return hek_err::UNSPECIFIED;
+    const int result = send(serial, packServices(document));
+    tree_free(m_document);
+    m_document = document;
+    m_uploaded = true;
+    return result;
+}
+
+int WriteServicesAction::store(Device* device, bool succeeded)
+{
+    if (!device)
+        return hek_err::BAD_ARGUMENT;
+    tree_node* node = nullptr;
+    if (succeeded && m_uploaded && m_document)
+        node = tree_node_copy(m_document);
+    else if (m_tree)
+        node = m_tree->saveToNode(false);
+    if (!node) {
+        device->removeSettingsNode(kOutServicesNode);
+        return 0;
+    }
+    const int rc = device->putSettingsNode(node);
+    if (rc != 0)
+        tree_free(node);
+    return rc;
+}
+
+int ReadServicesAction::download(quint32 serial)
+{
+    ServicesDownloadThread thread(serial);
+    // The dialog has shown the thread's error; the framework takes this code as a cancel.
+    if (!runDialog(&thread, tr("Чтение списка программ")))
+        return hek_err::CANCELLED;
+    return loadDocument(thread.document());
+}
+
+int ReadServicesAction::loadDocument(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        MsgBox::error(AppWindow::get(), tr("Список программ не был загружен в устройство"));
+        return hek_err::UNSPECIFIED;
+    }
+    tree_node* document = nullptr;
+    if (tree_from_gzip(bytes.constData(), size_t(bytes.size()), &document) != 0 || !document) {
+        tree_free(document);
+        MsgBox::error(AppWindow::get(), tr("Ошибка при распаковке списка программ"));
+        return hek_err::BAD_DATA_FORMAT;
+    }
+    if (m_tree)
+        m_tree->loadFromNode(document);
+    tree_free(document);
+    return 0;
+}
+
+}  // namespace Streaming

@@ -1,0 +1,152 @@
+// Shows "Список программ" with two output streams, the FEC choice and "Общие настройки" in
+// Russian and in English, checks that no text is cut off and saves PNG files under
+// <build>/screenshots/<platform>/. `under_xvfb` runs the same shots inside xvfb-run.
+#include <QtTest>
+
+#include <QDir>
+#include <QTranslator>
+
+#include <memory>
+
+#include "device/model/device_factory.h"
+#include "dvb/desc/txdesc48_build.h"
+#include "gui_base/selection_dialog.h"
+#include "gui_base/tpushbutton.h"
+#include "output/tree/streamer_output_items.h"
+#include "streamer/device/streamer10asi.h"
+#include "streamer/pages/streamer10_services_page.h"
+#include "streamer/pages/streamer_pages.h"
+#include "streamer/streamer_creators.h"
+#include "streamer/tree/streamer_output_tree.h"
+#include "support/desc_fixtures.h"
+#include "support/modal_driver.h"
+#include "support/screen_checks.h"
+#include "streamer_fixtures.h"
+
+using namespace StreamerTest;
+using TestSupport::clippedTexts;
+using TestSupport::whenModal;
+
+namespace {
+
+QString outDir()
+{
+    const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void settle(QWidget* w)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(50);
+}
+
+void shoot(QWidget* w, const QString& name, bool checkCuts = true)
+{
+    settle(w);
+    const QString path = outDir() + QLatin1Char('/') + name + QStringLiteral(".png");
+    QVERIFY2(w->grab().save(path), qPrintable(path));
+    if (!checkCuts)
+        return;
+    const QStringList cut = clippedTexts(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+}
+
+void named(OutputProgrammeItem* p, const QByteArray& name)
+{
+    QString error;
+    if (txdvb_desc* d = txdesc48_build(1, name, "Provider", &error))
+        p->sdtItem()->addDescriptor(d);
+}
+
+}  // namespace
+
+class TestStreamerScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::registerTestDescriptors();
+        registerProtocols();
+        registerStreamerCreators();
+    }
+
+    void shots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+    void shots()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (language != QLatin1String("ru")) {
+            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        std::unique_ptr<Device> device(DeviceFactory::instance().create(kType, 1234));
+        {
+            StreamingUi::Streamer10ServicesPage page(device.get());
+            page.relang();
+            StreamerOutputItem* root = page.streamerTree()->ensureRootItem();
+            for (int n = 1; n <= 2; ++n) {
+                const QString name = QStringLiteral("%1 %2").arg(OutputStreamItem::defaultName()).arg(n);
+                OutputStreamItem* s = addStream(root, name, n == 1 ? 1 : 4, n == 2);
+                for (int k = 0; k < 2; ++k) {
+                    OutputProgrammeItem* p = addProgramme(s, uint16_t(n * 10 + k), n - 1, uint16_t(0x100 + k * 16),
+                                                          uint16_t(0x101 + k * 16), uint16_t(0x101 + k * 16));
+                    named(p, QByteArray("Channel ") + QByteArray::number(n * 10 + k));
+                    addEs(p, n - 1, uint16_t(0x101 + k * 16), uint16_t(0x101 + k * 16), 2);
+                    addEs(p, n - 1, uint16_t(0x102 + k * 16), uint16_t(0x102 + k * 16), 4);
+                }
+            }
+            root->refreshTree(true, false);
+            page.streamerTree()->expandAll();
+            page.resize(1100, 650);
+            page.show();
+            // The tree cells are elided by design; the page's own texts are checked.
+            shoot(&page, QStringLiteral("streamer_services_") + language, false);
+            QStringList cut;
+            for (QWidget* w : {static_cast<QWidget*>(page.scanButton()), static_cast<QWidget*>(page.remapButton()),
+                               static_cast<QWidget*>(page.netRemapButton())})
+                cut += clippedTexts(w);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+            addStream(root, QStringLiteral("<b>x</b>"), 4, true);
+            bool shown = false;
+            auto watch = whenModal<SelectionDialog>([&](SelectionDialog* d) {
+                shoot(d, QStringLiteral("streamer_fec_choice_") + language);
+                shown = true;
+                d->reject();
+            });
+            page.streamerTree()->limitFecStreams(root->outputStreams().last());
+            QVERIFY(*watch && shown);
+        }
+        {
+            StreamingUi::StreamerCommonPage page(device.get());
+            page.resize(700, 360);
+            page.show();
+            shoot(&page, QStringLiteral("streamer_common_") + language);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    void under_xvfb()
+    {
+        const TestSupport::XvfbRun run = TestSupport::rerunUnderXvfb();
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(run.skipped));
+        QVERIFY2(run.ok, run.output.constData());
+        const QStringList missing = run.missing({"streamer_services_ru", "streamer_services_en",
+                                                 "streamer_fec_choice_ru", "streamer_common_en"});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_MAIN(TestStreamerScreens)
+#include "test_streamer_screens.moc"
