@@ -11,6 +11,7 @@ FAMILIES = {
     'v1': 'devsim.v1',
     'control': 'devsim.control_board',
     'netcfg': 'devsim.netcfg',
+    'muxer': 'devsim.muxer',
 }
 
 
