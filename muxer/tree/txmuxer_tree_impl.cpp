@@ -65,7 +65,7 @@ txmuxer_tree_impl::~txmuxer_tree_impl() = default;
 void txmuxer_tree_impl::create_actions()
 {
     using Slot = void (txmuxer_tree_impl::*)();
-    static const Slot slots[action_count] = {
+    static const Slot handlers[action_count] = {
         &txmuxer_tree_impl::on_a_summary_out_properties,
         &txmuxer_tree_impl::on_a_services_delete_selected,
         &txmuxer_tree_impl::on_a_services_delete_all,
@@ -101,7 +101,7 @@ void txmuxer_tree_impl::create_actions()
     };
     for (int a = 0; a < action_count; ++a) {
         m_actions[a] = new taction(this);
-        connect(m_actions[a], &QAction::triggered, this, slots[a]);
+        connect(m_actions[a], &QAction::triggered, this, handlers[a]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
 
+#include <QDateTimeEdit>
 #include <QtTest>
 
 #include <memory>

@@ -13,8 +13,12 @@
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_text.h"
+#include "core/xdvb_io_params.h"
 #include "dvb/desc/txdesc48.h"
+#include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
+#include "dvb/text/dvb_text.h"
+#include "dvb/widgets/tcolor_delg.h"
 #include "gui_base/taction.h"
 #include "muxer/tree/txmuxer_items.h"
 #include "muxer/tree/txmuxer_tree.h"
@@ -132,6 +136,8 @@ class TestMuxerTree : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { dvb_cp_create_all(); }
+    void cleanupTestCase() { dvb_cp_free_all(); }
     void init() { tree = std::make_unique<txmuxer_tree>(kInputs, 256, 128, 256); }
     void cleanup() { tree.reset(); }
 
@@ -242,6 +248,16 @@ void TestMuxerTree::loadingStops()
     svc_list_append(&list->services, SvcFixtures::service(3, 0x200, 0x201, {}));
     load(impl(), list.get());
     QCOMPARE(impl()->programmes_root()->childCount(), 1);
+    // The list's own free stops at the stream too: its items go one by one.
+    clist_item* items = list->services;
+    list->services = nullptr;
+    for (clist_item* it = items; it; it = clist_next(it)) {
+        svc_service* s = svc_item_service(it);
+        svc_stream* st = svc_item_stream(it);
+        svc_service_free(s);
+        svc_stream_free(st);
+    }
+    clist_free(items, nullptr);
 }
 
 void TestMuxerTree::serviceType_data()
@@ -285,8 +301,9 @@ void TestMuxerTree::captions()
 {
     txmuxer_item_program* p = addProgramme(42);
     impl()->retranslate(true);
-    QCOMPARE(p->service_name(), QStringLiteral("Pn 42"));
-    QVERIFY(p->text(0).contains(QStringLiteral("Pn 42")));
+    const QString name = QStringLiteral("Pn %1").arg(xdvb_format_prg_num(42));
+    QCOMPARE(p->service_name(), name);
+    QCOMPARE(p->text(0), tcolor_delg::service_name_html(name));
     QVERIFY(p->pn_item()->text(0).contains(QString::fromUtf8("тип - нет информации")));
     QVERIFY(p->stream_parent()->text(0).contains(
         QString::fromUtf8("Нет ссылок на элементарные потоки программы")));
@@ -294,8 +311,9 @@ void TestMuxerTree::captions()
             !p->src_item()->text(0).isEmpty());
     // Names from outside are shown literally.
     std::unique_ptr<txdesc48> d(txdesc48_build(1, "<b>x</b>", "", nullptr));
-    p->set_service_descriptor(d.get());
-    QVERIFY(p->text(0).contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+    QVERIFY(p->set_service_descriptor(d.get()));
+    QCOMPARE(p->service_name(), QStringLiteral("<b>x</b>"));
+    QVERIFY2(p->text(0).contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")), qPrintable(p->text(0)));
     // An empty pair root: 0 of 0, no rate.
     txmuxer_item_root_expairs* pairs = impl()->expairs_root();
     pairs->average_bitrate = 1000;
