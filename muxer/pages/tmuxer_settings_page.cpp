@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QSpacerItem>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -79,15 +79,13 @@ tmuxer_settings_page_impl::tmuxer_settings_page_impl(tmuxer_settings_page* page)
         connect(m_checks[t], &QCheckBox::stateChanged, page, qOverload<>(&DevicePage::setChanged));
     }
 
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(m_tables_box, 0, 0, 3, 1);
-    grid->addWidget(m_output_box, 0, 1);
-    grid->addWidget(m_datetime_box, 1, 1);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1);
+    // One column: the page fits the narrowest window without scrolling.
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_output_box);
+    column->addWidget(m_tables_box);
+    column->addWidget(m_datetime_box);
+    column->addStretch(1);
 
     connect(m_mode, &QComboBox::currentIndexChanged, page, qOverload<>(&DevicePage::setChanged));
     connect(m_bitrate, &QLineEdit::textEdited, page, qOverload<>(&DevicePage::setChanged));
