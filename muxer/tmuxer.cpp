@@ -2,8 +2,70 @@
 
 #include <QCoreApplication>
 
+#include "core/error_codes.h"
+#include "core/service/svc_model.h"
+#include "core/service/svc_tree.h"
+#include "core/tree_file.h"
+#include "core/tree_text.h"
 #include "device/widgets/device_firmware_page.h"
-#include "muxer/muxer_firmware_updater.h"
+#include "gui_base/app_window.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/progress_dialog.h"
+#include "muxer/device/muxer_firmware_updater.h"
+#include "muxer/device/tmuxer_services_action.h"
+#include "muxer/device/tmuxer_settings.h"
+#include "muxer/device/tmuxer_threads.h"
+#include "muxer/pages/tmuxer_placeholder_pages.h"
+#include "muxer/pages/tmuxer_settings_page.h"
+
+namespace {
+
+constexpr char kOutServices[] = "out_services";
+
+QByteArray scan_node_name(int input)
+{
+    return "scan_" + QByteArray::number(input);
+}
+
+bool is_transfer_type(int type)
+{
+    return type == DeviceAction::Poll || type == DeviceAction::Write ||
+           type == DeviceAction::WriteOnLeave;
+}
+
+// Runs the thread under a modal progress dialog over the main window: 0 when it was accepted,
+// else the thread's code. A dialog closed without a code of the thread's counts as cancelled,
+// never as success.
+int run_in_dialog(ProgressThread* thread, const QString& title)
+{
+    QWidget* parent = AppWindow::get();
+    ProgressDialog dialog(thread, title, parent);
+    if (parent)
+        dialog.center_over(parent);
+    if (dialog.exec() == QDialog::Accepted)
+        return hek_err::OK;
+    thread->wait();
+    const int code = thread->errorCode();
+    return code != hek_err::OK ? code : DeviceActionResult::Cancelled;
+}
+
+// A list kept under `name`, read back as the "servs" tree it was stored from.
+svc_list* load_list_node(const Device* device, const char* name)
+{
+    tree_node* copy = device->copySettingsNode(name);
+    if (!copy)
+        return nullptr;
+    tree_node_rename(copy, svc_node_names::servs);
+    svc_list* list = nullptr;
+    if (svc_list_from_tree(copy, &list) != 0) {
+        svc_list_free(list);
+        list = nullptr;
+    }
+    tree_free(copy);
+    return list;
+}
+
+}  // namespace
 
 tmuxer::tmuxer(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
@@ -20,8 +82,143 @@ QSharedPointer<FirmwareUpdater> tmuxer::createFirmwareUpdater()
 QList<DevicePage*> tmuxer::createPages(QWidget* parent)
 {
     QList<DevicePage*> pages = DeviceMixinFullT::createPages(parent);
+    pages.prepend(new tmuxer_settings_page(this, parent));
+    pages.prepend(new tmuxer_epg_placeholder_page(this, parent));
+    pages.prepend(new tmuxer_services_placeholder_page(this, parent));
     pages << new DeviceFirmwarePage(this, parent);
     return pages;
+}
+
+int tmuxer::runAction(DeviceAction* action)
+{
+    const int base = DeviceMixinFullT::runAction(action);
+    if (base != DeviceActionResult::NotHandled || !action)
+        return base;
+    const QByteArray name(action->name());
+    const int type = action->type();
+    if (name == tmuxer_settings::kName) {
+        auto* settings = static_cast<tmuxer_settings*>(action);
+        if (type == DeviceAction::Poll)
+            return readSettings(settings);
+        if (type == DeviceAction::Write || type == DeviceAction::WriteOnLeave)
+            return writeSettings(settings);
+        return DeviceActionResult::NotHandled;
+    }
+    if (name == tmuxer_services_action::kName) {
+        auto* services = static_cast<tmuxer_services_action*>(action);
+        if (type == DeviceAction::Poll)
+            return readServices(services);
+        if (type == DeviceAction::Write || type == DeviceAction::WriteOnLeave)
+            return writeServices(services);
+        return DeviceActionResult::NotHandled;
+    }
+    return DeviceActionResult::NotHandled;
+}
+
+int tmuxer::readSettings(tmuxer_settings* action)
+{
+    tmuxer_read_settings_thread thread(serial(), action);
+    return run_in_dialog(&thread, QCoreApplication::translate("tmuxer", "Опрос устройства"));
+}
+
+int tmuxer::writeSettings(tmuxer_settings* action)
+{
+    tmuxer_load_settings_thread thread(serial(), action);
+    return run_in_dialog(&thread,
+                         QCoreApplication::translate("tmuxer", "Загрузка настроек мультиплексора"));
+}
+
+int tmuxer::readServices(tmuxer_services_action* action)
+{
+    tmuxer_read_services_thread thread(serial());
+    const int code =
+        run_in_dialog(&thread, QCoreApplication::translate("tmuxer", "Чтение списка программ"));
+    if (code != hek_err::OK)
+        return code;
+    action->setPayload(thread.services_data());
+    QString error;
+    if (!action->checkPayload(&error)) {
+        MsgBox::error(nullptr, error);
+        return hek_err::BAD_DATA_FORMAT;
+    }
+    return hek_err::OK;
+}
+
+int tmuxer::writeServices(tmuxer_services_action* action)
+{
+    if (action->payload().isEmpty())
+        return hek_err::BAD_ARGUMENT;
+    tmuxer_write_services_thread thread(serial(), action->payload());
+    return run_in_dialog(&thread, QCoreApplication::translate("tmuxer", "Загрузка списка программ"));
+}
+
+bool tmuxer::actionFinished(DeviceAction* action, bool executed)
+{
+    if (DeviceMixinFullT::actionFinished(action, executed))
+        return true;
+    if (!action)
+        return false;
+    const QByteArray name(action->name());
+    if (name == tmuxer_settings::kName) {
+        if (is_transfer_type(action->type())) {
+            tree_node* node = static_cast<tmuxer_settings*>(action)->settingsNode();
+            if (node && putSettingsNode(node) != hek_err::OK)
+                tree_free(node);
+        }
+        return true;
+    }
+    if (name == tmuxer_services_action::kName) {
+        if (is_transfer_type(action->type())) {
+            const QByteArray payload = static_cast<tmuxer_services_action*>(action)->payload();
+            tree_node* chain = nullptr;
+            if (!payload.isEmpty() &&
+                tree_from_gzip(payload.constData(), size_t(payload.size()), &chain) == 0 &&
+                chain) {
+                // Only the list itself is kept; whatever follows it is dropped.
+                tree_node* rest = tree_node_next(chain);
+                tree_node_set_next(chain, nullptr);
+                tree_free(rest);
+                tree_node_rename(chain, kOutServices);
+                if (putSettingsNode(chain) != hek_err::OK)
+                    tree_free(chain);
+            } else {
+                tree_free(chain);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+svc_list* tmuxer::loadScanList(int input) const
+{
+    return load_list_node(this, scan_node_name(input).constData());
+}
+
+void tmuxer::storeScanList(int input, const svc_list* list)
+{
+    const QByteArray name = scan_node_name(input);
+    removeSettingsNode(name.constData());
+    if (!list)
+        return;
+    tree_node* tree = svc_list_to_tree(list);
+    if (!tree)
+        return;
+    tree_node_rename(tree, name.constData());
+    if (putSettingsNode(tree) != hek_err::OK)
+        tree_free(tree);
+}
+
+void tmuxer::removeScanList(int input)
+{
+    removeSettingsNode(scan_node_name(input).constData());
+}
+
+svc_list* tmuxer::loadOutputServices() const
+{
+    if (svc_list* list = load_list_node(this, kOutServices))
+        return list;
+    return svc_list_new(1, 1, nullptr);
 }
 
 tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)

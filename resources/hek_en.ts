@@ -1263,6 +1263,13 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>EpgUi::tepg_device_page</name>
+    <message>
+        <source>EPG</source>
+        <translation>EPG</translation>
+    </message>
+</context>
+<context>
     <name>ExPidpairDialog</name>
     <message>
         <source>Добавление unmapped-PID-а</source>
@@ -4776,6 +4783,128 @@ Enter a number from %2 to %3</translation>
     </message>
 </context>
 <context>
+    <name>tmuxer</name>
+    <message>
+        <source>Список программ не был загружен в устройство</source>
+        <translation>No programme list has been loaded into the device</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке списка программ</source>
+        <translation>Error unpacking the programme list</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Polling the device</translation>
+    </message>
+    <message>
+        <source>Загрузка настроек мультиплексора</source>
+        <translation>Uploading the multiplexer settings</translation>
+    </message>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Reading the programme list</translation>
+    </message>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Uploading the programme list</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_services_page</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Programme list</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_settings_page_impl</name>
+    <message>
+        <source>188 байт</source>
+        <translation>188 bytes</translation>
+    </message>
+    <message>
+        <source>188 байт, пакетный</source>
+        <translation>188 bytes, burst</translation>
+    </message>
+    <message>
+        <source>204 байта</source>
+        <translation>204 bytes</translation>
+    </message>
+    <message>
+        <source>204 байта, пакетный</source>
+        <translation>204 bytes, burst</translation>
+    </message>
+    <message>
+        <source>Настройка выхода</source>
+        <translation>Output setup</translation>
+    </message>
+    <message>
+        <source>Режим выхода</source>
+        <translation>Output mode</translation>
+    </message>
+    <message>
+        <source>Битрейт, бит/с</source>
+        <translation>Bitrate, bit/s</translation>
+    </message>
+    <message>
+        <source>Дата и время</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Set date and time</translation>
+    </message>
+    <message>
+        <source>Внедрять таблицы в поток</source>
+        <translation>Insert tables into the stream</translation>
+    </message>
+    <message>
+        <source>%1 с периодом, ms (%2-%3)</source>
+        <translation>%1 with period, ms (%2-%3)</translation>
+    </message>
+    <message>
+        <source>Выберите режим выхода</source>
+        <translation>Select the output mode</translation>
+    </message>
+    <message>
+        <source>Недопустимый битрейт %1 для данного режима входа.
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Invalid bitrate %1 for this input mode.
+Enter a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Polling the device</translation>
+    </message>
+    <message>
+        <source>Общие настройки</source>
+        <translation>General settings</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_threads</name>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Uploading the programme list</translation>
+    </message>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Reading the programme list</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Changing the settings</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading the settings</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать настройки мультиплексора</source>
+        <translation>Could not read the multiplexer settings</translation>
+    </message>
+</context>
+<context>
     <name>tone_pid_out</name>
     <message>
         <source>PID ECM %1 программы %2</source>
@@ -6369,6 +6498,127 @@ before you scan the EPG.</translation>
     <message>
         <source>При загрузке версии таблиц будут увеличены на единицу</source>
         <translation>On upload the table versions are increased by one</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_tree_impl</name>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор</source>
+        <translation>Add a descriptor</translation>
+    </message>
+    <message>
+        <source>Удалить всё</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Удалить выбранные программы</source>
+        <translation>Delete the selected programmes</translation>
+    </message>
+    <message>
+        <source>Добавить программу</source>
+        <translation>Add a programme</translation>
+    </message>
+    <message>
+        <source>Переименовать</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Удалить программу</source>
+        <translation>Delete the programme</translation>
+    </message>
+    <message>
+        <source>Добавить элементарный поток</source>
+        <translation>Add an elementary stream</translation>
+    </message>
+    <message>
+        <source>Удалить элементарный поток</source>
+        <translation>Delete the elementary stream</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор программы</source>
+        <translation>Add a programme PMT descriptor</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор потока</source>
+        <translation>Add a stream PMT descriptor</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу CAT</source>
+        <translation>Add a descriptor to the CAT</translation>
+    </message>
+    <message>
+        <source>Добавить SDT дескриптор программы</source>
+        <translation>Add a programme SDT descriptor</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу TOT</source>
+        <translation>Add a descriptor to the TOT</translation>
+    </message>
+    <message>
+        <source>Свойства дескриптора</source>
+        <translation>Descriptor properties</translation>
+    </message>
+    <message>
+        <source>Удалить дескриптор</source>
+        <translation>Delete the descriptor</translation>
+    </message>
+    <message>
+        <source>Удалить выделенные unmapped-PID</source>
+        <translation>Delete the selected unmapped PIDs</translation>
+    </message>
+    <message>
+        <source>Добавить unmapped-PID</source>
+        <translation>Add an unmapped PID</translation>
+    </message>
+    <message>
+        <source>Удалить unmapped-PID</source>
+        <translation>Delete the unmapped PID</translation>
+    </message>
+    <message>
+        <source>Добавить транспондер</source>
+        <translation>Add a transponder</translation>
+    </message>
+    <message>
+        <source>Свойства транспондера</source>
+        <translation>Transponder properties</translation>
+    </message>
+    <message>
+        <source>Удалить транспондер</source>
+        <translation>Delete the transponder</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG всех программ</source>
+        <translation>Scan the input EPG of all programmes</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG выбранных программ</source>
+        <translation>Scan the input EPG of the selected programmes</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Bitrates,
+average/maximum</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программы</source>
+        <translation>Scan the input EPG of the programme</translation>
+    </message>
+    <message>
+        <source>Список выходных программ пуст</source>
+        <translation>The output programme list is empty</translation>
+    </message>
+    <message>
+        <source>Нет выбранных программ</source>
+        <translation>No programmes selected</translation>
     </message>
 </context>
 <context>

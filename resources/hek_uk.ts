@@ -1263,6 +1263,13 @@
     </message>
 </context>
 <context>
+    <name>EpgUi::tepg_device_page</name>
+    <message>
+        <source>EPG</source>
+        <translation>EPG</translation>
+    </message>
+</context>
+<context>
     <name>ExPidpairDialog</name>
     <message>
         <source>Добавление unmapped-PID-а</source>
@@ -4777,6 +4784,128 @@
     </message>
 </context>
 <context>
+    <name>tmuxer</name>
+    <message>
+        <source>Список программ не был загружен в устройство</source>
+        <translation>Список програм не було завантажено в пристрій</translation>
+    </message>
+    <message>
+        <source>Ошибка при распаковке списка программ</source>
+        <translation>Помилка під час розпакування списку програм</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+    <message>
+        <source>Загрузка настроек мультиплексора</source>
+        <translation>Завантаження налаштувань мультиплексора</translation>
+    </message>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Читання списку програм</translation>
+    </message>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Завантаження списку програм</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_services_page</name>
+    <message>
+        <source>Список программ</source>
+        <translation>Список програм</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_settings_page_impl</name>
+    <message>
+        <source>188 байт</source>
+        <translation>188 байтів</translation>
+    </message>
+    <message>
+        <source>188 байт, пакетный</source>
+        <translation>188 байтів, пакетний</translation>
+    </message>
+    <message>
+        <source>204 байта</source>
+        <translation>204 байти</translation>
+    </message>
+    <message>
+        <source>204 байта, пакетный</source>
+        <translation>204 байти, пакетний</translation>
+    </message>
+    <message>
+        <source>Настройка выхода</source>
+        <translation>Налаштування виходу</translation>
+    </message>
+    <message>
+        <source>Режим выхода</source>
+        <translation>Режим виходу</translation>
+    </message>
+    <message>
+        <source>Битрейт, бит/с</source>
+        <translation>Бітрейт, біт/с</translation>
+    </message>
+    <message>
+        <source>Дата и время</source>
+        <translation>Дата і час</translation>
+    </message>
+    <message>
+        <source>Установка даты и времени</source>
+        <translation>Встановлення дати й часу</translation>
+    </message>
+    <message>
+        <source>Внедрять таблицы в поток</source>
+        <translation>Вбудовувати таблиці в потік</translation>
+    </message>
+    <message>
+        <source>%1 с периодом, ms (%2-%3)</source>
+        <translation>%1 з періодом, ms (%2-%3)</translation>
+    </message>
+    <message>
+        <source>Выберите режим выхода</source>
+        <translation>Виберіть режим виходу</translation>
+    </message>
+    <message>
+        <source>Недопустимый битрейт %1 для данного режима входа.
+Введите число в диапазоне от %2 до %3</source>
+        <translation>Неприпустимий бітрейт %1 для цього режиму входу.
+Введіть число в діапазоні від %2 до %3</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+    <message>
+        <source>Общие настройки</source>
+        <translation>Загальні налаштування</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_threads</name>
+    <message>
+        <source>Загрузка списка программ</source>
+        <translation>Завантаження списку програм</translation>
+    </message>
+    <message>
+        <source>Чтение списка программ</source>
+        <translation>Читання списку програм</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Зміна налаштувань</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Читання налаштувань</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать настройки мультиплексора</source>
+        <translation>Не вдалося прочитати налаштування мультиплексора</translation>
+    </message>
+</context>
+<context>
     <name>tone_pid_out</name>
     <message>
         <source>PID ECM %1 программы %2</source>
@@ -6370,6 +6499,127 @@
     <message>
         <source>При загрузке версии таблиц будут увеличены на единицу</source>
         <translation>Під час завантаження версії таблиць буде збільшено на одиницю</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_tree_impl</name>
+    <message>
+        <source>Свойства</source>
+        <translation>Властивості</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор</source>
+        <translation>Додати дескриптор</translation>
+    </message>
+    <message>
+        <source>Удалить всё</source>
+        <translation>Видалити все</translation>
+    </message>
+    <message>
+        <source>Удалить выбранные программы</source>
+        <translation>Видалити вибрані програми</translation>
+    </message>
+    <message>
+        <source>Добавить программу</source>
+        <translation>Додати програму</translation>
+    </message>
+    <message>
+        <source>Переименовать</source>
+        <translation>Перейменувати</translation>
+    </message>
+    <message>
+        <source>Удалить программу</source>
+        <translation>Видалити програму</translation>
+    </message>
+    <message>
+        <source>Добавить элементарный поток</source>
+        <translation>Додати елементарний потік</translation>
+    </message>
+    <message>
+        <source>Удалить элементарный поток</source>
+        <translation>Видалити елементарний потік</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор программы</source>
+        <translation>Додати PMT-дескриптор програми</translation>
+    </message>
+    <message>
+        <source>Добавить PMT дескриптор потока</source>
+        <translation>Додати PMT-дескриптор потоку</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу CAT</source>
+        <translation>Додати дескриптор до таблиці CAT</translation>
+    </message>
+    <message>
+        <source>Добавить SDT дескриптор программы</source>
+        <translation>Додати SDT-дескриптор програми</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в таблицу TOT</source>
+        <translation>Додати дескриптор до таблиці TOT</translation>
+    </message>
+    <message>
+        <source>Свойства дескриптора</source>
+        <translation>Властивості дескриптора</translation>
+    </message>
+    <message>
+        <source>Удалить дескриптор</source>
+        <translation>Видалити дескриптор</translation>
+    </message>
+    <message>
+        <source>Удалить выделенные unmapped-PID</source>
+        <translation>Видалити виділені unmapped-PID</translation>
+    </message>
+    <message>
+        <source>Добавить unmapped-PID</source>
+        <translation>Додати unmapped-PID</translation>
+    </message>
+    <message>
+        <source>Удалить unmapped-PID</source>
+        <translation>Видалити unmapped-PID</translation>
+    </message>
+    <message>
+        <source>Добавить транспондер</source>
+        <translation>Додати транспондер</translation>
+    </message>
+    <message>
+        <source>Свойства транспондера</source>
+        <translation>Властивості транспондера</translation>
+    </message>
+    <message>
+        <source>Удалить транспондер</source>
+        <translation>Видалити транспондер</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG всех программ</source>
+        <translation>Сканувати вхідне EPG усіх програм</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG выбранных программ</source>
+        <translation>Сканувати вхідне EPG вибраних програм</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Вихід</translation>
+    </message>
+    <message>
+        <source>Битрейты,
+средн./макс.</source>
+        <translation>Бітрейти,
+середн./макс.</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программы</source>
+        <translation>Сканувати вхідне EPG програми</translation>
+    </message>
+    <message>
+        <source>Список выходных программ пуст</source>
+        <translation>Список вихідних програм порожній</translation>
+    </message>
+    <message>
+        <source>Нет выбранных программ</source>
+        <translation>Немає вибраних програм</translation>
     </message>
 </context>
 <context>

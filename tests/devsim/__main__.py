@@ -14,6 +14,7 @@ FAMILIES = {
     'tesk': 'devsim.tesk_unit',
     'ipboard': 'devsim.ip_boards',
     'streamer': 'devsim.streamer',
+    'muxer': 'devsim.muxer',
 }
 
 

@@ -10,7 +10,7 @@
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"
 #include "device/model/device_manager.h"
-#include "muxer/muxer_firmware_updater.h"
+#include "muxer/device/muxer_firmware_updater.h"
 #include "muxer/tmuxer.h"
 
 #include <QJsonArray>

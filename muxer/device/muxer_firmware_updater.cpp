@@ -1,4 +1,4 @@
-#include "muxer/muxer_firmware_updater.h"
+#include "muxer/device/muxer_firmware_updater.h"
 
 #include "device/firmware/firmware_file.h"
 
