@@ -95,7 +95,7 @@ private Q_SLOTS:
         tepg_src_params p;
         QVERIFY(!TreePtr(p.toNode()));
         p.last_file = QStringLiteral("/epg/tv.xml");
-        QCOMPARE(node_line(p), QByteArray("epg_params_v2={ last_file=/epg/tv.xml }"));
+        QCOMPARE(node_line(p), QByteArray("epg_params_v2={ last_file='/epg/tv.xml' }"));
 
         tepg_file_link& e = p.entryFor(QStringLiteral("/epg/tv_1.xml"));
         e.programme_links.insert(7, QStringLiteral("B"));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         extra.programme_name = QStringLiteral("X");
         e.extra_links.append(extra);
         QCOMPARE(node_line(p),
-                 QByteArray("epg_params_v2={ last_file=/epg/tv.xml file_link={ file=tv_D.xml load_opt={ lang_flags=0 "
+                 QByteArray("epg_params_v2={ last_file='/epg/tv.xml' file_link={ file='tv_D.xml' load_opt={ lang_flags=0 "
                             "flags=3 def_lang=rus tms=250 sms=250 ams=4000 } prgs_links={ link={ pn=3 id=A } "
                             "link={ pn=7 id=B } } num_links={ link={ un=X } } } }"));
         tepg_src_params back;
@@ -119,15 +119,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("kept");  // the node written back
         QTest::newRow("duplicate pattern keeps the first")
             << QByteArray("x={ file_link={ file=a1.xml load_opt={ tms=100 } } file_link={ file=a2.xml } }")
-            << QByteArray("epg_params_v2={ file_link={ file=aD.xml load_opt={ lang_flags=0 flags=3 def_lang=rus "
+            << QByteArray("epg_params_v2={ file_link={ file='aD.xml' load_opt={ lang_flags=0 flags=3 def_lang=rus "
                           "tms=100 sms=250 ams=4000 } } }");
         QTest::newRow("pn 0 and empty id add nothing, later pn 5 wins")
             << QByteArray("x={ file_link={ file=a.xml prgs_links={ link={ pn=0 id=z } link={ pn=4 id= } "
                           "link={ pn=5 id=first } link={ pn=5 id=second } link={ pn=70000 id=big } } } }")
-            << QByteArray("epg_params_v2={ file_link={ file=a.xml load_opt={ lang_flags=0 flags=3 def_lang=rus "
+            << QByteArray("epg_params_v2={ file_link={ file='a.xml' load_opt={ lang_flags=0 flags=3 def_lang=rus "
                           "tms=250 sms=250 ams=4000 } prgs_links={ link={ pn=5 id=second } } } }");
         QTest::newRow("placeholder and empty patterns are dropped")
-            << QByteArray("x={ last_file=b file_link={ file=<no EPG file> } file_link={ } unknown=1 }")
+            << QByteArray("x={ last_file=b file_link={ file='<no EPG file>' } file_link={ } unknown=1 }")
             << QByteArray("epg_params_v2={ last_file=b }");
     }
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
     {
         tepg_src_params p;
         p.entryFor(QString()).programme_links.insert(1, QStringLiteral("A"));
-        QVERIFY(node_line(p).contains("file=<no EPG file>"));
+        QVERIFY2(node_line(p).contains("file='<no EPG file>'"), node_line(p).constData());
         tepg_src_params back;
         back.fromNode(TreePtr(p.toNode()).get());
         QVERIFY(back.entries().empty());

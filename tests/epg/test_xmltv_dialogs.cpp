@@ -198,6 +198,8 @@ private Q_SLOTS:
             FileAnswer answer(newer);
             QString shown;
             answer.before_accept = [&](QFileDialog* dialog) {
+                // Picked in the list, as the highlighted last file would win over a typed name.
+                dialog->selectFile(newer);
                 auto* box = in_dialog<EpgUi::tepg_open_file_ex_widget>(dialog);
                 box->on_file_changed(newer);
                 shown = box->titleLimitEdit()->text();

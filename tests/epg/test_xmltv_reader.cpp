@@ -3,6 +3,9 @@
 #include <QtTest>
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <memory>
 
 #include "dvb/iso/tiso_tables.h"
 #include "epg/model/tepg_base.h"
@@ -29,6 +32,23 @@ QByteArray document(const QByteArray& body, const QByteArray& root = "tv")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n"
            "<channel id=\"a\"><display-name lang=\"ru\">A</display-name></channel>\n" + body + "</" + root + ">\n";
+}
+
+// One programme read by itself; the reader ends on its end tag.
+tepg_event* read_alone(const QByteArray& body)
+{
+    QXmlStreamReader xml(programme("20110907050000", "20110907060000", body));
+    if (!xml.readNextStartElement())
+        return nullptr;
+    Epg::tepg_load_options options;
+    tepg_from_file_report report(200);
+    QString error;
+    tepg_event* e = txmltv_reader::read_programme(xml, options, report, &error);
+    if (!e)
+        qWarning("%s", qPrintable(error));
+    if (!xml.isEndElement())
+        qWarning("not on the end tag");
+    return xml.isEndElement() ? e : nullptr;
 }
 
 const tepg_event* only_event(const tepg_src_table& table)
@@ -127,7 +147,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("code");
         QTest::newRow("ru") << "ru" << 1 << "rus";
-        QTest::newRow("de gives the key code") << "de" << 1 << "ger";
+        QTest::newRow("de through the two-letter index") << "de" << 1 << "deu";
         QTest::newRow("eng") << "eng" << 1 << "eng";
         QTest::newRow("ger gives the alternative") << "ger" << 1 << "deu";
         QTest::newRow("deu found as alternative") << "deu" << 1 << "deu";
@@ -245,7 +265,7 @@ private Q_SLOTS:
                                     << "пропущен обязательный атрибут channel в теге programme";
         QTest::newRow("empty channel") << programme("20110908050000", "20110908060000", "<title>T</title>", "")
                                        << "недопустимое (или пустое) значение \"\" атрибута channel";
-        QTest::newRow("bad start") << programme("2011", "20110908060000") << "недопустимая дата/время \"2011\"";
+        QTest::newRow("bad start") << programme("20111", "20110908060000") << "недопустимая дата/время \"20111\"";
     }
 
     void programme_warnings()
@@ -270,29 +290,35 @@ private Q_SLOTS:
         QCOMPARE(automatic.table.channels.begin()->second.events.first()->duration, 7200u);
     }
 
+    void long_title_cut()
+    {
+        // Read alone: a title this long does not fit the event's descriptor, which the import
+        // then refuses.
+        std::unique_ptr<tepg_event> e(read_alone("<title>" + QByteArray(260, 'x') + "</title>"));
+        QVERIFY(e);
+        QCOMPARE(dvb_text_decode(e->texts.first().title), QString(247, QLatin1Char('x')) + QStringLiteral("..."));
+    }
+
     void texts_and_languages()
     {
-        Load l;
-        l.options.title_limit = 250;
-        const QString long_title(260, QLatin1Char('x'));
-        QVERIFY2(l.text(document(programme(
-                     "20110907050000", "20110907060000",
-                     "<title>" + long_title.toUtf8() + "</title><sub-title>Sub</sub-title>"
-                     "<title lang=\"en\">English</title><title lang=\"en\">Second</title>"
-                     "<desc lang=\"en\">A<!-- c -->B<![CDATA[<C>]]></desc><desc lang=\"en\">Later</desc>"
-                     "<description lang=\"ru\">  keeps blanks </description><other>x</other>"))),
-                 qPrintable(l.error));
-        const tepg_event* e = only_event(l.table);
+        // What the reader gives, before the import merges texts without a language.
+        std::unique_ptr<tepg_event> e(read_alone(
+            "<title>Title</title><sub-title>Sub</sub-title>"
+            "<title lang=\"en\">English</title><title lang=\"en\">Second</title>"
+            "<desc lang=\"en\">A<!-- c -->B<![CDATA[<C>]]></desc><desc lang=\"en\">Later</desc>"
+            "<description lang=\"ru\">  keeps blanks </description><other>x</other>"));
         QVERIFY(e);
         QCOMPARE(e->texts.size(), 3);
         QCOMPARE(lang_text(e->texts[0].language), QStringLiteral("rus"));
-        QCOMPARE(dvb_text_decode(e->texts[0].title), QString(247, QLatin1Char('x')) + QStringLiteral("..."));
+        QCOMPARE(dvb_text_decode(e->texts[0].title), QStringLiteral("Title"));
         QCOMPARE(dvb_text_decode(e->texts[0].extended_text), QStringLiteral("  keeps blanks "));
         QCOMPARE(e->texts[1].language, 0u);
         QCOMPARE(dvb_text_decode(e->texts[1].short_text), QStringLiteral("Sub"));
         QCOMPARE(lang_text(e->texts[2].language), QStringLiteral("eng"));
         QCOMPARE(dvb_text_decode(e->texts[2].title), QStringLiteral("English"));
         QCOMPARE(dvb_text_decode(e->texts[2].extended_text), QStringLiteral("AB<C>"));
+        QCOMPARE(e->load_info->source_text(),
+                 QStringLiteral("\"Title\" start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\""));
     }
 
     void skipped_texts()

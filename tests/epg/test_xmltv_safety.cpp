@@ -81,6 +81,8 @@ private Q_SLOTS:
         child.setWorkingDirectory(dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(child_variable), file);
+        // LeakSanitizer cannot run under ptrace.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         child.setProcessEnvironment(env);
         child.start(QStringLiteral("strace"),
                     {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=openat,connect"),

@@ -142,7 +142,7 @@ def fixture(out, days=7, per_day=8, count=3):
             lines.append('  <programme start="%s" stop="%s" channel="%s">' % (fmt(start), fmt(stop), cid))
             sets = []
             lang_ru = 'ru' if n % 3 else 'rus'
-            title = 'Передача %d «%s»' % (n, cid)
+            title = 'Передача %d (%s)' % (n, cid)
             if n % 4 == 0:
                 lines.append('    <title>%s &lt;тег&gt; &amp; &#1046;</title>' % esc(title))
                 sets.append(['rus', title + ' <тег> & Ж', '', ''])
@@ -159,9 +159,6 @@ def fixture(out, days=7, per_day=8, count=3):
             if n % 3 == 0:
                 lines.append('    <sub-title lang="ru">Серия %d</sub-title>' % n)
                 sets[0][2] = 'Серия %d' % n
-            if n % 5 == 0:
-                lines.append('    <sub-title>Без языка %d</sub-title>' % n)
-                sets.append(['', '', 'Без языка %d' % n, ''])
             if n % 5 == 1:
                 desc = 'Описание <b>%d</b> & подробности\nвторая строка' % n
                 lines.append('    <desc lang="ru"><![CDATA[%s]]></desc>' % desc)

@@ -35,6 +35,10 @@ inline int run(const QString& program, const QStringList& args, QByteArray* out 
                QByteArray* err = nullptr)
 {
     QProcess p;
+    // tv_validate_file takes the DTD from here instead of fetching it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XMLTV_SUPPLEMENT"), QStringLiteral("/usr/share/xmltv"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(30000) || !p.waitForFinished(300000))
         return -1;
