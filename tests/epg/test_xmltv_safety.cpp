@@ -92,6 +92,7 @@ private Q_SLOTS:
         QVERIFY2(child.waitForFinished(300000), "the read did not end");
         QCOMPARE(child.exitCode(), 0);
         const QString outcome = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        qInfo("%s", qPrintable(outcome));
         QVERIFY2(outcome == QLatin1String("loaded") || outcome.startsWith(QString::fromUtf8("Ошибка в строке ")),
                  qPrintable(outcome));
 

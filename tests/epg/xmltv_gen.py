@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """XMLTV fixtures shaped like real exports, and the table each must read to.
 
-  xmltv_gen.py fixture <dir> [--days N] [--per-day N] [--channels N]
+  xmltv_gen.py fixture <dir> [--days N] [--per-day N] [--channels N] [--bare 1]
       writes <dir>/tv_utf8.xml, its windows-1251 twin <dir>/tv_cp1251.xml (same document, other
-      encoding) and <dir>/expected.json, the table they hold, with UTC times from datetime.
+      encoding) and <dir>/expected.json, the table they hold, with UTC times from datetime;
+      with --bare only the UTF-8 file (the benchmarks' inputs).
   xmltv_gen.py canon <file>
       prints the table an XMLTV file holds (xml.etree), in the form of expected.json.
 
@@ -106,7 +107,7 @@ def esc(text):
     return text.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;')
 
 
-def fixture(out, days=7, per_day=8, count=3):
+def fixture(out, days=7, per_day=8, count=3, bare=False):
     chans = [('first.tv.ru', [('ru', 'Первый канал'), ('en', 'First channel'), ('ru', 'Дубль')]),
              ('news.tv.ru', [(None, 'Новости & Ко')]),
              ('kultura.tv.ua', [('uk', 'Культура'), ('rus', 'Культура по-русски')])]
@@ -173,6 +174,8 @@ def fixture(out, days=7, per_day=8, count=3):
     body = '\n'.join(lines) + '\n'
     with open(os.path.join(out, 'tv_utf8.xml'), 'wb') as f:
         f.write((body % 'UTF-8').encode('utf-8'))
+    if bare:
+        return
     with open(os.path.join(out, 'tv_cp1251.xml'), 'wb') as f:
         f.write((body % 'windows-1251').encode('cp1251'))
     with open(os.path.join(out, 'expected.json'), 'w', encoding='utf-8') as f:
@@ -186,7 +189,7 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == 'fixture':
         opts = dict(zip(argv[2::2], argv[3::2]))
         fixture(argv[1], int(opts.get('--days', 7)), int(opts.get('--per-day', 8)),
-                int(opts.get('--channels', 3)))
+                int(opts.get('--channels', 3)), opts.get('--bare') == '1')
         return 0
     sys.stderr.write(__doc__)
     return 2
