@@ -1263,10 +1263,169 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>EpgFileDialog</name>
+    <message>
+        <source>Каталог:</source>
+        <translation>Look in:</translation>
+    </message>
+    <message>
+        <source>Тип файла:</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Дополнительные параметры</source>
+        <translation>Additional parameters</translation>
+    </message>
+    <message>
+        <source>Игнорировать некорректные передачи</source>
+        <translation>Ignore incorrect programmes</translation>
+    </message>
+    <message>
+        <source>Автоматически определять продолжительность передач</source>
+        <translation>Determine programme durations automatically</translation>
+    </message>
+    <message>
+        <source>Дополнять информацию о передаче для всех языков</source>
+        <translation>Complete the programme information for all languages</translation>
+    </message>
+    <message>
+        <source>Игнорировать информацию о передаче для которой не задан язык</source>
+        <translation>Ignore programme information without a language</translation>
+    </message>
+    <message>
+        <source>Загружать краткое описание передачи (sub-title) из файла</source>
+        <translation>Load the short programme description (sub-title) from the file</translation>
+    </message>
+    <message>
+        <source>Загружать аннотацию передачи из файла</source>
+        <translation>Load the programme annotation from the file</translation>
+    </message>
+    <message>
+        <source>Назначать названиям передач, для которых не задан язык:</source>
+        <translation>Assign to programme titles without a language:</translation>
+    </message>
+    <message>
+        <source>Открыть EPG - файл</source>
+        <translation>Open EPG file</translation>
+    </message>
+    <message>
+        <source>файлы XMLTV (*.xml *.xmltv)</source>
+        <translation>XMLTV files (*.xml *.xmltv)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Сохранить EPG - файл</source>
+        <translation>Save EPG file</translation>
+    </message>
+    <message>
+        <source>файлы XMLTV (*.xml)</source>
+        <translation>XMLTV files (*.xml)</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgSourceWidget</name>
+    <message>
+        <source>Файл EPG (xmltv)</source>
+        <translation>EPG file (xmltv)</translation>
+    </message>
+    <message>
+        <source>Перечитать EPG - файл</source>
+        <translation>Reread the EPG file</translation>
+    </message>
+    <message>
+        <source>Отчёт</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Просмотреть отчёт о загрузке EPG - файла</source>
+        <translation>View the EPG file load report</translation>
+    </message>
+    <message>
+        <source>Файл EPG  "%1"  был успешно загружен</source>
+        <translation>EPG file  "%1"  was loaded successfully</translation>
+    </message>
+    <message>
+        <source>Нет загруженного файла EPG</source>
+        <translation>No EPG file loaded</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Enter the file name</translation>
+    </message>
+    <message>
+        <source>Отчёт о загрузке файла EPG %1</source>
+        <translation>Load report of the EPG file %1</translation>
+    </message>
+</context>
+<context>
     <name>EpgUi::tepg_device_page</name>
     <message>
         <source>EPG</source>
         <translation>EPG</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_open_file_ex_widget</name>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>символов</source>
+        <translation>characters</translation>
+    </message>
+    <message>
+        <source>Ограничивать название передачи до (%1-%2)</source>
+        <translation>Limit the programme title to (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Ограничивать sub-title передачи до (%1-%2)</source>
+        <translation>Limit the programme sub-title to (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Ограничивать аннотацию к передаче до (%1-%2)</source>
+        <translation>Limit the programme annotation to (%1-%2)</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_save_file_ex_widget</name>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_src_load_processing_dlg</name>
+    <message>
+        <source>Загрузка файла EPG</source>
+        <translation>Loading the EPG file</translation>
+    </message>
+    <message>
+        <source>(Процесс может занять несколько десятков секунд)</source>
+        <translation>(The process may take several tens of seconds)</translation>
+    </message>
+    <message>
+        <source>Обработка файла %1; прошло %2 c</source>
+        <translation>Processing the file %1; %2 s elapsed</translation>
     </message>
 </context>
 <context>
@@ -2533,6 +2692,14 @@ Widen the programme number range</translation>
     <message>
         <source>Сохранение настроек</source>
         <translation>Saving settings</translation>
+    </message>
+    <message>
+        <source>%1%2 ч.</source>
+        <translation>%1%2 h</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Error opening file %1</translation>
     </message>
 </context>
 <context>
@@ -6145,6 +6312,106 @@ before you scan the EPG.</translation>
     <message>
         <source>Выберите пункт из списка</source>
         <translation>Choose an item from the list</translation>
+    </message>
+</context>
+<context>
+    <name>txmltv_reader</name>
+    <message>
+        <source>название</source>
+        <translation>the title</translation>
+    </message>
+    <message>
+        <source>описание</source>
+        <translation>the description</translation>
+    </message>
+    <message>
+        <source>%1 передачи было преобразовано в dvb-unicode кодировку</source>
+        <translation>%1 of the programme was converted to the dvb-unicode encoding</translation>
+    </message>
+    <message>
+        <source>xml-файл не является файлом xmltv</source>
+        <translation>xml-file is not a xmltv</translation>
+    </message>
+    <message>
+        <source>Ошибка в строке %1: %2</source>
+        <translation>Error in line %1: %2</translation>
+    </message>
+    <message>
+        <source>пропущен обязательный атрибут %1 в теге %2</source>
+        <translation>the required attribute %1 is missing in the tag %2</translation>
+    </message>
+    <message>
+        <source>недопустимое (или пустое) значение "%1" атрибута %2</source>
+        <translation>invalid (or empty) value "%1" of the attribute %2</translation>
+    </message>
+    <message>
+        <source>пропущен обязательный дочерний тег %1 в теге %2</source>
+        <translation>the required child tag %1 is missing in the tag %2</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка при вычислении длительности программы (передачи) %1</source>
+        <translation>unknown error while computing the duration of the programme %1</translation>
+    </message>
+    <message>
+        <source>передача %1 имеет нулевую или отрицательную продолжительность</source>
+        <translation>the programme %1 has a zero or negative duration</translation>
+    </message>
+    <message>
+        <source>продолжительность передачи %1
+превышает максимально допустимую (%2 ч. %3 мин. %4 сек)</source>
+        <translation>the duration of the programme %1
+exceeds the maximum allowed (%2 h %3 min %4 s)</translation>
+    </message>
+    <message>
+        <source>недопустимая дата/время "%1". 
+введите дату/время корректно, например:
+20110907050000 +0200
+20100322152000
+(дата должна быть в диапазоне [%2..%3] по Гринвичу)</source>
+        <translation>invalid date/time "%1". 
+enter the date/time correctly, for example:
+20110907050000 +0200
+20100322152000
+(the date must be within [%2..%3] UTC)</translation>
+    </message>
+</context>
+<context>
+    <name>txmltv_writer</name>
+    <message>
+        <source>Не задано имя файла</source>
+        <translation>No file name given</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1 в режиме записи</source>
+        <translation>Error opening file %1 for writing</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла %1</source>
+        <translation>Error writing file %1</translation>
+    </message>
+    <message>
+        <source>Таблица EPG пуста</source>
+        <translation>The EPG table is empty</translation>
+    </message>
+    <message>
+        <source>не найден канал (внутренний идентификатор %1)</source>
+        <translation>channel not found (internal id %1)</translation>
+    </message>
+    <message>
+        <source>не задан идентификатор для канала с внутренним идентификатором %1</source>
+        <translation>no id given for the channel with internal id %1</translation>
+    </message>
+    <message>
+        <source>не задано имя для канала с внутренним идентификатором %1 (string_id="%2")</source>
+        <translation>no name given for the channel with internal id %1 (string_id="%2")</translation>
+    </message>
+    <message>
+        <source>нет выбранных каналов</source>
+        <translation>no channels selected</translation>
+    </message>
+    <message>
+        <source>Не найден канал с внутренним идентификатором %1</source>
+        <translation>Channel with internal id %1 not found</translation>
     </message>
 </context>
 <context>

@@ -1263,10 +1263,169 @@
     </message>
 </context>
 <context>
+    <name>EpgFileDialog</name>
+    <message>
+        <source>Каталог:</source>
+        <translation>Каталог:</translation>
+    </message>
+    <message>
+        <source>Тип файла:</source>
+        <translation>Тип файлу:</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>Ім'я файлу:</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
+        <source>Дополнительные параметры</source>
+        <translation>Додаткові параметри</translation>
+    </message>
+    <message>
+        <source>Игнорировать некорректные передачи</source>
+        <translation>Ігнорувати некоректні передачі</translation>
+    </message>
+    <message>
+        <source>Автоматически определять продолжительность передач</source>
+        <translation>Автоматично визначати тривалість передач</translation>
+    </message>
+    <message>
+        <source>Дополнять информацию о передаче для всех языков</source>
+        <translation>Доповнювати інформацію про передачу для всіх мов</translation>
+    </message>
+    <message>
+        <source>Игнорировать информацию о передаче для которой не задан язык</source>
+        <translation>Ігнорувати інформацію про передачу, для якої не задано мову</translation>
+    </message>
+    <message>
+        <source>Загружать краткое описание передачи (sub-title) из файла</source>
+        <translation>Завантажувати короткий опис передачі (sub-title) з файлу</translation>
+    </message>
+    <message>
+        <source>Загружать аннотацию передачи из файла</source>
+        <translation>Завантажувати анотацію передачі з файлу</translation>
+    </message>
+    <message>
+        <source>Назначать названиям передач, для которых не задан язык:</source>
+        <translation>Призначати назвам передач, для яких не задано мову:</translation>
+    </message>
+    <message>
+        <source>Открыть EPG - файл</source>
+        <translation>Відкрити EPG-файл</translation>
+    </message>
+    <message>
+        <source>файлы XMLTV (*.xml *.xmltv)</source>
+        <translation>файли XMLTV (*.xml *.xmltv)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>Усі файли (*.*)</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Сохранить EPG - файл</source>
+        <translation>Зберегти EPG-файл</translation>
+    </message>
+    <message>
+        <source>файлы XMLTV (*.xml)</source>
+        <translation>файли XMLTV (*.xml)</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Зберегти</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgSourceWidget</name>
+    <message>
+        <source>Файл EPG (xmltv)</source>
+        <translation>Файл EPG (xmltv)</translation>
+    </message>
+    <message>
+        <source>Перечитать EPG - файл</source>
+        <translation>Перечитати EPG-файл</translation>
+    </message>
+    <message>
+        <source>Отчёт</source>
+        <translation>Звіт</translation>
+    </message>
+    <message>
+        <source>Просмотреть отчёт о загрузке EPG - файла</source>
+        <translation>Переглянути звіт про завантаження EPG-файлу</translation>
+    </message>
+    <message>
+        <source>Файл EPG  "%1"  был успешно загружен</source>
+        <translation>Файл EPG  "%1"  успішно завантажено</translation>
+    </message>
+    <message>
+        <source>Нет загруженного файла EPG</source>
+        <translation>Немає завантаженого файлу EPG</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Введіть ім'я файлу</translation>
+    </message>
+    <message>
+        <source>Отчёт о загрузке файла EPG %1</source>
+        <translation>Звіт про завантаження файлу EPG %1</translation>
+    </message>
+</context>
+<context>
     <name>EpgUi::tepg_device_page</name>
     <message>
         <source>EPG</source>
         <translation>EPG</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_open_file_ex_widget</name>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+    <message>
+        <source>символов</source>
+        <translation>символів</translation>
+    </message>
+    <message>
+        <source>Ограничивать название передачи до (%1-%2)</source>
+        <translation>Обмежувати назву передачі до (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Ограничивать sub-title передачи до (%1-%2)</source>
+        <translation>Обмежувати sub-title передачі до (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Ограничивать аннотацию к передаче до (%1-%2)</source>
+        <translation>Обмежувати анотацію до передачі до (%1-%2)</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_save_file_ex_widget</name>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_src_load_processing_dlg</name>
+    <message>
+        <source>Загрузка файла EPG</source>
+        <translation>Завантаження файлу EPG</translation>
+    </message>
+    <message>
+        <source>(Процесс может занять несколько десятков секунд)</source>
+        <translation>(Процес може тривати кілька десятків секунд)</translation>
+    </message>
+    <message>
+        <source>Обработка файла %1; прошло %2 c</source>
+        <translation>Обробка файлу %1; минуло %2 с</translation>
     </message>
 </context>
 <context>
@@ -2533,6 +2692,14 @@
     <message>
         <source>Сохранение настроек</source>
         <translation>Збереження налаштувань</translation>
+    </message>
+    <message>
+        <source>%1%2 ч.</source>
+        <translation>%1%2 год.</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1</source>
+        <translation>Помилка відкриття файлу %1</translation>
     </message>
 </context>
 <context>
@@ -6146,6 +6313,106 @@
     <message>
         <source>Выберите пункт из списка</source>
         <translation>Виберіть пункт зі списку</translation>
+    </message>
+</context>
+<context>
+    <name>txmltv_reader</name>
+    <message>
+        <source>название</source>
+        <translation>назву</translation>
+    </message>
+    <message>
+        <source>описание</source>
+        <translation>опис</translation>
+    </message>
+    <message>
+        <source>%1 передачи было преобразовано в dvb-unicode кодировку</source>
+        <translation>%1 передачі було перетворено на кодування dvb-unicode</translation>
+    </message>
+    <message>
+        <source>xml-файл не является файлом xmltv</source>
+        <translation>xml-файл не є файлом xmltv</translation>
+    </message>
+    <message>
+        <source>Ошибка в строке %1: %2</source>
+        <translation>Помилка в рядку %1: %2</translation>
+    </message>
+    <message>
+        <source>пропущен обязательный атрибут %1 в теге %2</source>
+        <translation>пропущено обов'язковий атрибут %1 у тезі %2</translation>
+    </message>
+    <message>
+        <source>недопустимое (или пустое) значение "%1" атрибута %2</source>
+        <translation>неприпустиме (або порожнє) значення "%1" атрибута %2</translation>
+    </message>
+    <message>
+        <source>пропущен обязательный дочерний тег %1 в теге %2</source>
+        <translation>пропущено обов'язковий дочірній тег %1 у тезі %2</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка при вычислении длительности программы (передачи) %1</source>
+        <translation>невідома помилка під час обчислення тривалості програми (передачі) %1</translation>
+    </message>
+    <message>
+        <source>передача %1 имеет нулевую или отрицательную продолжительность</source>
+        <translation>передача %1 має нульову або від'ємну тривалість</translation>
+    </message>
+    <message>
+        <source>продолжительность передачи %1
+превышает максимально допустимую (%2 ч. %3 мин. %4 сек)</source>
+        <translation>тривалість передачі %1
+перевищує максимально допустиму (%2 год. %3 хв. %4 с)</translation>
+    </message>
+    <message>
+        <source>недопустимая дата/время "%1". 
+введите дату/время корректно, например:
+20110907050000 +0200
+20100322152000
+(дата должна быть в диапазоне [%2..%3] по Гринвичу)</source>
+        <translation>неприпустима дата/час "%1". 
+введіть дату/час коректно, наприклад:
+20110907050000 +0200
+20100322152000
+(дата має бути в діапазоні [%2..%3] за Гринвічем)</translation>
+    </message>
+</context>
+<context>
+    <name>txmltv_writer</name>
+    <message>
+        <source>Не задано имя файла</source>
+        <translation>Не задано ім'я файлу</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла %1 в режиме записи</source>
+        <translation>Помилка відкриття файлу %1 для запису</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи файла %1</source>
+        <translation>Помилка запису файлу %1</translation>
+    </message>
+    <message>
+        <source>Таблица EPG пуста</source>
+        <translation>Таблиця EPG порожня</translation>
+    </message>
+    <message>
+        <source>не найден канал (внутренний идентификатор %1)</source>
+        <translation>не знайдено канал (внутрішній ідентифікатор %1)</translation>
+    </message>
+    <message>
+        <source>не задан идентификатор для канала с внутренним идентификатором %1</source>
+        <translation>не задано ідентифікатор для каналу з внутрішнім ідентифікатором %1</translation>
+    </message>
+    <message>
+        <source>не задано имя для канала с внутренним идентификатором %1 (string_id="%2")</source>
+        <translation>не задано ім'я для каналу з внутрішнім ідентифікатором %1 (string_id="%2")</translation>
+    </message>
+    <message>
+        <source>нет выбранных каналов</source>
+        <translation>немає вибраних каналів</translation>
+    </message>
+    <message>
+        <source>Не найден канал с внутренним идентификатором %1</source>
+        <translation>Не знайдено канал із внутрішнім ідентифікатором %1</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 #include "core/xdvb_io_params.h"
+#include "epg/epg_settings.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
 #include "output/net_remap_params.h"
@@ -56,6 +57,7 @@ AppSettings::AppSettings()
     scan_params_bind(scan, m_lock);
     remapping_params_bind(remapping, net_remap, m_lock);
     application_language_bind(&app_lang);
+    epg_settings_bind(epg_save, epg_scan, m_lock);
     g_instance.store(this);
     DevicePagePolicy::setSource(this);
     setDefaults();
@@ -74,6 +76,8 @@ AppSettings::~AppSettings()
         remapping_params_bind(nullptr, nullptr, nullptr);
         application_language_bind(nullptr);
     }
+    if (epg_save_options_bound() == epg_save)
+        epg_settings_bind(nullptr, nullptr, nullptr);
     delete net_remap;
     delete epg_save;
     delete epg_scan;
@@ -161,14 +165,4 @@ void AppSettings::fromNode(const tree_node* node)
         } else if (tree_node_is(c, app_style_key()))
             style.apply_app_style(QString::fromUtf8(tree_node_value(c)));
     }
-}
-
-Globals* Globals::instance()
-{
-    // Created on first use, destroyed at process exit.
-    static Globals* const globals = [] {
-        static std::unique_ptr<Globals> owner(new Globals);
-        return owner.get();
-    }();
-    return globals;
 }

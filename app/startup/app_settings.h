@@ -75,17 +75,3 @@ public:
 private:
     QRecursiveMutex* m_lock;
 };
-
-// Serialises XMLTV loads: the reader holds `mutex` for the whole of a file load.
-class Globals : public QObject
-{
-    Q_OBJECT
-
-public:
-    static Globals* instance();
-
-    QRecursiveMutex mutex;
-
-private:
-    Globals() = default;
-};

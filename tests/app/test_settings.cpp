@@ -26,6 +26,8 @@
 #include "output/remapping_settings.h"
 #include "epg/tepg_save_options.h"
 #include "epg/tepg_scan_params.h"
+#include "epg/epg_settings.h"
+#include "epg/xmltv/tepg_load_file_thread.h"
 #include "output/net_remap_params.h"
 #include "output/s_remapping_params.h"
 #include "support/pyrun.h"
@@ -456,6 +458,9 @@ print(' '.join(app))
         QCOMPARE(remapping_params_bound(), s.remapping);
         QCOMPARE(net_remap_params_bound(), s.net_remap);
         QCOMPARE(remapping_params_lock(), s.mutex());
+        QCOMPARE(epg_save_options_bound(), s.epg_save);
+        QCOMPARE(epg_scan_params_bound(), s.epg_scan);
+        QCOMPARE(epg_settings_lock(), s.mutex());
     }
 
     void unreadable_file_kept_aside()

@@ -22,6 +22,7 @@
 #include "device/model/device.h"
 #include "output/pages/services_page_base.h"
 #include "output/tree/dvb_output_tree.h"
+#include "support/file_answer.h"
 
 namespace PageTest {
 
@@ -193,52 +194,6 @@ private:
     int m_inputs;
 };
 
-// Answers the next file dialog: types `path` and accepts it, or rejects it when `path` is
-// empty; keeps the dialog's title and filter. A dialog still open after 10 s is rejected.
-class FileAnswer : public QObject
-{
-public:
-    explicit FileAnswer(const QString& path) : m_path(path)
-    {
-        m_clock.start();
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-    QString title;
-    QString filter;
-
-private:
-    void poll()
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (m_clock.elapsed() > 10000)
-                if (auto* any = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    any->reject();
-            return;
-        }
-        m_seen = true;
-        title = dialog->windowTitle();
-        filter = dialog->nameFilters().join(QStringLiteral(";;"));
-        if (m_path.isEmpty() || m_clock.elapsed() > 10000) {
-            dialog->reject();
-        } else {
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(m_path);
-            else
-                dialog->selectFile(m_path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-        if (!dialog->isVisible())
-            m_timer.stop();
-    }
-
-    QString m_path;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_seen = false;
-};
+using TestSupport::FileAnswer;
 
 }  // namespace PageTest

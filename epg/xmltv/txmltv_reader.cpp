@@ -1,0 +1,541 @@
+#include "epg/xmltv/txmltv_reader.h"
+
+#include "dvb/iso/iso_codes.h"
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/text/dvb_text.h"
+#include "epg/model/tepg_base.h"
+#include "epg/model/tepg_reports.h"
+#include "epg/model/tepg_src_table.h"
+#include "epg/tepg_records.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace {
+
+constexpr char16_t tag_tv[] = u"tv";
+constexpr char16_t tag_channel[] = u"channel";
+constexpr char16_t tag_programme[] = u"programme";
+constexpr char16_t tag_display_name[] = u"display-name";
+constexpr char16_t tag_title[] = u"title";
+constexpr char16_t tag_sub_title[] = u"sub-title";
+constexpr char16_t tag_desc[] = u"desc";
+constexpr char16_t tag_description[] = u"description";
+
+constexpr QLatin1String attr_id("id");
+constexpr QLatin1String attr_lang("lang");
+constexpr QLatin1String attr_start("start");
+constexpr QLatin1String attr_stop("stop");
+constexpr QLatin1String attr_channel("channel");
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Element names match in any case, attribute names exactly.
+bool is_tag(QStringView name, QStringView tag)
+{
+    return name.compare(tag, Qt::CaseInsensitive) == 0;
+}
+
+// The element's own text and CDATA, joined in document order; the reader ends on its end tag.
+QString element_text(QXmlStreamReader& xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 1)
+                text += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// Reads to the end of the element whose child's end tag the reader is on.
+void skip_parent(QXmlStreamReader& xml)
+{
+    xml.skipCurrentElement();
+}
+
+struct zone_row
+{
+    const char* name;
+    int hours;
+    int minutes;
+};
+
+// Later rows win over earlier rows of the same name.
+constexpr zone_row zone_rows[] = {
+    {"ACDT", 10, 30}, {"ACST", 9, 30},  {"ACT", 8, 0},    {"ADT", -3, 0},   {"AEDT", 11, 0},
+    {"AEST", 10, 0},  {"AFT", 4, 30},   {"AKDT", -8, 0},  {"AKST", -9, 0},  {"AMST", 5, 0},
+    {"AMT", 4, 0},    {"ART", -3, 0},   {"AST", -4, 0},   {"AWDT", 9, 0},   {"AWST", 8, 0},
+    {"AZOST", -1, 0}, {"AZT", 4, 0},    {"BDT", 8, 0},    {"BIOT", 6, 0},   {"BIT", -12, 0},
+    {"BOT", -4, 0},   {"BRT", -3, 0},   {"BST", 1, 0},    {"BTT", 6, 0},    {"CAT", 2, 0},
+    {"CCT", 6, 30},   {"CDT", -5, 0},   {"CEDT", 2, 0},   {"CEST", 2, 0},   {"CET", 1, 0},
+    {"CHAST", 12, 45}, {"CIST", -8, 0}, {"CKT", -10, 0},  {"CLST", -3, 0},  {"CLT", -4, 0},
+    {"COST", -4, 0},  {"COT", -5, 0},   {"CST", -6, 0},   {"CVT", -1, 0},   {"CXT", 7, 0},
+    {"CHST", 10, 0},  {"DFT", 1, 0},    {"EAST", -6, 0},  {"EAT", 3, 0},    {"ECT", -4, 0},
+    {"EDT", -4, 0},   {"EEDT", 3, 0},   {"EEST", 3, 0},   {"EET", 2, 0},    {"EST", -5, 0},
+    {"FJT", 12, 0},   {"FKST", -4, 0},  {"GALT", -6, 0},  {"GET", 4, 0},    {"GFT", -3, 0},
+    {"GILT", 12, 0},  {"GIT", -9, 0},   {"GMT", 0, 0},    {"GST", -2, 0},   {"GYT", -4, 0},
+    {"HADT", -9, 0},  {"HAST", -10, 0}, {"HKT", 8, 0},    {"HMT", 5, 0},    {"HST", -10, 0},
+    {"IRKT", 8, 0},   {"IRST", 3, 30},  {"IST", 2, 0},    {"JST", 9, 0},    {"KRAT", 7, 0},
+    {"KST", 9, 0},    {"LHST", 10, 30}, {"LINT", 14, 0},  {"MAGT", 11, 0},  {"MDT", -6, 0},
+    {"MIT", -9, -30}, {"MSD", 4, 0},    {"MSK", 3, 0},    {"MST", 8, 0},    {"MUT", 4, 0},
+    {"NDT", -2, -30}, {"NFT", 11, 30},  {"NPT", 5, 45},   {"NST", -3, -30}, {"NT", -3, -30},
+    {"OMST", 6, 0},   {"PDT", -7, 0},   {"PETT", 12, 0},  {"PHOT", 13, 0},  {"PKT", 5, 0},
+    {"PST", -8, 0},   {"PST", 8, 0},    {"RET", 4, 0},    {"SAMT", 4, 0},   {"SAST", 2, 0},
+    {"SBT", 11, 0},   {"SCT", 4, 0},    {"SLT", 5, 30},   {"SST", 8, 0},    {"TAHT", -10, 0},
+    {"THA", 7, 0},    {"UTC", 0, 0},    {"UYST", -2, 0},  {"UYT", -3, 0},   {"VET", -4, -30},
+    {"VLAT", 10, 0},  {"WAT", 1, 0},    {"WEDT", 1, 0},   {"WEST", 1, 0},   {"WET", 0, 0},
+    {"YAKT", 9, 0},   {"YEKT", 5, 0},
+};
+static_assert(std::size(zone_rows) == 112);
+
+const QHash<QString, int64_t>& zone_map()
+{
+    static const QHash<QString, int64_t> map = [] {
+        QHash<QString, int64_t> m;
+        for (const zone_row& r : zone_rows)
+            m.insert(QString::fromLatin1(r.name), (int64_t(r.hours) * 60 + r.minutes) * 60000);
+        return m;
+    }();
+    return map;
+}
+
+bool ascii_digits(QStringView s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+int digits_value(QStringView s)
+{
+    int v = 0;
+    for (QChar c : s)
+        v = v * 10 + (c.unicode() - u'0');
+    return v;
+}
+
+QString start_channel_text(const tepg_xmltv_event_load_info& info)
+{
+    return QStringLiteral("%1=\"%2\" %3=\"%4\"")
+        .arg(QStringLiteral("start"), info.start, QStringLiteral("channel"), info.channel);
+}
+
+QString start_stop_channel_text(const tepg_xmltv_event_load_info& info)
+{
+    return QStringLiteral("%1=\"%2\" %3=\"%4\" %5=\"%6\"")
+        .arg(QStringLiteral("start"), info.start, QStringLiteral("stop"), info.stop,
+             QStringLiteral("channel"), info.channel);
+}
+
+// The alternative code of a three-letter code found as key or alternative code, else its key
+// code; 0 when unknown. Looked up once per code and thread.
+uint32_t three_letter_language(const QString& text)
+{
+    const uint32_t code = iso639_code_from_qstring(text);
+    thread_local QHash<uint32_t, uint32_t> cache;
+    if (const auto it = cache.constFind(code); it != cache.constEnd())
+        return *it;
+    uint32_t result = 0;
+    bool found = false;
+    const tiso_639& entry = tiso_639::name_by_code(code, &found);
+    if (found) {
+        result = entry.code_alt ? entry.code_alt : entry.code_main;
+    } else {
+        for (const tiso_639& e : tiso_639::table())
+            if (e.code_alt == code && code != 0) {
+                result = e.code_alt;
+                break;
+            }
+    }
+    cache.insert(code, result);
+    return result;
+}
+
+bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int kind,
+                       const QString& raw, QStringView lang, const Epg::tepg_load_options& options,
+                       tepg_from_file_report& report, QString* error)
+{
+    const uint32_t limit = kind == txmltv_reader::kind_title       ? options.title_limit
+                           : kind == txmltv_reader::kind_sub_title ? options.sub_title_limit
+                                                                   : options.annotation_limit;
+    const QString text = tepg_base::truncate_text(raw, int(limit));
+    if (text.trimmed().isEmpty())
+        return true;
+    if (kind == txmltv_reader::kind_title && info.name.isEmpty())
+        info.name = text;
+    uint32_t language = 0;
+    txmltv_reader::read_lang(lang, kind, options, &language);
+
+    QString coded = text;
+    coded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    coded.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    coded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray bytes;
+    int used = 0, pos = 0;
+    char32_t bad = 0;
+    if (!dvb_text_encode(coded, dvb_cp_id_auto, &used, &pos, &bad, &bytes)) {
+        const QChar c = bad > 0xFFFF ? QChar(QChar::highSurrogate(bad)) : QChar(char16_t(bad));
+        event.bad_char_text(c, error);
+        return false;
+    }
+    if (used == dvb_cp_id_utf16 || used == dvb_cp_id_utf8) {
+        const QString what = kind == txmltv_reader::kind_title       ? txmltv_reader::tr("название")
+                             : kind == txmltv_reader::kind_sub_title ? QStringLiteral("sub-title")
+                                                                     : txmltv_reader::tr("описание");
+        report.add_event_warning(
+            event, txmltv_reader::tr("%1 передачи было преобразовано в dvb-unicode кодировку").arg(what));
+    }
+
+    const auto part = [kind](tepg_event_text& t) -> QByteArray& {
+        return kind == txmltv_reader::kind_title       ? t.title
+               : kind == txmltv_reader::kind_sub_title ? t.short_text
+                                                       : t.extended_text;
+    };
+    auto it = event.find_text(language);
+    if (it == event.texts.end()) {
+        tepg_event_text t;
+        t.language = language;
+        part(t) = bytes;
+        event.add_text(t);
+    } else if (part(*it).isEmpty()) {
+        part(*it) = bytes;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString tepg_xmltv_event_load_info::source_text() const
+{
+    QString out;
+    if (!name.isEmpty())
+        out += QStringLiteral("\"%1\" ").arg(name);
+    if (!start.isEmpty())
+        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), start);
+    if (!stop.isEmpty())
+        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("stop"), stop);
+    if (!channel.isEmpty())
+        out += QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), channel);
+    return out;
+}
+
+bool txmltv_reader::load_file(const QString& file_name, Epg::tepg_load_options& options,
+                              tepg_from_file_report& report, tepg_src_table& table, QString* error)
+{
+    table.clear();
+    QFile file(file_name);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QObject::tr("Ошибка при открытии файла %1").arg(file_name));
+    return load(&file, options, report, table, error);
+}
+
+bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
+                         tepg_from_file_report& report, tepg_src_table& table, QString* error)
+{
+    options.validate();
+    table.clear();
+    report.clear();
+
+    QXmlStreamReader xml(device);
+    xml.setNamespaceProcessing(false);
+    QMap<QString, tepg_src_channel> channels;
+    QList<tepg_event*> events;
+    // A wrong root or a bad channel; reported only when the whole document parsed.
+    QString refusal;
+    bool root_seen = false;
+
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (!root_seen) {
+            root_seen = true;
+            if (!is_tag(xml.name(), tag_tv))
+                refusal = tr("xml-файл не является файлом xmltv");
+            continue;
+        }
+        if (!refusal.isEmpty()) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        // Every child of the root is read to its end tag, so this is the next child.
+        if (is_tag(xml.name(), tag_channel)) {
+            tepg_src_channel channel;
+            QString message;
+            if (!read_channel(xml, channel, options, report, &message)) {
+                refusal = message;
+                continue;
+            }
+            channels.insert(channel.id, channel);
+        } else if (is_tag(xml.name(), tag_programme)) {
+            QString message;
+            if (tepg_event* e = read_programme(xml, options, report, &message)) {
+                events.append(e);
+            } else {
+                report.add_warning(message);
+                ++report.ignored;
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+
+    if (xml.hasError()) {
+        qDeleteAll(events);
+        return fail(error, tr("Ошибка в строке %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    }
+    if (!refusal.isEmpty()) {
+        qDeleteAll(events);
+        return fail(error, refusal);
+    }
+    if (!table.import_events(channels, events, options, report, error)) {
+        qDeleteAll(events);
+        return false;
+    }
+    return true;
+}
+
+bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channel,
+                                 const Epg::tepg_load_options& options,
+                                 tepg_from_file_report& report, QString* error)
+{
+    Q_UNUSED(report);
+    channel.clear();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (!attributes.hasAttribute(attr_id)) {
+        xml.skipCurrentElement();
+        return fail(error, tr("пропущен обязательный атрибут %1 в теге %2")
+                               .arg(QStringLiteral("id"), QStringLiteral("channel")));
+    }
+    channel.id = attributes.value(attr_id).toString();
+    if (channel.id.isEmpty()) {
+        xml.skipCurrentElement();
+        return fail(error, tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
+                               .arg(channel.id, QStringLiteral("id")));
+    }
+    while (xml.readNextStartElement()) {
+        if (!is_tag(xml.name(), tag_display_name)) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString lang = xml.attributes().value(attr_lang).toString();
+        const QString text = element_text(xml);
+        if (text.isEmpty()) {
+            skip_parent(xml);
+            return fail(error, tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
+                                   .arg(text, QStringLiteral("display-name")));
+        }
+        uint32_t code = 0;
+        read_lang(lang, kind_display_name, options, &code);
+        const bool known = std::any_of(channel.names.cbegin(), channel.names.cend(),
+                                       [code](const tepg_channel_name& n) { return n.language == code; });
+        if (!known)
+            channel.names.append({code, text});
+    }
+    if (channel.names.isEmpty())
+        return fail(error, tr("пропущен обязательный дочерний тег %1 в теге %2")
+                               .arg(QStringLiteral("display-name"), QStringLiteral("channel")));
+    return true;
+}
+
+tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg_load_options& options,
+                                          tepg_from_file_report& report, QString* error)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const auto refuse = [&](const QString& message) -> tepg_event* {
+        xml.skipCurrentElement();
+        fail(error, message);
+        return nullptr;
+    };
+    const QString missing = tr("пропущен обязательный атрибут %1 в теге %2");
+    auto info = std::make_unique<tepg_xmltv_event_load_info>();
+
+    if (!attributes.hasAttribute(attr_channel))
+        return refuse(missing.arg(QStringLiteral("channel"), QStringLiteral("programme")));
+    info->channel = attributes.value(attr_channel).toString();
+    if (info->channel.isEmpty())
+        return refuse(tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
+                          .arg(info->channel, QStringLiteral("channel")));
+
+    if (!attributes.hasAttribute(attr_start))
+        return refuse(missing.arg(QStringLiteral("start"), QStringLiteral("programme")));
+    info->start = attributes.value(attr_start).toString();
+    dvb_time start{0, 0};
+    QString message;
+    if (!read_time(info->start, &start, &message))
+        return refuse(message);
+
+    uint32_t duration = 0;
+    if (!attributes.hasAttribute(attr_stop)) {
+        if (!options.automatic_durations)
+            return refuse(missing.arg(QStringLiteral("stop"), QStringLiteral("programme")));
+    } else {
+        info->stop = attributes.value(attr_stop).toString();
+        dvb_time stop{0, 0};
+        if (!read_time(info->stop, &stop, &message))
+            return refuse(message);
+        dvb_interval diff{};
+        if (!dvbtime_diff(&stop, &start, &diff))
+            return refuse(tr("неизвестная ошибка при вычислении длительности программы (передачи) %1")
+                              .arg(start_channel_text(*info)));
+        if (diff.negative || (diff.days == 0 && diff.ms == 0))
+            return refuse(tr("передача %1 имеет нулевую или отрицательную продолжительность")
+                              .arg(start_stop_channel_text(*info)));
+        const int64_t seconds = int64_t(diff.days) * 86400 + diff.ms / 1000;
+        if (seconds >= int64_t(tepg_base::duration_limit))
+            return refuse(tr("продолжительность передачи %1\nпревышает максимально допустимую (%2 ч. %3 мин. %4 сек)")
+                              .arg(start_stop_channel_text(*info))
+                              .arg(99)
+                              .arg(59)
+                              .arg(59));
+        duration = uint32_t(seconds);
+    }
+
+    auto event = std::make_unique<tepg_event>();
+    event->channel_id = info->channel;
+    event->start = start;
+    event->duration = duration;
+    tepg_xmltv_event_load_info* own = info.get();
+    event->load_info = std::move(info);
+
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        int kind = -1;
+        if (is_tag(name, tag_title))
+            kind = kind_title;
+        else if (is_tag(name, tag_sub_title) && !options.skip_sub_titles)
+            kind = kind_sub_title;
+        else if ((is_tag(name, tag_desc) || is_tag(name, tag_description)) && !options.skip_annotations)
+            kind = kind_annotation;
+        if (kind < 0) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString lang = xml.attributes().value(attr_lang).toString();
+        const QString text = element_text(xml);
+        if (!read_text_element(*event, *own, kind, text, lang, options, report, error)) {
+            skip_parent(xml);
+            return nullptr;
+        }
+    }
+    return event.release();
+}
+
+bool txmltv_reader::read_time(const QString& text, dvb_time* out, QString* error)
+{
+    const auto refuse = [&] {
+        char first[DVBTIME_TEXT_SIZE], last[DVBTIME_TEXT_SIZE];
+        return fail(error,
+                    tr("недопустимая дата/время \"%1\". \nвведите дату/время корректно, например:\n"
+                       "20110907050000 +0200\n20100322152000\n(дата должна быть в диапазоне [%2..%3] по Гринвичу)")
+                        .arg(text, QString::fromLatin1(dvbtime_format_date(tepg_base::first_valid_day, first)),
+                             QString::fromLatin1(dvbtime_format_date(tepg_base::last_valid_day, last))));
+    };
+    QList<QStringView> parts;
+    const QStringView all(text);
+    for (qsizetype i = 0; i < all.size();) {
+        while (i < all.size() && all[i].isSpace())
+            ++i;
+        const qsizetype begin = i;
+        while (i < all.size() && !all[i].isSpace())
+            ++i;
+        if (i > begin)
+            parts.append(all.mid(begin, i - begin));
+    }
+    if (parts.isEmpty() || parts.size() > 2)
+        return refuse();
+    const QStringView stamp = parts[0];
+    const int n = int(stamp.size());
+    if (n < 4 || n > 14 || n % 2 != 0 || !ascii_digits(stamp))
+        return refuse();
+    const auto field = [&](int at, int fallback) {
+        return at + 2 <= n ? digits_value(stamp.mid(at, 2)) : fallback;
+    };
+    const int year = digits_value(stamp.left(4));
+    const int month = field(4, 1), day = field(6, 1), hour = field(8, 0), minute = field(10, 0),
+              second = field(12, 0);
+    if (year < 1901 || year > 2999 || !dvbtime_date_valid(unsigned(day), unsigned(month), unsigned(year)) ||
+        hour > 23 || minute > 59 || second > 59)
+        return refuse();
+    int64_t offset = 0;
+    if (parts.size() == 2 && !read_zone(parts[1], &offset))
+        return refuse();
+    dvb_time t{dvbtime_date_to_day(unsigned(day), unsigned(month), unsigned(year)),
+               uint32_t((hour * 3600 + minute * 60 + second) * 1000)};
+    if (offset != 0) {
+        const dvb_interval shift{offset > 0 ? 1u : 0u, 0, uint32_t(offset > 0 ? offset : -offset)};
+        if (!dvbtime_add_interval(&t, &shift))
+            return refuse();
+    }
+    if (t.day < tepg_base::first_valid_day || t.day > tepg_base::last_valid_day)
+        return refuse();
+    *out = t;
+    return true;
+}
+
+bool txmltv_reader::read_zone(QStringView text, int64_t* offset_ms)
+{
+    const QString zone = text.trimmed().toString().toUpper();
+    if (zone.isEmpty())
+        return false;
+    if (zone[0].isLetter()) {
+        const auto& map = zone_map();
+        const auto it = map.constFind(zone);
+        if (it == map.constEnd())
+            return false;
+        *offset_ms = *it;
+        return true;
+    }
+    QStringView rest(zone);
+    bool negative = false;
+    if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
+        negative = rest.startsWith(u'-');
+        rest = rest.mid(1);
+    }
+    if ((rest.size() != 2 && rest.size() != 4) || !ascii_digits(rest))
+        return false;
+    const int hours = digits_value(rest.left(2));
+    const int minutes = rest.size() == 4 ? digits_value(rest.mid(2)) : 0;
+    if (hours > 24)
+        return false;
+    const int64_t offset = int64_t(minutes) * 60000 + int64_t(hours) * 3600000;
+    *offset_ms = negative ? -offset : offset;
+    return true;
+}
+
+bool txmltv_reader::read_lang(QStringView lang, int kind, const Epg::tepg_load_options& options,
+                              uint32_t* code)
+{
+    const QString text = lang.toString().simplified();
+    uint32_t result = 0;
+    if (text.size() == 2) {
+        bool found = false;
+        const tiso_639& entry = tiso_639::name_by_alt_code(text, &found);
+        result = found ? entry.code_main : 0;
+    } else if (text.size() == 3) {
+        result = three_letter_language(text);
+    }
+    if (result == 0 && kind == kind_title)
+        result = options.default_language;
+    *code = result;
+    return true;
+}

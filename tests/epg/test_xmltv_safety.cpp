@@ -1,0 +1,119 @@
+// The reader fetches nothing a document names and bounds entity expansion: a file with a
+// SYSTEM DTD, external entities (a file and a network address) and a billion-laughs entity is
+// read in a child process under strace, which must show no open of the named files and no
+// connect.
+#include <QtTest>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/text/dvb_text.h"
+#include "epg/model/tepg_reports.h"
+#include "epg/model/tepg_src_table.h"
+#include "epg/tepg_records.h"
+#include "epg/xmltv/txmltv_reader.h"
+
+namespace {
+
+constexpr char child_variable[] = "HEK_XMLTV_SAFETY_FILE";
+
+// The child: reads the file and prints the outcome.
+int read_in_child(const char* file)
+{
+    dvb_cp_create_all();
+    tiso_639::rebuild(QString());
+    Epg::tepg_load_options options;
+    tepg_from_file_report report(200);
+    tepg_src_table table;
+    QString error;
+    const bool ok = txmltv_reader::load_file(QString::fromLocal8Bit(file), options, report, table, &error);
+    std::printf("%s\n", ok ? "loaded" : error.toUtf8().constData());
+    return 0;
+}
+
+QByteArray hostile_document(const QString& marker)
+{
+    QByteArray laughs = "<!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&lol" + QByteArray::number(i - 1) + ";";
+        laughs += "\">\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE tv SYSTEM \"xmltv.dtd\" [\n"
+           "<!ENTITY ext SYSTEM \"file://" + marker.toUtf8() + "\">\n"
+           "<!ENTITY net SYSTEM \"http://127.0.0.1:9/entity.xml\">\n" + laughs +
+           "]>\n<tv>\n<channel id=\"a\"><display-name>&ext;&net;A</display-name></channel>\n"
+           "<programme start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\">"
+           "<title>&lol9;</title></programme>\n</tv>\n";
+}
+
+}  // namespace
+
+class TestXmltvSafety : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nothing_fetched_bounded_expansion()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("marker.txt"));
+        for (const QString& name : {marker, dir.filePath(QStringLiteral("xmltv.dtd"))}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<!ELEMENT tv ANY>");
+        }
+        const QString file = dir.filePath(QStringLiteral("hostile.xml"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(hostile_document(marker));
+        }
+        const QString log = dir.filePath(QStringLiteral("strace.log"));
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(child_variable), file);
+        // LeakSanitizer cannot run under ptrace.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("strace"),
+                    {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=openat,connect"),
+                     QStringLiteral("-o"), log, QCoreApplication::applicationFilePath(),
+                     QStringLiteral("xmltv_safety")});
+        QVERIFY(child.waitForStarted(30000));
+        QVERIFY2(child.waitForFinished(300000), "the read did not end");
+        QCOMPARE(child.exitCode(), 0);
+        const QString outcome = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        qInfo("%s", qPrintable(outcome));
+        QVERIFY2(outcome == QLatin1String("loaded") || outcome.startsWith(QString::fromUtf8("Ошибка в строке ")),
+                 qPrintable(outcome));
+
+        QFile trace(log);
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        const QByteArray calls = trace.readAll();
+        QVERIFY(calls.contains(file.toUtf8()));
+        QVERIFY2(!calls.contains(marker.toUtf8()), "the external entity's file was opened");
+        QVERIFY2(!calls.contains("xmltv.dtd"), "the DTD was opened");
+        for (const QByteArray& line : calls.split('\n'))
+            QVERIFY2(!line.contains("connect("), line.constData());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (const char* file = std::getenv(child_variable))
+        return read_in_child(file);
+    QCoreApplication app(argc, argv);
+    TestXmltvSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_xmltv_safety.moc"
