@@ -72,3 +72,25 @@ private:
     QMap<int, IoParam*> m_params;  // ordered by id, so texts and checks are repeatable
     QMap<int, QByteArray> m_keys;
 };
+
+// A copy of the parameter under id when `from` holds one of class P, else a default one, for a
+// set's constructor to register.
+template <class P>
+P* copyOrDefault(const IoParams* from, int id)
+{
+    const auto* p = from ? dynamic_cast<const P*>(from->constParam(id)) : nullptr;
+    return p ? new P(*p) : new P;
+}
+
+// The parameter under id of a set that registered it as a P.
+template <class P>
+const P& paramOf(const IoParams& set, int id)
+{
+    return *static_cast<const P*>(set.constParam(id));
+}
+
+template <class P>
+P& paramOf(IoParams& set, int id)
+{
+    return *static_cast<P*>(set.param(id));
+}

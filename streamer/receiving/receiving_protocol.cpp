@@ -110,30 +110,6 @@ bool ReceivingProtocol::fromString(const QString& text)
 
 // ---- ProtocolParams2 ----
 
-namespace {
-
-// A copy of the parameter under id when `from` holds one of that class, else a default one.
-template <class P>
-P* copyOrDefault(const IoParams* from, int id)
-{
-    const auto* p = from ? dynamic_cast<const P*>(from->constParam(id)) : nullptr;
-    return p ? new P(*p) : new P;
-}
-
-template <class P>
-const P& paramOf(const IoParams& set, int id)
-{
-    return *static_cast<const P*>(set.constParam(id));
-}
-
-template <class P>
-P& paramOf(IoParams& set, int id)
-{
-    return *static_cast<P*>(set.param(id));
-}
-
-}  // namespace
-
 ProtocolParams2::ProtocolParams2()
 {
     addParams(nullptr);

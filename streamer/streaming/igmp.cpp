@@ -57,25 +57,6 @@ uint igmpRoundUp(uint value, int version)
 
 namespace {
 
-template <class P>
-P* copyOrDefault(const IoParams* from, int id)
-{
-    const auto* p = from ? dynamic_cast<const P*>(from->constParam(id)) : nullptr;
-    return p ? new P(*p) : new P;
-}
-
-template <class P>
-const P& paramOf(const IoParams& set, int id)
-{
-    return *static_cast<const P*>(set.constParam(id));
-}
-
-template <class P>
-P& paramOf(IoParams& set, int id)
-{
-    return *static_cast<P*>(set.param(id));
-}
-
 using Flag = IoParamT<bool, false>;
 
 }  // namespace
