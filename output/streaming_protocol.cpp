@@ -391,4 +391,13 @@ ProtocolParamsFactory& ProtocolParamsFactory::instance()
     return factory;
 }
 
+void registerStreamingCreators(ProtocolParamsFactory& f)
+{
+    f.registerCreator(StreamingProtocol::NoProto, new EmptyParamsCreator, false);
+    f.registerCreator(StreamingProtocol::Udp, new UdpParamsCreator, true);
+    f.registerCreator(StreamingProtocol::Rtp, new RtpParamsCreator, false);
+    f.registerCreator(StreamingProtocol::RtpFec, new RtpFecParamsCreator, false);
+    f.registerCreator(StreamingProtocol::RtpFecCompat, new RtpFecCompatParamsCreator, false);
+}
+
 }  // namespace Streaming

@@ -211,4 +211,8 @@ public:
     static ProtocolParamsFactory& instance();
 };
 
+// The five streaming parameter creators into the one factory, UDP the default; which protocols
+// each hardware type offers is the caller's to set.
+void registerStreamingCreators(ProtocolParamsFactory& f = ProtocolParamsFactory::instance());
+
 }  // namespace Streaming

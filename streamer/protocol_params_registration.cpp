@@ -19,12 +19,7 @@ void registerProtocolParams()
     using Streaming::StreamingProtocol;
 
     Streaming::ProtocolParamsFactory& streaming = Streaming::ProtocolParamsFactory::instance();
-    streaming.registerCreator(StreamingProtocol::NoProto, new Streaming::EmptyParamsCreator, false);
-    streaming.registerCreator(StreamingProtocol::Udp, new Streaming::UdpParamsCreator, true);
-    streaming.registerCreator(StreamingProtocol::Rtp, new Streaming::RtpParamsCreator, false);
-    streaming.registerCreator(StreamingProtocol::RtpFec, new Streaming::RtpFecParamsCreator, false);
-    streaming.registerCreator(StreamingProtocol::RtpFecCompat, new Streaming::RtpFecCompatParamsCreator,
-                              false);
+    Streaming::registerStreamingCreators(streaming);
     streaming.setSupportedProtocols(Streaming::Streamer10AsiCreator().hardwareType(),
                                     Streaming::Streamer10Asi::supportedProtocols());
     for (Device::HardwareType type :

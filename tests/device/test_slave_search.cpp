@@ -126,8 +126,9 @@ private Q_SLOTS:
         QVERIFY(sim.resetCounts());
         manager = std::make_unique<DeviceManager>();
         QVERIFY(manager->createDevice(kControlType, kMasterSerial, masterParams(sim)));
-        // Scaled only so far that the short search window (1152 ms) still holds a loaded machine's replies.
-        clock = std::make_unique<ScaledDeviceClock>(3);
+        // The short search window (1152 ms) collects its replies in full, so it sets the run time;
+        // scaled so far that it still holds the replies of a heavily loaded machine.
+        clock = std::make_unique<ScaledDeviceClock>(6);
         clockScope = std::make_unique<ScopedDeviceClock>(clock.get());
     }
     void cleanup()

@@ -64,11 +64,7 @@ void fillFactory()
     ProtocolParamsFactory& f = ProtocolParamsFactory::instance();
     if (!f.ids().isEmpty())
         return;
-    f.registerCreator(StreamingProtocol::NoProto, new EmptyParamsCreator, false);
-    f.registerCreator(StreamingProtocol::Udp, new UdpParamsCreator, true);
-    f.registerCreator(StreamingProtocol::Rtp, new RtpParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFec, new RtpFecParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFecCompat, new RtpFecCompatParamsCreator, false);
+    registerStreamingCreators(f);
     f.setSupportedProtocols(193, {1, 4});
     f.setSupportedProtocols(705, {1, 2});
 }

@@ -39,11 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     new QApplication(qargc, qargv);
     using namespace Streaming;
     ProtocolParamsFactory& f = ProtocolParamsFactory::instance();
-    f.registerCreator(StreamingProtocol::NoProto, new EmptyParamsCreator, false);
-    f.registerCreator(StreamingProtocol::Udp, new UdpParamsCreator, true);
-    f.registerCreator(StreamingProtocol::Rtp, new RtpParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFec, new RtpFecParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFecCompat, new RtpFecCompatParamsCreator, false);
+    registerStreamingCreators(f);
     f.setSupportedProtocols(193, {1, 4});
     return 0;
 }

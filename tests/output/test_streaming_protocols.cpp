@@ -18,11 +18,7 @@ namespace {
 // A factory filled as start-up fills the program's one.
 void fill(ProtocolParamsFactory& f)
 {
-    f.registerCreator(StreamingProtocol::NoProto, new EmptyParamsCreator, false);
-    f.registerCreator(StreamingProtocol::Udp, new UdpParamsCreator, true);
-    f.registerCreator(StreamingProtocol::Rtp, new RtpParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFec, new RtpFecParamsCreator, false);
-    f.registerCreator(StreamingProtocol::RtpFecCompat, new RtpFecCompatParamsCreator, false);
+    registerStreamingCreators(f);
     f.setSupportedProtocols(193, {1, 4});
     f.setSupportedProtocols(705, {1, 2});
 }
