@@ -2746,6 +2746,18 @@ Save an empty list?</translation>
         <source>Выберите канал DiSEqC!</source>
         <translation>Choose the DiSEqC channel!</translation>
     </message>
+    <message>
+        <source>Завершение</source>
+        <translation>Finishing</translation>
+    </message>
+    <message>
+        <source>Чтение настроек тюнера</source>
+        <translation>Reading tuner settings</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Read status information</translation>
+    </message>
 </context>
 <context>
     <name>UnsupportedDevicePage</name>

@@ -2746,6 +2746,18 @@
         <source>Выберите канал DiSEqC!</source>
         <translation>Виберіть канал DiSEqC!</translation>
     </message>
+    <message>
+        <source>Завершение</source>
+        <translation>Завершення</translation>
+    </message>
+    <message>
+        <source>Чтение настроек тюнера</source>
+        <translation>Читання налаштувань тюнера</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Отримання інформації про стан</translation>
+    </message>
 </context>
 <context>
     <name>UnsupportedDevicePage</name>

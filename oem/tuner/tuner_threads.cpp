@@ -16,12 +16,6 @@ namespace {
 constexpr int kStatusNameWidth = 20;
 const QString kStatusSeparator = QStringLiteral("   ");
 
-// The tuner texts share the dual board's context.
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", text);
-}
-
 }  // namespace
 
 QString statusLines(const QString& screen, const QString& startMarker, const QString& endMarker)
@@ -76,9 +70,8 @@ bool TunerS2TextThread::quietOnStop(const std::function<void()>& menuWalk)
     return !isStopRequested();
 }
 
-std::optional<QMap<QString, char>> TunerS2TextThread::start(DeviceCommandProcessor* protocol,
-                                                            const QList<QString>& wanted,
-                                                            int progressBase)
+std::optional<QMap<QString, char>> TunerS2TextThread::openMainMenu(
+    DeviceCommandProcessor* protocol, const QList<QString>& wanted, int progressBase)
 {
     m_port = m_device ? quint8(m_device->slaves().key(m_tuner, 0)) : 0;
     const IoParamMap io = m_tuner ? m_tuner->ioParams() : IoParamMap{};
@@ -110,7 +103,7 @@ QString TunerS2TextThread::readStatus(DeviceCommandProcessor* protocol, char key
 
 void TunerS2TextThread::leaveMenu(DeviceCommandProcessor* protocol)
 {
-    setProgressText(translate(QT_TRANSLATE_NOOP("TunerOem::TunerS2DualBoardOem", "Завершение")));
+    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Завершение"));
     masterWriteRaw(*protocol, m_port, QByteArray("0"));
     int code = 0;
     const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
@@ -137,7 +130,7 @@ TunerMenuItems TunerS2ReadThread::values(const QString& tunerLabel) const
 
 void TunerS2ReadThread::work(DeviceCommandProcessor* protocol, bool)
 {
-    const auto menus = start(protocol, m_values.keys(), 1);
+    const auto menus = openMainMenu(protocol, m_values.keys(), 1);
     if (!menus)
         return;
     setProgressValue(0);
@@ -164,7 +157,7 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
                                                 const QString& tunerLabel,
                                                 const QString& showStatus, QString& status)
 {
-    setProgressText(translate(QT_TRANSLATE_NOOP("TunerOem::TunerS2DualBoardOem", "Чтение настроек тюнера")));
+    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Чтение настроек тюнера"));
     masterWriteRaw(*protocol, m_port, QByteArray(1, key));
     int code = 0;
     const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
@@ -182,7 +175,7 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
     }
     status.clear();
     if (statusKey != 0) {
-        setProgressText(translate(QT_TRANSLATE_NOOP("TunerOem::TunerS2DualBoardOem", "Получение информации о состоянии")));
+        setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Получение информации о состоянии"));
         status = readStatus(protocol, statusKey, tunerLabel);
     }
     leaveMenu(protocol);
@@ -227,7 +220,7 @@ TextMenuScript tunerWriteScript(const QString& tunerLabel, const TunerMenuItems&
 
 void TunerS2WriteThread::work(DeviceCommandProcessor* protocol, bool)
 {
-    const auto menus = start(protocol, m_values.keys(), 1);
+    const auto menus = openMainMenu(protocol, m_values.keys(), 1);
     if (!menus)
         return;
     for (auto it = menus->constBegin(); it != menus->constEnd(); ++it) {

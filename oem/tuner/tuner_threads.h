@@ -46,8 +46,9 @@ public:
 protected:
     // Tuner menu label -> its key in the main menu, for every tuner menu asked for; null when a
     // stop was requested. Throws when the main menu lacks one of them.
-    std::optional<QMap<QString, char>> start(DeviceCommandProcessor* protocol,
-                                             const QList<QString>& wanted, int progressBase);
+    std::optional<QMap<QString, char>> openMainMenu(DeviceCommandProcessor* protocol,
+                                                    const QList<QString>& wanted,
+                                                    int progressBase);
     QString readStatus(DeviceCommandProcessor* protocol, char key, const QString& tunerLabel);
     // Back to the main menu.
     void leaveMenu(DeviceCommandProcessor* protocol);
