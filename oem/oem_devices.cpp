@@ -5,6 +5,7 @@
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
 #include "oem/textmenu/modulator_strings.h"
+#include "oem/tuner/tuner_actions.h"
 #include "oem/tuner/tuner_s2_info.h"
 #include "oem/tuner/tuner_strings.h"
 #include "oem/tuner_oem.h"
@@ -76,7 +77,40 @@ IoParamMap TunerIoInfo::defaultSlaveIoParams(const QString& type, int port) cons
     return boardSlaveSerialParams(type, port);
 }
 
-QString TunerS2OemBase::tunerNodeName(int tuner) { return QStringLiteral("tuner_%1").arg(tuner); }
+QString TunerS2OemBase::tunerNodeName(int tuner) { return TunerOem::tunerNodeName(tuner); }
+
+int TunerS2OemBase::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled)
+        return base;
+    if (!TunerS2ActionBase::isTunerAction(action))
+        return DeviceActionResult::NotHandled;
+    auto* tunerAction = static_cast<TunerS2ActionBase*>(action);
+    // The action's own texts name the menus.
+    const auto strings = tunerAction->strings();
+    QStringList labels;
+    for (int i = 0; i < createInfo()->tunerCount(); ++i)
+        labels << strings->label(TunerLabels::Tuner1 + unsigned(i));
+    return runTunerAction(this, tunerAction, labels);
+}
+
+bool TunerS2OemBase::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    if (!TunerS2ActionBase::isTunerAction(action))
+        return false;
+    const int type = action->type();
+    if (type != DeviceAction::Poll && type != DeviceAction::Write &&
+        type != DeviceAction::WriteOnLeave)
+        return false;
+    const int code =
+        static_cast<TunerS2ActionBase*>(action)->storeParams(*this, createInfo()->tunerCount());
+    if (code == 0 && master())
+        master()->storeSlaves();
+    return false;
+}
 
 QSharedPointer<FirmwareUpdater> TunerS2OemBase::createFirmwareUpdater()
 {

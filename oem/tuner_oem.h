@@ -28,6 +28,8 @@ public:
     virtual QSharedPointer<TunerS2Info> createInfo() const = 0;
     virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
     static QString tunerNodeName(int tuner);
+    int runAction(DeviceAction* action) override;
+    bool actionFinished(DeviceAction* action, bool executed) override;
     // No firmware can be loaded through the control board.
     QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
 };

@@ -2472,6 +2472,14 @@ Widen the programme number range</translation>
         <source>Тип потока - %1</source>
         <translation>Stream type - %1</translation>
     </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Query device</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Apply device</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>

@@ -2472,6 +2472,14 @@
         <source>Тип потока - %1</source>
         <translation>Тип потоку - %1</translation>
     </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Завантаження в пристрій</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>

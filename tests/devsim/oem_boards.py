@@ -15,6 +15,7 @@ Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), option
 "options": {"drop": ["Tuner 2 Settings"],   main-menu items left out
             "numbered": true,                 a single board naming its tuner "Tuner 1 Settings"
             "status": ["Signal   Locked"],    the status lines
+            "empty": ["Tuner 2 Settings"],    tuner menus listing nothing
             "chunk": 48}                      at most that many bytes per raw read
 {"cmd": "labels", "model": 577} answers {"labels": {"0": "enabled", ...}} (indices as text).
 """
@@ -106,8 +107,7 @@ def _tuner_menu(t, title, status):
          'min': 950000, 'max': 2150000},
         {'key': '2', 'label': t[9], 'type': 'typed', 'value': '0', 'unit': 'kHz',
          'min': 0, 'max': 20000000},
-        {'key': '3', 'label': t[10], 'type': 'typed', 'value': '1000', 'unit': 'kS/s',
-         'min': 1000, 'max': 45000},
+        {'key': '3', 'label': t[10], 'type': 'typed', 'value': '1000', 'unit': 'kS/s'},
         {'key': '4', 'label': t[11], 'type': 'choice', 'value': 'off', 'list': t[15],
          'choices': ['off', 'Vertical (13V)', 'Horizontal (18V)']},
         {'key': '5', 'label': t[12], 'type': 'choice', 'value': 'Off (Low)', 'list': t[16],
@@ -131,6 +131,8 @@ def _tuner_model(kind, options):
     menus = {}
     for n, name in enumerate(tuners):
         menus['tuner%d' % n] = _tuner_menu(t, name, status)
+        if name in options.get('empty', []):
+            menus['tuner%d' % n]['items'] = []
         main_items.append({'key': str(n + 2), 'label': name, 'type': 'menu',
                            'menu': 'tuner%d' % n})
     drop = options.get('drop', [])

@@ -5,6 +5,7 @@
 #include "device/model/firmware_updater.h"
 #include "device/params/io_param.h"
 #include "oem/oem_creators.h"
+#include "oem/tuner/tuner_actions.h"
 #include "oem/tuner/tuner_params.h"
 #include "oem/tuner/tuner_s2_info.h"
 #include "oem/tuner/tuner_strings.h"
@@ -204,6 +205,61 @@ private Q_SLOTS:
         QVERIFY(s.steps.at(3).refresh);
         QVERIFY(!s.steps.last().refresh);
         QCOMPARE(s.steps.last().optionTitle, QStringLiteral("Select Profile:"));
+    }
+
+    void menu_values_data()
+    {
+        QTest::addColumn<int>("power");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("defaults")
+            << 0 << QStringList{"Frequency=950000", "LO Frequency=0", "Profile=Broadcast",
+                                "Symbolrate=0", "LNB Power=off"};
+        QTest::newRow("18 V, tone, C")
+            << 2 << QStringList{"Frequency=950000", "LNB 22kHz Tone=On (High)",
+                                "LNB Power=Horizontal (18V)", "LNB Sat=C", "LO Frequency=0",
+                                "Profile=Broadcast", "Symbolrate=0"};
+    }
+    void menu_values()
+    {
+        QFETCH(int, power);
+        QFETCH(QStringList, items);
+        TunerParams set;
+        if (power) {
+            set.setLnbPower(power);
+            set.setLnbTone(true);
+            set.setDiseqc(3);
+        }
+        const auto map = tunerMenuValues(set, TunerS2DualStringSource());
+        QStringList got;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            got << it.key() + "=" + it.value();
+        got.sort();
+        items.sort();
+        QCOMPARE(got, items);
+        const TunerParams back = tunerParamsFromMenuValues(map, TunerS2DualStringSource());
+        QCOMPARE(back.lnbPower(), power);
+        QCOMPARE(back.diseqc(), power ? 3 : 0);
+    }
+
+    void action_sets()
+    {
+        TunerS2ReadAction read(QSharedPointer<const TextMenuStringSource>(new TunerS2DualStringSource),
+                               DeviceAction::Poll);
+        QCOMPARE(QByteArray(read.name()), QByteArray("tuner-s2-reader"));
+        QCOMPARE(QByteArray(TunerS2WriteAction(read.strings(), 128).name()),
+                 QByteArray("tuner-s2-writer"));
+        QVERIFY(!read.hasParams(0));
+        QCOMPARE(read.params(0).frequency(), 950000u);
+        TunerParams far;
+        far.setFrequency(100);
+        read.setParams(0, far);
+        QVERIFY(read.hasParams(0));
+        // The frequency rule of the set holds for a stored one.
+        QCOMPARE(read.params(0).frequency(), 950000u);
+        read.setStatus(1, "a");
+        read.setStatus(1, "b");
+        QCOMPARE(read.status(1), QStringLiteral("b"));
+        QCOMPARE(read.status(0), QString());
     }
 };
 
