@@ -23,6 +23,9 @@ QMap<QString, QString> tunerMenuValues(const TunerParams& params,
                                        const TextMenuStringSource& strings)
 {
     QMap<QString, QString> items = tunerParamsToMenu(params, strings);
+    // LO 0 was never read from the board: its own stays.
+    if (params.loFrequency() == 0)
+        items.remove(strings.paramName(TunerParams::LoFreq));
     if (params.lnbPower() == LnbPower::Off) {
         items.remove(strings.paramName(TunerParams::LnbTone));
         items.remove(strings.paramName(TunerParams::Diseqc));

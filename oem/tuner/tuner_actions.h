@@ -15,8 +15,8 @@ namespace TunerOem {
 // "tuner_<i>": the settings child holding tuner i's set (0-based).
 QString tunerNodeName(int tuner);
 
-// The items a tuner settings menu is written with: the six values, without tone and LNB input
-// when the power is off, and the profile "Broadcast".
+// The items a tuner settings menu is written with: the six values, without the LO when it is 0
+// and without tone and LNB input when the power is off, and the profile "Broadcast".
 QMap<QString, QString> tunerMenuValues(const TunerParams& params,
                                        const TextMenuStringSource& strings);
 // The set a tuner settings menu shows; what it cannot read keeps the defaults.
@@ -66,7 +66,7 @@ public:
 };
 
 // Runs a read (64) or write (128, 129) of the tuner menus labelled `tunerLabels` (index order)
-// under a modal progress dialog over the main window; 0x1F400C9 for anything else.
+// under a modal progress dialog over the main window; "not handled" for anything else.
 int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& tunerLabels);
 
 }  // namespace TunerOem

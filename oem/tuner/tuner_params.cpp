@@ -107,6 +107,13 @@ TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStrin
                 set.setFrequency(f.value());
             else
                 all = false;
+        } else if (is(label, TunerParams::LoFreq)) {
+            // Read back, so that a write after a poll keeps the board's LO.
+            TunerLoFrequency lo;
+            if (setParamFromMenuValue(value, lo))
+                set.setLoFrequency(lo.value());
+            else
+                all = false;
         } else if (is(label, TunerParams::SymbRate)) {
             IntParam s;
             if (setParamFromMenuValue(value, s))

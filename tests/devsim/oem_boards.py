@@ -16,6 +16,7 @@ Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), option
             "numbered": true,                 a single board naming its tuner "Tuner 1 Settings"
             "status": ["Signal   Locked"],    the status lines
             "empty": ["Tuner 2 Settings"],    tuner menus listing nothing
+            "lo": "9750000",                  the LO frequency every tuner starts with
             "chunk": 48}                      at most that many bytes per raw read
 {"cmd": "labels", "model": 577} answers {"labels": {"0": "enabled", ...}} (indices as text).
 """
@@ -100,12 +101,12 @@ def _items(names, info_label, info_lines):
     return items
 
 
-def _tuner_menu(t, title, status):
+def _tuner_menu(t, title, status, lo='0'):
     off_hides = {'label': t[11], 'value': 'off'}
     items = [
         {'key': '1', 'label': t[8], 'type': 'typed', 'value': '950000', 'unit': 'kHz',
          'min': 950000, 'max': 2150000},
-        {'key': '2', 'label': t[9], 'type': 'typed', 'value': '0', 'unit': 'kHz',
+        {'key': '2', 'label': t[9], 'type': 'typed', 'value': lo, 'unit': 'kHz',
          'min': 0, 'max': 20000000},
         {'key': '3', 'label': t[10], 'type': 'typed', 'value': '1000', 'unit': 'kS/s'},
         {'key': '4', 'label': t[11], 'type': 'choice', 'value': 'off', 'list': t[15],
@@ -130,7 +131,7 @@ def _tuner_model(kind, options):
     main_items = [{'key': '1', 'label': t[1], 'type': 'info', 'lines': ['Tuners ok']}]
     menus = {}
     for n, name in enumerate(tuners):
-        menus['tuner%d' % n] = _tuner_menu(t, name, status)
+        menus['tuner%d' % n] = _tuner_menu(t, name, status, str(options.get('lo', '0')))
         if name in options.get('empty', []):
             menus['tuner%d' % n]['items'] = []
         main_items.append({'key': str(n + 2), 'label': name, 'type': 'menu',

@@ -156,6 +156,23 @@ private Q_SLOTS:
                  QStringLiteral("Signal..............Locked\r\nLevel...............-45 dBm"));
     }
 
+    void poll_then_write_keeps_lo()
+    {
+        QVERIFY(plug(961, {{"lo", "9750000"}}));
+        addTuner(961);
+        TunerS2ReadAction read(tuner->createStringSource(), DeviceAction::Poll);
+        QCOMPARE(tuner->runAction(&read), 0);
+        QCOMPARE(read.params(0).loFrequency(), 9750000u);
+        TunerS2WriteAction write(tuner->createStringSource(), DeviceAction::Write);
+        write.setParams(0, read.params(0));
+        const QString before = keys();
+        QCOMPARE(tuner->runAction(&write), 0);
+        const QJsonObject v = board({{"cmd", "values"}}).value("values").toObject();
+        QCOMPARE(v.value("LO Frequency").toString(), QStringLiteral("9750000"));
+        // Only the profile changed: nothing typed.
+        QCOMPARE(keys().mid(before.size()), QStringLiteral("02" "71" "8" "0"));
+    }
+
     void write_on_leave_single()
     {
         QVERIFY(plug(961));

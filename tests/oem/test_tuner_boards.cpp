@@ -210,20 +210,24 @@ private Q_SLOTS:
     void menu_values_data()
     {
         QTest::addColumn<int>("power");
+        QTest::addColumn<uint>("lo");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("defaults")
-            << 0 << QStringList{"Frequency=950000", "LO Frequency=0", "Profile=Broadcast",
-                                "Symbolrate=0", "LNB Power=off"};
-        QTest::newRow("18 V, tone, C")
-            << 2 << QStringList{"Frequency=950000", "LNB 22kHz Tone=On (High)",
-                                "LNB Power=Horizontal (18V)", "LNB Sat=C", "LO Frequency=0",
-                                "Profile=Broadcast", "Symbolrate=0"};
+        QTest::newRow("defaults: no LO") << 0 << 0u
+                                         << QStringList{"Frequency=950000", "Profile=Broadcast",
+                                                        "Symbolrate=0", "LNB Power=off"};
+        QTest::newRow("18 V, tone, C, LO")
+            << 2 << 9750000u
+            << QStringList{"Frequency=950000", "LNB 22kHz Tone=On (High)",
+                           "LNB Power=Horizontal (18V)", "LNB Sat=C", "LO Frequency=9750000",
+                           "Profile=Broadcast", "Symbolrate=0"};
     }
     void menu_values()
     {
         QFETCH(int, power);
+        QFETCH(uint, lo);
         QFETCH(QStringList, items);
         TunerParams set;
+        set.setLoFrequency(lo);
         if (power) {
             set.setLnbPower(power);
             set.setLnbTone(true);
@@ -239,6 +243,25 @@ private Q_SLOTS:
         const TunerParams back = tunerParamsFromMenuValues(map, TunerS2DualStringSource());
         QCOMPARE(back.lnbPower(), power);
         QCOMPARE(back.diseqc(), power ? 3 : 0);
+        QCOMPARE(back.loFrequency(), lo);
+    }
+
+    void lo_read_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("lo");
+        QTest::newRow("with unit") << "9750000 kHz" << 9750000u;
+        QTest::newRow("above the range") << "13000001 kHz" << 0u;
+        QTest::newRow("no number") << "none" << 0u;
+    }
+    void lo_read()
+    {
+        QFETCH(QString, text);
+        QFETCH(uint, lo);
+        const TunerParams p = tunerParamsFromMenuValues({{"LO Frequency", text}, {"Symbolrate", "27500 kS/s"}},
+                                                        TunerS2SingleStringSource());
+        QCOMPARE(p.loFrequency(), lo);
+        QCOMPARE(p.symbolRate(), 27500);
     }
 
     void action_sets()
