@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TunerOem::TunerS2DualStringSource dual;
     const TunerOem::TunerS2SingleStringSource single;
     const TextMenuStringSource* sources[] = {&big, &small, &dual, &single};
-    const TextMenuStringSource& source = *sources[quint8(all.at(0)) & 3];
+    const int kind = quint8(all.at(0)) & 3;
+    const TextMenuStringSource& source = *sources[kind];
     MenuItemValues items;
     for (const QByteArray& line : all.mid(1).split('\n')) {
         const qsizetype tab = line.indexOf('\t');
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TunerOem::TunerParams tuner = TunerOem::tunerParamsFromMenu(items, source, &ok);
     if (!TunerOem::TunerFrequency::inRange(tuner.frequency()) ||
         !TunerOem::TunerLoFrequency::inRange(tuner.loFrequency()) ||
+        (kind < 2 && tuner.loFrequency() != 0) ||
         tuner.lnbPower() < 0 || tuner.lnbPower() > 2 || tuner.diseqc() < 0 || tuner.diseqc() > 4)
         __builtin_trap();
     (void)ModulatorOem::InputMode::fromMenuText(items.value(QStringLiteral("Mode")), source);
