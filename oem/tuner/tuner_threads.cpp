@@ -103,7 +103,8 @@ QString TunerS2TextThread::readStatus(DeviceCommandProcessor* protocol, char key
 
 void TunerS2TextThread::leaveMenu(DeviceCommandProcessor* protocol)
 {
-    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Завершение"));
+    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
+                                                "Завершение"));
     masterWriteRaw(*protocol, m_port, QByteArray("0"));
     int code = 0;
     const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
@@ -157,7 +158,8 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
                                                 const QString& tunerLabel,
                                                 const QString& showStatus, QString& status)
 {
-    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Чтение настроек тюнера"));
+    setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
+                                                "Чтение настроек тюнера"));
     masterWriteRaw(*protocol, m_port, QByteArray(1, key));
     int code = 0;
     const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
@@ -175,7 +177,8 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
     }
     status.clear();
     if (statusKey != 0) {
-        setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Получение информации о состоянии"));
+        setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
+                                                "Получение информации о состоянии"));
         status = readStatus(protocol, statusKey, tunerLabel);
     }
     leaveMenu(protocol);
@@ -243,7 +246,8 @@ QString TunerS2WriteThread::writeTunerMenu(DeviceCommandProcessor* protocol, cha
     masterWriteRaw(*protocol, m_port, QByteArray(1, key));
     const TextMenuEntries entries = readValue(protocol, m_port, tunerLabel, kMenuWaitMs);
     const char statusKey = textMenuEntryOfLabel(entries, showStatus).key;
-    const TextMenuScript steps = tunerWriteScript(tunerLabel, m_values.value(tunerLabel), *m_strings);
+    const TextMenuScript steps =
+        tunerWriteScript(tunerLabel, m_values.value(tunerLabel), *m_strings);
     setProgressRange(int(steps.steps.size()));
     setProgressValue(0);
     runScript(protocol, m_port, entries, steps, 0);
