@@ -1,9 +1,13 @@
 #include "device/io/serial_io.h"
+#include "device/model/firmware_updater.h"
 #include "oem/control/control_board.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
 #include "oem/textmenu/modulator_strings.h"
+#include "oem/tuner/tuner_actions.h"
+#include "oem/tuner/tuner_s2_info.h"
+#include "oem/tuner/tuner_strings.h"
 #include "oem/tuner_oem.h"
 
 namespace ModulatorOem {
@@ -73,6 +77,46 @@ IoParamMap TunerIoInfo::defaultSlaveIoParams(const QString& type, int port) cons
     return boardSlaveSerialParams(type, port);
 }
 
+QString TunerS2OemBase::tunerNodeName(int tuner) { return TunerOem::tunerNodeName(tuner); }
+
+int TunerS2OemBase::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled)
+        return base;
+    if (!TunerS2ActionBase::isTunerAction(action))
+        return DeviceActionResult::NotHandled;
+    auto* tunerAction = static_cast<TunerS2ActionBase*>(action);
+    // The action's own texts name the menus.
+    const auto strings = tunerAction->strings();
+    QStringList labels;
+    for (int i = 0; i < createInfo()->tunerCount(); ++i)
+        labels << strings->label(TunerLabels::Tuner1 + unsigned(i));
+    return runTunerAction(this, tunerAction, labels);
+}
+
+bool TunerS2OemBase::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    if (!TunerS2ActionBase::isTunerAction(action))
+        return false;
+    const int type = action->type();
+    if (type != DeviceAction::Poll && type != DeviceAction::Write &&
+        type != DeviceAction::WriteOnLeave)
+        return false;
+    const int code =
+        static_cast<TunerS2ActionBase*>(action)->storeParams(*this, createInfo()->tunerCount());
+    if (code == 0 && master())
+        master()->storeSlaves();
+    return false;
+}
+
+QSharedPointer<FirmwareUpdater> TunerS2OemBase::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
+}
+
 TunerS2DualBoardOem::TunerS2DualBoardOem(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
@@ -81,6 +125,16 @@ TunerS2DualBoardOem::TunerS2DualBoardOem(HardwareType type, quint32 serial, tree
 QString TunerS2DualBoardOem::classTypeName()
 {
     return Device::tr("Тюнер DVB-S/S2 двухканальный (OEM)");
+}
+
+QSharedPointer<TunerS2Info> TunerS2DualBoardOem::createInfo() const
+{
+    return QSharedPointer<TunerS2Info>(new TunerS2DualInfo);
+}
+
+QSharedPointer<TextMenuStringSource> TunerS2DualBoardOem::createStringSource() const
+{
+    return QSharedPointer<TextMenuStringSource>(new TunerS2DualStringSource);
 }
 
 TunerS2SingleBoardOem::TunerS2SingleBoardOem(HardwareType type, quint32 serial,
@@ -92,6 +146,16 @@ TunerS2SingleBoardOem::TunerS2SingleBoardOem(HardwareType type, quint32 serial,
 QString TunerS2SingleBoardOem::classTypeName()
 {
     return Device::tr("Тюнер DVB-S/S2 одноканальный (OEM)");
+}
+
+QSharedPointer<TunerS2Info> TunerS2SingleBoardOem::createInfo() const
+{
+    return QSharedPointer<TunerS2Info>(new TunerS2SingleInfo);
+}
+
+QSharedPointer<TextMenuStringSource> TunerS2SingleBoardOem::createStringSource() const
+{
+    return QSharedPointer<TextMenuStringSource>(new TunerS2SingleStringSource);
 }
 
 }  // namespace TunerOem
@@ -111,4 +175,5 @@ void registerTextMenuSources() { registerTextMenuSources(TextMenuStringSourceReg
 void registerTextMenuSources(TextMenuStringSourceRegistry& registry)
 {
     ModulatorOem::registerModulatorStringSources(registry);
+    TunerOem::registerTunerStringSources(registry);
 }

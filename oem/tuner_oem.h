@@ -2,6 +2,8 @@
 
 #include "device/model/device_creator.h"
 
+class TextMenuStringSource;
+
 namespace TunerOem {
 
 // Reached only behind a control board.
@@ -14,7 +16,25 @@ public:
     IoParamMap defaultSlaveIoParams(const QString& type, int port) const override;
 };
 
-class TunerS2DualBoardOem : public DeviceMixinFullT<TunerS2DualBoardOem>
+class TunerS2Info;
+
+// The tuner boards: each answers its capability table and its menu texts; the settings of
+// tuner i live in the child "tuner_<i>" of the settings node.
+class TunerS2OemBase : public Device
+{
+    Q_OBJECT
+public:
+    using Device::Device;
+    virtual QSharedPointer<TunerS2Info> createInfo() const = 0;
+    virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
+    static QString tunerNodeName(int tuner);
+    int runAction(DeviceAction* action) override;
+    bool actionFinished(DeviceAction* action, bool executed) override;
+    // No firmware can be loaded through the control board.
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+};
+
+class TunerS2DualBoardOem : public DeviceMixinFullT<TunerS2DualBoardOem, TunerS2OemBase>
 {
     Q_OBJECT
 public:
@@ -27,9 +47,12 @@ public:
     static const char* classTypeId() { return "tuner-oem"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return TunerIoInfo::create(); }
+    QSharedPointer<TunerS2Info> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
-class TunerS2SingleBoardOem : public DeviceMixinFullT<TunerS2SingleBoardOem>
+// Everything but its kind, texts and capabilities is the dual board's.
+class TunerS2SingleBoardOem : public DeviceMixinFullT<TunerS2SingleBoardOem, TunerS2DualBoardOem>
 {
     Q_OBJECT
 public:
@@ -42,6 +65,8 @@ public:
     static const char* classTypeId() { return "tuner-oem-1ch"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return TunerIoInfo::create(); }
+    QSharedPointer<TunerS2Info> createInfo() const override;
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
 class TunerS2DualBoardCreator : public DeviceCreatorT<TunerS2DualBoardOem, 641>

@@ -2701,6 +2701,14 @@ Widen the programme number range</translation>
         <source>Ошибка при открытии файла %1</source>
         <translation>Error opening file %1</translation>
     </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Query device</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Apply device</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -3358,6 +3366,18 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     <message>
         <source>Выберите канал DiSEqC!</source>
         <translation>Choose the DiSEqC channel!</translation>
+    </message>
+    <message>
+        <source>Завершение</source>
+        <translation>Finishing</translation>
+    </message>
+    <message>
+        <source>Чтение настроек тюнера</source>
+        <translation>Reading tuner settings</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Read status information</translation>
     </message>
 </context>
 <context>

@@ -2701,6 +2701,14 @@
         <source>Ошибка при открытии файла %1</source>
         <translation>Помилка відкриття файлу %1</translation>
     </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Завантаження в пристрій</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -3358,6 +3366,18 @@
     <message>
         <source>Выберите канал DiSEqC!</source>
         <translation>Виберіть канал DiSEqC!</translation>
+    </message>
+    <message>
+        <source>Завершение</source>
+        <translation>Завершення</translation>
+    </message>
+    <message>
+        <source>Чтение настроек тюнера</source>
+        <translation>Читання налаштувань тюнера</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Отримання інформації про стан</translation>
     </message>
 </context>
 <context>

@@ -241,6 +241,8 @@ TunerOem::TunerParams TunerLongSettingsWidget::params() const
             QCoreApplication::translate("TunerOem::TunerS2DualBoardOem", "Выберите канал DiSEqC!"),
                            m_ports.first());
     p.setDiseqc(port);
+    // No LO editor: the LO of the set last shown goes back, so a write keeps the board's.
+    p.setLoFrequency(m_baseline.loFrequency());
     return p;
 }
 

@@ -98,6 +98,9 @@ TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStrin
                 return v;
         return -1;
     };
+    // Only texts that give the LO an item of their own (the tuner boards') read it back.
+    const bool namesLo = source.paramName(TunerParams::LoFreq) !=
+                         source.TextMenuStringSource::paramName(TunerParams::LoFreq);
     for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
         const QString& label = it.key();
         const QString& value = it.value();
@@ -105,6 +108,13 @@ TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStrin
             TunerFrequency f;
             if (setParamFromMenuValue(value, f))
                 set.setFrequency(f.value());
+            else
+                all = false;
+        } else if (namesLo && is(label, TunerParams::LoFreq)) {
+            // Read back, so that a write after a poll keeps the board's LO.
+            TunerLoFrequency lo;
+            if (setParamFromMenuValue(value, lo))
+                set.setLoFrequency(lo.value());
             else
                 all = false;
         } else if (is(label, TunerParams::SymbRate)) {

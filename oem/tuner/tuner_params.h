@@ -72,7 +72,8 @@ public:
 // Menu label -> value text, one entry for each of the six ids.
 MenuItemValues tunerParamsToMenu(const TunerParams& params, const TextMenuStringSource& source);
 // The set read from a board's tuner screen; *ok true only for a non-empty map whose known
-// entries were all recognised. The LO frequency is never read from the menu.
+// entries were all recognised. The LO frequency is read only where the board's texts give it
+// an item of their own.
 TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStringSource& source,
                                 bool* ok = nullptr);
 

@@ -25,4 +25,11 @@ public:
     ValueRange symbolRateRange(int) const override { return {1000, 45000, ValueRange::Closed}; }
 };
 
+// The single board: one tuner with the dual board's ranges.
+class TunerS2SingleInfo : public TunerS2DualInfo
+{
+public:
+    int tunerCount() const override { return 1; }
+};
+
 }  // namespace TunerOem

@@ -123,6 +123,8 @@ class Port:
         if self.empty_reads > 0:
             self.empty_reads -= 1
             return b''
+        if self.board is not None and getattr(self.board, 'chunk', 0):
+            n = min(n, self.board.chunk)
         chunk = bytes(self.out[:n])
         del self.out[:n]
         return chunk
@@ -253,7 +255,8 @@ class ControlBoardDevice(V1Device):
             if 'menu' in req:
                 p.board = MenuBoard(req['menu'], p.out) if req['menu'] is not None else None
             if 'model' in req:
-                p.board = MenuBoard(oem_boards.model(int(req['model'])), p.out)
+                p.board = MenuBoard(oem_boards.model(int(req['model']), req.get('options')),
+                                    p.out)
             if 'user_data' in req:
                 p.user_data = bytes.fromhex(req['user_data'])
             if 'status' in req:

@@ -6,8 +6,19 @@ DVB-S/S2 board (769, main title and model word "Korvane"). Each prints its main 
 The label tables below are written from the boards' menu descriptions, independently of the
 program's tables; a test compares the two index by index.
 
-Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769); {"cmd": "labels", "model":
-577} answers {"labels": {"0": "enabled", ...}} (indices as text).
+The DVB-S/S2 tuner boards: the dual board (641, two tuners) and the single board (961, one),
+main title "Stv0900" listing "Status" and the tuner settings menus. A tuner menu shows its
+values in brackets; "LNB 22kHz Tone" and "LNB Sat" are hidden while "LNB Power" is "off";
+"Show Status" prints its name/value lines and the tuner menu again.
+
+Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), optionally with
+"options": {"drop": ["Tuner 2 Settings"],   main-menu items left out
+            "numbered": true,                 a single board naming its tuner "Tuner 1 Settings"
+            "status": ["Signal   Locked"],    the status lines
+            "empty": ["Tuner 2 Settings"],    tuner menus listing nothing
+            "lo": "9750000",                  the LO frequency every tuner starts with
+            "chunk": 48}                      at most that many bytes per raw read
+{"cmd": "labels", "model": 577} answers {"labels": {"0": "enabled", ...}} (indices as text).
 """
 
 UNKNOWN = 'unknown'
@@ -50,7 +61,26 @@ DVBSMOD_OWN = {
 }
 
 
+# The dual tuner board, by index; the single board differs in 2, 3, 5 and 6.
+TUNER_DUAL_LABELS = {
+    0: 'Stv0900', 1: 'Status', 2: 'Tuner 1 Settings', 3: 'Tuner 2 Settings', 4: 'Show Status',
+    5: 'Tuner 1 Status', 6: 'Tuner 2 Status', 7: 'Show Status', 8: 'Frequency',
+    9: 'LO Frequency', 10: 'Symbolrate', 11: 'LNB Power', 12: 'LNB 22kHz Tone', 13: 'LNB Sat',
+    14: 'Profile', 15: 'Select LNB Power:', 16: 'Select LNB 22kHz Tone:', 17: 'Select LNB Sat:',
+    18: 'Select Profile:', 21: 'Broadcast', 22: 'Expert',
+}
+TUNER_SINGLE_OWN = {2: 'Tuner Settings', 3: '', 5: 'Tuner Status', 6: ''}
+
+TUNER_STATUS = ['Signal   Locked', 'Level   -45 dBm', 'Lock Time   12   ms', 'Firmware 1.0']
+
+
 def labels(model):
+    if model == 641:
+        return dict(TUNER_DUAL_LABELS)
+    if model == 961:
+        out = dict(TUNER_DUAL_LABELS)
+        out.update(TUNER_SINGLE_OWN)
+        return out
     if model == 577:
         return dict(DVBS_LABELS)
     if model == 769:
@@ -71,8 +101,54 @@ def _items(names, info_label, info_lines):
     return items
 
 
-def model(kind):
+def _tuner_menu(t, title, status, lo='0'):
+    off_hides = {'label': t[11], 'value': 'off'}
+    items = [
+        {'key': '1', 'label': t[8], 'type': 'typed', 'value': '950000', 'unit': 'kHz',
+         'min': 950000, 'max': 2150000},
+        {'key': '2', 'label': t[9], 'type': 'typed', 'value': lo, 'unit': 'kHz',
+         'min': 0, 'max': 20000000},
+        {'key': '3', 'label': t[10], 'type': 'typed', 'value': '1000', 'unit': 'kS/s'},
+        {'key': '4', 'label': t[11], 'type': 'choice', 'value': 'off', 'list': t[15],
+         'choices': ['off', 'Vertical (13V)', 'Horizontal (18V)']},
+        {'key': '5', 'label': t[12], 'type': 'choice', 'value': 'Off (Low)', 'list': t[16],
+         'choices': ['Off (Low)', 'On (High)'], 'hidden_when': off_hides},
+        {'key': '6', 'label': t[13], 'type': 'choice', 'value': 'A', 'list': t[17],
+         'choices': ['A', 'B', 'C', 'D'], 'hidden_when': off_hides},
+        {'key': '7', 'label': t[14], 'type': 'choice', 'value': t[22], 'list': t[18],
+         'choices': [t[21], t[22]]},
+        {'key': '8', 'label': t[4], 'type': 'status', 'lines': list(status)},
+    ]
+    return {'title': title, 'items': items}
+
+
+def _tuner_model(kind, options):
+    t = labels(kind)
+    tuners = [t[2], t[3]] if kind == 641 else [t[2]]
+    if kind == 961 and options.get('numbered'):
+        tuners = [labels(641)[2]]
+    status = options.get('status', TUNER_STATUS)
+    main_items = [{'key': '1', 'label': t[1], 'type': 'info', 'lines': ['Tuners ok']}]
+    menus = {}
+    for n, name in enumerate(tuners):
+        menus['tuner%d' % n] = _tuner_menu(t, name, status, str(options.get('lo', '0')))
+        if name in options.get('empty', []):
+            menus['tuner%d' % n]['items'] = []
+        main_items.append({'key': str(n + 2), 'label': name, 'type': 'menu',
+                           'menu': 'tuner%d' % n})
+    drop = options.get('drop', [])
+    main_items = [i for i in main_items if i['label'] not in drop]
+    menus['main'] = {'title': t[0], 'header': ['*** DVB-S/S2 Tuner ***'], 'items': main_items}
+    spec = {'main': 'main', 'boot': ['Booting...'], 'menus': menus}
+    if 'chunk' in options:
+        spec['chunk'] = int(options['chunk'])
+    return spec
+
+
+def model(kind, options=None):
     """The menu spec (text_menu.py) of a board model."""
+    if kind in (641, 961):
+        return _tuner_model(kind, options or {})
     if kind == 577:
         t = labels(577)
         names = [t[6], t[7], t[8], t[9], t[10]]

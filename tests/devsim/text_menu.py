@@ -22,6 +22,11 @@ ITEM:
   {"key": "3", "label": "Product info", "type": "info", "lines": ["Model  XR-1"]}
   {"key": "4", "label": "Settings", "type": "menu", "menu": "settings"}
   {"key": "5", "label": "Exit", "type": "text"}        a line without value
+  {"key": "6", "label": "Show Status", "type": "status", "lines": ["Signal   Locked"]}
+                                          prints its label, the lines and the menu again
+  any item may carry "hidden_when": {"label": "LNB Power", "value": "off"}: left out of the
+  menu (and deaf to its key) while that item of the same menu has that value
+  "chunk": 48 beside "main": a raw read takes at most that many bytes
 Board control lines ({"cmd": "board", "port": 2, "request": {...}}):
   {"cmd": "keys"}     every byte received, as Latin-1 text, and the restart count
   {"cmd": "values"}   label -> value of every item
@@ -48,6 +53,7 @@ class MenuBoard:
         self.pending = None       # the item a list or an input belongs to
         self.typed = bytearray()
         self.frame_left = 0       # bytes of a framed packet still to skip
+        self.chunk = int(self.spec.get('chunk', 0))
 
     # -- what the control board asks -------------------------------------------------------
     def identity(self):
@@ -114,9 +120,19 @@ class MenuBoard:
             text += '>'
         self.emit(text)
 
+    def shown(self, items):
+        def visible(item):
+            rule = item.get('hidden_when')
+            if not rule:
+                return True
+            return not any(i['label'] == rule['label'] and i.get('value') == rule['value']
+                           for i in items)
+        return [i for i in items if visible(i)]
+
     def print_menu(self, before=()):
         m = self.menus().get(self.menu, {})
-        self.screen(m.get('title', ''), [self.item_line(i) for i in m.get('items', [])],
+        items = self.shown(m.get('items', []))
+        self.screen(m.get('title', ''), [self.item_line(i) for i in items],
                     list(before) + list(m.get('header', [])))
 
     def print_list(self, item):
@@ -125,7 +141,7 @@ class MenuBoard:
         self.screen(item.get('list', ''), lines)
 
     def find(self, key):
-        for item in self.menus().get(self.menu, {}).get('items', []):
+        for item in self.shown(self.menus().get(self.menu, {}).get('items', [])):
             if item['key'] == key:
                 return item
         return None
@@ -173,6 +189,10 @@ class MenuBoard:
             self.print_list(item)
         elif kind == 'info':
             self.emit(CRLF + ''.join(line + CRLF for line in item.get('lines', [])))
+            self.print_menu()
+        elif kind == 'status':
+            self.emit(CRLF + item['label'] + CRLF +
+                      ''.join(line + CRLF for line in item.get('lines', [])))
             self.print_menu()
         elif kind == 'menu':
             self.menu = item['menu']

@@ -1,10 +1,14 @@
 // Item values a modulator board's menu screens show, as the HF output and tuner conversions
-// read them. Input: lines "label\tvalue" (Latin-1); the first byte picks the board's texts.
-// Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a tuner screen).
+// read them, and the status lines of a tuner board's status screen. Input: lines
+// "label\tvalue" (Latin-1); the first byte picks the board's texts (two modulator boards, two
+// tuner boards). Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a
+// tuner screen).
 
 #include "oem/modulation/hf_output_params.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_params.h"
+#include "oem/tuner/tuner_strings.h"
+#include "oem/tuner/tuner_threads.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray all(reinterpret_cast<const char*>(data), qsizetype(size));
     const ModulatorOem::ModulatorDvbSStrings big;
     const ModulatorOem::ModulatorDvbSModStrings small;
-    const TextMenuStringSource& source =
-        (all.at(0) & 1) ? static_cast<const TextMenuStringSource&>(small) : big;
+    const TunerOem::TunerS2DualStringSource dual;
+    const TunerOem::TunerS2SingleStringSource single;
+    const TextMenuStringSource* sources[] = {&big, &small, &dual, &single};
+    const int kind = quint8(all.at(0)) & 3;
+    const TextMenuStringSource& source = *sources[kind];
     MenuItemValues items;
     for (const QByteArray& line : all.mid(1).split('\n')) {
         const qsizetype tab = line.indexOf('\t');
@@ -37,9 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (items.isEmpty() && ok)
         __builtin_trap();
     const TunerOem::TunerParams tuner = TunerOem::tunerParamsFromMenu(items, source, &ok);
-    if (!TunerOem::TunerFrequency::inRange(tuner.frequency()) || tuner.loFrequency() != 0 ||
+    if (!TunerOem::TunerFrequency::inRange(tuner.frequency()) ||
+        !TunerOem::TunerLoFrequency::inRange(tuner.loFrequency()) ||
+        (kind < 2 && tuner.loFrequency() != 0) ||
         tuner.lnbPower() < 0 || tuner.lnbPower() > 2 || tuner.diseqc() < 0 || tuner.diseqc() > 4)
         __builtin_trap();
     (void)ModulatorOem::InputMode::fromMenuText(items.value(QStringLiteral("Mode")), source);
+    // The same bytes as a status screen: every line kept is a name, dots and a value.
+    const QString screen = QString::fromLatin1(all.mid(1));
+    const QString status = TunerOem::statusLines(screen, QStringLiteral("Show Status"),
+                                                 QStringLiteral("Tuner 1 Settings"));
+    if (!status.isEmpty() && screen.indexOf(QStringLiteral("Show Status")) < 0)
+        __builtin_trap();
     return 0;
 }

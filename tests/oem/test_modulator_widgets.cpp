@@ -288,6 +288,22 @@ private Q_SLOTS:
         QCOMPARE(tunerWidgetText(w.params()), QStringLiteral("1200000 0 27500 0 0 1"));
     }
 
+    void long_tuner_keeps_lo()
+    {
+        TunerOemUi::TunerLongSettingsWidget w;
+        w.setFrequencyRange({950000, 2150000, 3});
+        w.setSymbolRateRange({1000, 45000, 3});
+        TunerParams read = tunerSet(1200000, 27500, 1, true, 2);
+        read.setLoFrequency(9750000);
+        w.setParams(read);
+        QCOMPARE(w.params().loFrequency(), 9750000u);
+        QVERIFY(!w.isEdited());
+        w.portButton(3)->click();
+        QVERIFY(w.isEdited());
+        w.portButton(2)->click();
+        QVERIFY(!w.isEdited());
+    }
+
     void long_tuner_hidden_group()
     {
         TunerOemUi::TunerLongSettingsWidget w;
