@@ -1,10 +1,12 @@
-// Item values a modulator board's menu screens show, as the HF output and tuner conversions
-// read them, and the status lines of a tuner board's status screen. Input: lines
-// "label\tvalue" (Latin-1); the first byte picks the board's texts (two modulator boards, two
+// Item values a modulator board's menu screens show, as the HF output, tuner and modulation
+// conversions read them, and the status lines of a tuner board's status screen. Input: lines
+// "label	value" (Latin-1); the first byte picks the board's texts (two modulator boards, two
 // tuner boards). Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a
-// tuner screen).
+// tuner screen, a modulator screen).
 
+#include "core/tree_text.h"
 #include "oem/modulation/hf_output_params.h"
+#include "oem/modulation/modulation_params.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_params.h"
 #include "oem/tuner/tuner_strings.h"
@@ -48,6 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !TunerOem::TunerLoFrequency::inRange(tuner.loFrequency()) ||
         (kind < 2 && tuner.loFrequency() != 0) ||
         tuner.lnbPower() < 0 || tuner.lnbPower() > 2 || tuner.diseqc() < 0 || tuner.diseqc() > 4)
+        __builtin_trap();
+    // Never a null set, only the three standards or none, and it prints what it read.
+    const Modulation::ModulationParamsPtr mod =
+        Modulation::ModulationParams::fromMenuValues(items, source);
+    if (!mod || mod->modulation() < 0 || mod->modulation() > 3)
+        __builtin_trap();
+    const Modulation::ModulationParamsPtr again =
+        Modulation::ModulationParams::fromMenuValues(mod->menuValues(source), source);
+    if (mod->modulation() != 0 && *again != *mod)
+        __builtin_trap();
+    tree_node* node = mod->toNode();
+    const Modulation::ModulationParamsPtr stored = Modulation::ModulationParams::createFromNode(node);
+    tree_free(node);
+    if (!stored || *stored != *mod)
         __builtin_trap();
     (void)ModulatorOem::InputMode::fromMenuText(items.value(QStringLiteral("Mode")), source);
     // The same bytes as a status screen: every line kept is a name, dots and a value.
