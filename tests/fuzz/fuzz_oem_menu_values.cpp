@@ -1,6 +1,6 @@
 // Item values a modulator board's menu screens show, as the HF output, tuner and modulation
 // conversions read them, and the status lines of a tuner board's status screen. Input: lines
-// "label	value" (Latin-1); the first byte picks the board's texts (two modulator boards, two
+// "label\tvalue" (Latin-1); the first byte picks the board's texts (two modulator boards, two
 // tuner boards). Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a
 // tuner screen, a modulator screen).
 
