@@ -3000,20 +3000,6 @@
     </message>
 </context>
 <context>
-    <name>Streaming::ServicesDownloadThread</name>
-    <message>
-        <source>Чтение списка программ</source>
-        <translation>Читання списку програм</translation>
-    </message>
-</context>
-<context>
-    <name>Streaming::ServicesUploadThread</name>
-    <message>
-        <source>Загрузка списка программ</source>
-        <translation>Завантаження списку програм</translation>
-    </message>
-</context>
-<context>
     <name>StreamingParams</name>
     <message>
         <source>Значение "%1" * "%2" должно быть в диапазоне [2..100]</source>

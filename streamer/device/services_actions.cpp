@@ -12,8 +12,8 @@
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
+#include "muxer/device/tmuxer_threads.h"
 #include "output/tree/dvb_output_tree.h"
-#include "streamer/device/services_transfer.h"
 
 namespace Streaming {
 
@@ -77,7 +77,7 @@ int WriteServicesAction::send(quint32 serial, const QByteArray& bytes)
                                             .arg(kMaxServicesSize));
         return hek_err::DATA_TOO_LONG;
     }
-    ServicesUploadThread thread(serial, bytes);
+    tmuxer_write_services_thread thread(serial, bytes);
     if (runDialog(&thread, tr("Загрузка списка программ")))
         return 0;
     const int code = thread.errorCode();
@@ -119,11 +119,11 @@ int WriteServicesAction::store(Device* device, bool succeeded)
 
 int ReadServicesAction::download(quint32 serial)
 {
-    ServicesDownloadThread thread(serial);
+    tmuxer_read_services_thread thread(serial);
     // The dialog has shown the thread's error; the framework takes this code as a cancel.
     if (!runDialog(&thread, tr("Чтение списка программ")))
         return hek_err::CANCELLED;
-    return loadDocument(thread.document());
+    return loadDocument(thread.services_data());
 }
 
 int ReadServicesAction::loadDocument(const QByteArray& bytes)

@@ -1,6 +1,7 @@
 // The simulated streamer: its programme list to and from it (commands 81 and 85) with the packed
 // form checked by Python's gzip, the size limit, refusals, device errors and broken documents;
-// its clock from the common page and its flash archived from the firmware page.
+// its clock from the common page, a firmware file of its type loaded into its flash and the
+// flash archived from the firmware page.
 #include <QtTest>
 
 #include <QRandomGenerator>
@@ -10,6 +11,9 @@
 #include "core/error_codes.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
+#include "device/firmware/device_firmware_thread.h"
+#include "device/firmware/firmware_file.h"
+#include "device/io/sleep.h"
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "streamer/device/services_actions.h"
@@ -22,6 +26,7 @@
 #include "streamer/tree/streamer_output_tree.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
+#include "support/firmware_files.h"
 #include "support/pyrun.h"
 #include "streamer_fixtures.h"
 
@@ -301,6 +306,32 @@ private Q_SLOTS:
         QFileInfo archive(path);
         QVERIFY(archive.exists());
         QVERIFY(archive.size() > 65536);
+    }
+
+    // A file of type 193 (Python's struct and crcmod) lands whole at flash offset 0.
+    void firmwareLoaded()
+    {
+        QVERIFY(m_sim.commandOk({{"cmd", "flash"}, {"size", 3 * 4096}, {"seed", 3}}));
+        TestSupport::PrSpec spec;
+        spec.serial = kSerial;
+        spec.type = kType;
+        spec.size = 4096 + 500;
+        FirmwareFile file;
+        QVERIFY(file.parse(TestSupport::makePr(spec)));
+        // The restart pause is skipped.
+        struct : DeviceClock {
+            void sleepMs(int) override {}
+        } clock;
+        ScopedDeviceClock scope(&clock);
+        DeviceFirmwareThread thread(m_device, &file);
+        thread.start();
+        QVERIFY(thread.wait(60000));
+        QCOMPARE(thread.errorCode(), 0);
+        const QByteArray image = QByteArray::fromHex(
+            m_sim.command({{"cmd", "flash"}, {"dump", true}}).value("data").toString().toLatin1());
+        QCOMPARE(image.size(), 3 * 4096);
+        QCOMPARE(image.left(file.data.size()), file.data);
+        QCOMPARE(m_sim.requestCount(202), 1);
     }
 
     void brokenDownloads_data()
