@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 void tepg_event_text::clear()
 {
     language = 0;
@@ -169,16 +171,19 @@ QList<tepg_event_text>::const_iterator tepg_event::find_text(uint32_t language) 
 void tepg_event::normalize_texts(bool keep_own)
 {
     QList<tepg_event_text> kept;
-    QSet<uint32_t> taken;
+    // A handful of languages at most: a walk over the kept sets beats a hash.
+    const auto taken = [&kept](uint32_t language) {
+        return std::any_of(kept.cbegin(), kept.cend(),
+                           [language](const tepg_event_text& t) { return t.language == language; });
+    };
     tepg_event_text donor;
     bool have_donor = false;
     for (const tepg_event_text& original : texts) {
         tepg_event_text set = original;
         set.unique_items();
-        if (set.is_empty() || taken.contains(set.language))
+        if (set.is_empty() || taken(set.language))
             continue;
         if (!set.title.isEmpty()) {
-            taken.insert(set.language);
             kept.append(set);
         } else {
             donor = set;
@@ -195,6 +200,8 @@ void tepg_event::normalize_texts(bool keep_own)
                 set.items = donor.items;
         }
     }
+    // Every loaded event keeps its list: no spare room.
+    kept.squeeze();
     texts = kept;
 }
 

@@ -158,12 +158,18 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         channel.internal_id = counter;
         for (tepg_event* e : it.value()) {
             if (const Epg::tepg_event_load_info* info = e->load_info.get()) {
-                const QString d = e->ident_text();
+                // Named only when it holds a record: building the text costs more than the rest.
+                QString named;
+                const auto d = [&]() -> const QString& {
+                    if (named.isNull())
+                        named = e->ident_text();
+                    return named;
+                };
                 report.total_size += int(info->image_size);
                 const auto raise = [&d](int& value, QString& description, uint32_t candidate) {
                     if (candidate > uint32_t(value)) {
                         value = int(candidate);
-                        description = d;
+                        description = d();
                     }
                 };
                 raise(report.largest_programme, report.largest_programme_description, info->image_size);
@@ -173,16 +179,16 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
                 raise(report.largest_items, report.largest_items_description, info->max_item);
                 if (e->duration < uint32_t(report.shortest_duration)) {
                     report.shortest_duration = int(e->duration);
-                    report.shortest_description = d;
+                    report.shortest_description = d();
                 }
                 raise(report.longest_duration, report.longest_description, e->duration);
                 if (tepg_base::is_earlier(e->start, report.earliest_start)) {
                     report.earliest_start = e->start;
-                    report.earliest_description = d;
+                    report.earliest_description = d();
                 }
                 if (tepg_base::is_later(e->start, report.latest_start)) {
                     report.latest_start = e->start;
-                    report.latest_description = d;
+                    report.latest_description = d();
                 }
             }
             e->load_info.reset();

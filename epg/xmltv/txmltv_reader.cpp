@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t tag_tv[] = u"tv";
@@ -137,13 +139,13 @@ int digits_value(QStringView s)
 QString start_channel_text(const tepg_xmltv_event_load_info& info)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\"")
-        .arg(QStringLiteral("start"), info.start, QStringLiteral("channel"), info.channel);
+        .arg(QStringLiteral("start"), info.start(), QStringLiteral("channel"), info.channel);
 }
 
 QString start_stop_channel_text(const tepg_xmltv_event_load_info& info)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\" %5=\"%6\"")
-        .arg(QStringLiteral("start"), info.start, QStringLiteral("stop"), info.stop,
+        .arg(QStringLiteral("start"), info.start(), QStringLiteral("stop"), info.stop(),
              QStringLiteral("channel"), info.channel);
 }
 
@@ -171,25 +173,34 @@ uint32_t three_letter_language(const QString& text)
     return result;
 }
 
+bool has_non_space(QStringView text)
+{
+    for (QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+
 bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int kind,
-                       const QString& raw, QStringView lang, const Epg::tepg_load_options& options,
-                       tepg_from_file_report& report, QString* error)
+                       const QString& raw, uint32_t language, tepg_from_file_report& report,
+                       const Epg::tepg_load_options& options, QString* error)
 {
     const uint32_t limit = kind == txmltv_reader::kind_title       ? options.title_limit
                            : kind == txmltv_reader::kind_sub_title ? options.sub_title_limit
                                                                    : options.annotation_limit;
     const QString text = tepg_base::truncate_text(raw, int(limit));
-    if (text.trimmed().isEmpty())
+    if (!has_non_space(text))
         return true;
+    // Held by every programme until the import ends: an exact copy, not the grown buffer.
     if (kind == txmltv_reader::kind_title && info.name.isEmpty())
-        info.name = text;
-    uint32_t language = 0;
-    txmltv_reader::read_lang(lang, kind, options, &language);
+        info.name = QString(text.constData(), text.size());
 
     QString coded = text;
-    coded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    coded.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-    coded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (coded.contains(QLatin1Char('\r'))) {
+        coded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        coded.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+        coded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     QByteArray bytes;
     int used = 0, pos = 0;
     char32_t bad = 0;
@@ -198,6 +209,8 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
         event.bad_char_text(c, error);
         return false;
     }
+    // The encoder leaves room for three bytes a character; the event keeps the bytes.
+    bytes.squeeze();
     if (used == dvb_cp_id_utf16 || used == dvb_cp_id_utf8) {
         const QString what = kind == txmltv_reader::kind_title       ? txmltv_reader::tr("название")
                              : kind == txmltv_reader::kind_sub_title ? QStringLiteral("sub-title")
@@ -225,15 +238,49 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
 
 }  // namespace
 
+QString tepg_xmltv_event_load_info::start() const
+{
+    return QString::fromUtf8(QByteArrayView(times).first(stop_at));
+}
+
+QString tepg_xmltv_event_load_info::stop() const
+{
+    return QString::fromUtf8(QByteArrayView(times).sliced(stop_at));
+}
+
+void tepg_xmltv_event_load_info::set_times(QStringView start, QStringView stop)
+{
+    const auto ascii = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(start) && ascii(stop)) {
+        // Time texts are plain ASCII: copied without a conversion.
+        times = QByteArray(start.size() + stop.size(), Qt::Uninitialized);
+        char* p = times.data();
+        for (QChar c : start)
+            *p++ = char(c.unicode());
+        for (QChar c : stop)
+            *p++ = char(c.unicode());
+        stop_at = int(start.size());
+        return;
+    }
+    const QByteArray first = start.toUtf8();
+    const QByteArray second = stop.toUtf8();
+    times = QByteArray(first.size() + second.size(), Qt::Uninitialized);
+    std::copy(first.cbegin(), first.cend(), times.begin());
+    std::copy(second.cbegin(), second.cend(), times.begin() + first.size());
+    stop_at = int(first.size());
+}
+
 QString tepg_xmltv_event_load_info::source_text() const
 {
     QString out;
     if (!name.isEmpty())
         out += QStringLiteral("\"%1\" ").arg(name);
-    if (!start.isEmpty())
-        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), start);
-    if (!stop.isEmpty())
-        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("stop"), stop);
+    if (const QString s = start(); !s.isEmpty())
+        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), s);
+    if (const QString s = stop(); !s.isEmpty())
+        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("stop"), s);
     if (!channel.isEmpty())
         out += QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), channel);
     return out;
@@ -371,27 +418,33 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
 
     if (!attributes.hasAttribute(attr_channel))
         return refuse(missing.arg(QStringLiteral("channel"), QStringLiteral("programme")));
-    info->channel = attributes.value(attr_channel).toString();
+    // Programmes of one channel mostly follow each other: they share its id text.
+    thread_local QString last_channel;
+    if (const QStringView channel = attributes.value(attr_channel); channel != last_channel)
+        last_channel = channel.toString();
+    info->channel = last_channel;
     if (info->channel.isEmpty())
         return refuse(tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
                           .arg(info->channel, QStringLiteral("channel")));
 
     if (!attributes.hasAttribute(attr_start))
         return refuse(missing.arg(QStringLiteral("start"), QStringLiteral("programme")));
-    info->start = attributes.value(attr_start).toString();
+    const QString start_text = attributes.value(attr_start).toString();
     dvb_time start{0, 0};
     QString message;
-    if (!read_time(info->start, &start, &message))
+    if (!read_time(start_text, &start, &message))
         return refuse(message);
 
     uint32_t duration = 0;
     if (!attributes.hasAttribute(attr_stop)) {
         if (!options.automatic_durations)
             return refuse(missing.arg(QStringLiteral("stop"), QStringLiteral("programme")));
+        info->set_times(start_text, QStringView());
     } else {
-        info->stop = attributes.value(attr_stop).toString();
+        const QString stop_text = attributes.value(attr_stop).toString();
+        info->set_times(start_text, stop_text);
         dvb_time stop{0, 0};
-        if (!read_time(info->stop, &stop, &message))
+        if (!read_time(stop_text, &stop, &message))
             return refuse(message);
         dvb_interval diff{};
         if (!dvbtime_diff(&stop, &start, &diff))
@@ -430,13 +483,16 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
             xml.skipCurrentElement();
             continue;
         }
-        const QString lang = xml.attributes().value(attr_lang).toString();
+        // The language first: reading the text moves the reader off the attributes.
+        uint32_t language = 0;
+        read_lang(xml.attributes().value(attr_lang), kind, options, &language);
         const QString text = element_text(xml);
-        if (!read_text_element(*event, *own, kind, text, lang, options, report, error)) {
+        if (!read_text_element(*event, *own, kind, text, language, report, options, error)) {
             skip_parent(xml);
             return nullptr;
         }
     }
+    event->texts.squeeze();
     return event.release();
 }
 
@@ -450,18 +506,20 @@ bool txmltv_reader::read_time(const QString& text, dvb_time* out, QString* error
                         .arg(text, QString::fromLatin1(dvbtime_format_date(tepg_base::first_valid_day, first)),
                              QString::fromLatin1(dvbtime_format_date(tepg_base::last_valid_day, last))));
     };
-    QList<QStringView> parts;
+    // At most a stamp and a zone; a third word refuses.
+    QStringView parts[3];
+    int count = 0;
     const QStringView all(text);
-    for (qsizetype i = 0; i < all.size();) {
+    for (qsizetype i = 0; i < all.size() && count < 3;) {
         while (i < all.size() && all[i].isSpace())
             ++i;
         const qsizetype begin = i;
         while (i < all.size() && !all[i].isSpace())
             ++i;
         if (i > begin)
-            parts.append(all.mid(begin, i - begin));
+            parts[count++] = all.mid(begin, i - begin);
     }
-    if (parts.isEmpty() || parts.size() > 2)
+    if (count == 0 || count > 2)
         return refuse();
     const QStringView stamp = parts[0];
     const int n = int(stamp.size());
@@ -477,7 +535,7 @@ bool txmltv_reader::read_time(const QString& text, dvb_time* out, QString* error
         hour > 23 || minute > 59 || second > 59)
         return refuse();
     int64_t offset = 0;
-    if (parts.size() == 2 && !read_zone(parts[1], &offset))
+    if (count == 2 && !read_zone(parts[1], &offset))
         return refuse();
     dvb_time t{dvbtime_date_to_day(unsigned(day), unsigned(month), unsigned(year)),
                uint32_t((hour * 3600 + minute * 60 + second) * 1000)};
@@ -494,18 +552,18 @@ bool txmltv_reader::read_time(const QString& text, dvb_time* out, QString* error
 
 bool txmltv_reader::read_zone(QStringView text, int64_t* offset_ms)
 {
-    const QString zone = text.trimmed().toString().toUpper();
+    const QStringView zone = text.trimmed();
     if (zone.isEmpty())
         return false;
     if (zone[0].isLetter()) {
         const auto& map = zone_map();
-        const auto it = map.constFind(zone);
+        const auto it = map.constFind(zone.toString().toUpper());
         if (it == map.constEnd())
             return false;
         *offset_ms = *it;
         return true;
     }
-    QStringView rest(zone);
+    QStringView rest = zone;
     bool negative = false;
     if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
         negative = rest.startsWith(u'-');
@@ -525,8 +583,26 @@ bool txmltv_reader::read_zone(QStringView text, int64_t* offset_ms)
 bool txmltv_reader::read_lang(QStringView lang, int kind, const Epg::tepg_load_options& options,
                               uint32_t* code)
 {
-    const QString text = lang.toString().simplified();
+    // Short ASCII codes are looked up once per thread; the tables do not change while loading.
+    uint64_t key = 0;
+    const bool cached = lang.size() <= 7 && std::all_of(lang.begin(), lang.end(), [](QChar c) {
+        return c.unicode() > 0 && c.unicode() < 0x80;
+    });
+    thread_local QHash<uint64_t, uint32_t> cache;
     uint32_t result = 0;
+    if (cached) {
+        for (QChar c : lang)
+            key = key << 8 | c.unicode();
+        key |= uint64_t(lang.size()) << 56;
+        if (const auto it = cache.constFind(key); it != cache.constEnd()) {
+            result = *it;
+            if (result == 0 && kind == kind_title)
+                result = options.default_language;
+            *code = result;
+            return true;
+        }
+    }
+    const QString text = lang.toString().simplified();
     if (text.size() == 2) {
         bool found = false;
         const tiso_639& entry = tiso_639::name_by_alt_code(text, &found);
@@ -534,6 +610,8 @@ bool txmltv_reader::read_lang(QStringView lang, int kind, const Epg::tepg_load_o
     } else if (text.size() == 3) {
         result = three_letter_language(text);
     }
+    if (cached)
+        cache.insert(key, result);
     if (result == 0 && kind == kind_title)
         result = options.default_language;
     *code = result;

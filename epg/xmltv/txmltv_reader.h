@@ -27,10 +27,18 @@ class tepg_xmltv_event_load_info : public Epg::tepg_event_load_info
 public:
     QString source_text() const override;
 
+    QString start() const;
+    QString stop() const;
+    void set_times(QStringView start, QStringView stop);
+
     QString name;
-    QString start;
-    QString stop;
-    QString channel;
+    QString channel;  // shared by the programmes of one channel
+
+private:
+    // Start and stop in one UTF-8 buffer, split at stop_at: every programme holds one while
+    // the file loads.
+    QByteArray times;
+    int stop_at = 0;
 };
 
 // Reads an XMLTV file into the EPG source table in one streaming pass: document order is kept,
