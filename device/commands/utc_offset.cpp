@@ -142,6 +142,15 @@ QList<UtcOffset> UtcOffset::namedOffsets()
     return out;
 }
 
+QList<std::pair<QString, int>> UtcOffset::zoneRows()
+{
+    QList<std::pair<QString, int>> out;
+    out.reserve(qsizetype(std::size(kZones)));
+    for (const Zone& z : kZones)
+        out.append({QString::fromLatin1(z.name), UtcOffset(QString(), z.hours, z.minutes, 0).seconds()});
+    return out;
+}
+
 QList<int> UtcOffset::distinctOffsets()
 {
     QList<int> out;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+#include <utility>
+
 // A signed offset from UTC as the clock editors show it: a sign and a magnitude below one day,
 // or not set. The name is kept with the value and shown nowhere.
 class UtcOffset
@@ -39,6 +41,9 @@ public:
 
     // The built-in zone table (abbreviation, offset), sorted by offset.
     static QList<UtcOffset> namedOffsets();
+    // The built-in zone table in its own order, as (abbreviation, seconds); a name that stands
+    // twice has both rows.
+    static QList<std::pair<QString, int>> zoneRows();
     // Each offset of the table once, ascending.
     static QList<int> distinctOffsets();
 

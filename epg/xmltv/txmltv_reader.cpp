@@ -1,5 +1,6 @@
 #include "epg/xmltv/txmltv_reader.h"
 
+#include "device/commands/utc_offset.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -74,47 +75,13 @@ void skip_parent(QXmlStreamReader& xml)
     xml.skipCurrentElement();
 }
 
-struct zone_row
-{
-    const char* name;
-    int hours;
-    int minutes;
-};
-
-// Later rows win over earlier rows of the same name.
-constexpr zone_row zone_rows[] = {
-    {"ACDT", 10, 30}, {"ACST", 9, 30},  {"ACT", 8, 0},    {"ADT", -3, 0},   {"AEDT", 11, 0},
-    {"AEST", 10, 0},  {"AFT", 4, 30},   {"AKDT", -8, 0},  {"AKST", -9, 0},  {"AMST", 5, 0},
-    {"AMT", 4, 0},    {"ART", -3, 0},   {"AST", -4, 0},   {"AWDT", 9, 0},   {"AWST", 8, 0},
-    {"AZOST", -1, 0}, {"AZT", 4, 0},    {"BDT", 8, 0},    {"BIOT", 6, 0},   {"BIT", -12, 0},
-    {"BOT", -4, 0},   {"BRT", -3, 0},   {"BST", 1, 0},    {"BTT", 6, 0},    {"CAT", 2, 0},
-    {"CCT", 6, 30},   {"CDT", -5, 0},   {"CEDT", 2, 0},   {"CEST", 2, 0},   {"CET", 1, 0},
-    {"CHAST", 12, 45}, {"CIST", -8, 0}, {"CKT", -10, 0},  {"CLST", -3, 0},  {"CLT", -4, 0},
-    {"COST", -4, 0},  {"COT", -5, 0},   {"CST", -6, 0},   {"CVT", -1, 0},   {"CXT", 7, 0},
-    {"CHST", 10, 0},  {"DFT", 1, 0},    {"EAST", -6, 0},  {"EAT", 3, 0},    {"ECT", -4, 0},
-    {"EDT", -4, 0},   {"EEDT", 3, 0},   {"EEST", 3, 0},   {"EET", 2, 0},    {"EST", -5, 0},
-    {"FJT", 12, 0},   {"FKST", -4, 0},  {"GALT", -6, 0},  {"GET", 4, 0},    {"GFT", -3, 0},
-    {"GILT", 12, 0},  {"GIT", -9, 0},   {"GMT", 0, 0},    {"GST", -2, 0},   {"GYT", -4, 0},
-    {"HADT", -9, 0},  {"HAST", -10, 0}, {"HKT", 8, 0},    {"HMT", 5, 0},    {"HST", -10, 0},
-    {"IRKT", 8, 0},   {"IRST", 3, 30},  {"IST", 2, 0},    {"JST", 9, 0},    {"KRAT", 7, 0},
-    {"KST", 9, 0},    {"LHST", 10, 30}, {"LINT", 14, 0},  {"MAGT", 11, 0},  {"MDT", -6, 0},
-    {"MIT", -9, -30}, {"MSD", 4, 0},    {"MSK", 3, 0},    {"MST", 8, 0},    {"MUT", 4, 0},
-    {"NDT", -2, -30}, {"NFT", 11, 30},  {"NPT", 5, 45},   {"NST", -3, -30}, {"NT", -3, -30},
-    {"OMST", 6, 0},   {"PDT", -7, 0},   {"PETT", 12, 0},  {"PHOT", 13, 0},  {"PKT", 5, 0},
-    {"PST", -8, 0},   {"PST", 8, 0},    {"RET", 4, 0},    {"SAMT", 4, 0},   {"SAST", 2, 0},
-    {"SBT", 11, 0},   {"SCT", 4, 0},    {"SLT", 5, 30},   {"SST", 8, 0},    {"TAHT", -10, 0},
-    {"THA", 7, 0},    {"UTC", 0, 0},    {"UYST", -2, 0},  {"UYT", -3, 0},   {"VET", -4, -30},
-    {"VLAT", 10, 0},  {"WAT", 1, 0},    {"WEDT", 1, 0},   {"WEST", 1, 0},   {"WET", 0, 0},
-    {"YAKT", 9, 0},   {"YEKT", 5, 0},
-};
-static_assert(std::size(zone_rows) == 112);
-
 const QHash<QString, int64_t>& zone_map()
 {
     static const QHash<QString, int64_t> map = [] {
         QHash<QString, int64_t> m;
-        for (const zone_row& r : zone_rows)
-            m.insert(QString::fromLatin1(r.name), (int64_t(r.hours) * 60 + r.minutes) * 60000);
+        // Later rows win over earlier rows of the same name.
+        for (const auto& [name, seconds] : UtcOffset::zoneRows())
+            m.insert(name, int64_t(seconds) * 1000);
         return m;
     }();
     return map;
