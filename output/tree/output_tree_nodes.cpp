@@ -568,8 +568,9 @@ int OutputProgrammeItem::loadNode(const tree_node* node)
     p.pn = uint16_t(mapHex(map, nn::pn));
     p.utf8_src_name = map.value(nn::utf8_src_name);
     const auto pid = [&map](const char* key) {
+        // No PID beyond 13 bits: cut to 16 bits it would come back as another PID, or as 0.
         const uint32_t v = mapHex(map, key);
-        return v == 0 ? uint16_t(dvb_null_pid) : uint16_t(v);
+        return v == 0 || v > dvb_null_pid ? uint16_t(dvb_null_pid) : uint16_t(v);
     };
     p.ipcr_p = pid(nn::ipcr_p);
     p.pcr_p = pid(nn::pcr_p);

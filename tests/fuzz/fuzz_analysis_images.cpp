@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_support.h"
 #include "analysis/images/image_entries.h"
 #include "analysis/images/list_images.h"
 #include "dvb/names/dvb_ca_names.h"
@@ -38,11 +39,8 @@ void check(bool ok, int consumed, int size, bool empty)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qargc = 1;
-    static char* qargv[] = {(*argv)[0], nullptr};
     (void)argc;
-    new QApplication(qargc, qargv);
+    FuzzSupport::startApplication(argv);
     dvb_ca_names_init();
     dvb_cp_create_all();
     return 0;

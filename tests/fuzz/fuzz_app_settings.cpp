@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "app/startup/app_settings.h"
 #include "core/tree_text.h"
 
@@ -31,11 +32,8 @@ std::string settingsText(AppSettings& s)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qargc = 1;
-    static char* qargv[] = {(*argv)[0], nullptr};
     (void)argc;
-    new QApplication(qargc, qargv);
+    FuzzSupport::startApplication(argv);
     g_settings = new AppSettings;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "core/tree_text.h"
 #include "output/model/output_records.h"
 #include "output/s_remapping_params.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-std::string line(const tree_node* n)
-{
-    char* t = tree_to_text(n, TREE_WRITE_NO_INDENT, nullptr);
-    std::string out(t ? t : "");
-    std::free(t);
-    return out;
-}
+using FuzzSupport::line;
 
 // What is saved loads back to the same node.
 template <typename Record>

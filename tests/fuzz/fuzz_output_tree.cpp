@@ -7,29 +7,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "core/tree_text.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
 
-namespace {
-
-std::string line(const tree_node* n)
-{
-    char* t = tree_to_text(n, TREE_WRITE_NO_INDENT, nullptr);
-    std::string out(t ? t : "");
-    std::free(t);
-    return out;
-}
-
-}  // namespace
+using FuzzSupport::line;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qargc = 1;
-    static char* qargv[] = {(*argv)[0], nullptr};
     (void)argc;
-    new QApplication(qargc, qargv);
+    FuzzSupport::startApplication(argv);
     using namespace Streaming;
     ProtocolParamsFactory& f = ProtocolParamsFactory::instance();
     registerStreamingCreators(f);
