@@ -167,13 +167,12 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
     TextMenuEntries entries;
     if (!parseTextMenuScreen(screen, tunerLabel, &entries))
         throwBadMenuReply(screen);
+    // The status item is found as the write finds it, whatever its case.
+    const char statusKey = textMenuEntryOfLabel(entries, showStatus).key;
     TunerMenuItems items;
-    char statusKey = 0;
     for (const TextMenuEntry& e : entries) {
-        if (e.label != showStatus)
+        if (statusKey == 0 || e.key != statusKey)
             items.insert(e.label, e.value);
-        else if (statusKey == 0)
-            statusKey = e.key;
     }
     status.clear();
     if (statusKey != 0) {

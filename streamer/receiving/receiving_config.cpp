@@ -121,11 +121,7 @@ void ProtocolParams2ReadThread::work(DeviceCommandProcessor* processor, bool)
             return;
         GetReceivingConfig2Cmd command(port);
         processor->executeRead(command);
-        auto at = m_results.find(port);
-        if (at != m_results.end())
-            *at = command.params();
-        else
-            m_results.insert(port, command.params());
+        m_results.insert(port, command.params());
         setProgressValue(++progress);
     }
 }
@@ -137,11 +133,7 @@ ProtocolParams2WriteThread::ProtocolParams2WriteThread(Device* device, QObject* 
 
 void ProtocolParams2WriteThread::setParams(quint8 port, const ProtocolParams2& params)
 {
-    auto at = m_params.find(port);
-    if (at != m_params.end())
-        *at = params;
-    else
-        m_params.insert(port, params);
+    m_params.insert(port, params);
     setProgressRange(int(m_params.size()) + 1);
 }
 

@@ -83,7 +83,8 @@ void ProtocolParamsReadCmd::parseReply(const QByteArray& reply)
     const uint8_t port = r.get_u8();
     const uint32_t marker = r.get_u32();
     const int header = r.get_u8();
-    if (port != m_port || marker != kIpParamsMarker || reply.size() < header + 3)
+    if (port != m_port || marker != kIpParamsMarker || header < kBareHeader ||
+        reply.size() < header + 3)
         raiseBadReply();
     QByteArray extra;
     if (header > kBareHeader) {
