@@ -14,9 +14,6 @@ class TextMenuStringSource;
 
 namespace ModulatorOem {
 
-// Menu sections of the text-menu boards.
-enum MenuSection { StatusSection = 0, InputSection = 1, HfSection = 2, ModulatorSection = 3 };
-
 // A read or write request of a text-menu modulator page: the sections, the sets written or
 // read, and the status text the board collects.
 class ModulatorStrActionBase : public DeviceAction

@@ -52,6 +52,10 @@ public:
     static constexpr bool kIsMaster = false;
 
     ModulatorDvbSBoardOEM(HardwareType type, quint32 serial, tree_node* settings);
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    QList<DevicePage*> createPages(QWidget* parent) override;
+    int runAction(DeviceAction* action) override;
+    bool actionFinished(DeviceAction* action, bool executed) override;
 
     static const char* classTypeId() { return "modulator-dvb-s-oem"; }
     static QString classTypeName();
@@ -69,6 +73,10 @@ public:
     static constexpr bool kIsMaster = false;
 
     ModulatorDvbSModBoardOEM(HardwareType type, quint32 serial, tree_node* settings);
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    QList<DevicePage*> createPages(QWidget* parent) override;
+    int runAction(DeviceAction* action) override;
+    bool actionFinished(DeviceAction* action, bool executed) override;
 
     static const char* classTypeId() { return "modulator-dvb-s-mod-oem"; }
     static QString classTypeName();

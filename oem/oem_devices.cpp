@@ -3,6 +3,10 @@
 #include "oem/control/control_board.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_oem.h"
+#include "oem/modulator_s_menu.h"
+#include "oem/modulator_text_actions.h"
+#include "oem/pages/modulator_placeholder_pages.h"
+#include "oem/textmenu/modulator_s_threads.h"
 #include "oem/oem_creators.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_actions.h"
@@ -22,10 +26,68 @@ IoParamMap ModulatorDvbS2IoInfo::defaultIoParams(const QString& type) const
     return boardLocalSerialParams(type);
 }
 
+namespace {
+
+// The DVB-S/S2/T board's walks and translations.
+const ModulatorTextWalks& dvbSWalks()
+{
+    static const ModulatorTextWalks walks{
+        [](Device* board, Device* master, QSharedPointer<const TextMenuStringSource> strings)
+            -> ModulatorTextProcessThread* {
+            return new ModulatorSReadThread(board, master, std::move(strings), false);
+        },
+        [](Device* board, Device* master, QSharedPointer<const TextMenuStringSource> strings)
+            -> ModulatorTextProcessThread* {
+            return new ModulatorSWriteThread(board, master, std::move(strings), false);
+        },
+        modulatorSParamsFromMenu, modulatorSParamsToMenu};
+    return walks;
+}
+
+// The small board's menus are not walked yet: its actions are not handled.
+const ModulatorTextWalks& dvbSModWalks()
+{
+    static const ModulatorTextWalks walks;
+    return walks;
+}
+
+QList<DevicePage*> textBoardPages(Device* board, const char* modulationKey, QWidget* parent)
+{
+    return {new ModulatorOemUi::ModulatorInputPlaceholderPage(board, parent),
+            new ModulatorOemUi::ModulatorModulationPlaceholderPage(modulationKey, board, parent)};
+}
+
+}  // namespace
+
 ModulatorDvbSBoardOEM::ModulatorDvbSBoardOEM(HardwareType type, quint32 serial,
                                              tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
+}
+
+QSharedPointer<FirmwareUpdater> ModulatorDvbSBoardOEM::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
+}
+
+QList<DevicePage*> ModulatorDvbSBoardOEM::createPages(QWidget* parent)
+{
+    return textBoardPages(this, "modulator-s-page", parent);
+}
+
+int ModulatorDvbSBoardOEM::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled)
+        return base;
+    return runModulatorTextAction(this, action, dvbSWalks());
+}
+
+bool ModulatorDvbSBoardOEM::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    return modulatorTextActionFinished(this, action);
 }
 
 QString ModulatorDvbSBoardOEM::classTypeName() { return Device::tr("Модулятор DVB-S/S2/T (OEM)"); }
@@ -44,6 +106,31 @@ ModulatorDvbSModBoardOEM::ModulatorDvbSModBoardOEM(HardwareType type, quint32 se
                                                    tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
+}
+
+QSharedPointer<FirmwareUpdater> ModulatorDvbSModBoardOEM::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
+}
+
+QList<DevicePage*> ModulatorDvbSModBoardOEM::createPages(QWidget* parent)
+{
+    return textBoardPages(this, "modulator-s-mod-page", parent);
+}
+
+int ModulatorDvbSModBoardOEM::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled)
+        return base;
+    return runModulatorTextAction(this, action, dvbSModWalks());
+}
+
+bool ModulatorDvbSModBoardOEM::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    return modulatorTextActionFinished(this, action);
 }
 
 QString ModulatorDvbSModBoardOEM::classTypeName()

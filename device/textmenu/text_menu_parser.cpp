@@ -87,6 +87,14 @@ QString textMenuValueOfKey(const TextMenuEntries& entries, char key)
     return {};
 }
 
+QString textMenuLabelOfKey(const TextMenuEntries& entries, char key)
+{
+    for (const TextMenuEntry& e : entries)
+        if (e.key == key)
+            return e.label;
+    return {};
+}
+
 TextMenuEntry textMenuEntryOfLabel(const TextMenuEntries& entries, const QString& label)
 {
     for (const TextMenuEntry& e : entries)

@@ -29,6 +29,7 @@ bool parseTextMenuScreen(const QString& screen, const QString& title, TextMenuEn
 // Lookups take the first match in screen order; labels compare without regard to case.
 char textMenuKeyOfLabel(const TextMenuEntries& entries, const QString& label);
 QString textMenuValueOfKey(const TextMenuEntries& entries, char key);
+QString textMenuLabelOfKey(const TextMenuEntries& entries, char key);
 TextMenuEntry textMenuEntryOfLabel(const TextMenuEntries& entries, const QString& label);
 
 // Throw the bad-reply DetailedException (BAD_REPLY). The dump's detail is "<message>:\n" and

@@ -1,6 +1,7 @@
 #include "device/textmenu/text_menu_worker_thread.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
@@ -10,6 +11,7 @@
 #include "device/commands/master_port_commands.h"
 #include "device/io/serial_io.h"
 #include "device/io/sleep.h"
+#include "device/model/device.h"
 #include "device/textmenu/text_menu_port_reader.h"
 
 namespace {
@@ -75,6 +77,19 @@ TextMenuWorkerThread::~TextMenuWorkerThread()
     m_log.close();
 }
 
+bool TextMenuWorkerThread::quietOnStop(const std::function<void()>& menuWalk)
+{
+    try {
+        menuWalk();
+    } catch (...) {
+        // A stop cuts the reads short; what fails after it is no fault of the board.
+        if (isStopRequested())
+            return false;
+        throw;
+    }
+    return !isStopRequested();
+}
+
 void TextMenuWorkerThread::throwNoReply()
 {
     throw CodeException(deviceErrorText(hek_err::NO_REPLY), hek_err::NO_REPLY);
@@ -93,13 +108,9 @@ void TextMenuWorkerThread::throwInvalidParams()
 
 bool TextMenuWorkerThread::typedValueAcceptable(const QString& value, const TextMenuStep* step)
 {
-    if (value.isEmpty())
+    static const QRegularExpression number(QStringLiteral("\\A-?[0-9]+(\\.[0-9]+)?\\z"));
+    if (!number.match(value).hasMatch())
         return false;
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u > 0xFF)
-            return false;
-    }
     if (step && step->hasRange) {
         bool ok = false;
         const qint64 number = value.toLongLong(&ok, 10);
@@ -153,9 +164,29 @@ void TextMenuWorkerThread::openSessionLog(const QString& name)
     writeSessionLog('\n' + QByteArray(kLogSeparatorWidth, '=') + '\n');
 }
 
+quint8 TextMenuWorkerThread::slavePort(const Device* slave) const
+{
+    const Device::SlaveMap slaves = m_device ? m_device->slaves() : Device::SlaveMap{};
+    for (auto it = slaves.constBegin(); it != slaves.constEnd(); ++it) {
+        if (it.value() == slave && it.key() >= 0 && it.key() <= 0xFF)
+            return quint8(it.key());
+    }
+    throwInvalidParams();
+}
+
+void TextMenuWorkerThread::maskSessionLog(const QString& marker)
+{
+    if (m_logMasked)
+        return;
+    writeSessionLog('\n' + marker.toLatin1() + '\n');
+    m_logMasked = true;
+}
+
+void TextMenuWorkerThread::unmaskSessionLog() { m_logMasked = false; }
+
 void TextMenuWorkerThread::writeSessionLog(const QByteArray& bytes)
 {
-    if (!m_log.isOpen() || bytes.isEmpty())
+    if (!m_log.isOpen() || bytes.isEmpty() || m_logMasked)
         return;
     QByteArray scrambled = bytes;
     for (char& b : scrambled)
@@ -165,7 +196,7 @@ void TextMenuWorkerThread::writeSessionLog(const QByteArray& bytes)
 
 TextMenuPortReader TextMenuWorkerThread::reader(DeviceCommandProcessor* protocol, quint8 port)
 {
-    TextMenuPortReader r{protocol, port, [this] { return isStopRequested(); },
+    TextMenuPortReader r{protocol, port, [this] { return !m_inStep && isStopRequested(); },
                          [this](const QByteArray& bytes) { writeSessionLog(bytes); }};
     return r;
 }
@@ -342,9 +373,17 @@ int TextMenuWorkerThread::runScript(DeviceCommandProcessor* protocol, quint8 por
 {
     TextMenuEntries current = entries;
     for (const TextMenuStep& step : script.steps) {
+        if (isStopRequested())
+            break;
         const TextMenuEntry entry = textMenuEntryOfLabel(current, step.label);
         if (!entry.isValid())
             continue;
+        struct StepScope
+        {
+            bool& flag;
+            explicit StepScope(bool& f) : flag(f) { flag = true; }
+            ~StepScope() { flag = false; }
+        } scope(m_inStep);
         if (step.typed) {
             const QStringList words = valueWords(entry.value);
             if (!words.isEmpty() && words.first() != step.value) {

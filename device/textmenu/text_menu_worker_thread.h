@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "core/error_codes.h"
 #include "device/io/io_param_map.h"
 #include "device/threads/dev_progress_thread.h"
@@ -67,6 +69,10 @@ public:
                    bool useValue, quint16 value, int progressBase);
     void openSessionLog(const QString& name);
     void writeSessionLog(const QByteArray& bytes);
+    // Screens that may show secrets stay out of the log: until unmasked, the log gets this
+    // one marker line instead of what the board sends.
+    void maskSessionLog(const QString& marker);
+    void unmaskSessionLog();
     QString sessionLogPath() const { return m_log.fileName(); }
 
     QString readRaw(DeviceCommandProcessor* protocol, quint8 port, int count, int timeLimit,
@@ -90,13 +96,20 @@ public:
     int runScript(DeviceCommandProcessor* protocol, quint8 port, const TextMenuEntries& entries,
                   const TextMenuScript& script, int progress);
 
+    // Runs a part of a walk; false when a stop was requested, a failure it caused dropped.
+    bool quietOnStop(const std::function<void()>& menuWalk);
+
     [[noreturn]] static void throwNoReply();
     [[noreturn]] static void throwSetValueFailed(const QString& label);
     [[noreturn]] static void throwInvalidParams();
 
-    // A typed value goes out as Latin-1 followed by CR: it must be printable (no control byte
-    // that the menu would take as a key) and, with a range, a number within it.
+    // A typed value goes out as keystrokes followed by CR: only a decimal number (optional
+    // minus, optional fraction) is sent, and with a range one within it.
     static bool typedValueAcceptable(const QString& value, const TextMenuStep* step = nullptr);
+
+    // The port of the master under which the slave is registered; throws the invalid
+    // parameters error when it is under none.
+    quint8 slavePort(const Device* slave) const;
 
 private:
     void sendKey(DeviceCommandProcessor* protocol, quint8 port, char key);
@@ -106,4 +119,7 @@ private:
                      int timeout, TextMenuEntries& entries);
 
     QFile m_log;
+    bool m_logMasked = false;
+    // Inside a script step a stop waits for the step's end, so that no prompt is left open.
+    bool m_inStep = false;
 };

@@ -10,6 +10,18 @@ bool setParamFromMenuValue(const QString& value, IoParam& param)
     return !words.isEmpty() && param.fromString(words.first());
 }
 
+void readMenuChoice(const QString& value, const QStringList& texts, Qt::CaseSensitivity cs,
+                    bool& all, const std::function<void(int)>& apply)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        if (value.compare(texts.at(i), cs) == 0) {
+            apply(i);
+            return;
+        }
+    }
+    all = false;
+}
+
 namespace ModulatorOem {
 
 namespace {
@@ -180,55 +192,30 @@ HfOutputParams hfOutputParamsFromMenu(const MenuItemValues& items,
             *ok = false;
         return set;
     }
-    // A two-valued item: false, true, or not recognised.
-    const auto choice = [&source](const QString& value, unsigned off, unsigned on) -> int {
-        if (sameLabel(value, source.label(off)))
-            return 0;
-        if (sameLabel(value, source.label(on)))
-            return 1;
-        return -1;
+    // Two-valued items: false, then true; their texts compare without regard to case.
+    const auto choice = [&source](unsigned off, unsigned on) {
+        return QStringList{source.label(off), source.label(on)};
     };
     bool all = true;
     for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
         const QString& label = it.key();
         const QString& value = it.value();
-        if (sameLabel(label, source.label(OutputFrequency))) {
-            OutFrequency f;
-            if (setParamFromMenuValue(value, f))
-                set.setFrequency(f.value());
-            else
-                all = false;
-        } else if (sameLabel(label, source.label(LoFrequencyItem))) {
-            ModulatorOem::LoFrequency f;
-            if (setParamFromMenuValue(value, f))
-                set.setLoFrequency(f.value());
-            else
-                all = false;
-        } else if (sameLabel(label, source.label(Attenuation))) {
-            IntParam a;
-            if (setParamFromMenuValue(value, a))
-                set.setAttenuation(a.value());
-            else
-                all = false;
-        } else if (sameLabel(label, source.label(Spectrum))) {
-            const int v = choice(value, SpectrumNormal, SpectrumInverse);
-            if (v >= 0)
-                set.setSpectrumInverted(v == 1);
-            else
-                all = false;
-        } else if (sameLabel(label, source.label(CarrierOnly))) {
-            const int v = choice(value, Disabled, Enabled);
-            if (v >= 0)
-                set.setCarrierOnly(v == 1);
-            else
-                all = false;
-        } else if (sameLabel(label, source.label(OutputSwitch))) {
-            const int v = choice(value, OutputOff, OutputOn);
-            if (v >= 0)
-                set.setOutputEnabled(v == 1);
-            else
-                all = false;
-        }
+        if (sameLabel(label, source.label(OutputFrequency)))
+            readMenuNumber<OutFrequency>(value, all, [&](uint f) { set.setFrequency(f); });
+        else if (sameLabel(label, source.label(LoFrequencyItem)))
+            readMenuNumber<ModulatorOem::LoFrequency>(value, all,
+                                                      [&](uint f) { set.setLoFrequency(f); });
+        else if (sameLabel(label, source.label(Attenuation)))
+            readMenuNumber<IntParam>(value, all, [&](int a) { set.setAttenuation(a); });
+        else if (sameLabel(label, source.label(Spectrum)))
+            readMenuChoice(value, choice(SpectrumNormal, SpectrumInverse), Qt::CaseInsensitive,
+                           all, [&](int on) { set.setSpectrumInverted(on == 1); });
+        else if (sameLabel(label, source.label(CarrierOnly)))
+            readMenuChoice(value, choice(Disabled, Enabled), Qt::CaseInsensitive, all,
+                           [&](int on) { set.setCarrierOnly(on == 1); });
+        else if (sameLabel(label, source.label(OutputSwitch)))
+            readMenuChoice(value, choice(OutputOff, OutputOn), Qt::CaseInsensitive, all,
+                           [&](int on) { set.setOutputEnabled(on == 1); });
     }
     if (ok)
         *ok = all;

@@ -10,8 +10,7 @@
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/textmenu/text_menu_string_source.h"
-#include "gui_base/app_window.h"
-#include "gui_base/progress_dialog.h"
+#include "oem/control/board_worker_dialog.h"
 #include "oem/tuner/tuner_strings.h"
 #include "oem/tuner/tuner_threads.h"
 
@@ -97,22 +96,6 @@ bool TunerS2ActionBase::isTunerAction(const DeviceAction* action)
                       std::strcmp(action->name(), TunerS2WriteAction::kName) == 0);
 }
 
-namespace {
-
-// Runs the worker modally over the main window; true when it finished without failure.
-bool runModal(ProgressThread* thread, const QString& title)
-{
-    QWidget* window = AppWindow::get();
-    ProgressDialog dialog(thread, title, window);
-    if (window)
-        dialog.center_over(window);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    thread->wait();
-    return accepted;
-}
-
-}  // namespace
-
 int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& tunerLabels)
 {
     if (!TunerS2ActionBase::isTunerAction(action))
@@ -123,7 +106,7 @@ int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& 
         TunerS2ReadThread thread(board, board->master(), strings, false);
         for (const QString& label : tunerLabels)
             thread.requestRead(label);
-        if (!runModal(&thread, QCoreApplication::translate("QObject", "Опрос устройства")))
+        if (!runBoardWorker(&thread, QCoreApplication::translate("QObject", "Опрос устройства")))
             return DeviceActionResult::Cancelled;
         const int code = thread.errorCode();
         if (code != 0)
@@ -142,7 +125,7 @@ int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& 
         TunerS2WriteThread thread(board, board->master(), strings, false);
         for (int i = 0; i < tunerLabels.size(); ++i)
             thread.setWriteValues(tunerLabels.at(i), tunerMenuValues(action->params(i), *strings));
-        if (!runModal(&thread, QCoreApplication::translate("QObject", "Загрузка устройства")))
+        if (!runBoardWorker(&thread, QCoreApplication::translate("QObject", "Загрузка устройства")))
             return DeviceActionResult::Cancelled;
         for (int i = 0; i < tunerLabels.size(); ++i)
             action->setStatus(i, thread.status(tunerLabels.at(i)));

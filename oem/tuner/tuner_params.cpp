@@ -91,12 +91,12 @@ TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStrin
     const auto is = [&source](const QString& label, int id) {
         return label.compare(source.paramName(id), Qt::CaseInsensitive) == 0;
     };
-    // The value whose menu text equals `text` exactly, or -1.
-    const auto valueOfText = [&source](int id, const QString& text, int first, int last) {
+    // The menu texts of the values first..last; the board's value texts compare exactly.
+    const auto texts = [&source](int id, int first, int last) {
+        QStringList out;
         for (int v = first; v <= last; ++v)
-            if (text == source.valueText(id, IntParam(v)))
-                return v;
-        return -1;
+            out << source.valueText(id, IntParam(v));
+        return out;
     };
     // Only texts that give the LO an item of their own (the tuner boards') read it back.
     const bool namesLo = source.paramName(TunerParams::LoFreq) !=
@@ -105,43 +105,23 @@ TunerParams tunerParamsFromMenu(const MenuItemValues& items, const TextMenuStrin
         const QString& label = it.key();
         const QString& value = it.value();
         if (is(label, TunerParams::Freq)) {
-            TunerFrequency f;
-            if (setParamFromMenuValue(value, f))
-                set.setFrequency(f.value());
-            else
-                all = false;
+            readMenuNumber<TunerFrequency>(value, all, [&](uint f) { set.setFrequency(f); });
         } else if (namesLo && is(label, TunerParams::LoFreq)) {
             // Read back, so that a write after a poll keeps the board's LO.
-            TunerLoFrequency lo;
-            if (setParamFromMenuValue(value, lo))
-                set.setLoFrequency(lo.value());
-            else
-                all = false;
+            readMenuNumber<TunerLoFrequency>(value, all, [&](uint f) { set.setLoFrequency(f); });
         } else if (is(label, TunerParams::SymbRate)) {
-            IntParam s;
-            if (setParamFromMenuValue(value, s))
-                set.setSymbolRate(s.value());
-            else
-                all = false;
+            readMenuNumber<IntParam>(value, all, [&](int s) { set.setSymbolRate(s); });
         } else if (is(label, TunerParams::LnbPwr)) {
-            const int v = valueOfText(TunerParams::LnbPwr, value, 0, 2);
-            if (v >= 0)
-                set.setLnbPower(v);
-            else
-                all = false;
+            readMenuChoice(value, texts(TunerParams::LnbPwr, 0, 2), Qt::CaseSensitive, all,
+                           [&](int v) { set.setLnbPower(v); });
         } else if (is(label, TunerParams::LnbTone)) {
-            if (value == source.valueText(TunerParams::LnbTone, BoolParam(false)))
-                set.setLnbTone(false);
-            else if (value == source.valueText(TunerParams::LnbTone, BoolParam(true)))
-                set.setLnbTone(true);
-            else
-                all = false;
+            const QStringList tone{source.valueText(TunerParams::LnbTone, BoolParam(false)),
+                                   source.valueText(TunerParams::LnbTone, BoolParam(true))};
+            readMenuChoice(value, tone, Qt::CaseSensitive, all,
+                           [&](int on) { set.setLnbTone(on == 1); });
         } else if (is(label, TunerParams::Diseqc)) {
-            const int v = valueOfText(TunerParams::Diseqc, value, 1, 4);
-            if (v >= 0)
-                set.setDiseqc(v);
-            else
-                all = false;
+            readMenuChoice(value, texts(TunerParams::Diseqc, 1, 4), Qt::CaseSensitive, all,
+                           [&](int v) { set.setDiseqc(v + 1); });
         }
     }
     if (ok)

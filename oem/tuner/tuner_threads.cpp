@@ -57,19 +57,6 @@ QString TunerS2TextThread::status(const QString& tunerLabel) const
 
 QString TunerS2TextThread::label(unsigned index) const { return m_strings->label(index); }
 
-bool TunerS2TextThread::quietOnStop(const std::function<void()>& menuWalk)
-{
-    try {
-        menuWalk();
-    } catch (...) {
-        // A stop cuts the reads short; what fails after it is no fault of the board.
-        if (isStopRequested())
-            return false;
-        throw;
-    }
-    return !isStopRequested();
-}
-
 std::optional<QMap<QString, char>> TunerS2TextThread::openMainMenu(
     DeviceCommandProcessor* protocol, const QList<QString>& wanted, int progressBase)
 {

@@ -53,8 +53,6 @@ protected:
     // Back to the main menu.
     void leaveMenu(DeviceCommandProcessor* protocol);
     QString label(unsigned index) const;
-    // Runs one tuner menu's walk; false when a stop was requested, its failure then dropped.
-    bool quietOnStop(const std::function<void()>& menuWalk);
 
     Device* m_tuner = nullptr;
     QSharedPointer<const TextMenuStringSource> m_strings;

@@ -11,6 +11,13 @@ main title "Stv0900" listing "Status" and the tuner settings menus. A tuner menu
 values in brackets; "LNB 22kHz Tone" and "LNB Sat" are hidden while "LNB Power" is "off";
 "Show Status" prints its name/value lines and the tuner menu again.
 
+The DVB-S/S2/T board (577) carries its settings menus: Status, Input 1 Settings with Tuner
+Settings, HF Output Settings and Modulator Settings, whose key-2 item opens the modulation
+menu (items by standard), with PSI Settings and BISS Settings below it. "0" goes up one level.
+Its options: "drop": ["Tuner Settings", "mod/Mode"] items left out (everywhere, or in that
+menu), "start": "std" the menu the board stands in, "main_title_in": "mod" a menu whose
+header holds the main title.
+
 Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), optionally with
 "options": {"drop": ["Tuner 2 Settings"],   main-menu items left out
             "numbered": true,                 a single board naming its tuner "Tuner 1 Settings"
@@ -145,18 +152,118 @@ def _tuner_model(kind, options):
     return spec
 
 
+# The status screen of the DVB-S/S2/T board: headings and "name   value" lines.
+DVBS_STATUS = ['Input 1', '   Mode   Tuner', '   Status   Locked', '   Bitrate   38.01 Mbit/s',
+               '   Errors   0', 'Output', '   Bitrate   38.01 Mbit/s',
+               '   Stuffing   0.52 Mbit/s', '   Status   On air', 'Temperature',
+               '   Bitrate   41 C']
+
+S2 = ['DVB-S2']
+SAT = ['DVB-S', 'DVB-S2']
+TERR = ['DVB-T']
+
+
+def _choice(key, label, value, title, choices, **extra):
+    item = {'key': key, 'label': label, 'type': 'choice', 'value': value, 'list': title,
+            'choices': choices}
+    item.update(extra)
+    return item
+
+
+def _typed(key, label, value, unit, **extra):
+    item = {'key': key, 'label': label, 'type': 'typed', 'value': value, 'unit': unit}
+    item.update(extra)
+    return item
+
+
+def _when(values):
+    return {'shown_when': {'label': 'Standard', 'values': values}}
+
+
+def _dvbs_model(options):
+    t = labels(577)
+    info = ['%s  %s' % (t[76], '00577'), '%s  %s' % (t[77], 'Mar 03 2011'),
+            '%s  %s' % (t[78], t[79])]
+    off_hides = {'hidden_when': {'label': t[28], 'value': 'off'}}
+    menus = {
+        'main': {'title': t[5], 'header': ['*** DVB-S/S2/T Modulator ***'], 'items': [
+            {'key': '1', 'label': t[6], 'type': 'status', 'lines': list(DVBS_STATUS)},
+            {'key': '2', 'label': t[7], 'type': 'menu', 'menu': 'input1'},
+            {'key': '3', 'label': t[8], 'type': 'text'},
+            {'key': '4', 'label': t[9], 'type': 'menu', 'menu': 'hf'},
+            {'key': '5', 'label': t[10], 'type': 'menu', 'menu': 'mod'},
+            {'key': '6', 'label': t[75], 'type': 'info', 'lines': info}]},
+        'input1': {'title': t[7], 'items': [
+            _choice('1', t[16], t[19], t[17], [t[18], t[19], t[20]]),
+            _choice('2', t[21], t[24], t[22], [t[23], t[24]]),
+            {'key': '3', 'label': t[11], 'type': 'menu', 'menu': 'tuner'}]},
+        'tuner': {'title': t[11], 'parent': 'input1', 'items': [
+            _typed('1', t[25], '1200000', 'kHz', min=950000, max=2150000),
+            _typed('2', t[27], '27500', 'kS/s', min=1000, max=45000),
+            _choice('3', t[28], '13V', t[31], ['off', '13V', '18V']),
+            _choice('4', t[29], 'off', t[32], ['off', 'on'], **off_hides),
+            _choice('5', t[30], 'A', t[33], ['A', 'B', 'C', 'D'], **off_hides)]},
+        'hf': {'title': t[9], 'items': [
+            _choice('1', t[34], 'DVB-S2', t[38], ['DVB-T', 'DVB-S2']),
+            _typed('2', t[26], '0', 'kHz'),
+            _typed('3', t[35], '1550000', 'kHz', min=65000, max=33010000),
+            _typed('4', t[36], '0', 'dB', min=0, max=36),
+            _choice('5', t[40], t[42], t[41], [t[42], t[43]]),
+            _choice('6', t[37], t[47], t[39], [t[46], t[47]]),
+            _choice('7', t[44], t[46], t[45], [t[46], t[47]])]},
+        'mod': {'title': t[10], 'items': [
+            _choice('1', t[16], '2-mux', t[17], ['1-only', '2-mux']),
+            {'key': '2', 'label': 'Modulation Parameters', 'type': 'menu', 'menu': 'std'},
+            {'key': '3', 'label': t[14], 'type': 'menu', 'menu': 'psi'},
+            {'key': '4', 'label': t[15], 'type': 'menu', 'menu': 'biss'},
+            {'key': '5', 'label': t[13], 'type': 'text'}]},
+        'std': {'title': 'Modulation Parameters', 'parent': 'mod', 'items': [
+            _choice('1', t[48], 'DVB-S2', t[57], ['DVB-S', 'DVB-S2', 'DVB-T']),
+            _typed('2', t[27], '27500', 'kS/s', min=1000, max=45000, **_when(SAT)),
+            _choice('3', t[50], 'normal (64800)', t[59], ['normal (64800)', 'short (16200)'],
+                    **_when(S2)),
+            _choice('4', t[51], '8-PSK', t[60],
+                    ['QPSK', '8-PSK', '16-APSK', '32-APSK', 'QAM16', 'QAM64'],
+                    **_when(S2 + TERR)),
+            _choice('5', t[49], '3/4', t[58],
+                    ['1/4', '1/3', '2/5', '1/2', '3/5', '2/3', '3/4', '4/5', '5/6', '7/8',
+                     '8/9', '9/10']),
+            _choice('6', t[52], '0.35', t[61], ['0.20', '0.25', '0.35'], **_when(S2)),
+            # Its list is titled by the item itself.
+            _choice('7', t[53], t[1], t[53], [t[0], t[1]], **_when(S2)),
+            _choice('8', t[54], '8 MHz', t[63], ['6 MHz', '7 MHz', '8 MHz'], **_when(TERR)),
+            _choice('9', t[55], '8K mode', t[64], ['2K mode', '8K mode'], **_when(TERR)),
+            _choice('a', t[56], '1/4', t[65], ['1/4', '1/8', '1/16', '1/32'], **_when(TERR))]},
+        'psi': {'title': t[14], 'parent': 'mod', 'items': [
+            _choice('1', 'PSI Table Generator', 'Enabled', 'Select PSI Table Generator:',
+                    ['Enabled', 'Disabled'])]},
+        'biss': {'title': t[15], 'parent': 'mod', 'items': [
+            _choice('1', 'Biss Mode', 'Mode 1', 'Select Biss Mode:',
+                    ['Disabled', 'Mode 1', 'Mode E']),
+            _typed('2', 'Session Word', '0123456789AB', '')]},
+    }
+    for rule in options.get('drop', []):
+        where, _, what = rule.rpartition('/')
+        for name, m in menus.items():
+            if not where or where == name:
+                m['items'] = [i for i in m['items'] if i['label'] != what]
+    if options.get('main_title_in'):
+        menus[options['main_title_in']]['header'] = ['Main %s / %s' % (
+            t[5], menus[options['main_title_in']]['title'])]
+    spec = {'main': 'main', 'boot': ['Booting...'], 'menus': menus,
+            'start': options.get('start', 'main')}
+    if 'chunk' in options:
+        spec['chunk'] = int(options['chunk'])
+    return spec
+
+
 def model(kind, options=None):
     """The menu spec (text_menu.py) of a board model."""
     if kind in (641, 961):
         return _tuner_model(kind, options or {})
     if kind == 577:
-        t = labels(577)
-        names = [t[6], t[7], t[8], t[9], t[10]]
-        info = ['%s  %s' % (t[76], '00577'), '%s  %s' % (t[77], 'Mar 03 2011'),
-                '%s  %s' % (t[78], t[79])]
-        main = {'title': t[5], 'header': ['*** DVB-S/S2/T Modulator ***'],
-                'items': _items(names, t[75], info)}
-    elif kind == 769:
+        return _dvbs_model(options or {})
+    if kind == 769:
         t = labels(769)
         names = [t[6], t[7], t[8], t[9], t[10], t[14], t[15], t[86]]
         # The board names itself in the information too.

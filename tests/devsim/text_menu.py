@@ -9,6 +9,8 @@ Plugged with {"cmd": "port", "port": 2, "menu": SPEC}; SPEC:
   {"main": "main",                        name of the first menu ("0" always returns to it)
    "boot": ["Booting..."],               lines printed before the main menu after a restart
    "menus": {"main": {"title": "MAIN", "header": ["*** Board ***"], "items": [ITEM...]}},
+                                          a menu with "parent": NAME goes back there on "0"
+   "start": "main",                       the menu the board stands in when plugged
    "faults": {"no_title": false,          screens without their title line
               "silent": false,            prints nothing at all
               "no_prompt": false,         screens without ">"
@@ -26,10 +28,14 @@ ITEM:
                                           prints its label, the lines and the menu again
   any item may carry "hidden_when": {"label": "LNB Power", "value": "off"}: left out of the
   menu (and deaf to its key) while that item of the same menu has that value
+  or "shown_when": {"label": "Standard", "values": ["DVB-S2"]}: shown only while that item
+  has one of those values
+  choice lists number their lines 1-9, then a-z
   "chunk": 48 beside "main": a raw read takes at most that many bytes
 Board control lines ({"cmd": "board", "port": 2, "request": {...}}):
   {"cmd": "keys"}     every byte received, as Latin-1 text, and the restart count
   {"cmd": "values"}   label -> value of every item
+  {"cmd": "menu_values"}  menu name -> label -> value of its items
   {"cmd": "faults", ...} changes faults
 """
 
@@ -39,6 +45,7 @@ CRLF = '\r\n'
 FRAME_START = 0x95
 ESCAPE = 0x94
 SHORT_FRAME = 12          # bytes after the start byte
+LIST_KEYS = '123456789abcdefghijklmnopqrstuvwxyz'
 
 
 class MenuBoard:
@@ -48,7 +55,7 @@ class MenuBoard:
         self.faults = dict(self.spec.get('faults', {}))
         self.keys = bytearray()
         self.restarts = 0
-        self.menu = self.spec.get('main', 'main')
+        self.menu = self.spec.get('start', self.spec.get('main', 'main'))
         self.mode = 'menu'        # 'menu', 'list' or 'input'
         self.pending = None       # the item a list or an input belongs to
         self.typed = bytearray()
@@ -91,6 +98,10 @@ class MenuBoard:
         if cmd == 'values':
             return {'values': {i['label']: i.get('value', '') for m in self.menus().values()
                                for i in m.get('items', [])}}
+        if cmd == 'menu_values':
+            return {'values': {name: {i['label']: i.get('value', '') for i in m.get('items', [])
+                                      if 'value' in i}
+                               for name, m in self.menus().items()}}
         if cmd == 'faults':
             self.faults.update({k: v for k, v in req.items() if k != 'cmd'})
             return {'faults': self.faults}
@@ -121,13 +132,23 @@ class MenuBoard:
         self.emit(text)
 
     def shown(self, items):
+        def value_of(label):
+            return [i.get('value') for i in items if i['label'] == label]
+
         def visible(item):
             rule = item.get('hidden_when')
-            if not rule:
-                return True
-            return not any(i['label'] == rule['label'] and i.get('value') == rule['value']
-                           for i in items)
+            if rule and rule['value'] in value_of(rule['label']):
+                return False
+            rule = item.get('shown_when')
+            if rule and not any(v in rule['values'] for v in value_of(rule['label'])):
+                return False
+            return True
         return [i for i in items if visible(i)]
+
+    def back(self):
+        """The menu "0" leads to from the current one."""
+        main = self.spec.get('main', 'main')
+        return self.menus().get(self.menu, {}).get('parent', main)
 
     def print_menu(self, before=()):
         m = self.menus().get(self.menu, {})
@@ -136,7 +157,7 @@ class MenuBoard:
                     list(before) + list(m.get('header', [])))
 
     def print_list(self, item):
-        lines = ['%d) %s%s' % (n + 1, c, ' [X]' if c == item.get('value') else '')
+        lines = ['%s) %s%s' % (LIST_KEYS[n], c, ' [X]' if c == item.get('value') else '')
                  for n, c in enumerate(item.get('choices', []))]
         self.screen(item.get('list', ''), lines)
 
@@ -161,8 +182,9 @@ class MenuBoard:
         if self.mode == 'list':
             item = self.pending
             choices = item.get('choices', [])
-            if ch.isdigit() and 1 <= int(ch) <= len(choices):
-                self.take(item, choices[int(ch) - 1])
+            n = LIST_KEYS.find(ch) if ch else -1
+            if 0 <= n < len(choices):
+                self.take(item, choices[n])
             if ch == '0':
                 self.menu = self.spec.get('main', 'main')
             self.mode = 'menu'
@@ -170,7 +192,7 @@ class MenuBoard:
             self.print_menu()
             return
         if ch == '0':
-            self.menu = self.spec.get('main', 'main')
+            self.menu = self.back()
             self.print_menu()
             return
         item = self.find(ch)

@@ -1,12 +1,16 @@
 // Item values a modulator board's menu screens show, as the HF output, tuner and modulation
-// conversions read them, and the status lines of a tuner board's status screen. Input: lines
+// conversions and the DVB-S/S2/T board's section translation read them, and the status lines
+// of a tuner board's and a modulator board's status screens. Input: lines
 // "label\tvalue" (Latin-1); the first byte picks the board's texts (two modulator boards, two
 // tuner boards). Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a
-// tuner screen, a modulator screen).
+// tuner screen, a modulator screen, a modulator status screen).
 
 #include "core/tree_text.h"
 #include "oem/modulation/hf_output_params.h"
 #include "oem/modulation/modulation_params.h"
+#include "oem/modulator_actions.h"
+#include "oem/modulator_s_menu.h"
+#include "oem/textmenu/modulator_text_thread.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_params.h"
 #include "oem/tuner/tuner_strings.h"
@@ -71,6 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString status = TunerOem::statusLines(screen, QStringLiteral("Show Status"),
                                                  QStringLiteral("Tuner 1 Settings"));
     if (!status.isEmpty() && screen.indexOf(QStringLiteral("Show Status")) < 0)
+        __builtin_trap();
+    // A modulator status screen: headings and "   name....value" lines, nothing else.
+    const QString summary =
+        ModulatorOem::ModulatorTextProcessThread::formatStatus(screen, kind & 1 ? small : big);
+    for (const QString& line : summary.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line != QLatin1String("Input 1") && line != QLatin1String("Output") &&
+            !(line.startsWith(QLatin1String("   ")) && line.size() >= 27))
+            __builtin_trap();
+    }
+    // The same items as every section the board's read gives: never a null set.
+    ModulatorOem::ModulatorStrReadAction read({0, 1, 2, 3}, {});
+    ModulatorOem::modulatorSParamsFromMenu({{1, items}, {2, items}, {3, items}}, source, &read);
+    if (!read.modulationParams() || read.inputMode() < 0 || read.inputMode() > 3)
         __builtin_trap();
     return 0;
 }

@@ -1,0 +1,107 @@
+#include "oem/modulator_s_menu.h"
+
+#include "device/params/dvb_modulation.h"
+#include "device/textmenu/text_menu_string_source.h"
+#include "oem/modulator_actions.h"
+#include "oem/tuner/tuner_params.h"
+
+namespace ModulatorOem {
+
+using namespace ModulatorLabels;
+
+namespace {
+
+constexpr int kDvbT = 1;
+constexpr int kDvbS = 2;
+constexpr int kDvbS2 = 3;
+
+// The system a menu text names, 0 for none.
+int systemOf(const QString& text)
+{
+    bool ok = false;
+    const int system = dvb::parseModulation(text, &ok);
+    return ok ? system : 0;
+}
+
+QString systemName(int system)
+{
+    return system >= kDvbT && system <= kDvbS2 ? dvb::modulationName(system) : QString();
+}
+
+}  // namespace
+
+void modulatorSParamsFromMenu(const MenuSectionValues& values, const TextMenuStringSource& strings,
+                              ModulatorStrActionBase* action)
+{
+    if (!action)
+        return;
+    if (values.contains(InputSection)) {
+        const MenuItemValues items = values.value(InputSection);
+        const QString mode = strings.label(Mode);
+        const int input = items.contains(mode) ? InputMode::fromMenuText(items.value(mode), strings)
+                                               : int(InputMode::None);
+        action->setInput(input, TunerOem::tunerParamsFromMenu(items, strings));
+    }
+    int hfSystem = 0;
+    if (values.contains(HfSection)) {
+        const MenuItemValues items = values.value(HfSection);
+        const QString type = strings.label(ModulatorType);
+        if (items.contains(type))
+            hfSystem = systemOf(items.value(type));
+        action->setHfOutputParams(hfOutputParamsFromMenu(items, strings));
+    }
+    if (values.contains(ModulatorSection)) {
+        MenuItemValues items = values.value(ModulatorSection);
+        const QString standard = strings.label(Standard);
+        if (!items.contains(standard))
+            items.insert(standard, systemName(hfSystem));
+        const QString constellation = strings.label(Constellation);
+        if (systemOf(items.value(standard)) == kDvbS && !items.contains(constellation))
+            items.insert(constellation, dvb::constellationName(1));
+        action->setModulationParams(Modulation::ModulationParams::fromMenuValues(items, strings));
+    }
+}
+
+MenuSectionValues modulatorSParamsToMenu(const ModulatorStrActionBase& action,
+                                         const TextMenuStringSource& strings)
+{
+    MenuSectionValues values;
+    if (action.hasSection(InputSection)) {
+        MenuItemValues items;
+        items.insert(strings.label(Mode), InputMode::menuText(action.inputMode(), strings));
+        if (action.inputMode() == InputMode::Tuner) {
+            const TunerOem::TunerParams tuner = action.tunerParams();
+            const MenuItemValues tunerItems = TunerOem::tunerParamsToMenu(tuner, strings);
+            for (auto it = tunerItems.constBegin(); it != tunerItems.constEnd(); ++it)
+                items.insert(it.key(), it.value());
+            if (tuner.lnbPower() == TunerOem::LnbPower::Off) {
+                items.remove(strings.paramName(TunerOem::TunerParams::LnbTone));
+                items.remove(strings.paramName(TunerOem::TunerParams::Diseqc));
+            }
+        }
+        values.insert(InputSection, items);
+    }
+    const Modulation::ModulationParamsPtr set = action.modulationParams();
+    // A set without a system writes nothing: its menu texts would name no standard.
+    const int system = set ? set->modulation() : 0;
+    MenuItemValues modulator;
+    if (action.hasSection(ModulatorSection) && !systemName(system).isEmpty())
+        modulator = set->menuValues(strings);
+    if (action.hasSection(HfSection)) {
+        MenuItemValues hf = hfOutputParamsToMenu(action.hfOutputParams(), strings);
+        if (system == kDvbT) {
+            hf.insert(strings.label(ModulatorType), systemName(kDvbT));
+        } else if (system == kDvbS || system == kDvbS2) {
+            hf.insert(strings.label(ModulatorType), systemName(kDvbS2));
+            modulator.insert(strings.label(Standard), systemName(system));
+        }
+        values.insert(HfSection, hf);
+    }
+    if (!modulator.isEmpty())
+        values.insert(ModulatorSection, modulator);
+    if (action.hasSection(StatusSection))
+        values.insert(StatusSection, {});
+    return values;
+}
+
+}  // namespace ModulatorOem
