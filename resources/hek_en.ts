@@ -2068,6 +2068,35 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
+    <message>
+        <source>Настройка входа и состояние</source>
+        <translation>Input settings and status</translation>
+    </message>
+    <message>
+        <source>Настройки модулятора</source>
+        <translation>Modulator settings</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Reading the status</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Reading the settings</translation>
+    </message>
+    <message>
+        <source>Загрузка настроек</source>
+        <translation>Writing the settings</translation>
+    </message>
+    <message>
+        <source>Настройки тюнера не сохранены!
+Убедитесь, что тюнер подключен к модулятору и повторите попытку.</source>
+        <translation>The tuner settings were not saved!
+Make sure the tuner is connected to the modulator and try again.</translation>
+    </message>
+</context>
+<context>
     <name>MuxerDateTimeWidget</name>
     <message>
         <source>Дата и время (локальные)</source>

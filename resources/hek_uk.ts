@@ -2068,6 +2068,35 @@
     </message>
 </context>
 <context>
+    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
+    <message>
+        <source>Настройка входа и состояние</source>
+        <translation>Налаштування входу та стан</translation>
+    </message>
+    <message>
+        <source>Настройки модулятора</source>
+        <translation>Налаштування модулятора</translation>
+    </message>
+    <message>
+        <source>Получение информации о состоянии</source>
+        <translation>Отримання інформації про стан</translation>
+    </message>
+    <message>
+        <source>Чтение настроек</source>
+        <translation>Читання налаштувань</translation>
+    </message>
+    <message>
+        <source>Загрузка настроек</source>
+        <translation>Завантаження налаштувань</translation>
+    </message>
+    <message>
+        <source>Настройки тюнера не сохранены!
+Убедитесь, что тюнер подключен к модулятору и повторите попытку.</source>
+        <translation>Налаштування тюнера не збережено!
+Переконайтеся, що тюнер під'єднано до модулятора, і спробуйте ще раз.</translation>
+    </message>
+</context>
+<context>
     <name>MuxerDateTimeWidget</name>
     <message>
         <source>Дата и время (локальные)</source>

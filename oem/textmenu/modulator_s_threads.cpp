@@ -12,11 +12,6 @@ using namespace ModulatorLabels;
 
 namespace {
 
-QString boardText(const char* text)
-{
-    return QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM", text);
-}
-
 // The entry with exactly that label.
 TextMenuEntry exactEntry(const TextMenuEntries& entries, const QString& label)
 {
@@ -46,8 +41,10 @@ void ModulatorSReadThread::work(DeviceCommandProcessor* protocol, bool)
         } else {
             m_statusText.clear();
         }
-        setProgressText(boardText("Чтение настроек"));
-        const struct { int section; char key; void (ModulatorSReadThread::*read)(DeviceCommandProcessor*, char); } sections[] = {
+        setProgressText(QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
+                                                    "Чтение настроек"));
+        using Read = void (ModulatorSReadThread::*)(DeviceCommandProcessor*, char);
+        const struct { int section; char key; Read read; } sections[] = {
             {InputSection, inputKey, &ModulatorSReadThread::readInput},
             {HfSection, hfKey, &ModulatorSReadThread::readHf},
             {ModulatorSection, modulatorKey, &ModulatorSReadThread::readModulator}};
@@ -128,10 +125,12 @@ void ModulatorSWriteThread::work(DeviceCommandProcessor* protocol, bool)
         const char inputKey = requireKey(mainKey(Input1Menu));
         const char hfKey = requireKey(mainKey(HfMenu));
         const char modulatorKey = requireKey(mainKey(ModulatorMenu));
-        setProgress(1, boardText("Загрузка настроек"));
+        setProgress(1, QCoreApplication::translate(
+                           "ModulatorOem::ModulatorDvbSBoardOEM", "Загрузка настроек"));
         setSummaryProgressRange(int(m_values.size()));
         int done = 0;
-        const struct { int section; char key; bool (ModulatorSWriteThread::*write)(DeviceCommandProcessor*, char); } sections[] = {
+        using Write = bool (ModulatorSWriteThread::*)(DeviceCommandProcessor*, char);
+        const struct { int section; char key; Write write; } sections[] = {
             {InputSection, inputKey, &ModulatorSWriteThread::writeSInputMenu},
             {HfSection, hfKey, &ModulatorSWriteThread::writeSHfMenu},
             {ModulatorSection, modulatorKey, &ModulatorSWriteThread::writeSModulatorMenu}};
@@ -175,8 +174,9 @@ bool ModulatorSWriteThread::writeSInputMenu(DeviceCommandProcessor* protocol, ch
     const char tunerKey = textMenuKeyOfLabel(entries, label(TunerMenu));
     if (tunerKey == 0)
         throw CodeException(
-            boardText("Настройки тюнера не сохранены!\nУбедитесь, что тюнер подключен к "
-                      "модулятору и повторите попытку."),
+            QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
+                                        "Настройки тюнера не сохранены!\nУбедитесь, что "
+                                        "тюнер подключен к модулятору и повторите попытку."),
             hek_err::SET_VALUE_FAILED);
     entries = enterSubmenu(protocol, tunerKey, label(TunerMenu));
     TextMenuScript tuner;
@@ -309,7 +309,8 @@ bool ModulatorSWriteThread::writeSModulatorMenu(DeviceCommandProcessor* protocol
 
 void ModulatorSWriteThread::readBackStatus(DeviceCommandProcessor* protocol, char statusKey)
 {
-    setProgress(0, boardText("Получение информации о состоянии"));
+    setProgress(0, QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
+                                               "Получение информации о состоянии"));
     setProgressRange(0);
     QString last = m_mainScreen;
     while (m_depth > 0) {

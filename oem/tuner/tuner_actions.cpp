@@ -106,7 +106,8 @@ int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& 
         TunerS2ReadThread thread(board, board->master(), strings, false);
         for (const QString& label : tunerLabels)
             thread.requestRead(label);
-        if (!runBoardWorker(&thread, QCoreApplication::translate("QObject", "Опрос устройства")))
+        if (!runBoardWorker(&thread,
+                            QCoreApplication::translate("QObject", "Опрос устройства")))
             return DeviceActionResult::Cancelled;
         const int code = thread.errorCode();
         if (code != 0)
@@ -125,7 +126,8 @@ int runTunerAction(Device* board, TunerS2ActionBase* action, const QStringList& 
         TunerS2WriteThread thread(board, board->master(), strings, false);
         for (int i = 0; i < tunerLabels.size(); ++i)
             thread.setWriteValues(tunerLabels.at(i), tunerMenuValues(action->params(i), *strings));
-        if (!runBoardWorker(&thread, QCoreApplication::translate("QObject", "Загрузка устройства")))
+        if (!runBoardWorker(&thread,
+                            QCoreApplication::translate("QObject", "Загрузка устройства")))
             return DeviceActionResult::Cancelled;
         for (int i = 0; i < tunerLabels.size(); ++i)
             action->setStatus(i, thread.status(tunerLabels.at(i)));

@@ -306,6 +306,19 @@ private Q_SLOTS:
         QTest::newRow("line feed") << "12\n" << false;
         QTest::newRow("beyond latin-1") << QString::fromUtf8("12Ж") << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("exponent") << "1e3" << false;
+        QTest::newRow("plus sign") << "+12" << false;
+        QTest::newRow("blank inside") << "12 0" << false;
+        QTest::newRow("fraction without digits") << "12." << false;
+        QTest::newRow("letters") << "on" << false;
+    }
+    // Only decimal numbers go out as keystrokes.
+    void typed_value_forms()
+    {
+        for (const char* good : {"0", "-5", "1200000", "12.5", "-0.25"})
+            QVERIFY2(TextMenuWorkerThread::typedValueAcceptable(QLatin1String(good)), good);
+        for (const char* bad : {"-", ".5", "1.2.3", "12\r", " 12"})
+            QVERIFY2(!TextMenuWorkerThread::typedValueAcceptable(QLatin1String(bad)), bad);
     }
     void typed_values_checked()
     {
