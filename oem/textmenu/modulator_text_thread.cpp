@@ -34,6 +34,7 @@ ModulatorTextProcessThread::ModulatorTextProcessThread(
       m_board(board),
       m_strings(std::move(strings))
 {
+    m_progressState.progressRange += 2;
 }
 
 void ModulatorTextProcessThread::setSections(const QList<int>& sections)

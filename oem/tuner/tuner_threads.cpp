@@ -60,7 +60,7 @@ QString TunerS2TextThread::label(unsigned index) const { return m_strings->label
 std::optional<QMap<QString, char>> TunerS2TextThread::openMainMenu(
     DeviceCommandProcessor* protocol, const QList<QString>& wanted, int progressBase)
 {
-    m_port = m_device ? quint8(m_device->slaves().key(m_tuner, 0)) : 0;
+    m_port = slavePort(m_tuner);
     const IoParamMap io = m_tuner ? m_tuner->ioParams() : IoParamMap{};
     if (!setupPort(protocol, m_port, io, false, 500, progressBase))
         return std::nullopt;

@@ -16,7 +16,7 @@ Settings, HF Output Settings and Modulator Settings, whose key-2 item opens the 
 menu (items by standard), with PSI Settings and BISS Settings below it. "0" goes up one level.
 Its options: "drop": ["Tuner Settings", "mod/Mode"] items left out (everywhere, or in that
 menu), "start": "std" the menu the board stands in, "main_title_in": "mod" a menu whose
-header holds the main title.
+header holds the main title, "status": [...] the status screen's lines.
 
 Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), optionally with
 "options": {"drop": ["Tuner 2 Settings"],   main-menu items left out
@@ -187,7 +187,8 @@ def _dvbs_model(options):
     off_hides = {'hidden_when': {'label': t[28], 'value': 'off'}}
     menus = {
         'main': {'title': t[5], 'header': ['*** DVB-S/S2/T Modulator ***'], 'items': [
-            {'key': '1', 'label': t[6], 'type': 'status', 'lines': list(DVBS_STATUS)},
+            {'key': '1', 'label': t[6], 'type': 'status',
+             'lines': list(options.get('status', DVBS_STATUS))},
             {'key': '2', 'label': t[7], 'type': 'menu', 'menu': 'input1'},
             {'key': '3', 'label': t[8], 'type': 'text'},
             {'key': '4', 'label': t[9], 'type': 'menu', 'menu': 'hf'},

@@ -248,6 +248,21 @@ private Q_SLOTS:
         QCOMPARE(restarts(), 0);
     }
 
+    void status_past_its_read()
+    {
+        // The main title after the status comes only beyond the 1024 bytes read.
+        QJsonArray lines{"Output"};
+        for (int i = 0; i < 40; ++i)
+            lines.append(QStringLiteral("   Bitrate   %1 Mbit/s").arg(i, 20));
+        QVERIFY(plug({{"status", lines}}));
+        addBoard();
+        ModulatorSReadThread w(board, master, strings, false);
+        w.setSections({0});
+        run(w);
+        QCOMPARE(w.errorCode(), 0);
+        QCOMPARE(w.statusText(), QStringLiteral("<unknown>"));
+    }
+
     void main_menu_after_reboot()
     {
         QVERIFY(plug());
