@@ -98,8 +98,10 @@ public:
     // that the menu would take as a key) and, with a range, a number within it.
     static bool typedValueAcceptable(const QString& value, const TextMenuStep* step = nullptr);
 
-private:
+protected:
     void sendKey(DeviceCommandProcessor* protocol, quint8 port, char key);
+
+private:
     TextMenuPortReader reader(DeviceCommandProcessor* protocol, quint8 port);
     // Waits for the menu titled `title` and parses it; the screen read.
     QString readMenu(DeviceCommandProcessor* protocol, quint8 port, const QString& title,
