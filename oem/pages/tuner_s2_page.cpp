@@ -1,6 +1,7 @@
 #include "oem/pages/tuner_s2_page.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -41,8 +42,13 @@ TunerS2Page::TunerS2Page(Device* board, int tunerCount, QWidget* parent)
         TunerUiRecord r;
         r.settingsBox = new tgroupbox(this);
         r.settingsBox->setObjectName(QStringLiteral("tuner_%1").arg(i));
-        auto* row = new QHBoxLayout(r.settingsBox);
+        auto* row = new QBoxLayout(QBoxLayout::LeftToRight, r.settingsBox);
+        r.row = row;
         r.editor = new TunerLongSettingsWidget(nullptr);
+        // Long captions (Ukrainian) leave the ranges little room on the smallest window: they
+        // break at the dash rather than push the page wider than the view.
+        r.editor->frequencyRangeLabel()->setWordWrap(true);
+        r.editor->symbolRateRangeLabel()->setWordWrap(true);
         row->addWidget(r.editor, 0, Qt::AlignTop);
         r.statusBox = new tgroupbox(r.settingsBox);
         row->addWidget(r.statusBox, 1);
@@ -72,6 +78,8 @@ TunerS2Page::TunerS2Page(Device* board, int tunerCount, QWidget* parent)
     addPageAction(DevicePageActionType::Defaults);
     addPageAction(DevicePageActionType::Write);
     relang();
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 QString TunerS2Page::title() const
@@ -180,6 +188,7 @@ void TunerS2Page::setDefaults()
         r.editor->setParams(p);
         r.statusLabel->clear();
     }
+    arrange();
 }
 
 bool TunerS2Page::confirmLnbPower(int poweredSets)
@@ -257,7 +266,7 @@ void TunerS2Page::actionDone(DeviceAction* action)
         for (int i = 0; i < m_records.size(); ++i) {
             const TunerUiRecord& r = m_records.at(i);
             r.editor->setParams(done->hasParams(i) ? done->params(i) : TunerOem::TunerParams());
-            r.statusLabel->setText(done->status(i));
+            showStatus(i, done->status(i));
         }
         clearChanged();
         break;
@@ -265,12 +274,64 @@ void TunerS2Page::actionDone(DeviceAction* action)
     case DevicePageActionType::Write:
     case DevicePageActionType::WriteOnLeave:
         for (int i = 0; i < m_records.size(); ++i)
-            m_records.at(i).statusLabel->setText(done->status(i));
+            showStatus(i, done->status(i));
         clearChanged();
         break;
     default:
         break;
     }
+}
+
+void TunerS2Page::showStatus(int tuner, const QString& text)
+{
+    // The board ends its lines with CR LF; a label breaks at the LF alone.
+    const TunerUiRecord& r = m_records.at(tuner);
+    r.statusLabel->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The boxes above the label take its new height at once, so a scrolling page is as tall
+    // as all its lines.
+    r.statusBox->updateGeometry();
+    r.settingsBox->updateGeometry();
+    arrange();
+}
+
+void TunerS2Page::arrange(int width)
+{
+    for (const TunerUiRecord& r : std::as_const(m_records)) {
+        const QMargins m = r.settingsBox->contentsMargins() + r.row->contentsMargins();
+        const int both = r.editor->minimumSizeHint().width() +
+                         r.statusBox->minimumSizeHint().width() + r.row->spacing() + m.left() +
+                         m.right() + layout()->contentsMargins().left() +
+                         layout()->contentsMargins().right();
+        const auto direction = width >= both ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (r.row->direction() != direction)
+            r.row->setDirection(direction);
+    }
+}
+
+void TunerS2Page::arrange()
+{
+    // The room is the view's, not the page's: a page held wide by its layout would never
+    // give it back.
+    arrange(parentWidget() ? parentWidget()->width() : width());
+}
+
+bool TunerS2Page::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool done = DevicePage::event(event);
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        arrange();
+    return done;
+}
+
+bool TunerS2Page::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        arrange();
+    return DevicePage::eventFilter(watched, event);
 }
 
 void TunerS2Page::onTunerChange(int tuner)

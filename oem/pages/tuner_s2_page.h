@@ -5,6 +5,7 @@
 #include "device/widgets/device_page.h"
 #include "oem/modulation/value_range.h"
 
+class QBoxLayout;
 class QSignalMapper;
 class tgroupbox;
 class tlabel;
@@ -20,6 +21,7 @@ struct TunerUiRecord
     tgroupbox* statusBox = nullptr;
     TunerLongSettingsWidget* editor = nullptr;
     tlabel* statusLabel = nullptr;
+    QBoxLayout* row = nullptr;  // editor and status side by side, or the status below
     bool changed = false;
 };
 
@@ -55,10 +57,18 @@ public:
     // LNB supply is not offered.
     static bool lnbPowerHidden(const Device* board);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
 private Q_SLOTS:
     void onTunerChange(int tuner);
 
 private:
+    // The status beside its editor when `width` holds both, else below it.
+    void arrange(int width);
+    void arrange();
+    void showStatus(int tuner, const QString& text);
     void updateChanged();
     void clearChanged();
     void setDefaults();

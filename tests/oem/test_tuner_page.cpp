@@ -117,6 +117,30 @@ private Q_SLOTS:
         QVERIFY(page->statusLabel(0)->font().styleHint() == QFont::TypeWriter);
     }
 
+    void status_beside_or_below()
+    {
+        // The page's room is its view's: the status goes beside the editor where both fit.
+        QWidget view;
+        TunerS2Page* page = new TunerS2Page(makeBoard(641, nullptr, 0), 2, &view);
+        page->statusLabel(0)->setText("Signal..............Locked");
+        view.resize(1000, 700);
+        page->resize(view.size());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view) || QGuiApplication::platformName() == "offscreen");
+        QCoreApplication::processEvents();
+        const QWidget* editor = page->editor(0);
+        const QWidget* status = page->statusLabel(0)->parentWidget();
+        QVERIFY(status->x() > editor->x() + editor->width() - 1);
+        view.resize(420, 700);
+        page->resize(view.size());
+        QCoreApplication::processEvents();
+        QVERIFY(status->y() >= editor->y() + editor->height());
+        view.resize(1000, 700);
+        page->resize(view.size());
+        QCoreApplication::processEvents();
+        QVERIFY(status->x() > editor->x() + editor->width() - 1);
+    }
+
     void lnb_hide_rule_data()
     {
         QTest::addColumn<int>("master");

@@ -33,7 +33,8 @@ namespace {
 
 constexpr quint32 kMasterSerial = 4323;
 constexpr int kPort = 3;
-const QString kStatus = QStringLiteral("Signal..............Locked\r\nLevel...............-45 dBm");
+// As shown: one line each.
+const QString kStatus = QStringLiteral("Signal..............Locked\nLevel...............-45 dBm");
 
 // Holds the first worker sleep until released, so that a test can cancel a run for certain
 // while it is under way.
