@@ -145,7 +145,8 @@ bool TunerS2Page::lnbPowerHidden(const Device* board)
 
 void TunerS2Page::loadFromModel()
 {
-    // Both boards are dual boards to the page; the single one has one record.
+    // The board kinds sit above the pages, so the class name tells a dual board; the single
+    // board derives from it.
     if (!device() || !device()->inherits("TunerOem::TunerS2DualBoardOem"))
         return;
     const bool hidden = lnbPowerHidden(device());
