@@ -8,6 +8,7 @@
 #include "oem/pages/modulator_placeholder_pages.h"
 #include "oem/textmenu/modulator_s_threads.h"
 #include "oem/oem_creators.h"
+#include "oem/pages/tuner_s2_page.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_actions.h"
 #include "oem/tuner/tuner_s2_info.h"
@@ -165,6 +166,18 @@ IoParamMap TunerIoInfo::defaultSlaveIoParams(const QString& type, int port) cons
 }
 
 QString TunerS2OemBase::tunerNodeName(int tuner) { return TunerOem::tunerNodeName(tuner); }
+
+QList<DevicePage*> TunerS2OemBase::createPages(QWidget* parent)
+{
+    const QSharedPointer<TunerS2Info> info = createInfo();
+    auto* page = new TunerOemUi::TunerS2Page(this, info->tunerCount(), parent);
+    // The LO has no editor: its range is not passed on.
+    for (int i = 0; i < info->tunerCount(); ++i) {
+        page->setFrequencyRange(i, info->frequencyRange(i));
+        page->setSymbolRateRange(i, info->symbolRateRange(i));
+    }
+    return {page};
+}
 
 int TunerS2OemBase::runAction(DeviceAction* action)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "device/model/device_creator.h"
-
-class TextMenuStringSource;
+#include "oem/tuner/tuner_board.h"
 
 namespace TunerOem {
 
@@ -14,24 +13,6 @@ public:
     TypeSet ioTypes() const override { return {}; }
     TypeSet slaveIoTypes() const override { return {QStringLiteral("rs232_brd")}; }
     IoParamMap defaultSlaveIoParams(const QString& type, int port) const override;
-};
-
-class TunerS2Info;
-
-// The tuner boards: each answers its capability table and its menu texts; the settings of
-// tuner i live in the child "tuner_<i>" of the settings node.
-class TunerS2OemBase : public Device
-{
-    Q_OBJECT
-public:
-    using Device::Device;
-    virtual QSharedPointer<TunerS2Info> createInfo() const = 0;
-    virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
-    static QString tunerNodeName(int tuner);
-    int runAction(DeviceAction* action) override;
-    bool actionFinished(DeviceAction* action, bool executed) override;
-    // No firmware can be loaded through the control board.
-    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
 };
 
 class TunerS2DualBoardOem : public DeviceMixinFullT<TunerS2DualBoardOem, TunerS2OemBase>

@@ -3394,6 +3394,29 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
         <source>Получение информации о состоянии</source>
         <translation>Read status information</translation>
     </message>
+    <message>
+        <source>Настройки тюнера</source>
+        <translation>Tuner settings</translation>
+    </message>
+    <message>
+        <source>Тюнер %1</source>
+        <translation>Tuner %1</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>TunerOem::TunerS2OemBase</name>
+    <message>
+        <source>&lt;b&gt;Вы включили питание LNB!&lt;/b&gt;&lt;br&gt;Убедитесь, что ко входу тюнера не подключено оборудование,&lt;br&gt;которое может при этом выйти из строя.&lt;br&gt;Если вы не уверены - отмените и проконсультируйтесь с поставщиком оборудования.</source>
+        <translation>&lt;b&gt;You turned on LNB power!&lt;/b&gt;&lt;br&gt;Make shure that there are no appliances conneted to tuner inputs,&lt;br&gt;that can be damaged in this mode.&lt;br&gt;If you're not shure than cancel and contact your supplier.</translation>
+    </message>
+    <message>
+        <source>Применить выбранные настройки?</source>
+        <translation>Apply settings?</translation>
+    </message>
 </context>
 <context>
     <name>UnsupportedDevicePage</name>

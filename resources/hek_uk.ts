@@ -3394,6 +3394,29 @@
         <source>Получение информации о состоянии</source>
         <translation>Отримання інформації про стан</translation>
     </message>
+    <message>
+        <source>Настройки тюнера</source>
+        <translation>Налаштування тюнера</translation>
+    </message>
+    <message>
+        <source>Тюнер %1</source>
+        <translation>Тюнер %1</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>Стан</translation>
+    </message>
+</context>
+<context>
+    <name>TunerOem::TunerS2OemBase</name>
+    <message>
+        <source>&lt;b&gt;Вы включили питание LNB!&lt;/b&gt;&lt;br&gt;Убедитесь, что ко входу тюнера не подключено оборудование,&lt;br&gt;которое может при этом выйти из строя.&lt;br&gt;Если вы не уверены - отмените и проконсультируйтесь с поставщиком оборудования.</source>
+        <translation>&lt;b&gt;Ви увімкнули живлення LNB!&lt;/b&gt;&lt;br&gt;Переконайтеся, що до входу тюнера не під’єднано обладнання,&lt;br&gt;яке може при цьому вийти з ладу.&lt;br&gt;Якщо ви не впевнені — скасуйте та порадьтеся з постачальником обладнання.</translation>
+    </message>
+    <message>
+        <source>Применить выбранные настройки?</source>
+        <translation>Застосувати вибрані налаштування?</translation>
+    </message>
 </context>
 <context>
     <name>UnsupportedDevicePage</name>

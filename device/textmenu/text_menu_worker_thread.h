@@ -111,8 +111,10 @@ public:
     // parameters error when it is under none.
     quint8 slavePort(const Device* slave) const;
 
-private:
+protected:
     void sendKey(DeviceCommandProcessor* protocol, quint8 port, char key);
+
+private:
     TextMenuPortReader reader(DeviceCommandProcessor* protocol, quint8 port);
     // Waits for the menu titled `title` and parses it; the screen read.
     QString readMenu(DeviceCommandProcessor* protocol, quint8 port, const QString& title,

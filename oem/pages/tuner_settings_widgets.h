@@ -101,7 +101,7 @@ public:
     void setLnbPowerHidden(bool hide);
     // The controls' values become the baseline; a refused input is ignored.
     void acceptCurrent();
-    bool isEdited() const { return m_edited; }
+    bool isChanged() const { return m_edited; }
 
     tbuttongroup* diseqcButtons() const { return m_diseqcGroup; }
     tradiobutton* portButton(int port) const { return m_ports.value(port - 1); }

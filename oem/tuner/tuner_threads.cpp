@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "device/commands/master_port_commands.h"
 #include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/textmenu/text_menu_string_source.h"
@@ -18,14 +17,15 @@ const QString kStatusSeparator = QStringLiteral("   ");
 
 }  // namespace
 
-QString statusLines(const QString& screen, const QString& startMarker, const QString& endMarker)
+std::optional<QString> statusLines(const QString& screen, const QString& startMarker,
+                                   const QString& endMarker)
 {
     const qsizetype from = screen.indexOf(startMarker);
     if (from < 0)
-        return {};
+        return std::nullopt;
     const qsizetype to = screen.indexOf(endMarker, from + startMarker.size());
     if (to < 0)
-        return {};
+        return std::nullopt;
     QStringList out;
     const QStringList lines =
         screen.mid(from, to - from).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -83,22 +83,24 @@ std::optional<QMap<QString, char>> TunerS2TextThread::openMainMenu(
 QString TunerS2TextThread::readStatus(DeviceCommandProcessor* protocol, char key,
                                       const QString& tunerLabel)
 {
-    masterWriteRaw(*protocol, m_port, QByteArray(1, key));
+    sendKey(protocol, m_port, key);
     const QString screen = readRaw(protocol, m_port, kStatusReadSize, kMenuWaitMs).trimmed();
-    return statusLines(screen, label(TunerLabels::ShowStatus), tunerLabel);
+    const std::optional<QString> lines =
+        statusLines(screen, label(TunerLabels::ShowStatus), tunerLabel);
+    if (!lines) {
+        if (screen.isEmpty())
+            throwNoReply();
+        throwBadMenuReply(screen);
+    }
+    return *lines;
 }
 
 void TunerS2TextThread::leaveMenu(DeviceCommandProcessor* protocol)
 {
     setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
                                                 "Завершение"));
-    masterWriteRaw(*protocol, m_port, QByteArray("0"));
-    int code = 0;
-    const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
-    checkResult(code, screen);
-    TextMenuEntries main;
-    if (!parseTextMenuScreen(screen, label(TunerLabels::MainTitle), &main))
-        throwBadMenuReply(screen);
+    sendKey(protocol, m_port, '0');
+    readValue(protocol, m_port, label(TunerLabels::MainTitle), kMenuWaitMs);
 }
 
 TunerS2ReadThread::TunerS2ReadThread(Device* tuner, Device* master,
@@ -147,13 +149,8 @@ TunerMenuItems TunerS2ReadThread::readTunerMenu(DeviceCommandProcessor* protocol
 {
     setProgressText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
                                                 "Чтение настроек тюнера"));
-    masterWriteRaw(*protocol, m_port, QByteArray(1, key));
-    int code = 0;
-    const QString screen = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
-    checkResult(code, screen);
-    TextMenuEntries entries;
-    if (!parseTextMenuScreen(screen, tunerLabel, &entries))
-        throwBadMenuReply(screen);
+    sendKey(protocol, m_port, key);
+    const TextMenuEntries entries = readValue(protocol, m_port, tunerLabel, kMenuWaitMs);
     // The status item is found as the write finds it, whatever its case.
     const char statusKey = textMenuEntryOfLabel(entries, showStatus).key;
     TunerMenuItems items;
@@ -229,7 +226,7 @@ void TunerS2WriteThread::work(DeviceCommandProcessor* protocol, bool)
 QString TunerS2WriteThread::writeTunerMenu(DeviceCommandProcessor* protocol, char key,
                                            const QString& tunerLabel, const QString& showStatus)
 {
-    masterWriteRaw(*protocol, m_port, QByteArray(1, key));
+    sendKey(protocol, m_port, key);
     const TextMenuEntries entries = readValue(protocol, m_port, tunerLabel, kMenuWaitMs);
     const char statusKey = textMenuEntryOfLabel(entries, showStatus).key;
     const TextMenuScript steps =

@@ -18,8 +18,9 @@ namespace TunerOem {
 using TunerMenuItems = QMap<QString, QString>;
 
 // The name/value lines of a "Show Status" screen between the two markers, each as the name
-// padded with dots to 20 characters and the value, joined by CR LF; empty without a marker.
-QString statusLines(const QString& screen, const QString& startMarker, const QString& endMarker);
+// padded with dots to 20 characters and the value, joined by CR LF; none without a marker.
+std::optional<QString> statusLines(const QString& screen, const QString& startMarker,
+                                   const QString& endMarker);
 
 // The menu steps that bring a tuner menu to the items, in the menu's order; LNB power first
 // among the choices, since it shows or hides the tone and the LNB input.
@@ -49,6 +50,7 @@ protected:
     std::optional<QMap<QString, char>> openMainMenu(DeviceCommandProcessor* protocol,
                                                     const QList<QString>& wanted,
                                                     int progressBase);
+    // Throws when the screen is cut short of its markers: a status half read is no status.
     QString readStatus(DeviceCommandProcessor* protocol, char key, const QString& tunerLabel);
     // Back to the main menu.
     void leaveMenu(DeviceCommandProcessor* protocol);

@@ -248,7 +248,8 @@ public:
     }
 
     // The window's picture as <name>_<language>; fails on cut texts and on Russian left.
-    void shoot(const QString& folder, const QString& name)
+    // `scrollsDown`: a page taller than the smallest window may scroll, but only down.
+    void shoot(const QString& folder, const QString& name, bool scrollsDown = false)
     {
         const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + folder +
                             QLatin1Char('/') + QGuiApplication::platformName();
@@ -261,7 +262,7 @@ public:
             auto* scroll = pages->currentWidget()->findChild<QScrollArea*>(QStringLiteral("pageScrollArea"));
             QVERIFY(scroll);
             QVERIFY2(!scroll->horizontalScrollBar()->isVisible() &&
-                         !scroll->verticalScrollBar()->isVisible(),
+                         (scrollsDown || !scroll->verticalScrollBar()->isVisible()),
                      qPrintable(name + QStringLiteral(": the page scrolls")));
         }
         const QStringList left = russianLeft(shownTexts(m_window.get()), m_language);

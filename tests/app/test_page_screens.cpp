@@ -45,7 +45,10 @@ class TestPageScreens : public QObject
             const QByteArray key = pages->pageAt(i)->key();
             QVERIFY(screen.show(key.constData()));
             QVERIFY2(!pages->tabText(i).isEmpty(), key.constData());
-            screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key));
+            // Two full tuner editors are taller than the smallest window: that page scrolls down.
+            const bool tall = device->hardwareType() == 641 && key == "tuner_s2_page";
+            screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
+                         tall);
         }
     }
 

@@ -24,6 +24,7 @@ Plugged with {"cmd": "port", "port": 1, "model": 577} (or 769, 641, 961), option
             "status": ["Signal   Locked"],    the status lines
             "empty": ["Tuner 2 Settings"],    tuner menus listing nothing
             "lo": "9750000",                  the LO frequency every tuner starts with
+            "status_cut": true,               "Show Status" not followed by the menu
             "chunk": 48}                      at most that many bytes per raw read
 {"cmd": "labels", "model": 577} answers {"labels": {"0": "enabled", ...}} (indices as text).
 """
@@ -141,6 +142,8 @@ def _tuner_model(kind, options):
         menus['tuner%d' % n] = _tuner_menu(t, name, status, str(options.get('lo', '0')))
         if name in options.get('empty', []):
             menus['tuner%d' % n]['items'] = []
+        if options.get('status_cut'):
+            menus['tuner%d' % n]['items'][-1]['cut'] = True
         main_items.append({'key': str(n + 2), 'label': name, 'type': 'menu',
                            'menu': 'tuner%d' % n})
     drop = options.get('drop', [])

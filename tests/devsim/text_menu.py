@@ -26,6 +26,7 @@ ITEM:
   {"key": "5", "label": "Exit", "type": "text"}        a line without value
   {"key": "6", "label": "Show Status", "type": "status", "lines": ["Signal   Locked"]}
                                           prints its label, the lines and the menu again
+                                          ("cut": true: the lines only)
   any item may carry "hidden_when": {"label": "LNB Power", "value": "off"}: left out of the
   menu (and deaf to its key) while that item of the same menu has that value
   or "shown_when": {"label": "Standard", "values": ["DVB-S2"]}: shown only while that item
@@ -34,7 +35,7 @@ ITEM:
   "chunk": 48 beside "main": a raw read takes at most that many bytes
 Board control lines ({"cmd": "board", "port": 2, "request": {...}}):
   {"cmd": "keys"}     every byte received, as Latin-1 text, and the restart count
-  {"cmd": "values"}   label -> value of every item
+  {"cmd": "values"}   label -> value of every item ("title": of that menu only)
   {"cmd": "menu_values"}  menu name -> label -> value of its items
   {"cmd": "faults", ...} changes faults
 """
@@ -96,7 +97,10 @@ class MenuBoard:
         if cmd == 'keys':
             return {'keys': self.keys.decode('latin-1'), 'restarts': self.restarts}
         if cmd == 'values':
-            return {'values': {i['label']: i.get('value', '') for m in self.menus().values()
+            # "title": only the items of the menu of that title
+            menus = [m for m in self.menus().values()
+                     if 'title' not in req or m.get('title') == req['title']]
+            return {'values': {i['label']: i.get('value', '') for m in menus
                                for i in m.get('items', [])}}
         if cmd == 'menu_values':
             return {'values': {name: {i['label']: i.get('value', '') for i in m.get('items', [])
@@ -215,7 +219,9 @@ class MenuBoard:
         elif kind == 'status':
             self.emit(CRLF + item['label'] + CRLF +
                       ''.join(line + CRLF for line in item.get('lines', [])))
-            self.print_menu()
+            # "cut": the screen ends with the lines, the menu is not shown again
+            if not item.get('cut'):
+                self.print_menu()
         elif kind == 'menu':
             self.menu = item['menu']
             self.print_menu()

@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ModulatorOem::InputMode::fromMenuText(items.value(QStringLiteral("Mode")), source);
     // The same bytes as a status screen: every line kept is a name, dots and a value.
     const QString screen = QString::fromLatin1(all.mid(1));
-    const QString status = TunerOem::statusLines(screen, QStringLiteral("Show Status"),
-                                                 QStringLiteral("Tuner 1 Settings"));
-    if (!status.isEmpty() && screen.indexOf(QStringLiteral("Show Status")) < 0)
+    const std::optional<QString> status = TunerOem::statusLines(
+        screen, QStringLiteral("Show Status"), QStringLiteral("Tuner 1 Settings"));
+    if (status && (screen.indexOf(QStringLiteral("Show Status")) < 0 ||
+                   !screen.contains(QStringLiteral("Tuner 1 Settings"))))
         __builtin_trap();
     // A modulator status screen: headings and "   name....value" lines, nothing else.
     const QString summary =

@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(w.frequencyRange(), (ValueRange{0, 0, 3}));
         // The spin holds 0 before a range: the default frequency.
         QCOMPARE(w.params().frequency(), 950000u);
-        QVERIFY(!w.isEdited());
+        QVERIFY(!w.isChanged());
         w.setFrequencyRange({950000, 2150000, 3});
         w.setSymbolRateRange({1000, 45000, 3});
         QCOMPARE(w.frequencyRange(), (ValueRange{950000, 2150000, 3}));
@@ -297,11 +297,11 @@ private Q_SLOTS:
         read.setLoFrequency(9750000);
         w.setParams(read);
         QCOMPARE(w.params().loFrequency(), 9750000u);
-        QVERIFY(!w.isEdited());
+        QVERIFY(!w.isChanged());
         w.portButton(3)->click();
-        QVERIFY(w.isEdited());
+        QVERIFY(w.isChanged());
         w.portButton(2)->click();
-        QVERIFY(!w.isEdited());
+        QVERIFY(!w.isChanged());
     }
 
     void long_tuner_hidden_group()
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QSignalSpy changed(&w, &TunerOemUi::TunerSettingsWidgetBase::changed);
         w.checkChanged();
         QCOMPARE(changed.last().at(0).toBool(), true);
-        QVERIFY(w.isEdited());
+        QVERIFY(w.isChanged());
 
         TunerOemUi::TunerShortSettingsWidget s;
         s.setParams(tunerSet(1200000, 0, 2, false, 1));
@@ -363,15 +363,15 @@ private Q_SLOTS:
         w.setParams(baseline);
         QCOMPARE(changed.size(), 2);
         QCOMPARE(changed.last().at(0).toBool(), false);
-        QVERIFY(!w.isEdited());
+        QVERIFY(!w.isChanged());
         w.portButton(3)->click();
         QCOMPARE(changed.last().at(0).toBool(), true);
-        QVERIFY(w.isEdited());
+        QVERIFY(w.isChanged());
         w.portButton(2)->click();
         QCOMPARE(changed.last().at(0).toBool(), false);
         w.portButton(4)->click();
         w.acceptCurrent();
-        QVERIFY(!w.isEdited());
+        QVERIFY(!w.isChanged());
         QCOMPARE(w.params().diseqc(), 4);
     }
 };

@@ -160,9 +160,12 @@ private Q_SLOTS:
                               "1) Frequency   [950000 kHz]\r\n>";
         QTest::newRow("two lines") << lines
                                    << "Signal..............Locked\r\nLevel...............-45 dBm";
-        QTest::newRow("no start") << QString(lines).remove("Show Status") << "";
-        QTest::newRow("no end") << QString(lines).remove("Tuner 1 Settings") << "";
-        QTest::newRow("end before start") << "Tuner 1 Settings\r\nA   B\r\nShow Status" << "";
+        // A screen cut short of a marker is no status, which the walk reports.
+        QTest::newRow("no start") << QString(lines).remove("Show Status") << "<none>";
+        QTest::newRow("no end") << QString(lines).remove("Tuner 1 Settings") << "<none>";
+        QTest::newRow("end before start") << "Tuner 1 Settings\r\nA   B\r\nShow Status"
+                                          << "<none>";
+        QTest::newRow("no lines") << "Show Status\r\nFirmware 1.0\r\nTuner 1 Settings" << "";
         QTest::newRow("long name") << "Show Status\r\n  Carrier to noise ratio   12 dB  \r\n"
                                       "Tuner 1 Settings"
                                    << "Carrier to noise ratio12 dB";
@@ -171,7 +174,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         QFETCH(QString, status);
-        QCOMPARE(statusLines(screen, "Show Status", "Tuner 1 Settings"), status);
+        QCOMPARE(statusLines(screen, "Show Status", "Tuner 1 Settings").value_or("<none>"),
+                 status);
     }
 
     void write_script_data()

@@ -219,6 +219,22 @@ private Q_SLOTS:
         QVERIFY(w.values(requests.first()).isEmpty());
     }
 
+    void status_cut_short()
+    {
+        // A status screen that never reaches the menu again is an error, not an empty status.
+        QVERIFY(plug(641, {{"status_cut", true}}));
+        addTuner(641);
+        TunerS2ReadThread w(tuner, master, strings(641), false);
+        w.requestRead(kTuner1);
+        w.requestRead(kTuner2);
+        run(w);
+        QCOMPARE(w.errorCode(), int(hek_err::BAD_REPLY));
+        QVERIFY2(w.errorDetails().contains("Signal   Locked"), qPrintable(w.errorDetails()));
+        QCOMPARE(w.status(kTuner1), QStringLiteral("< unknown >"));
+        // The second tuner menu is not entered.
+        QCOMPARE(keys(), QStringLiteral("028"));
+    }
+
     void stop_during_first_tuner()
     {
         QVERIFY(plug(641));
