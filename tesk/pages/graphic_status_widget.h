@@ -9,7 +9,8 @@ class GraphicStatusWidget : public QWidget
     Q_OBJECT
 
 public:
-    enum Status { NoStatus = 0, Ok = 1, Alarm = 2 };
+    // A fixed type: a value outside the three draws as no status instead of being undefined.
+    enum Status : int { NoStatus = 0, Ok = 1, Alarm = 2 };
 
     static constexpr int FixedHeight = 16;
 
