@@ -84,11 +84,13 @@ RfOutputBoardPage::RfOutputBoardPage(Device* device, QWidget* parent)
     m_attenLabel->setBuddy(m_atten);
     atten->addWidget(m_attenLabel);
     atten->addWidget(m_atten);
-    grid->addWidget(m_attenBox, 1, 1, Qt::AlignTop);
+    // Below the carriers rather than beside them: with its long title the group does not fit
+    // beside them in a page at the main window's smallest size.
+    grid->addWidget(m_attenBox, 2, 0, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
     connect(m_atten, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             qOverload<>(&DevicePage::setChanged));
     addPageAction(DevicePageActionType::Poll);
