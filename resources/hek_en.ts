@@ -3323,6 +3323,72 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     </message>
 </context>
 <context>
+    <name>TeskUi::RfOutputBoardPage</name>
+    <message>
+        <source>Управление включением несущих</source>
+        <translation>Channel enable control</translation>
+    </message>
+    <message>
+        <source>Несущая %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Управление ослаблением группового выходного сигнала</source>
+        <translation>Output group signal attenuation</translation>
+    </message>
+    <message>
+        <source>Ослабление, дБ</source>
+        <translation>Attenuation, dB</translation>
+    </message>
+</context>
+<context>
+    <name>TeskUi::SweepOscillatorBoardPage</name>
+    <message>
+        <source>Треугольник</source>
+        <translation>Symmetric ramp</translation>
+    </message>
+    <message>
+        <source>Прямая пила</source>
+        <translation>Direct ramp</translation>
+    </message>
+    <message>
+        <source>Обратная пила</source>
+        <translation>Reverse ramp</translation>
+    </message>
+    <message>
+        <source>Алгоритм 4</source>
+        <translation>Sweep algorithm 4</translation>
+    </message>
+    <message>
+        <source>Алгоритм 5</source>
+        <translation>Sweep algorithm 5</translation>
+    </message>
+    <message>
+        <source>Центральная частота, кГц</source>
+        <translation>Center Frequency, kHz</translation>
+    </message>
+    <message>
+        <source>Качание частоты</source>
+        <translation>Frequency sweep</translation>
+    </message>
+    <message>
+        <source>Диапазон качания, кГц</source>
+        <translation>Sweep range, kHz</translation>
+    </message>
+    <message>
+        <source>Шаг качания, кГц</source>
+        <translation>Sweep step, kHz</translation>
+    </message>
+    <message>
+        <source>Время стояния на частоте, мкс</source>
+        <translation>Sweep step time, us</translation>
+    </message>
+    <message>
+        <source>Алгоритм качания</source>
+        <translation>Sweep algorithm</translation>
+    </message>
+</context>
+<context>
     <name>TextMenu</name>
     <message>
         <source>Пункт "%1" отсутствует в следующем меню</source>

@@ -3323,6 +3323,72 @@
     </message>
 </context>
 <context>
+    <name>TeskUi::RfOutputBoardPage</name>
+    <message>
+        <source>Управление включением несущих</source>
+        <translation>Керування ввімкненням несучих</translation>
+    </message>
+    <message>
+        <source>Несущая %1</source>
+        <translation>Несуча %1</translation>
+    </message>
+    <message>
+        <source>Управление ослаблением группового выходного сигнала</source>
+        <translation>Керування ослабленням групового вихідного сигналу</translation>
+    </message>
+    <message>
+        <source>Ослабление, дБ</source>
+        <translation>Ослаблення, дБ</translation>
+    </message>
+</context>
+<context>
+    <name>TeskUi::SweepOscillatorBoardPage</name>
+    <message>
+        <source>Треугольник</source>
+        <translation>Трикутник</translation>
+    </message>
+    <message>
+        <source>Прямая пила</source>
+        <translation>Пряма пилка</translation>
+    </message>
+    <message>
+        <source>Обратная пила</source>
+        <translation>Зворотна пилка</translation>
+    </message>
+    <message>
+        <source>Алгоритм 4</source>
+        <translation>Алгоритм 4</translation>
+    </message>
+    <message>
+        <source>Алгоритм 5</source>
+        <translation>Алгоритм 5</translation>
+    </message>
+    <message>
+        <source>Центральная частота, кГц</source>
+        <translation>Центральна частота, кГц</translation>
+    </message>
+    <message>
+        <source>Качание частоты</source>
+        <translation>Хитання частоти</translation>
+    </message>
+    <message>
+        <source>Диапазон качания, кГц</source>
+        <translation>Діапазон хитання, кГц</translation>
+    </message>
+    <message>
+        <source>Шаг качания, кГц</source>
+        <translation>Крок хитання, кГц</translation>
+    </message>
+    <message>
+        <source>Время стояния на частоте, мкс</source>
+        <translation>Час перебування на частоті, мкс</translation>
+    </message>
+    <message>
+        <source>Алгоритм качания</source>
+        <translation>Алгоритм хитання</translation>
+    </message>
+</context>
+<context>
     <name>TextMenu</name>
     <message>
         <source>Пункт "%1" отсутствует в следующем меню</source>

@@ -8,6 +8,7 @@
 
 #include "app/master/device_master_config_page.h"
 #include "app/master/device_master_summary.h"
+#include "app/master/tesk_master_config_page.h"
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
@@ -18,6 +19,7 @@
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
+#include "tesk/units/tesk_devices.h"
 
 namespace {
 
@@ -191,4 +193,5 @@ void installMasterConfigHooks()
 {
     MasterConfigRunner::install(&MasterConfigShellRunner::instance());
     DevicePageMakers::registerMaker(DevicePageKey::Master, &makeMasterPage);
+    DevicePageMakers::registerMaker(TeskDevices::kMasterConfigPageKey, &makeTeskMasterConfigPage);
 }

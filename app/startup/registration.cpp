@@ -10,6 +10,7 @@
 //   DevicePageMakers net_settings_page2     device/widgets: the combined port's network page
 //   MasterConfigRunner                      app/master: the master configuration workers
 //   DevicePageMakers master_page            app/master: the master configuration page
+//   DevicePageMakers tesk_master_config_page  app/master: a Tesk unit's port page
 //   DeviceFactory creators                  tesk: every kind of every family, by hardware type
 //   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists

@@ -67,11 +67,12 @@ void Packet::setCommand(const Command& command)
     if (payload.size() > 0xFFFF)
         throw CodeException(packetErrorText(PacketResult::InvalidLength),
                             PacketResult::InvalidLength);
-    QByteArray b(5, '\0');
+    // Length, then the body's type and code.
+    QByteArray b(Packet::HeaderSize - Packet::LengthOffset, '\0');
     uchar* p = reinterpret_cast<uchar*>(b.data());
     put_u16_le(p, quint16(payload.size()));
-    p[2] = command.type();
-    put_u16_le(p + 3, command.code);
+    p[BodyOffset - LengthOffset] = command.type();
+    put_u16_le(p + BodyOffset - LengthOffset + BodyCodeOffset, command.code);
     b += payload;
     setBody(b);
 }
@@ -80,10 +81,10 @@ QByteArray Packet::toBytes() const
 {
     if (body.isEmpty())
         return {};
-    QByteArray out(5, '\0');
+    QByteArray out(LengthOffset, '\0');
     uchar* p = reinterpret_cast<uchar*>(out.data());
     p[0] = version;
-    put_u32_le(p + 1, time);
+    put_u32_le(p + TimeOffset, time);
     out += body;
     uchar crc[2];
     put_u16_le(crc, crc16(out.constData(), int(out.size())));
@@ -110,7 +111,7 @@ int findPacket(const QByteArray& bytes, int* start, int* total)
     const qsizetype left = bytes.size() - at;
     if (left < Packet::HeaderSize + Packet::CrcSize)
         return PacketResult::InvalidLength;
-    const int n = get_u16_le(bytesOf(bytes, int(at) + 5));
+    const int n = get_u16_le(bytesOf(bytes, int(at) + Packet::LengthOffset));
     if (n > Packet::MaxPayload)
         return PacketResult::TooLong;
     if (left < n + Packet::HeaderSize + Packet::CrcSize)
@@ -132,19 +133,65 @@ int parsePacket(const QByteArray& bytes, Packet& packet, int* start, int* total)
     const int code = findPacket(bytes, &at, &length);
     if (code != PacketResult::Ok)
         return code;
-    const int bodySize = length - 7 - Packet::CrcSize;
+    const int bodySize = length - Packet::BodyOffset - Packet::CrcSize;
     // A length the frame accepts but a record cannot keep: a bad packet, not a failure of
     // the caller.
     if (bodySize > Packet::MaxBody)
         return PacketResult::InvalidLength;
     packet.version = quint8(bytes[at]);
-    packet.time = get_u32_le(bytesOf(bytes, at + 1));
-    packet.body = bytes.mid(at + 7, bodySize);
+    packet.time = get_u32_le(bytesOf(bytes, at + Packet::TimeOffset));
+    packet.body = bytes.mid(at + Packet::BodyOffset, bodySize);
     if (start)
         *start = at;
     if (total)
         *total = length;
     return PacketResult::Ok;
+}
+
+void PacketStream::append(const char* data, int n)
+{
+    if (n <= 0)
+        return;
+    m_pending.append(data, n);
+    // Noise that never completes a packet is not kept without end.
+    if (m_pending.size() > MaxPending)
+        m_pending.remove(0, m_pending.size() - MaxPending);
+}
+
+bool PacketStream::take(Packet& packet)
+{
+    constexpr int frameSize = Packet::HeaderSize + Packet::CrcSize;
+    qsizetype firstIncomplete = -1;
+    for (qsizetype at = m_pending.indexOf(kStartByte); at >= 0;
+         at = m_pending.indexOf(kStartByte, at + 1)) {
+        const qsizetype left = m_pending.size() - at;
+        if (left < frameSize) {
+            if (firstIncomplete < 0)
+                firstIncomplete = at;
+            continue;
+        }
+        const int n = get_u16_le(bytesOf(m_pending, int(at) + Packet::LengthOffset));
+        if (n <= Packet::MaxPayload && left < n + frameSize) {
+            if (firstIncomplete < 0)
+                firstIncomplete = at;
+            continue;
+        }
+        const QByteArray candidate = m_pending.mid(at, n + frameSize);
+        int total = 0;
+        if (findPacket(candidate, nullptr, &total) != PacketResult::Ok)
+            continue;  // a start byte inside noise or a damaged frame: the next one
+        const int code = parsePacket(candidate, packet);
+        m_pending.remove(0, at + total);
+        if (code == PacketResult::Ok)
+            return true;
+        // A whole frame that no record keeps is gone; look on.
+        return take(packet);
+    }
+    if (firstIncomplete < 0)
+        m_pending.clear();
+    else
+        m_pending.remove(0, firstIncomplete);
+    return false;
 }
 
 QString packetErrorText(int code)

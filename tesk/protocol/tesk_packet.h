@@ -27,6 +27,14 @@ class Packet
 {
 public:
     static constexpr quint8 Version = 2;
+    // Offsets in the packet: the time after the start byte, the payload length, and the
+    // body (type, code, payload) that a record keeps.
+    static constexpr int TimeOffset = 1;
+    static constexpr int LengthOffset = 5;
+    static constexpr int BodyOffset = 7;
+    // Offsets in the body.
+    static constexpr int BodyCodeOffset = 1;
+    static constexpr int BodyHeaderSize = 3;
     static constexpr int HeaderSize = 10;
     static constexpr int CrcSize = 2;
     static constexpr int MaxPayload = 1012;  // the largest length the frame search accepts
@@ -58,5 +66,24 @@ int findPacket(const QByteArray& bytes, int* start = nullptr, int* total = nullp
 int parsePacket(const QByteArray& bytes, Packet& packet, int* start = nullptr,
                 int* total = nullptr);
 QString packetErrorText(int code);
+
+// A stream link (TCP, a serial line) delivers a packet in pieces, or several in one read: the
+// bytes are gathered here and packets are taken whole. A datagram link needs none of it.
+class PacketStream
+{
+public:
+    // Largest run of bytes kept while a packet is incomplete: one whole packet and a read.
+    static constexpr int MaxPending = 2 * (Packet::MaxPayload + Packet::HeaderSize + Packet::CrcSize);
+
+    void append(const char* data, int n);
+    // The next whole packet, taken out of the stream; false when more bytes are needed. Bytes
+    // before a start byte, and frames that fail their check, are dropped.
+    bool take(Packet& packet);
+    void clear() { m_pending.clear(); }
+    int pendingSize() const { return int(m_pending.size()); }
+
+private:
+    QByteArray m_pending;
+};
 
 }  // namespace Tesk

@@ -149,6 +149,8 @@ int DeviceProtocolV2::send(const Command& command, int, QString& error)
     const QByteArray bytes = packet.toBytes();
     if (!linkOpen(m_link))
         return fail(hek_err::CHANNEL_CLOSED, error);
+    // The rest of an earlier answer is not this request's.
+    m_stream.clear();
     return m_link->write(bytes.constData(), int(bytes.size()), error);
 }
 
@@ -179,6 +181,49 @@ void DeviceProtocolV2::noteSource(AnswerCommand* answer) const
     answer->setSource(datagrams->lastSender(), udp ? udp->lastSenderPort() : 0);
 }
 
+bool DeviceProtocolV2::isStreamLink() const
+{
+    return !dynamic_cast<const DatagramIo*>(m_link.data());
+}
+
+bool DeviceProtocolV2::nextPacket(int timeoutMs, qint64 start, Packet& packet, bool& ended,
+                                  int& code, QString& error)
+{
+    ended = false;
+    const bool stream = isStreamLink();
+    // A stream may hold a whole packet from the last read already.
+    if (stream && m_stream.take(packet))
+        return true;
+    code = hek_err::OK;
+    QString readError;
+    // No read outlasts the wait, however many bytes keep coming.
+    const int n = m_link->read(m_buffer, ReceiveBufferSize, leftOf(timeoutMs, start), code,
+                               readError);
+    if (readEndsWait(n, code, error)) {
+        ended = true;
+        if (code == hek_err::OK)
+            code = hek_err::UNSPECIFIED;
+        return false;
+    }
+    if (code == hek_err::OK && fromExpectedSource()) {
+        if (stream) {
+            m_stream.append(m_buffer, n);
+            if (m_stream.take(packet))
+                return true;
+        } else if (parsePacket(QByteArray(m_buffer, n), packet) == PacketResult::Ok) {
+            // One datagram, one packet: what is left of it is not kept.
+            return true;
+        }
+    }
+    const qint64 elapsed = now() - start;
+    if (elapsed < 0 || elapsed >= timeoutMs) {
+        ended = true;
+        error = packetTimeoutText();
+        code = hek_err::REPLY_TIMEOUT;
+    }
+    return false;
+}
+
 int DeviceProtocolV2::receive(const Command& command, std::unique_ptr<Command>& answer,
                               int timeoutMs, QString& error)
 {
@@ -187,32 +232,27 @@ int DeviceProtocolV2::receive(const Command& command, std::unique_ptr<Command>& 
         return fail(hek_err::CHANNEL_CLOSED, error);
     const qint64 start = now();
     for (;;) {
+        Packet packet;
+        bool ended = false;
         int code = hek_err::OK;
-        QString readError;
-        // No read outlasts the wait, however many bytes keep coming.
-        const int n = m_link->read(m_buffer, ReceiveBufferSize, leftOf(timeoutMs, start), code,
-                                   readError);
-        if (readEndsWait(n, code, error))
-            return code == hek_err::OK ? hek_err::UNSPECIFIED : code;
-        if (code == hek_err::OK && fromExpectedSource()) {
-            const int taken = takeAnswer(command, n, answer, error);
+        if (nextPacket(timeoutMs, start, packet, ended, code, error)) {
+            const int taken = takeAnswer(command, packet, answer, error);
             if (taken != kSkip)
                 return taken;
-        }
-        const qint64 elapsed = now() - start;
-        if (elapsed < 0 || elapsed >= timeoutMs) {
-            error = packetTimeoutText();
-            return hek_err::REPLY_TIMEOUT;
+            const qint64 elapsed = now() - start;
+            if (elapsed < 0 || elapsed >= timeoutMs) {
+                error = packetTimeoutText();
+                return hek_err::REPLY_TIMEOUT;
+            }
+        } else if (ended) {
+            return code;
         }
     }
 }
 
-int DeviceProtocolV2::takeAnswer(const Command& command, int n, std::unique_ptr<Command>& answer,
-                                 QString& error)
+int DeviceProtocolV2::takeAnswer(const Command& command, const Packet& packet,
+                                 std::unique_ptr<Command>& answer, QString& error)
 {
-    Packet packet;
-    if (parsePacket(QByteArray(m_buffer, n), packet) != PacketResult::Ok)
-        return kSkip;
     std::unique_ptr<Command> got;
     try {
         got = answerFromBody(packet.body);
@@ -301,21 +341,13 @@ int DeviceProtocolV2::waitPacket(int timeoutMs, Packet& packet, QString& error)
         return fail(hek_err::CHANNEL_CLOSED, error);
     const qint64 start = now();
     for (;;) {
-        int code = hek_err::OK;
-        QString readError;
-        const int n = m_link->read(m_buffer, ReceiveBufferSize, leftOf(timeoutMs, start), code,
-                                   readError);
-        if (readEndsWait(n, code, error))
-            return code == hek_err::OK ? hek_err::UNSPECIFIED : code;
         // A datagram without a packet, or with one that no record can keep, is skipped.
-        if (code == hek_err::OK && fromExpectedSource()
-            && parsePacket(QByteArray(m_buffer, n), packet) == PacketResult::Ok)
+        bool ended = false;
+        int code = hek_err::OK;
+        if (nextPacket(timeoutMs, start, packet, ended, code, error))
             return hek_err::OK;
-        const qint64 elapsed = now() - start;
-        if (elapsed < 0 || elapsed >= timeoutMs) {
-            error = packetTimeoutText();
-            return hek_err::REPLY_TIMEOUT;
-        }
+        if (ended)
+            return code;
     }
 }
 

@@ -98,9 +98,14 @@ public:
     void setExpectedSource(const QHostAddress& address, quint16 port = 0);
 
 private:
-    // The answer to `command` in the n bytes read: its code, or kSkip (-1) to read on.
-    int takeAnswer(const Command& command, int n, std::unique_ptr<Command>& answer,
+    // The answer to `command` in the packet: its code, or kSkip (-1) to read on.
+    int takeAnswer(const Command& command, const Packet& packet, std::unique_ptr<Command>& answer,
                    QString& error);
+    // Reads once within the wait. True with a packet, or false with `ended` set (and code and
+    // error) when the wait is over, or not set to read on.
+    bool nextPacket(int timeoutMs, qint64 start, Packet& packet, bool& ended, int& code,
+                    QString& error);
+    bool isStreamLink() const;
     bool fromExpectedSource() const;
     void noteSource(AnswerCommand* answer) const;
 
@@ -110,6 +115,8 @@ private:
     QHostAddress m_source;
     quint16 m_sourcePort = 0;
     char m_buffer[ReceiveBufferSize];
+    // What a stream link delivered of packets not yet whole.
+    PacketStream m_stream;
 };
 
 // Builds and opens the link of the connection parameters, then create(). None with code and

@@ -241,11 +241,6 @@ QSharedPointer<FirmwareUpdater> SweepOscillatorV63Board::createFirmwareUpdater()
     return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
 }
 
-QList<DevicePage*> SweepOscillatorV63Board::createPages(QWidget*)
-{
-    return {};  // the board's page comes with the boards' pages
-}
-
 int SweepOscillatorV63Board::readSettings(Tesk::SweepOscillatorBoardAction* action)
 {
     return readBoard<Tesk::SweepOscillatorBoardRecord>(this, action);
@@ -285,11 +280,6 @@ QString RfOutputBoard::classTypeName() { return Device::tr("RF output board V-63
 QSharedPointer<FirmwareUpdater> RfOutputBoard::createFirmwareUpdater()
 {
     return QSharedPointer<FirmwareUpdater>(new NoFirmwareUpdater);
-}
-
-QList<DevicePage*> RfOutputBoard::createPages(QWidget*)
-{
-    return {};  // the board's page comes with the boards' pages
 }
 
 int RfOutputBoard::readSettings(Tesk::RfOutputBoardAction* action)

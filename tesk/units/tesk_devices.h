@@ -87,6 +87,7 @@ public:
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return SweepOscillatorBoardIoInfo::create(); }
 
     QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    // In pages/, beside the page.
     QList<DevicePage*> createPages(QWidget* parent) override;
     int runAction(DeviceAction* action) override;
     bool actionFinished(DeviceAction* action, bool executed) override;
@@ -111,6 +112,7 @@ public:
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return RfOutputBoardIoInfo::create(); }
 
     QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    // In pages/, beside the page.
     QList<DevicePage*> createPages(QWidget* parent) override;
     int runAction(DeviceAction* action) override;
     bool actionFinished(DeviceAction* action, bool executed) override;

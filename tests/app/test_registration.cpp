@@ -45,6 +45,8 @@ const QList<QPair<QString, std::function<bool()>>>& ports()
         {QStringLiteral("MasterConfigRunner"), [] { return MasterConfigRunner::current() != nullptr; }},
         {QStringLiteral("DevicePageMakers master_page"),
          [] { return DevicePageMakers::has(DevicePageKey::Master); }},
+        {QStringLiteral("DevicePageMakers tesk_master_config_page"),
+         [] { return DevicePageMakers::has("tesk_master_config_page"); }},
         {QStringLiteral("DeviceFactory creators"),
          [] { return !DeviceFactory::instance().ids().isEmpty(); }},
         {QStringLiteral("Streaming::ProtocolParamsFactory"),

@@ -21,7 +21,17 @@ What the unit answers (to its serial, status also to 0xFFFFFFFF):
 Control lines of the family (the rest are those of `v1`):
 
   {"cmd": "v2_board", "port": 2, "board": {"serial": 77, "kind": 1, "record": "00052f000000"}}
+  {"cmd": "v2_board", "port": 2, "board": {"serial": 78, "kind": 1,
+   "rf": {"alarm": 0, "enable": 5, "atten": 47, "level": 300}}}
+  {"cmd": "v2_board", "port": 3, "board": {"serial": 79, "kind": 2,
+   "sweep": {"alarm": 0, "freq": 950000, "en": 1, "range": 100, "step": 50, "time": 200,
+             "algo": 0}}}                            the record built from its fields (missing
+                                                     ones 0); kind 9 is a board no one knows
   {"cmd": "v2_board", "port": 2, "board": null}          unplugs it
+  {"cmd": "v2_read_back", "port": 2, "length": 5, "alarm": 1}
+                            after the next write to that port: its record's alarm byte becomes
+                            1 (later reads see it), and the first read answers only the first
+                            5 bytes of the record (either key may be left out)
   {"cmd": "v2_network", "ip": "10.0.0.5", "mask": "255.255.255.0", "gw": "10.0.0.1",
    "mac": "00:11:22:33:44:55"}                           any of these
   {"cmd": "v2_refuse", "code": 3, "error": 48, "count": 1}
@@ -33,7 +43,10 @@ Control lines of the family (the rest are those of `v1`):
   {"cmd": "v2_after_write", "gw": "10.0.0.9"}            a network write keeps that gateway
                             instead of the one sent (no "gw": off)
   {"cmd": "v2_clear"}                                    all V2 faults and refusals off
-  {"cmd": "v2_state"}       network, boards and the V2 requests received (type, code, payload)
+  {"cmd": "v2_state"}       network, boards (a record of 6 or 19 bytes also decoded field by
+                            field, "rf" <BBHH or "sweep" <BIBIIIB by its kind), the V2 requests
+                            received (type, code, payload) and every connected write decoded
+                            ("writes": port, serial, kind, record and its fields)
   {"cmd": "v2_garbage", "every_ms": 900}                 a garbage datagram to the last peer
                             every 900 ms (0 stops), from the first V2 request on
 
@@ -59,6 +72,10 @@ T_READ, T_WRITE, T_ACK, T_ANSWER, T_RNACK, T_WNACK = 0, 1, 8, 14, 15, 31
 C_STATUS, C_NETWORK, C_CONNECTED = 1, 2, 3
 BROADCAST = 0xFFFFFFFF
 KIND_UNIT = 3
+KIND_RF, KIND_SWEEP = 1, 2
+RF_FORMAT, RF_FIELDS = '<BBHH', ('alarm', 'enable', 'atten', 'level')
+SWEEP_FORMAT = '<BIBIIIB'
+SWEEP_FIELDS = ('alarm', 'freq', 'en', 'range', 'step', 'time', 'algo')
 MAX_N = 1012
 MODES = ('stale', 'garbage', 'stray', 'long_packet', 'other_address', 'other_source',
          'ack_for_read', 'silent')
@@ -85,6 +102,28 @@ def parse(data):
         return None
     ptype, code = struct.unpack_from('<BH', data, 7)
     return ptype, code, data[10:10 + n]
+
+
+def record_format(kind):
+    """(struct format, field names) of a board kind's record, or None."""
+    if kind == KIND_RF:
+        return RF_FORMAT, RF_FIELDS
+    if kind == KIND_SWEEP:
+        return SWEEP_FORMAT, SWEEP_FIELDS
+    return None
+
+
+def build_record(kind, fields):
+    fmt, names = record_format(kind)
+    return struct.pack(fmt, *[int(fields.get(n, 0)) for n in names])
+
+
+def decode_record(kind, record):
+    """The record's fields by name, or None when its kind has no record of that length."""
+    known = record_format(kind)
+    if known is None or len(record) != struct.calcsize(known[0]):
+        return None
+    return dict(zip(known[1], struct.unpack(known[0], record)))
 
 
 def ip_value(text):
@@ -115,6 +154,9 @@ class TeskUnit(V1Device):
         self.v2_faults = {}         # mode -> [count left (-1: until cleared), codes, types]
         self.store_gw = None        # a gateway the unit keeps instead of the one written
         self.v2_log = []
+        self.writes = []            # every connected write, decoded
+        self.read_back = {}         # port -> {"length", "alarm"} after the next write
+        self.short_reads = {}       # port -> record length of the next read
         self.garbage_every = 0
         self.garbage_peer = None
         self.garbage_timer = 0      # generation of the running tick
@@ -189,14 +231,26 @@ class TeskUnit(V1Device):
             if board is None:
                 return packet(T_RNACK, code, bytes([0x50]))
             record = board['record']
+            length = self.short_reads.pop(payload[4], None)
+            if length is not None:
+                record = record[:length]
             data = struct.pack('<IIHH', me, board['serial'], board['kind'], len(record)) + record
             return packet(T_ANSWER, code, data)
         if ptype == T_WRITE and code == C_CONNECTED and len(payload) >= 13:
             board = self.boards.get(payload[4])
             if board is None:
                 return packet(T_WNACK, code, bytes([0x50]))
-            length = struct.unpack_from('<H', payload, 11)[0]
-            board['record'] = bytes(payload[13:13 + length])
+            serial, kind, length = struct.unpack_from('<IHH', payload, 5)
+            record = bytes(payload[13:13 + length])
+            board['record'] = record
+            self.writes.append({'port': payload[4], 'serial': serial, 'kind': kind,
+                                'record': record.hex(), 'fields': decode_record(kind, record)})
+            after = self.read_back.pop(payload[4], None)
+            if after is not None:
+                if 'alarm' in after and record:
+                    board['record'] = bytes([int(after['alarm']) & 0xFF]) + record[1:]
+                if 'length' in after:
+                    self.short_reads[payload[4]] = int(after['length'])
             return packet(T_ACK, code, b'')
         return packet(T_RNACK if ptype == T_READ else T_WNACK, code, bytes([0x18]))
 
@@ -242,10 +296,19 @@ class TeskUnit(V1Device):
             if board is None:
                 self.boards.pop(port, None)
             else:
+                kind = int(board.get('kind', 1)) & 0xFFFF
+                record = bytes.fromhex(board.get('record', ''))
+                for name in ('rf', 'sweep'):
+                    if name in board:
+                        record = build_record(KIND_RF if name == 'rf' else KIND_SWEEP,
+                                              board[name])
                 self.boards[port] = {'serial': int(board.get('serial', 0)) & 0xFFFFFFFF,
-                                     'kind': int(board.get('kind', 1)) & 0xFFFF,
-                                     'record': bytes.fromhex(board.get('record', ''))}
+                                     'kind': kind, 'record': record}
             return self.v2_state()
+        if cmd == 'v2_read_back':
+            port = int(req['port'])
+            self.read_back[port] = {k: req[k] for k in ('length', 'alarm') if k in req}
+            return {}
         if cmd == 'v2_network':
             if 'ip' in req:
                 self.v2_ip = ip_value(req['ip'])
@@ -276,6 +339,8 @@ class TeskUnit(V1Device):
         if cmd == 'v2_clear':
             self.v2_faults.clear()
             self.refusals.clear()
+            self.read_back.clear()
+            self.short_reads.clear()
             self.store_gw = None
             return {}
         if cmd == 'v2_state':
@@ -289,10 +354,17 @@ class TeskUnit(V1Device):
     def v2_state(self):
         return {'network': {'ip': ip_text(self.v2_ip), 'mask': ip_text(self.v2_mask),
                             'gw': ip_text(self.v2_gw), 'mac': self.v2_mac.hex()},
-                'boards': {str(p): {'serial': b['serial'], 'kind': b['kind'],
-                                    'record': b['record'].hex()}
-                           for p, b in sorted(self.boards.items())},
-                'v2_requests': list(self.v2_log)}
+                'boards': {str(p): self.board_state(b) for p, b in sorted(self.boards.items())},
+                'v2_requests': list(self.v2_log),
+                'writes': list(self.writes)}
+
+    @staticmethod
+    def board_state(board):
+        state = {'serial': board['serial'], 'kind': board['kind'], 'record': board['record'].hex()}
+        fields = decode_record(board['kind'], board['record'])
+        if fields is not None:
+            state['rf' if board['kind'] == KIND_RF else 'sweep'] = fields
+        return state
 
 
 FAMILY = TeskUnit

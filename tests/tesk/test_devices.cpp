@@ -101,7 +101,9 @@ private Q_SLOTS:
         QVERIFY(network);
         QCOMPARE(network->flags(), 3);
         RfOutputBoard rf(1473, 6, nullptr);
-        QVERIFY(rf.createPages(&parent).isEmpty());
+        const QList<DevicePage*> rfPages = rf.createPages(&parent);
+        QCOMPARE(rfPages.size(), 1);
+        QCOMPARE(rfPages.first()->key(), "rf_output_page");
     }
 
     void networkRead()
