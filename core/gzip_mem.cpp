@@ -15,6 +15,7 @@ constexpr uint8_t kId1 = 0x1F;
 constexpr uint8_t kId2 = 0x8B;
 constexpr uint8_t kCmDeflate = 8;
 constexpr uint8_t kXflMaxCompression = 2;
+constexpr uint8_t kXflFastest = 4;
 
 constexpr uint8_t kFlagHcrc = 0x02;
 constexpr uint8_t kFlagExtra = 0x04;
@@ -43,6 +44,51 @@ libdeflate_decompressor* decompressor()
     return d.get();
 }
 
+// One per thread and level, kept: making one costs about as much as packing a small text.
+struct Compressors
+{
+    libdeflate_compressor* by_level[GZIP_LEVEL_BEST] = {};
+    ~Compressors()
+    {
+        for (libdeflate_compressor* c : by_level)
+            if (c)
+                libdeflate_free_compressor(c);
+    }
+};
+
+libdeflate_compressor* compressor(int level)
+{
+    thread_local Compressors kept;
+    libdeflate_compressor*& c = kept.by_level[level - 1];
+    if (!c)
+        c = libdeflate_alloc_compressor(level);
+    return c;
+}
+
+// The raw deflate stream of the data at a level below the best into [out, out + room); its
+// length, 0 when it does not fit or no compressor was made.
+size_t deflate_fast(const void* data, size_t len, int level, uint8_t* out, size_t room)
+{
+    libdeflate_compressor* c = compressor(level);
+    return c ? libdeflate_deflate_compress(c, data, len, out, room) : 0;
+}
+
+// The same by zlib at its best level.
+size_t deflate_best(const void* data, size_t len, uint8_t* out, size_t room)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, GZIP_LEVEL_BEST, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return 0;
+    zs.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    zs.avail_in = uInt(len);
+    zs.next_out = out;
+    zs.avail_out = uInt(room);
+    const int rc = deflate(&zs, Z_FINISH);
+    const size_t stream_len = zs.total_out;
+    deflateEnd(&zs);
+    return rc == Z_STREAM_END ? stream_len : 0;
+}
+
 }  // namespace
 
 // libdeflate's CRC-32 folds with carry-less multiplication where the CPU has it; zlib's table
@@ -60,45 +106,38 @@ bool gzip_has_member_header(const void* member, size_t len)
     return p[0] == kId1 && p[1] == kId2 && p[2] == kCmDeflate && (p[3] & 0xE0) == 0;
 }
 
-uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len)
+uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len, int level)
 {
     if (out_len)
         *out_len = 0;
-    if (!out_len || !len || !data || len > UINT_MAX)
+    if (!out_len || !len || !data || len > UINT_MAX || level < GZIP_LEVEL_FASTEST || level > GZIP_LEVEL_BEST)
         return nullptr;
 
-    z_stream zs{};
-    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return nullptr;
-    // Worst case of deflate for incompressible data, plus header and trailer.
+    // Worst case of either packer for incompressible data, plus header and trailer.
     size_t cap = len + (len >> 12) + (len >> 14) + 11;
-    const size_t bound = deflateBound(&zs, uLong(len));
+    const size_t bound = level == GZIP_LEVEL_BEST ? compressBound(uLong(len))
+                                                  : libdeflate_deflate_compress_bound(nullptr, len);
     if (bound > cap)
         cap = bound;
     cap += kHeaderSize + kTrailerSize;
 
     auto* buf = static_cast<uint8_t*>(malloc(cap));
-    if (!buf) {
-        deflateEnd(&zs);
+    if (!buf)
         return nullptr;
-    }
-    const uint8_t header[kHeaderSize] = {kId1, kId2, kCmDeflate, 0, 0, 0, 0, 0,
-                                         kXflMaxCompression, 0};
+    const uint8_t xfl = level >= 8 ? kXflMaxCompression : level == GZIP_LEVEL_FASTEST ? kXflFastest : 0;
+    const uint8_t header[kHeaderSize] = {kId1, kId2, kCmDeflate, 0, 0, 0, 0, 0, xfl, 0};
     memcpy(buf, header, kHeaderSize);
 
-    zs.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    zs.avail_in = uInt(len);
-    zs.next_out = buf + kHeaderSize;
-    zs.avail_out = uInt(cap - kHeaderSize - kTrailerSize);
-    const int rc = deflate(&zs, Z_FINISH);
-    const size_t stream_len = zs.total_out;
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END || stream_len == 0) {
+    uint8_t* body = buf + kHeaderSize;
+    const size_t room = cap - kHeaderSize - kTrailerSize;
+    const size_t stream_len = level == GZIP_LEVEL_BEST ? deflate_best(data, len, body, room)
+                                                       : deflate_fast(data, len, level, body, room);
+    if (stream_len == 0) {
         free(buf);
         return nullptr;
     }
 
-    uint8_t* trailer = buf + kHeaderSize + stream_len;
+    uint8_t* trailer = body + stream_len;
     put_u32_le(trailer, gzip_crc32(0, data, len));
     put_u32_le(trailer + 4, uint32_t(len));
 

@@ -18,9 +18,16 @@ constexpr size_t GZIP_COMMENT_BUF_SIZE = GZIP_MAX_COMMENT + 1;
 // zlib's crc32() (the gzip trailer's CRC-32), faster on long runs; 0 starts a fresh CRC.
 uint32_t gzip_crc32(uint32_t crc, const void* data, size_t len);
 
-// Packs data into a member (no name, MTIME 0, XFL 2, OS 0). Returns nullptr and *out_len 0 for
-// a length of 0, a missing out pointer or a zlib failure.
-uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len);
+// Levels of gzip_compress. The best is zlib's level 9, the form of settings files and packets
+// since the first releases; the lower levels go through libdeflate, whose level 6 packs a tree
+// text about as small in a sixth of the time.
+constexpr int GZIP_LEVEL_FASTEST = 1;
+constexpr int GZIP_LEVEL_BEST = 9;
+
+// Packs data into a member (no name, MTIME 0, OS 0; XFL 2 at levels 8 and 9, 4 at the fastest,
+// else 0). Returns nullptr and *out_len 0 for a length of 0, a missing out pointer, a level
+// outside GZIP_LEVEL_FASTEST..GZIP_LEVEL_BEST or a packing failure.
+uint8_t* gzip_compress(const void* data, size_t len, size_t* out_len, int level = GZIP_LEVEL_BEST);
 
 // Whether the bytes begin like a member this module unpacks (ID1 ID2, deflate, no reserved
 // flag) and are long enough for a header and a trailer. Says nothing of the rest.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #ifdef Q_OS_UNIX
@@ -81,7 +82,7 @@ int fail(QString& error, int code, const QString& text)
 
 }  // namespace
 
-uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code)
+uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code, int level)
 {
     if (length)
         *length = 0;
@@ -90,7 +91,7 @@ uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* co
     if (!text)
         return nullptr;
     size_t packed_len = 0;
-    uint8_t* packed = gzip_compress(text, text_len, &packed_len);
+    uint8_t* packed = gzip_compress(text, text_len, &packed_len, level);
     std::free(text);
     if (!packed || packed_len == 0) {
         std::free(packed);
@@ -230,19 +231,26 @@ tree_node* tree_node_new_qstring(const QString& text, const char* name)
     return tree_node_new(name, text.trimmed().toUtf8().constData());
 }
 
+// Numbers are written on the stack: a device's settings tree makes thousands of them.
 tree_node* tree_node_new_int(int32_t value, const char* name)
 {
-    return tree_node_new(name, QByteArray::number(value).constData());
+    char text[16];
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+    return tree_node_new(name, text);
 }
 
 tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
 {
     if (base < 2 || base > 36)
         base = 10;
-    QByteArray text = QByteArray::number(value, base);
-    if (base == 16)
-        text.prepend("0x");
-    return tree_node_new(name, text.constData());
+    char text[40];
+    char* digits = text;
+    if (base == 16) {
+        *digits++ = '0';
+        *digits++ = 'x';
+    }
+    *std::to_chars(digits, text + sizeof text - 1, value, base).ptr = '\0';
+    return tree_node_new(name, text);
 }
 
 tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QString>& map,

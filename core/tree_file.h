@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/gzip_mem.h"
 #include "core/tree_text.h"
 
 // Trees as compressed buffers and files, and nodes built from and read into Qt values. Between
@@ -19,8 +20,10 @@ constexpr qint64 TREE_FILE_MIN_SIZE = 3;
 
 // The tree's text (without NUL) packed into one gzip member, malloc'd; null with *length 0 when
 // the tree does not write or packing fails. *code (optional) gets tree_write's result, so a
-// cut value (hek_err::TREE_TEXT_CUT) is seen although a buffer is returned.
-uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code = nullptr);
+// cut value (hek_err::TREE_TEXT_CUT) is seen although a buffer is returned. `level` as for
+// gzip_compress.
+uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* code = nullptr,
+                      int level = GZIP_LEVEL_BEST);
 // 0 and the tree; hek_err::NO_UNPACK for a member that does not unpack, or the parser's code.
 // *cut (optional): a name or value longer than TREE_TEXT_MAX bytes was cut while reading.
 int tree_from_gzip(const void* data, size_t length, tree_node** first, bool* cut = nullptr);

@@ -229,16 +229,17 @@ inline void copy_text(char* dst, const char* src, size_t n)
     }
 }
 
-inline tree_node* make_node(const char* name, size_t nlen, const char* value, size_t vlen,
-                            NodeArena* arena = nullptr)
+// Bytes of a record with its name and value.
+inline size_t node_size(size_t nlen, size_t vlen)
 {
-    if (!name || nlen == 0)
-        return nullptr;
-    size_t size = sizeof(tree_node) + nlen + 1 + (vlen ? vlen + 1 : 0);
-    node_block* block = nullptr;
-    auto* n = static_cast<tree_node*>(arena ? arena->take(size, &block) : std::malloc(size));
-    if (!n)
-        return nullptr;
+    return sizeof(tree_node) + nlen + 1 + (vlen ? vlen + 1 : 0);
+}
+
+// Writes the record into node_size(nlen, vlen) bytes at `mem`.
+inline tree_node* fill_node(void* mem, node_block* block, const char* name, size_t nlen, const char* value,
+                            size_t vlen)
+{
+    auto* n = static_cast<tree_node*>(mem);
     char* text = reinterpret_cast<char*>(n + 1);
     n->magic = TREE_NODE_MAGIC;
     n->storage = 0;
@@ -258,6 +259,18 @@ inline tree_node* make_node(const char* name, size_t nlen, const char* value, si
     return n;
 }
 
+inline tree_node* make_node(const char* name, size_t nlen, const char* value, size_t vlen,
+                            NodeArena* arena = nullptr)
+{
+    if (!name || nlen == 0)
+        return nullptr;
+    const size_t size = node_size(nlen, vlen);
+    node_block* block = nullptr;
+    void* mem = arena ? arena->take(size, &block) : std::malloc(size);
+    return mem ? fill_node(mem, block, name, nlen, value, vlen) : nullptr;
+}
+
+// Made one at a time (tree_node_new, copies): from the calling thread's record blocks.
 tree_node* make_node(const char* name, const char* value);
 
 }  // namespace tree_text_impl

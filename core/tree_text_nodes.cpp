@@ -9,9 +9,89 @@
 
 namespace tree_text_impl {
 
+namespace {
+
+// Records made one at a time come from blocks of the thread that makes them, as the reader's
+// come from its arena: a device's settings or a programme list is saved as tens of thousands
+// of nodes, and an allocation each was most of the time of a save. A block goes back to the C
+// library once its last record is freed, by whichever thread; a large record is allocated
+// alone, so that a block holds many.
+class RecordBlocks
+{
+public:
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    // Records made while the thread's statics go (after this) are allocated alone.
+    ~RecordBlocks()
+    {
+        settle();
+        m_gone = true;
+    }
+
+    void* take(size_t size, node_block** block)
+    {
+        *block = nullptr;
+        size = (size + 15) & ~size_t(15);
+        if (size > MAX_RECORD || m_gone)
+            return std::malloc(size);
+        if (size_t(m_end - m_p) < size && !grow())
+            return nullptr;
+        void* r = m_p;
+        m_p += size;
+        ++m_taken;
+        *block = m_block;
+        return r;
+    }
+
+private:
+    static constexpr size_t BLOCK = 64 * 1024;
+    static constexpr size_t HEAD = 16;
+    static constexpr size_t MAX_RECORD = 1024;
+    // As in NodeArena: the block's count holds this much more while records are taken from it.
+    static constexpr uint32_t HOLD = 1u << 30;
+
+    void settle()
+    {
+        if (!m_block)
+            return;
+        release_block(m_block, HOLD - m_taken);
+        m_block = nullptr;
+        m_taken = 0;
+        m_p = m_end = nullptr;
+    }
+    bool grow()
+    {
+        void* mem = std::malloc(BLOCK);
+        if (!mem)
+            return false;
+        settle();
+        m_block = new (mem) node_block;
+        m_block->live.store(HOLD, std::memory_order_relaxed);
+        m_p = static_cast<char*>(mem) + HEAD;
+        m_end = static_cast<char*>(mem) + BLOCK;
+        return true;
+    }
+
+    node_block* m_block = nullptr;
+    uint32_t m_taken = 0;
+    char* m_p = nullptr;
+    char* m_end = nullptr;
+    bool m_gone = false;
+};
+
+}  // namespace
+
 tree_node* make_node(const char* name, const char* value)
 {
-    return make_node(name, name ? std::strlen(name) : 0, value, value ? std::strlen(value) : 0);
+    const size_t nlen = name ? std::strlen(name) : 0;
+    if (nlen == 0)
+        return nullptr;
+    const size_t vlen = value ? std::strlen(value) : 0;
+    thread_local RecordBlocks blocks;
+    node_block* block = nullptr;
+    void* mem = blocks.take(node_size(nlen, vlen), &block);
+    return mem ? fill_node(mem, block, name, nlen, value, vlen) : nullptr;
 }
 
 void release_block(node_block* b, uint32_t count)

@@ -1,6 +1,6 @@
 #include "core/tree_values.h"
 
-#include <cstdio>
+#include <charconv>
 
 void tree_child_appender::add(const char* name, const char* value)
 {
@@ -39,14 +39,18 @@ void tree_child_appender::add(const char* name, const QString& value)
 void tree_child_appender::add_int(const char* name, long long value)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%lld", value);
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
     add(name, text);
 }
 
 void tree_child_appender::add_hex(const char* name, uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+    char text[16] = {'0', 'x'};
+    char* end = std::to_chars(text + 2, text + sizeof text - 1, value, 16).ptr;
+    *end = '\0';
+    for (char* c = text + 2; c < end; ++c)
+        if (*c >= 'a')
+            *c = char(*c - 'a' + 'A');
     add(name, text);
 }
 

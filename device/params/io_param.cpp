@@ -1,5 +1,7 @@
 #include "device/params/io_param.h"
 
+#include <charconv>
+
 #include <QDataStream>
 #include <QStringList>
 
@@ -7,12 +9,16 @@
 
 QString IpAddr::toString() const
 {
+    // Written by hand: a streamer's programme list writes one per output stream.
     const uint v = value();
-    return QStringLiteral("%4.%3.%2.%1")
-        .arg(v & 0xFF)
-        .arg((v >> 8) & 0xFF)
-        .arg((v >> 16) & 0xFF)
-        .arg((v >> 24) & 0xFF);
+    char text[20];
+    char* p = text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        p = std::to_chars(p, p + 3, (v >> shift) & 0xFF).ptr;
+        if (shift)
+            *p++ = '.';
+    }
+    return QString::fromLatin1(text, p - text);
 }
 
 bool IpAddr::fromString(const QString& text)
@@ -97,9 +103,17 @@ MacAddr::MacAddr(const IpAddr& group, bool* ok)
 QString MacAddr::toString() const
 {
     const qulonglong v = value();
-    auto byte = [v](int i) { return QStringLiteral("%1").arg(uint((v >> (8 * i)) & 0xFF), 2, 16, QLatin1Char('0')); };
-    return QStringLiteral("%6:%5:%4:%3:%2:%1")
-        .arg(byte(0), byte(1), byte(2), byte(3), byte(4), byte(5));
+    static constexpr char digits[] = "0123456789abcdef";
+    char text[17];
+    char* p = text;
+    for (int i = 5; i >= 0; --i) {
+        const uint b = uint(v >> (8 * i)) & 0xFF;
+        *p++ = digits[b >> 4];
+        *p++ = digits[b & 0xF];
+        if (i)
+            *p++ = ':';
+    }
+    return QString::fromLatin1(text, p - text);
 }
 
 bool MacAddr::fromString(const QString& text)

@@ -95,7 +95,8 @@ tstd_dvb_cp::tstd_dvb_cp(int id, const char16_t* table, bool space_unassigned) :
 bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t* fail_char,
                          QByteArray* out) const
 {
-    out->clear();
+    // Emptied, not released: the automatic choice tries page after page in the same buffer.
+    out->resize(0);
     if (fail_pos)
         *fail_pos = 0;
     if (!chars || count <= 0 || chars[0].unicode() == 0)

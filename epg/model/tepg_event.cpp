@@ -4,6 +4,7 @@
 #include "epg/model/tepg_base.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ bool tepg_event_text::is_empty() const
 
 void tepg_event_text::unique_items()
 {
+    if (items.isEmpty())
+        return;
     QSet<QByteArray> seen;
     QList<tepg_event_item> kept;
     for (const tepg_event_item& item : items) {
@@ -47,16 +50,20 @@ bool tepg_event_text::equals(const tepg_event_text& reread, QString* error) cons
         return fail(error, tr("коды языков различаются"));
     if (title != reread.title)
         return fail(error, tr("названия передач различаются"));
-    const QString extended = dvb_text_decode(extended_text);
+    // Equal bytes decode to equal texts: most sets compare without decoding.
+    const auto same_text = [](const QByteArray& own, const QByteArray& other) {
+        return own == other || dvb_text_decode(own) == dvb_text_decode(other);
+    };
     if (!short_text.isEmpty()) {
-        if (dvb_text_decode(short_text) != dvb_text_decode(reread.short_text))
+        if (!same_text(short_text, reread.short_text))
             return fail(error, tr("sub-titles передач различаются"));
-        if (extended != dvb_text_decode(reread.extended_text))
+        if (!same_text(extended_text, reread.extended_text))
             return fail(error, tr("описания передач различаются"));
-    } else if (extended != dvb_text_decode(reread.extended_text) &&
-               extended != dvb_text_decode(reread.short_text)) {
+    } else if (!same_text(extended_text, reread.extended_text) && !same_text(extended_text, reread.short_text)) {
         return fail(error, tr("описания передач различаются"));
     }
+    if (items.isEmpty())
+        return reread.items.isEmpty() || fail(error, tr("items передач различаются"));
     tepg_event_text own = *this;
     own.unique_items();
     if (own.items != reread.items)
@@ -170,6 +177,19 @@ QList<tepg_event_text>::const_iterator tepg_event::find_text(uint32_t language) 
 
 void tepg_event::normalize_texts(bool keep_own)
 {
+    // Sets with titles, no items and a language each, as a file's programmes mostly come, are
+    // kept as they are.
+    bool as_is = true;
+    for (qsizetype i = 0; i < texts.size() && as_is; ++i) {
+        const tepg_event_text& t = texts[i];
+        as_is = !t.title.isEmpty() && t.items.isEmpty();
+        for (qsizetype j = 0; j < i && as_is; ++j)
+            as_is = texts[j].language != t.language;
+    }
+    if (as_is) {
+        texts.squeeze();
+        return;
+    }
     QList<tepg_event_text> kept;
     // A handful of languages at most: a walk over the kept sets beats a hash.
     const auto taken = [&kept](uint32_t language) {
@@ -240,12 +260,10 @@ bool tepg_event::equals(const tepg_event& reread, QString* error) const
         return fail(error, tr("признаки кодирования передач различаются"));
 
     // This event's first set of each language, in order.
-    QList<const tepg_event_text*> own;
-    QSet<uint32_t> languages;
+    QVarLengthArray<const tepg_event_text*, 4> own;
     for (const tepg_event_text& set : texts) {
-        if (languages.contains(set.language))
+        if (std::any_of(own.cbegin(), own.cend(), [&set](const tepg_event_text* t) { return t->language == set.language; }))
             continue;
-        languages.insert(set.language);
         own.append(&set);
     }
     if (own.size() != reread.texts.size())

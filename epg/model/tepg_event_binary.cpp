@@ -48,19 +48,44 @@ QByteArray language_letters(uint32_t language, QString* name)
     return QByteArray(iso_code_to_chars3(language, buf), 3);
 }
 
+// The same without the name, looked up once per language and thread: every event's check
+// writes its sets' letters. The letters come from fixed rows; only a table built anew with
+// other rows (none, before the first build) gives others.
+QByteArray cached_language_letters(uint32_t language)
+{
+    thread_local QVarLengthArray<std::pair<uint32_t, QByteArray>, 8> cache;
+    thread_local qsizetype rows = -1;
+    if (const qsizetype now = tiso_639::table().size(); now != rows) {
+        cache.clear();
+        rows = now;
+    }
+    for (const auto& [code, letters] : cache)
+        if (code == language)
+            return letters;
+    QByteArray letters = language_letters(language, nullptr);
+    if (cache.size() < 64)
+        cache.append({language, letters});
+    return letters;
+}
+
 }  // namespace
 
 QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_also,
                                         QString* error) const
 {
-    QString name;
-    const QByteArray letters = language_letters(language, &name);
-    const QString lang = QString::fromLatin1(letters);
+    const QByteArray letters = cached_language_letters(language);
+    // The language's letters and name only for a message.
+    const auto lang = [&letters] { return QString::fromLatin1(letters); };
+    const auto name = [this] {
+        QString text;
+        language_letters(language, &text);
+        return text;
+    };
     const bool undefined = language == 0;
 
     if (title.isEmpty()) {
         fail(error, undefined ? tr("не задано название передачи (для неопределённого языка)")
-                              : tr("не задано название передачи для языка %1 (%2)").arg(lang, name));
+                              : tr("не задано название передачи для языка %1 (%2)").arg(lang(), name()));
         return {};
     }
     if (title.size() + short_text.size() > kShortEventText) {
@@ -71,7 +96,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                        .arg(sum)
                        .arg(kShortEventText)
                  : tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
-                       .arg(lang, name)
+                       .arg(lang(), name())
                        .arg(sum)
                        .arg(kShortEventText));
         return {};
@@ -85,6 +110,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
         moved = true;
     }
     QByteArray out;
+    out.reserve(7 + title.size() + text.size());
     out.append(char(kTagShortEvent));
     out.append(char(5 + title.size() + text.size()));
     out.append(letters);
@@ -108,7 +134,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                      ? tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
                            .arg(kMaxExtended * kExtendedRoom)
                      : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
-                           .arg(lang, name)
+                           .arg(lang(), name())
                            .arg(kMaxExtended * kExtendedRoom));
             return {};
         }
@@ -119,7 +145,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
             if (item.key.isEmpty()) {
                 fail(error, undefined
                                 ? tr("не задан ключ атрибута программы (для неопределённого языка)")
-                                : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang, name));
+                                : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang(), name()));
                 return {};
             }
             const int size = int(item.key.size() + item.value.size()) + 2;
@@ -129,7 +155,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                          ? tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
                                .arg(kExtendedRoom - 2)
                          : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
-                               .arg(lang, name)
+                               .arg(lang(), name())
                                .arg(kExtendedRoom - 2));
                 return {};
             }
@@ -260,11 +286,11 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         return {};
     }
     uint32_t max_title = 0, max_short = 0, max_extended = 0, max_item = 0;
-    QSet<uint32_t> used;
+    QVarLengthArray<uint32_t, 4> used;
     for (const tepg_event_text& set : texts) {
         if (used.contains(set.language))
             continue;
-        used.insert(set.language);
+        used.append(set.language);
         const QByteArray d = set.descriptors(short_from_extended, extended_also, error);
         if (d.isEmpty())
             return {};
@@ -279,7 +305,9 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         fail(error, tr("размер передачи не может превышать %1 байт").arg(max_entry_size));
         return {};
     }
-    QByteArray out(kEntryHead, '\0');
+    QByteArray out;
+    out.reserve(kEntryHead + loop.size());
+    out.resize(kEntryHead, '\0');
     uint8_t* head = reinterpret_cast<uint8_t*>(out.data());
     head[0] = uint8_t(event_id >> 8);
     head[1] = uint8_t(event_id);
@@ -351,9 +379,9 @@ bool read_extended(const uint8_t* body, int length, QList<tepg_event_item>* item
 
 tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
 {
-    const QString bad_format = tr("недопустимый формат образа epg-передачи");
+    const auto bad_format = [] { return tr("недопустимый формат образа epg-передачи"); };
     if (!bytes || count < kEntryHead) {
-        fail(error, bad_format);
+        fail(error, bad_format());
         return nullptr;
     }
     auto event = std::make_unique<tepg_event>();
@@ -372,7 +400,7 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
     event->scrambled = (flags & 0x1000) ? 1 : 0;
     const int loop_length = flags & 0x0FFF;
     if (loop_length > count - kEntryHead) {
-        fail(error, bad_format);
+        fail(error, bad_format());
         return nullptr;
     }
     if (used)

@@ -42,7 +42,8 @@ bool fail(QString* error, const QString& message)
 // Element names match in any case, attribute names exactly.
 bool is_tag(QStringView name, QStringView tag)
 {
-    return name.compare(tag, Qt::CaseInsensitive) == 0;
+    // Files mostly write the names as the format does: the exact match first.
+    return name == tag || (name.size() == tag.size() && name.compare(tag, Qt::CaseInsensitive) == 0);
 }
 
 // The element's own text and CDATA, joined in document order; the reader ends on its end tag.
@@ -158,9 +159,8 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
     const QString text = tepg_base::truncate_text(raw, int(limit));
     if (!has_non_space(text))
         return true;
-    // Held by every programme until the import ends: an exact copy, not the grown buffer.
-    if (kind == txmltv_reader::kind_title && info.name.isEmpty())
-        info.name = QString(text.constData(), text.size());
+    if (kind == txmltv_reader::kind_title && !info.has_name())
+        info.set_name(text);
 
     QString coded = text;
     if (coded.contains(QLatin1Char('\r'))) {
@@ -205,45 +205,64 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
 
 }  // namespace
 
+QString tepg_xmltv_event_load_info::name() const
+{
+    return QString::fromUtf8(QByteArrayView(texts).sliced(name_at));
+}
+
 QString tepg_xmltv_event_load_info::start() const
 {
-    return QString::fromUtf8(QByteArrayView(times).first(stop_at));
+    return QString::fromUtf8(QByteArrayView(texts).first(stop_at));
 }
 
 QString tepg_xmltv_event_load_info::stop() const
 {
-    return QString::fromUtf8(QByteArrayView(times).sliced(stop_at));
+    return QString::fromUtf8(QByteArrayView(texts).sliced(stop_at, name_at - stop_at));
 }
+
+namespace {
+
+bool is_ascii(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace
 
 void tepg_xmltv_event_load_info::set_times(QStringView start, QStringView stop)
 {
-    const auto ascii = [](QStringView s) {
-        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-    };
-    if (ascii(start) && ascii(stop)) {
+    if (is_ascii(start) && is_ascii(stop)) {
         // Time texts are plain ASCII: copied without a conversion.
-        times = QByteArray(start.size() + stop.size(), Qt::Uninitialized);
-        char* p = times.data();
+        texts = QByteArray(start.size() + stop.size(), Qt::Uninitialized);
+        char* p = texts.data();
         for (QChar c : start)
             *p++ = char(c.unicode());
         for (QChar c : stop)
             *p++ = char(c.unicode());
         stop_at = int(start.size());
-        return;
+    } else {
+        const QByteArray first = start.toUtf8();
+        texts = first + stop.toUtf8();
+        stop_at = int(first.size());
     }
-    const QByteArray first = start.toUtf8();
-    const QByteArray second = stop.toUtf8();
-    times = QByteArray(first.size() + second.size(), Qt::Uninitialized);
-    std::copy(first.cbegin(), first.cend(), times.begin());
-    std::copy(second.cbegin(), second.cend(), times.begin() + first.size());
-    stop_at = int(first.size());
+    name_at = int(texts.size());
+}
+
+void tepg_xmltv_event_load_info::set_name(QStringView name)
+{
+    // The buffer grows once, to its exact size: no spare room is held to the import's end.
+    const QByteArray bytes = name.toUtf8();
+    QByteArray joined(texts.size() + bytes.size(), Qt::Uninitialized);
+    std::copy(texts.cbegin(), texts.cend(), joined.begin());
+    std::copy(bytes.cbegin(), bytes.cend(), joined.begin() + texts.size());
+    texts = joined;
 }
 
 QString tepg_xmltv_event_load_info::source_text() const
 {
     QString out;
-    if (!name.isEmpty())
-        out += QStringLiteral("\"%1\" ").arg(name);
+    if (has_name())
+        out += QStringLiteral("\"%1\" ").arg(name());
     if (const QString s = start(); !s.isEmpty())
         out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), s);
     if (const QString s = stop(); !s.isEmpty())
@@ -380,11 +399,11 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         fail(error, message);
         return nullptr;
     };
-    const QString missing = tr("пропущен обязательный атрибут %1 в теге %2");
+    const auto missing = [] { return tr("пропущен обязательный атрибут %1 в теге %2"); };
     auto info = std::make_unique<tepg_xmltv_event_load_info>();
 
     if (!attributes.hasAttribute(attr_channel))
-        return refuse(missing.arg(QStringLiteral("channel"), QStringLiteral("programme")));
+        return refuse(missing().arg(QStringLiteral("channel"), QStringLiteral("programme")));
     // Programmes of one channel mostly follow each other: they share its id text.
     thread_local QString last_channel;
     if (const QStringView channel = attributes.value(attr_channel); channel != last_channel)
@@ -395,8 +414,8 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
                           .arg(info->channel, QStringLiteral("channel")));
 
     if (!attributes.hasAttribute(attr_start))
-        return refuse(missing.arg(QStringLiteral("start"), QStringLiteral("programme")));
-    const QString start_text = attributes.value(attr_start).toString();
+        return refuse(missing().arg(QStringLiteral("start"), QStringLiteral("programme")));
+    const QStringView start_text = attributes.value(attr_start);
     dvb_time start{0, 0};
     QString message;
     if (!read_time(start_text, &start, &message))
@@ -405,10 +424,10 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
     uint32_t duration = 0;
     if (!attributes.hasAttribute(attr_stop)) {
         if (!options.automatic_durations)
-            return refuse(missing.arg(QStringLiteral("stop"), QStringLiteral("programme")));
+            return refuse(missing().arg(QStringLiteral("stop"), QStringLiteral("programme")));
         info->set_times(start_text, QStringView());
     } else {
-        const QString stop_text = attributes.value(attr_stop).toString();
+        const QStringView stop_text = attributes.value(attr_stop);
         info->set_times(start_text, stop_text);
         dvb_time stop{0, 0};
         if (!read_time(stop_text, &stop, &message))
@@ -463,20 +482,20 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
     return event.release();
 }
 
-bool txmltv_reader::read_time(const QString& text, dvb_time* out, QString* error)
+bool txmltv_reader::read_time(QStringView text, dvb_time* out, QString* error)
 {
     const auto refuse = [&] {
         char first[DVBTIME_TEXT_SIZE], last[DVBTIME_TEXT_SIZE];
         return fail(error,
                     tr("недопустимая дата/время \"%1\". \nвведите дату/время корректно, например:\n"
                        "20110907050000 +0200\n20100322152000\n(дата должна быть в диапазоне [%2..%3] по Гринвичу)")
-                        .arg(text, QString::fromLatin1(dvbtime_format_date(tepg_base::first_valid_day, first)),
+                        .arg(text.toString(), QString::fromLatin1(dvbtime_format_date(tepg_base::first_valid_day, first)),
                              QString::fromLatin1(dvbtime_format_date(tepg_base::last_valid_day, last))));
     };
     // At most a stamp and a zone; a third word refuses.
     QStringView parts[3];
     int count = 0;
-    const QStringView all(text);
+    const QStringView all = text;
     for (qsizetype i = 0; i < all.size() && count < 3;) {
         while (i < all.size() && all[i].isSpace())
             ++i;

@@ -27,18 +27,22 @@ class tepg_xmltv_event_load_info : public Epg::tepg_event_load_info
 public:
     QString source_text() const override;
 
+    QString name() const;
     QString start() const;
     QString stop() const;
+    bool has_name() const { return name_at < texts.size(); }
     void set_times(QStringView start, QStringView stop);
+    // Once, after the times.
+    void set_name(QStringView name);
 
-    QString name;
     QString channel;  // shared by the programmes of one channel
 
 private:
-    // Start and stop in one UTF-8 buffer, split at stop_at: every programme holds one while
-    // the file loads.
-    QByteArray times;
+    // Start, stop and the name in one UTF-8 buffer, split at stop_at and name_at: every
+    // programme holds one while the file loads.
+    QByteArray texts;
     int stop_at = 0;
+    int name_at = 0;
 };
 
 // Reads an XMLTV file into the EPG source table in one streaming pass: document order is kept,
@@ -65,7 +69,7 @@ public:
     static tepg_event* read_programme(QXmlStreamReader& xml, const Epg::tepg_load_options& options,
                                       tepg_from_file_report& report, QString* error);
 
-    static bool read_time(const QString& text, dvb_time* out, QString* error);
+    static bool read_time(QStringView text, dvb_time* out, QString* error);
     static bool read_zone(QStringView text, int64_t* offset_ms);
     static bool read_lang(QStringView lang, int kind, const Epg::tepg_load_options& options,
                           uint32_t* code);

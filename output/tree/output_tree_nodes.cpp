@@ -1,6 +1,8 @@
 // The node forms of the output-tree items in a device's settings subtree.
 #include <QMap>
 
+#include <charconv>
+
 #include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
@@ -35,10 +37,28 @@ uint8_t nextVersion(uint8_t v)
     return v > 30 ? 0 : uint8_t(v + 1);
 }
 
-QString hexText(uint32_t v)
+// "0x" and lower-case digits, decimal: the forms of the programme and pair nodes. Written
+// into the object, without the heap or a format parser: a save makes several per programme.
+struct HexText
 {
-    return QStringLiteral("0x%1").arg(v, 0, 16);
-}
+    char text[12];
+    explicit HexText(uint32_t v)
+    {
+        text[0] = '0';
+        text[1] = 'x';
+        *std::to_chars(text + 2, text + sizeof text - 1, v, 16).ptr = '\0';
+    }
+};
+
+struct DecText
+{
+    char text[12];
+    explicit DecText(int32_t v) { *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0'; }
+};
+
+// Longest value a programme's name node takes; a longer name is left out, as the maps of these
+// nodes always did.
+constexpr qsizetype kMapValueMax = qsizetype(TREE_TEXT_MAX) - 1;
 
 // Builds a node child by child; a child that is none is left out.
 struct NodeBuilder
@@ -520,34 +540,35 @@ int ProgrammesRootItem::loadNode(const tree_node* node)
 tree_node* OutputProgrammeItem::saveNode(bool bump) const
 {
     const s_program_params& p = m_params;
-    QMap<QString, QString> map;
-    map.insert(nn::in, QString::number(p.in));
-    map.insert(nn::ipn, hexText(p.ipn));
-    map.insert(nn::pn, hexText(p.pn));
-    map.insert(nn::utf8_src_name, p.utf8_src_name);
-    const std::pair<const char*, uint16_t> pids[] = {
-        {nn::ipcr_p, p.ipcr_p}, {nn::pcr_p, p.pcr_p}, {nn::ipmt_p, p.ipmt_p}, {nn::pmt_p, p.pmt_p}};
-    for (const auto& [key, pid] : pids) {
-        if (dvb_pid_is_usable(pid))
-            map.insert(key, hexText(pid));
-    }
-    map.insert(nn::pmt_vn, hexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn));
-    if (p.sdt.eit_schedule_flag)
-        map.insert(nn::sdt_f_esh, "1");
-    if (p.sdt.eit_present_following_flag)
-        map.insert(nn::sdt_f_epf, "1");
-    if (p.sdt.free_ca_mode)
-        map.insert(nn::sdt_f_cp, "1");
-    if (p.sdt.running_status != 4)
-        map.insert(nn::sdt_rst, QString::number(p.sdt.running_status));
-    map.insert(nn::uf, hexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)));
-    tree_node* node = tree_node_new_string_map(nn::serv, map, true, false);
-    if (!node)
-        return nullptr;
     NodeBuilder b(nn::serv);
-    tree_free(b.node);
-    b.node = node;
-    b.last = tree_node_last_child(node);
+    // The children in the byte order of their names, as the files have them.
+    const auto add = [&b](const char* name, const char* value) { b.add(tree_node_new(name, value)); };
+    const auto addPid = [&](const char* name, uint16_t pid) {
+        if (dvb_pid_is_usable(pid))
+            add(name, HexText(pid).text);
+    };
+    add(nn::in, DecText(p.in).text);
+    addPid(nn::ipcr_p, p.ipcr_p);
+    addPid(nn::ipmt_p, p.ipmt_p);
+    add(nn::ipn, HexText(p.ipn).text);
+    addPid(nn::pcr_p, p.pcr_p);
+    addPid(nn::pmt_p, p.pmt_p);
+    add(nn::pmt_vn, HexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn).text);
+    add(nn::pn, HexText(p.pn).text);
+    if (p.sdt.free_ca_mode)
+        add(nn::sdt_f_cp, "1");
+    if (p.sdt.eit_present_following_flag)
+        add(nn::sdt_f_epf, "1");
+    if (p.sdt.eit_schedule_flag)
+        add(nn::sdt_f_esh, "1");
+    if (p.sdt.running_status != 4)
+        add(nn::sdt_rst, DecText(p.sdt.running_status).text);
+    add(nn::uf, HexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)).text);
+    if (!p.utf8_src_name.isEmpty()) {
+        const QByteArray name = p.utf8_src_name.trimmed().toUtf8();
+        if (!name.isEmpty() && name.size() <= kMapValueMax)
+            add(nn::utf8_src_name, name.constData());
+    }
     for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_sdt), static_cast<const DvbTreeItem*>(m_pmt),
                                     static_cast<const DvbTreeItem*>(m_streams)}) {
         if (item)
@@ -624,15 +645,15 @@ int ExpairsRootItem::loadNode(const tree_node* node)
 tree_node* ExpairItem::saveNode(bool) const
 {
     const s_ex_pidpair p = params();
-    QMap<QString, QString> map;
-    map.insert(nn::in, QString::number(p.in));
-    map.insert(nn::ipid, hexText(p.ipid));
-    map.insert(nn::pid, hexText(p.pid));
-    if (!p.is_runned)
-        map.insert(nn::is_runned, "0");
+    NodeBuilder b(nn::ex_pidpair);
+    b.add(tree_node_new(nn::in, DecText(p.in).text));
+    b.add(tree_node_new(nn::ipid, HexText(p.ipid).text));
     if (p.pcr_option && p.is_pcr)
-        map.insert(nn::is_pcr, "1");
-    return tree_node_new_string_map(nn::ex_pidpair, map, false, false);
+        b.add(tree_node_new(nn::is_pcr, "1"));
+    if (!p.is_runned)
+        b.add(tree_node_new(nn::is_runned, "0"));
+    b.add(tree_node_new(nn::pid, HexText(p.pid).text));
+    return b.node;
 }
 
 int ExpairItem::loadNode(const tree_node* node)

@@ -1,12 +1,14 @@
 // The 10-input streamer end to end, in network namespaces of the test's own: found by the
-// network search in the simulator, programmes of two inputs dragged from the scan list into two
-// output streams, the list written (81), the tree emptied and read back (85): the same tree,
-// its table versions advanced once. Python's gzip unpacks what the simulator received, which
-// equals a golden text. The simulator plays no input streams, so the scan list comes from a
-// fixture.
+// network search in the simulator, whose inputs 0 and 1 play ffmpeg's two-programme stream;
+// both inputs scanned from the page, their programmes dragged from the scan list into two
+// output streams, the list written (81), the tree emptied and read back (85): the same tree, its
+// table versions advanced once. Python's gzip unpacks what the simulator received, which equals
+// a golden text, and its programmes, PIDs and names equal ffprobe's reading of the stream.
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,35 +22,25 @@
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
+#include "dvb/text/dvb_text.h"
 #include "streamer/device/streamer10asi.h"
 #include "streamer/pages/streamer10_services_page.h"
 #include "streamer/tree/streamer_output_tree.h"
 #include "../streamer/streamer_fixtures.h"
+#include "../streamer/streamer_sim_scan.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/netlab.h"
 #include "support/netns_scope.h"
 #include "support/pyrun.h"
-#include "support/svc_fixtures.h"
-
-using namespace SvcFixtures;
+#include "support/ts_tools.h"
 
 namespace {
 
 constexpr quint32 kSerial = 4646;
 constexpr int kType = 193;
 const char kDevAddress[] = "10.77.1.2";
-
-// Input n: one programme 10n+1 with PMT 0x1000+n, video 0x100 carrying the PCR, audio 0x101.
-svc_list* scan(int input)
-{
-    clist_item* services = nullptr;
-    svc_service* s = service(uint16_t(10 * input + 1), uint16_t(0x1000 + input), 0x100,
-                             {stream(2, 0x100), stream(3, 0x101)});
-    svc_list_append(&services, s);
-    return svc_list_new(1, 1, services);
-}
 
 QByteArray nodeText(const tree_node* node)
 {
@@ -72,13 +64,78 @@ int patVersion(const tree_node* streams, int index)
     return vn ? tree_node_int(vn) : -1;
 }
 
-// The tree's drop handler, as a drag from the scan list ends in it.
-struct TreeDrop : StreamingUi::StreamerOutputTree {
-    static void drop(StreamingUi::StreamerOutputTree* tree, QDropEvent* event)
-    {
-        (tree->*(&TreeDrop::dropEvent))(event);
+// The provider and service names of a service descriptor node ("raw" = 0x48 ...), as
+// "provider/name"; empty for another node.
+QString serviceNames(const tree_node* desc)
+{
+    const QByteArray raw = QByteArray::fromHex(QByteArray(tree_node_child_value(desc, "raw")).mid(2));
+    if (raw.size() < 5 || uint8_t(raw[0]) != 0x48)
+        return {};
+    const int provider = uint8_t(raw[3]);
+    if (raw.size() < 5 + provider)
+        return {};
+    const int name = uint8_t(raw[4 + provider]);
+    return dvb_text_decode(raw.mid(4, provider)) + QLatin1Char('/') + dvb_text_decode(raw.mid(5 + provider, name));
+}
+
+// Per output stream, its programmes as "pn pmt pcr [PIDs] provider/name" of their input side,
+// sorted: what the stream they came from carries.
+QList<QStringList> programmeRows(const tree_node* document)
+{
+    QList<QStringList> out;
+    const tree_node* streams = tree_node_find_child(document, "streams");
+    for (const tree_node* osm = tree_node_child(streams); osm; osm = tree_node_next(osm)) {
+        if (!tree_node_is(osm, "osm"))
+            continue;
+        QStringList rows;
+        for (const tree_node* serv = tree_node_child(tree_node_find_child(osm, "servs")); serv;
+             serv = tree_node_next(serv)) {
+            if (!tree_node_is(serv, "serv"))
+                continue;
+            QStringList pids;
+            for (const tree_node* sm = tree_node_child(tree_node_find_child(serv, "streams")); sm; sm = tree_node_next(sm))
+                if (tree_node_is(sm, "sm"))
+                    pids << QString::number(tree_node_dec_or_hex(tree_node_find_child(sm, "ipid")));
+            pids.sort();
+            const auto number = [serv](const char* key) {
+                return QString::number(tree_node_dec_or_hex(tree_node_find_child(serv, key)));
+            };
+            QString names;
+            for (const tree_node* d = tree_node_child(tree_node_find_child(serv, "sdt_d")); d && names.isEmpty();
+                 d = tree_node_next(d))
+                names = serviceNames(d);
+            rows << QStringLiteral("%1 %2 %3 [%4] %5")
+                        .arg(number("ipn"), number("ipmt_p"), number("ipcr_p"), pids.join(QLatin1Char(' ')), names);
+        }
+        rows.sort();
+        out << rows;
     }
-};
+    return out;
+}
+
+// The same rows from `ffprobe -show_programs -of json` of the stream file.
+QStringList ffprobeRows(const QString& file, bool* ok)
+{
+    const QByteArray json = TestSupport::runTool(
+        QStringLiteral("ffprobe"), {"-v", "error", "-show_programs", "-of", "json", file}, ok);
+    QStringList rows;
+    for (const QJsonValue p : QJsonDocument::fromJson(json).object().value("programs").toArray()) {
+        const QJsonObject programme = p.toObject();
+        const QJsonObject tags = programme.value("tags").toObject();
+        QStringList pids;
+        for (const QJsonValue st : programme.value("streams").toArray())
+            pids << QString::number(st.toObject().value("id").toString().toUInt(nullptr, 16));
+        pids.sort();
+        rows << QStringLiteral("%1 %2 %3 [%4] %5")
+                    .arg(programme.value("program_num").toInt())
+                    .arg(programme.value("pmt_pid").toInt())
+                    .arg(programme.value("pcr_pid").toInt())
+                    .arg(pids.join(QLatin1Char(' ')), tags.value("service_provider").toString() + QLatin1Char('/') +
+                                                          tags.value("service_name").toString());
+    }
+    rows.sort();
+    return rows;
+}
 
 }  // namespace
 
@@ -89,25 +146,12 @@ class TestStreamerSearch : public QObject
     QTemporaryDir home;
     TestSupport::NetLab lab;
     TestSupport::DevSim sim;
+    QTemporaryDir streams;
     bool labReady = false;
 
-    DeviceManager* manager() { return HekApplication::instance()->deviceManager; }
+    QString streamFile() const { return streams.filePath(QStringLiteral("two.ts")); }
 
-    void dropProgrammes(StreamingUi::Streamer10ServicesPage& page, int input, OutputStreamItem* stream)
-    {
-        txdvb_item_src_root_input* in = page.sourceTree()->input_item(input);
-        QVERIFY(in && in->programs_item() && in->programs_item()->childCount() == 1);
-        std::unique_ptr<QMimeData> mime(page.sourceTree()->impl()->mime_data({in->programs_item()->child(0)}));
-        QVERIFY(mime);
-        StreamingUi::Streamer10OutputTree* tree = page.streamerTree();
-        tree->expandAll();
-        const QPoint at = tree->visualItemRect(stream->programmesRoot()).center();
-        QCOMPARE(tree->itemAt(at), stream->programmesRoot());
-        QDropEvent event(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        event.setAccepted(false);
-        TreeDrop::drop(tree, &event);
-        QCOMPARE(stream->programmesRoot()->childCount(), 1);
-    }
+    DeviceManager* manager() { return HekApplication::instance()->deviceManager; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -115,6 +159,7 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         qputenv("HOME", home.path().toUtf8());
         registerSubsystems();
+        dvb_cp_create_all();
         if (!lab.create())
             QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
         QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
@@ -130,6 +175,8 @@ private Q_SLOTS:
             o.tcpPort = 31145;
             QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
         }
+        QVERIFY(streams.isValid());
+        QVERIFY(StreamerTest::playScanStream(sim, streamFile()));
         QVERIFY(sim.setNetConfig(QJsonObject{{"ip", kDevAddress}, {"mask", "255.255.255.0"},
                                              {"gw", "10.77.1.1"}, {"port", 31145}}));
         UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
@@ -163,15 +210,12 @@ private Q_SLOTS:
         page.resize(1100, 650);
         page.show();
         page.loadFromModel();
-        for (int input = 0; input < 2; ++input) {
-            std::unique_ptr<svc_list, ListDeleter> list(scan(input));
-            page.setInputServices(input, list.get());
-        }
+        QVERIFY(StreamerTest::scanAllInputs(page));
         StreamerOutputItem* root = page.streamerTree()->ensureRootItem();
-        for (int n = 0; n < 2; ++n) {
+        for (int n = 0; n < StreamerTest::kPlayedInputs; ++n) {
             OutputStreamItem* s = StreamerTest::addStream(
                 root, QStringLiteral("%1 %2").arg(OutputStreamItem::defaultName()).arg(n + 1));
-            dropProgrammes(page, n, s);
+            StreamerTest::dropProgrammes(page, n, s);
         }
         if (QTest::currentTestFailed())
             return;
@@ -186,7 +230,7 @@ private Q_SLOTS:
         tree_node* expected = page.streamerTree()->saveToNode(false);  // versions one above
         QCOMPARE(boxes.texts().size(), 2);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Недопустимый номер программы 0x0000.")));
-        QCOMPARE(boxes.texts().last(), QStringLiteral("Переназначено номеров программ: 2\nПереназначено PID-ов: 8"));
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Переназначено номеров программ: 4\nПереназначено PID-ов: 12"));
         QCOMPARE(sim.requestCount(81), 1);
         QVERIFY(!page.isChanged());
 
@@ -204,6 +248,13 @@ private Q_SLOTS:
         QFile golden(QStringLiteral(HEK_SOURCE_DIR "/tests/app/data/streamer_two_streams.txt"));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QCOMPARE(unpacked, golden.readAll());
+        tree_node* received = nullptr;
+        QCOMPARE(tree_parse_text(unpacked.constData(), &received), 0);
+        const QList<QStringList> rows = programmeRows(received);
+        tree_free(received);
+        const QStringList probed = ffprobeRows(streamFile(), &ok);
+        QVERIFY(ok && !probed.isEmpty());
+        QCOMPARE(rows, QList<QStringList>(StreamerTest::kPlayedInputs, probed));
 
         qDeleteAll(page.streamerTree()->ensureRootItem()->takeChildren());
         QVERIFY(page.streamerTree()->ensureRootItem()->outputStreams().isEmpty());

@@ -18,10 +18,10 @@ QByteArray random_bytes(int n)
     return b;
 }
 
-QByteArray pack(const QByteArray& data)
+QByteArray pack(const QByteArray& data, int level = GZIP_LEVEL_BEST)
 {
     size_t n = 0;
-    uint8_t* m = gzip_compress(data.constData(), size_t(data.size()), &n);
+    uint8_t* m = gzip_compress(data.constData(), size_t(data.size()), &n, level);
     if (!m)
         return {};
     QByteArray out(reinterpret_cast<const char*>(m), qsizetype(n));
@@ -145,6 +145,40 @@ private Q_SLOTS:
         n = 77;
         QVERIFY(!gzip_compress(nullptr, 3, &n));
         QCOMPARE(n, size_t(0));
+        for (int level : {0, 10, -1}) {
+            n = 77;
+            QVERIFY(!gzip_compress("abc", 3, &n, level));
+            QCOMPARE(n, size_t(0));
+        }
+    }
+
+    // Every level packs what Python's gzip reads back, with the header's XFL of its level.
+    void levels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("xfl");
+        QTest::newRow("fastest") << 1 << 4;
+        QTest::newRow("6") << 6 << 0;
+        QTest::newRow("8") << 8 << 2;
+        QTest::newRow("best") << 9 << 2;
+    }
+    void levels()
+    {
+        QFETCH(int, level);
+        QFETCH(int, xfl);
+        QByteArray data;
+        for (int i = 0; i < 5000; ++i)
+            data += "serv={\r\nin=" + QByteArray::number(i % 10) + "\r\npn=0x" + QByteArray::number(i, 16) + "\r\n}\r\n";
+        data += random_bytes(3000);
+        const QByteArray m = pack(data, level);
+        QVERIFY(m.size() > 10);
+        QCOMPARE(int(uint8_t(m[8])), xfl);
+        QCOMPARE(int(uint8_t(m[9])), 0);
+        bool ok = false;
+        const QByteArray back = TestSupport::runPython(
+            QStringLiteral("import sys, gzip; sys.stdout.buffer.write(gzip.decompress(sys.stdin.buffer.read()))"), m, &ok);
+        QVERIFY(ok);
+        QVERIFY(back == data);
     }
 
     void round_trip_data()

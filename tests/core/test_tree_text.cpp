@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/byte_stream.h"
 #include "core/error_codes.h"
@@ -104,6 +107,44 @@ class TestTreeText : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Nodes come from per-thread blocks: a tree made on a thread that has ended, freed on
+    // another, and records large and small side by side read back whole (the sanitizers see
+    // a block freed twice or never).
+    void nodes_outlive_their_thread()
+    {
+        tree_node* root = nullptr;
+        const std::string big(3000, 'v');
+        std::thread maker([&] {
+            root = tree_node_new("root", nullptr);
+            tree_node* last = nullptr;
+            for (int i = 0; i < 20000; ++i) {
+                const std::string value = i % 1000 == 0 ? big : std::to_string(i);
+                tree_node* n = tree_node_new("n", value.c_str());
+                if (last)
+                    tree_node_set_next(last, n);
+                else
+                    tree_node_set_children(root, n);
+                last = n;
+            }
+        });
+        maker.join();
+        int count = 0;
+        bool same = true;
+        for (const tree_node* n = tree_node_child(root); n; n = tree_node_next(n), ++count)
+            same = same && tree_node_value(n) == (count % 1000 == 0 ? big : std::to_string(count));
+        QCOMPARE(count, 20000);
+        QVERIFY(same);
+        // Half freed here, half on a thread of its own.
+        tree_node* half = tree_node_child(root);
+        for (int i = 1; i < 10000; ++i)
+            half = tree_node_next(half);
+        tree_node* rest = tree_node_next(half);
+        tree_node_set_next(half, nullptr);
+        std::thread freer([rest] { tree_free(rest); });
+        tree_free(root);
+        freer.join();
+    }
+
     void writer_flags_data()
     {
         QTest::addColumn<int>("flags");

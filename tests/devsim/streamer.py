@@ -1,5 +1,6 @@
 """The 10-input IP streamer (hardware type 193, reached over TCP): the V1 device with its
-programme list kept by 81 and handed back by 85, its clock (21/22) and flash commands.
+programme list kept by 81 and handed back by 85, its clock (21/22) and flash commands, and ten
+inputs that play transport streams to the input scan (the capture model of capture.py).
 
 Control lines of this family:
   {"cmd": "services"}                       the kept document (hex) and the number of 81 writes
@@ -10,6 +11,8 @@ Control lines of this family:
         null answers the kept document again
   {"cmd": "services", "status81": N, "status85": N}   error status of every later 81 / 85
         answer (0 answers normally again)
+  {"cmd": "inputs", "files": [PATH, ...], "rate": BPS}   file i looped on input i (at most
+        ten), every other input without signal; the scan's filters get 16 slots
 """
 import gzip
 
@@ -17,6 +20,8 @@ from .v1 import V1Device
 
 # The size of the "big" member's content: over the program's 8 MB ceiling.
 BIG_MEMBER = 9 * 1024 * 1024
+INPUTS = 10
+FILTER_SLOTS = 16
 
 
 def read_knob_bytes(knob):
@@ -62,7 +67,19 @@ class StreamerDevice(V1Device):
             read_knob_bytes(self.read_knob)
         return [r]
 
+    def play(self, req):
+        files = list(req.get('files', []))
+        if len(files) > INPUTS:
+            raise ValueError('the streamer has %d inputs' % INPUTS)
+        capture = self.payloads.capture
+        capture.control({'clear': True, 'capacity': FILTER_SLOTS})
+        for n, path in enumerate(files):
+            capture.control({'input': n, 'file': path, 'rate': int(req.get('rate', 2000000))})
+        return capture.state()
+
     def control(self, req):
+        if req.get('cmd') == 'inputs':
+            return self.play(req)
         if req.get('cmd') == 'services':
             if 'document' in req:
                 self.payloads.muxer_services = bytes.fromhex(req['document'])

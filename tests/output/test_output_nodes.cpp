@@ -165,6 +165,15 @@ private Q_SLOTS:
         QVERIFY(!line(*p).contains(" pcr_p="));
         QVERIFY(line(*p, true).contains(" pmt_vn=0x0 "));
         QCOMPARE(int(p->params().pmt_vn), 31);
+        params.sdt.free_ca_mode = 1;
+        params.sdt.eit_present_following_flag = 1;
+        params.utf8_src_name = QStringLiteral(" A b ");
+        p->setParams(params, false);
+        QVERIFY2(line(*p).contains(" pn=0x1ab sdt_f_cp=1 sdt_f_epf=1 sdt_f_esh=1 sdt_rst=2 uf=0x7 utf8_src_name='A b' "),
+                 line(*p).constData());
+        params.utf8_src_name = QString(4096, QLatin1Char('n'));
+        p->setParams(params, false);
+        QVERIFY(!line(*p).contains("utf8_src_name"));
 
         auto* pair = dynamic_cast<ExpairItem*>(stream->expairsRoot()->child(0));
         QCOMPARE(line(*pair), QByteArray("ex_pidpair={ in=1 ipid=0x20 is_pcr=1 pid=0x21 }"));

@@ -1,15 +1,17 @@
-// Shows "Список программ" with two output streams, the FEC choice and "Общие настройки" in
-// Russian and in English, checks that no text is cut off and saves PNG files under
-// <build>/screenshots/<platform>/. `under_xvfb` runs the same shots inside xvfb-run.
+// Shows "Список программ" with two output streams filled from the simulated streamer's scan of
+// its inputs, the FEC choice and "Общие настройки" in Russian and in English, checks that no
+// text is cut off and saves PNG files under <build>/screenshots/<platform>/. `under_xvfb` runs
+// the same shots inside xvfb-run.
 #include <QtTest>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
 
 #include "device/model/device_factory.h"
-#include "dvb/desc/txdesc48_build.h"
+#include "device/model/device_manager.h"
 #include "gui_base/selection_dialog.h"
 #include "gui_base/tpushbutton.h"
 #include "output/tree/streamer_output_items.h"
@@ -22,6 +24,7 @@
 #include "support/modal_driver.h"
 #include "support/screen_checks.h"
 #include "streamer_fixtures.h"
+#include "streamer_sim_scan.h"
 
 using namespace StreamerTest;
 using TestSupport::clippedTexts;
@@ -54,18 +57,17 @@ void shoot(QWidget* w, const QString& name, bool checkCuts = true)
     QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
 }
 
-void named(OutputProgrammeItem* p, const QByteArray& name)
-{
-    QString error;
-    if (txdvb_desc* d = txdesc48_build(1, name, "Provider", &error))
-        p->sdtItem()->addDescriptor(d);
-}
-
 }  // namespace
 
 class TestStreamerScreens : public QObject
 {
     Q_OBJECT
+
+    static constexpr quint32 kSerial = 1234;
+    TestSupport::DevSim m_sim;
+    DeviceManager m_manager;
+    QTemporaryDir m_dir;
+    Device* m_device = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
@@ -73,7 +75,22 @@ private Q_SLOTS:
         TestSupport::registerTestDescriptors();
         registerProtocols();
         registerStreamerCreators();
+        TestSupport::DevSim::Options o;
+        o.family = QStringLiteral("streamer");
+        o.hardwareType = kType;
+        o.serial = kSerial;
+        QVERIFY2(m_sim.start(o), qPrintable(m_sim.lastError()));
+        QVERIFY(m_dir.isValid());
+        QVERIFY(playScanStream(m_sim, m_dir.filePath(QStringLiteral("two.ts"))));
+        QVERIFY(m_manager.createDevice(kType, kSerial,
+                                       {{QStringLiteral("io_type"), QStringLiteral("tcp")},
+                                        {QStringLiteral("host"), m_sim.address().toString()},
+                                        {QStringLiteral("port"), QString::number(m_sim.tcpPort())}}));
+        DeviceLocker lease(&m_manager, kSerial);
+        m_device = lease.device();
+        QVERIFY(m_device);
     }
+    void cleanupTestCase() { m_sim.stop(); }
 
     void shots_data()
     {
@@ -89,26 +106,22 @@ private Q_SLOTS:
             QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
             QCoreApplication::installTranslator(&translator);
         }
-        std::unique_ptr<Device> device(DeviceFactory::instance().create(kType, 1234));
         {
-            StreamingUi::Streamer10ServicesPage page(device.get());
+            StreamingUi::Streamer10ServicesPage page(m_device);
             page.relang();
+            page.resize(1100, 650);
+            page.show();
+            QVERIFY(scanAllInputs(page));
             StreamerOutputItem* root = page.streamerTree()->ensureRootItem();
-            for (int n = 1; n <= 2; ++n) {
+            for (int n = 1; n <= kPlayedInputs; ++n) {
                 const QString name = QStringLiteral("%1 %2").arg(OutputStreamItem::defaultName()).arg(n);
                 OutputStreamItem* s = addStream(root, name, n == 1 ? 1 : 4, n == 2);
-                for (int k = 0; k < 2; ++k) {
-                    OutputProgrammeItem* p = addProgramme(s, uint16_t(n * 10 + k), n - 1, uint16_t(0x100 + k * 16),
-                                                          uint16_t(0x101 + k * 16), uint16_t(0x101 + k * 16));
-                    named(p, QByteArray("Channel ") + QByteArray::number(n * 10 + k));
-                    addEs(p, n - 1, uint16_t(0x101 + k * 16), uint16_t(0x101 + k * 16), 2);
-                    addEs(p, n - 1, uint16_t(0x102 + k * 16), uint16_t(0x102 + k * 16), 4);
-                }
+                dropProgrammes(page, n - 1, s);
+                if (QTest::currentTestFailed())
+                    return;
             }
             root->refreshTree(true, false);
             page.streamerTree()->expandAll();
-            page.resize(1100, 650);
-            page.show();
             // The tree cells are elided by design; the page's own texts are checked.
             shoot(&page, QStringLiteral("streamer_services_") + language, false);
             QStringList cut;
@@ -128,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(*watch && shown);
         }
         {
-            StreamingUi::StreamerCommonPage page(device.get());
+            StreamingUi::StreamerCommonPage page(m_device);
             page.resize(700, 360);
             page.show();
             shoot(&page, QStringLiteral("streamer_common_") + language);
