@@ -77,7 +77,7 @@ IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
     grid->addWidget(m_packets, 0, 1);
     grid->addWidget(m_protocolLabel, 1, 0);
     grid->addWidget(m_protocol, 1, 1);
-    grid->addWidget(m_editor, 2, 0, 1, 2);
+    grid->addWidget(m_editor, 2, 0, 1, 3);
 
     auto* igmpBox = new tgroupbox(this);
     auto* igmpRow = new QHBoxLayout(igmpBox);
@@ -90,9 +90,10 @@ IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
     }
     buttons->addStretch();
     igmpRow->addLayout(buttons);
-    grid->addWidget(igmpBox, 3, 0, 1, 2);
+    grid->addWidget(igmpBox, 3, 0, 1, 3);
     grid->setRowStretch(4, 1);
-    grid->setColumnStretch(1, 1);
+    // The spin box and the selector keep their own width.
+    grid->setColumnStretch(2, 1);
 
     connect(m_protocol, &StreamingUi::StreamingProtocolCombo::currentProtocolChanged, m_editor,
             &StreamingUi::ProtocolParamsEditWidget::setCurrentProtocol);

@@ -6,6 +6,7 @@
 
 #include "core/tree_text.h"
 #include "device/firmware/firmware_file.h"
+#include "device/model/combined_port_config_action.h"
 #include "device/model/device_factory.h"
 #include "device/model/device_page_makers.h"
 #include "device/model/master_config_action.h"
@@ -253,6 +254,32 @@ private Q_SLOTS:
         QCOMPARE(client.version(), 3);
         tree_free(recv);
         tree_free(igmp);
+    }
+
+    // A write that moves the connection goes to the port's new address, by UDP for the slave
+    // board and by TCP for the others.
+    void connectionAfterWrite_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("ioType");
+        QTest::newRow("321") << 321 << "udp";
+        QTest::newRow("322") << 322 << "tcp";
+        QTest::newRow("1089") << 1089 << "tcp";
+        QTest::newRow("705") << 705 << "tcp";
+    }
+    void connectionAfterWrite()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, ioType);
+        std::unique_ptr<Device> dev = make(type);
+        dev->setIoParams({{"io_type", ioType}, {"host", "10.0.0.1"}, {"port", "31144"}});
+        CombinedPortConfig config(77, type);
+        config.ip().fromString(QStringLiteral("192.168.5.7"));
+        config.port().setValue(5001);
+        CombinedPortConfigWriteAction write(config, true, 128);
+        QVERIFY(dev->actionFinished(&write, true));
+        const IoParamMap expected{{"io_type", ioType}, {"host", "192.168.5.7"}, {"port", "5001"}};
+        QCOMPARE(dev->ioParams(), expected);
     }
 
     void updater_data()

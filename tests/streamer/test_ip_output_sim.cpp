@@ -1,6 +1,6 @@
 // The IP output board (705) against the simulator: its page's read (27 then 25) and write
 // (28), the packets per frame a reply's extra block carries, the IGMP buttons, and the board
-// behind a master's port rewriting the master's slave records.
+// behind a control board's port rewriting the control board's slave records.
 
 #include "ip_sim_fixtures.h"
 #include "support/box_script.h"
@@ -8,7 +8,7 @@
 #include "support/pyrun.h"
 
 #include "core/tree_text.h"
-#include "device/model/slave_record.h"
+#include "device/model/device_creator.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "output/widgets/protocol_params_widgets.h"
@@ -19,7 +19,14 @@
 #include "streamer/streamer_creators.h"
 #include "streamer/streaming/igmp_widgets.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "device/io/serial_io.h"
 
 using namespace IpSimTest;
 using IpOutputBoardUi::IpOutputNetworkPage;
@@ -27,8 +34,25 @@ using IpOutputBoardUi::IpOutputNetworkPage;
 namespace {
 
 constexpr quint32 kBoardSerial = 2345;
-constexpr quint32 kMasterSerial = 4321;
+constexpr quint32 kMasterSerial = 4322;
+constexpr int kControlType = 385;
+constexpr int kControlPort = 2;
+
+// A control board as the device core sees one: a master with six ports.
+class FakeControlBoard : public DeviceMixinFullT<FakeControlBoard>
+{
+public:
+    static constexpr bool kHasSerialNumber = true;
+    static constexpr bool kCanBeSlave = false;
+    static constexpr bool kIsMaster = true;
+    using DeviceMixinFullT<FakeControlBoard>::DeviceMixinFullT;
+    static const char* classTypeId() { return "test-control"; }
+    static QString classTypeName() { return QStringLiteral("Control"); }
+    static QSharedPointer<DeviceIoInfo> classIoInfo() { return {}; }
+    int slavePortCount() const override { return 6; }
+};
 constexpr quint32 kBehindSerial = 2346;
+constexpr quint32 kLineSerial = 2347;
 
 // 28's payload: port, marker, header length, three extra bytes, protocol, block length, MAC,
 // IP, destination and source port, TTL.
@@ -89,15 +113,19 @@ private slots:
         o.hardwareType = 705;
         o.serial = kBoardSerial;
         QVERIFY2(boardSim.start(o), qPrintable(boardSim.lastError()));
-        o.hardwareType = 322;
+        o.family = "control";
+        o.hardwareType = kControlType;
         o.serial = kMasterSerial;
         QVERIFY2(masterSim.start(o), qPrintable(masterSim.lastError()));
+        DeviceFactory::instance().registerCreator(
+            kControlType, new DeviceCreatorFullT<FakeControlBoard, kControlType>, false);
         board = addDevice(manager, 705, kBoardSerial, tcp(boardSim));
-        master = addDevice(manager, 322, kMasterSerial, tcp(masterSim));
+        master = addDevice(manager, kControlType, kMasterSerial, tcp(masterSim));
         QVERIFY(board && master);
         behind = DeviceFactory::instance().create(705, kBehindSerial);
-        behind->setIoParams({{"io_type", "rs232_brd"}, {"port", "0"}, {"rate", "115200"}});
-        QVERIFY(manager.addSlave(behind, master, 0));
+        behind->setIoParams(
+            {{"io_type", "rs232_brd"}, {"port", QString::number(kControlPort)}, {"rate", "115200"}});
+        QVERIFY(manager.addSlave(behind, master, kControlPort));
     }
     void init()
     {
@@ -207,10 +235,45 @@ private slots:
         tree_free(node);
     }
 
-    // Behind a master the board's read rewrites the master's slave records.
+    // Directly on a serial line (a pty pair stands in for the cable) at 115200 8N1.
+    void overRs232()
+    {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        if (socat.isEmpty())
+            QSKIP("socat is not installed");
+        QTemporaryDir dir;
+        const QString simEnd = dir.filePath(QStringLiteral("sim"));
+        const QString ourEnd = dir.filePath(QStringLiteral("hek"));
+        QProcess pair;
+        pair.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + simEnd,
+                           QStringLiteral("pty,raw,echo=0,link=") + ourEnd});
+        QVERIFY(pair.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(simEnd) && QFileInfo::exists(ourEnd), 5000);
+        TestSupport::DevSim lineSim;
+        TestSupport::DevSim::Options o;
+        o.family = "ipboard";
+        o.hardwareType = 705;
+        o.serial = kLineSerial;
+        o.extraArgs = {QStringLiteral("--serial-line"), simEnd};
+        QVERIFY2(lineSim.start(o), qPrintable(lineSim.lastError()));
+        const IoParamMap params = board->createIoInfo()->ioParamSet(QStringLiteral("rs232"));
+        IoParamMap line = params;
+        line.insert(QStringLiteral("port"), ourEnd);
+        Device* dev = addDevice(manager, 705, kLineSerial, line);
+        QVERIFY(dev);
+        Streaming::ReadIpOutputNetConfigAction action;
+        QCOMPARE(dev->runAction(&action), 0);
+        QCOMPARE(codes(lineSim), (QList<int>{27, 25}));
+        QCOMPARE(lineSim.requests().first().toObject().value("transport").toString(), QStringLiteral("rs232"));
+        lineSim.stop();
+        pair.terminate();
+        pair.waitForFinished(5000);
+    }
+
+    // Behind a control board the board's read rewrites the control board's slave records.
     void behindMaster()
     {
-        QVERIFY(masterSim.commandOk({{"cmd", "port"}, {"port", 0},
+        QVERIFY(masterSim.commandOk({{"cmd", "port"}, {"port", kControlPort},
                                      {"board", QJsonObject{{"serial", int(kBehindSerial)}, {"hardware_type", 705},
                                                            {"family", "ipboard"}}}}));
         master->removeSettingsNode("slaves");
