@@ -123,5 +123,12 @@ private Q_SLOTS:
     void cleanupTestCase() { sim.stop(); }
 };
 
-QTEST_MAIN(TestIpInputSearch)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    HekApplication app(argc, argv);
+    TestIpInputSearch test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_ip_input_search.moc"
