@@ -49,14 +49,15 @@ IpInputNetworkPage::IpInputNetworkPage(Device* device, QWidget* parent)
       m_measure(new tpushbutton(false, this)),
       m_info(new tline_edit(this))
 {
-    auto* columns = new QHBoxLayout(this);
+    // The two columns go one above the other: side by side they are wider than the page at
+    // the main window's smallest size.
+    auto* columns = new QVBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
 
     auto* left = new QVBoxLayout;
     auto* inputLayout = new QVBoxLayout(m_inputBox);
     inputLayout->addWidget(m_editor);
     left->addWidget(m_inputBox);
-    left->addStretch();
 
     auto* right = new QVBoxLayout;
     auto* infoLayout = new QVBoxLayout(m_infoBox);
@@ -74,10 +75,10 @@ IpInputNetworkPage::IpInputNetworkPage(Device* device, QWidget* parent)
     m_state->clear();
     infoLayout->addWidget(m_state);
     right->addWidget(m_infoBox);
-    right->addStretch();
 
     columns->addLayout(left);
     columns->addLayout(right);
+    columns->addStretch();
 
     DevicePageAction* actions[] = {addPageAction(Poll), addPageAction(Defaults),
                                    addPageAction(Write)};

@@ -80,6 +80,8 @@ IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
     grid->addWidget(m_editor, 2, 0, 1, 3);
 
     auto* igmpBox = new tgroupbox(this);
+    // The buttons show their icons, their texts as tool tips: with the texts the group is wider
+    // than the page at the main window's smallest size.
     auto* igmpRow = new QHBoxLayout(igmpBox);
     igmpRow->addWidget(m_igmp, 1);
     auto* buttons = new QVBoxLayout;
@@ -138,7 +140,7 @@ void IpOutputNetworkPage::relang()
     m_editor->updateTitle();
     m_igmp->relang();
     for (int i = 0; i < 3; ++i)
-        m_igmpButtons[i]->setText(DevicePageAction::textForType(kIgmpButtonTypes[i]));
+        m_igmpButtons[i]->setToolTip(DevicePageAction::textForType(kIgmpButtonTypes[i]));
 }
 
 void IpOutputNetworkPage::setStreamingDefaults()

@@ -103,6 +103,8 @@ StreamerNetworkPage::StreamerNetworkPage(Device* device, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
+    // Each group's buttons show their icons, their texts as tool tips: with the texts the group
+    // is wider than the page at the main window's smallest size.
     const auto buttonColumn = [this](int group, QWidget* box) {
         auto* column = new QVBoxLayout;
         for (int i = 0; i < 3; ++i) {
@@ -160,7 +162,7 @@ void StreamerNetworkPage::relang()
     m_igmp->relang();
     for (int group = 0; group < 2; ++group)
         for (int i = 0; i < 3; ++i)
-            m_buttons[group][i]->setText(DevicePageAction::textForType(kButtonTypes[i]));
+            m_buttons[group][i]->setToolTip(DevicePageAction::textForType(kButtonTypes[i]));
 }
 
 void StreamerNetworkPage::storeNode(const IoParams& params)
