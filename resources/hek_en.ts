@@ -584,6 +584,10 @@ expected type - %2</translation>
         <source>Чтение информации о состоянии</source>
         <translation>Reading status information</translation>
     </message>
+    <message>
+        <source>Завершить измерение</source>
+        <translation>Stop measuring</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -1892,6 +1896,28 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>IpInputBoard::IpInputBoardOem</name>
+    <message>
+        <source>Настройки приёма</source>
+        <translation>Receiving settings</translation>
+    </message>
+    <message>
+        <source>Настройки входного потока</source>
+        <translation>Input stream settings</translation>
+    </message>
+    <message>
+        <source>Информация</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
+    <name>IpOutputBoard::IpOutputBoardOem</name>
+    <message>
+        <source>Настройки вещания</source>
+        <translation>Streaming settings</translation>
+    </message>
+</context>
+<context>
     <name>LargeFlashFwUpdater</name>
     <message>
         <source>Недопустимый формат прошивки</source>
@@ -2144,6 +2170,25 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     <message>
         <source>Дополнительный (unmapped) PID</source>
         <translation>Additional (unmapped) PID</translation>
+    </message>
+</context>
+<context>
+    <name>NetConfig2Base</name>
+    <message>
+        <source>Чтение параметров приёма</source>
+        <translation>Reading the receiving parameters</translation>
+    </message>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Reading the IGMP parameters</translation>
+    </message>
+    <message>
+        <source>Применение параметров приёма</source>
+        <translation>Applying the receiving parameters</translation>
+    </message>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Applying the IGMP parameters</translation>
     </message>
 </context>
 <context>
@@ -2738,6 +2783,10 @@ Widen the programme number range</translation>
         <source>Загрузка устройства</source>
         <translation>Apply device</translation>
     </message>
+    <message>
+        <source>Подключение...</source>
+        <translation>Connecting...</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -3015,6 +3064,13 @@ Save an empty list?</translation>
     </message>
 </context>
 <context>
+    <name>Streaming::IpOutputNetworkActionBase</name>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Reading the IGMP parameters</translation>
+    </message>
+</context>
+<context>
     <name>Streaming::ProtocolParams</name>
     <message>
         <source>Streaming disabled</source>
@@ -3026,6 +3082,50 @@ Save an empty list?</translation>
     <message>
         <source>Протокол (%1) не поддерживается!</source>
         <translation>Protocol (%1) is not supported!</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ReadIpOutputNetConfigAction</name>
+    <message>
+        <source>Чтение параметров порта</source>
+        <translation>Reading the port parameters</translation>
+    </message>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Reading the IGMP parameters</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Polling the device</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ReadNetConfigAction</name>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Reading the IGMP parameters</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::WriteIpOutputNetConfigAction</name>
+    <message>
+        <source>Применение параметров порта</source>
+        <translation>Applying the port parameters</translation>
+    </message>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Applying the IGMP parameters</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Loading the device</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::WriteNetConfigAction</name>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Applying the IGMP parameters</translation>
     </message>
 </context>
 <context>
@@ -3149,6 +3249,10 @@ PIDs remapped: %2</translation>
         <source>Сетевые настройки (порт данных)</source>
         <translation>Network settings (data port)</translation>
     </message>
+    <message>
+        <source>Основные настройки</source>
+        <translation>Main settings</translation>
+    </message>
 </context>
 <context>
     <name>StreamingUi::StreamerOutputTree</name>
@@ -3239,6 +3343,49 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     <message>
         <source>Выбор выходного потока</source>
         <translation>Output stream choice</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamingPortConfigWidget</name>
+    <message>
+        <source>IP-адрес</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Маска подсети</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>MAC-адрес</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>Скорость и дуплекс</source>
+        <translation>Speed and duplex</translation>
+    </message>
+    <message>
+        <source>Состояние подключения</source>
+        <translation>Link state</translation>
+    </message>
+    <message>
+        <source>Отвечать на ICMP эхо-запрос (PING)</source>
+        <translation>Reply to ICMP echo requests (PING)</translation>
+    </message>
+    <message>
+        <source>Недопустимое значение скорости!</source>
+        <translation>Invalid speed value!</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес!</source>
+        <translation>Invalid IP address!</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети!</source>
+        <translation>Invalid subnet mask!</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес!</source>
+        <translation>Invalid MAC address!</translation>
     </message>
 </context>
 <context>

@@ -584,6 +584,10 @@
         <source>Чтение информации о состоянии</source>
         <translation>Читання інформації про стан</translation>
     </message>
+    <message>
+        <source>Завершить измерение</source>
+        <translation>Завершити вимірювання</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorText</name>
@@ -1892,6 +1896,28 @@
     </message>
 </context>
 <context>
+    <name>IpInputBoard::IpInputBoardOem</name>
+    <message>
+        <source>Настройки приёма</source>
+        <translation>Налаштування приймання</translation>
+    </message>
+    <message>
+        <source>Настройки входного потока</source>
+        <translation>Налаштування вхідного потоку</translation>
+    </message>
+    <message>
+        <source>Информация</source>
+        <translation>Інформація</translation>
+    </message>
+</context>
+<context>
+    <name>IpOutputBoard::IpOutputBoardOem</name>
+    <message>
+        <source>Настройки вещания</source>
+        <translation>Налаштування мовлення</translation>
+    </message>
+</context>
+<context>
     <name>LargeFlashFwUpdater</name>
     <message>
         <source>Недопустимый формат прошивки</source>
@@ -2144,6 +2170,25 @@
     <message>
         <source>Дополнительный (unmapped) PID</source>
         <translation>Додатковий (unmapped) PID</translation>
+    </message>
+</context>
+<context>
+    <name>NetConfig2Base</name>
+    <message>
+        <source>Чтение параметров приёма</source>
+        <translation>Читання параметрів приймання</translation>
+    </message>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Читання параметрів IGMP</translation>
+    </message>
+    <message>
+        <source>Применение параметров приёма</source>
+        <translation>Застосування параметрів приймання</translation>
+    </message>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Застосування параметрів IGMP</translation>
     </message>
 </context>
 <context>
@@ -2738,6 +2783,10 @@
         <source>Загрузка устройства</source>
         <translation>Завантаження в пристрій</translation>
     </message>
+    <message>
+        <source>Подключение...</source>
+        <translation>Підключення...</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -3015,6 +3064,13 @@
     </message>
 </context>
 <context>
+    <name>Streaming::IpOutputNetworkActionBase</name>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Читання параметрів IGMP</translation>
+    </message>
+</context>
+<context>
     <name>Streaming::ProtocolParams</name>
     <message>
         <source>Streaming disabled</source>
@@ -3026,6 +3082,50 @@
     <message>
         <source>Протокол (%1) не поддерживается!</source>
         <translation>Протокол (%1) не підтримується!</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ReadIpOutputNetConfigAction</name>
+    <message>
+        <source>Чтение параметров порта</source>
+        <translation>Читання параметрів порту</translation>
+    </message>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Читання параметрів IGMP</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::ReadNetConfigAction</name>
+    <message>
+        <source>Чтение параметров IGMP</source>
+        <translation>Читання параметрів IGMP</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::WriteIpOutputNetConfigAction</name>
+    <message>
+        <source>Применение параметров порта</source>
+        <translation>Застосування параметрів порту</translation>
+    </message>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Застосування параметрів IGMP</translation>
+    </message>
+    <message>
+        <source>Загрузка устройства</source>
+        <translation>Завантаження пристрою</translation>
+    </message>
+</context>
+<context>
+    <name>Streaming::WriteNetConfigAction</name>
+    <message>
+        <source>Применение параметров IGMP</source>
+        <translation>Застосування параметрів IGMP</translation>
     </message>
 </context>
 <context>
@@ -3149,6 +3249,10 @@
         <source>Сетевые настройки (порт данных)</source>
         <translation>Мережеві налаштування (порт даних)</translation>
     </message>
+    <message>
+        <source>Основные настройки</source>
+        <translation>Основні налаштування</translation>
+    </message>
 </context>
 <context>
     <name>StreamingUi::StreamerOutputTree</name>
@@ -3239,6 +3343,49 @@
     <message>
         <source>Выбор выходного потока</source>
         <translation>Вибір вихідного потоку</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingUi::StreamingPortConfigWidget</name>
+    <message>
+        <source>IP-адрес</source>
+        <translation>IP-адреса</translation>
+    </message>
+    <message>
+        <source>Маска подсети</source>
+        <translation>Маска підмережі</translation>
+    </message>
+    <message>
+        <source>MAC-адрес</source>
+        <translation>MAC-адреса</translation>
+    </message>
+    <message>
+        <source>Скорость и дуплекс</source>
+        <translation>Швидкість і дуплекс</translation>
+    </message>
+    <message>
+        <source>Состояние подключения</source>
+        <translation>Стан підключення</translation>
+    </message>
+    <message>
+        <source>Отвечать на ICMP эхо-запрос (PING)</source>
+        <translation>Відповідати на ICMP ехо-запит (PING)</translation>
+    </message>
+    <message>
+        <source>Недопустимое значение скорости!</source>
+        <translation>Неприпустиме значення швидкості!</translation>
+    </message>
+    <message>
+        <source>Недопустимый IP-адрес!</source>
+        <translation>Неприпустима IP-адреса!</translation>
+    </message>
+    <message>
+        <source>Недопустимая маска подсети!</source>
+        <translation>Неприпустима маска підмережі!</translation>
+    </message>
+    <message>
+        <source>Недопустимый MAC-адрес!</source>
+        <translation>Неприпустима MAC-адреса!</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 
 #include "streamer/device/services_actions.h"
 #include "streamer/device/streamer_firmware_updater.h"
+#include "streamer/device/streamer_netconfig.h"
 
 namespace Streaming {
 
@@ -37,11 +38,15 @@ int Streamer10Asi::runAction(DeviceAction* action)
     case DeviceAction::Poll:
         if (named(action, ReadServicesAction::kName))
             return static_cast<ReadServicesAction*>(action)->download(serial());
+        if (named(action, ReadNetConfigAction::kName))
+            return static_cast<ReadNetConfigAction*>(action)->read(serial());
         break;
     case DeviceAction::Write:
     case DeviceAction::WriteOnLeave:
         if (named(action, WriteServicesAction::kName))
             return static_cast<WriteServicesAction*>(action)->upload(serial());
+        if (named(action, WriteNetConfigAction::kName))
+            return static_cast<WriteNetConfigAction*>(action)->write(serial());
         break;
     default:
         break;
@@ -62,6 +67,12 @@ bool Streamer10Asi::actionFinished(DeviceAction* action, bool executed)
     case DeviceAction::KeepInMemory:
         if (named(action, WriteServicesAction::kName)) {
             static_cast<WriteServicesAction*>(action)->store(this, executed);
+            return true;
+        }
+        if ((action->type() == DeviceAction::Poll && named(action, ReadNetConfigAction::kName)) ||
+            ((action->type() == DeviceAction::Write || action->type() == DeviceAction::WriteOnLeave) &&
+             named(action, WriteNetConfigAction::kName))) {
+            static_cast<NetConfig2Base*>(action)->store(this);
             return true;
         }
         break;

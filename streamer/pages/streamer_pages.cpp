@@ -1,6 +1,19 @@
 #include "streamer/pages/streamer_pages.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <cstring>
+
+#include "core/exception.h"
+#include "core/tree_text.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/tpushbutton.h"
+#include "gui_base/twidget.h"
+#include "streamer/device/streamer_netconfig.h"
+#include "streamer/pages/streaming_port_config_widget.h"
+#include "streamer/streaming/igmp_widgets.h"
 
 #include "device/firmware/flash_archive.h"
 #include "device/widgets/date_time_edit_group.h"
@@ -66,16 +79,287 @@ void StreamerCommonPage::writeDeviceTime()
     emit writeTime(device() ? device()->serial() : 0);
 }
 
-StreamerNetworkPage::StreamerNetworkPage(Device* device, QWidget* parent) : DevicePage(device, parent)
+namespace {
+
+using namespace DevicePageActionType;
+
+constexpr int kButtonTypes[3] = {Poll, Defaults, Write};
+// The type of the reads and writes the page runs itself, outside the page framework.
+constexpr int kOwnAction = 1;
+
+bool named(const DeviceAction* action, const char* name)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
+    return action && action->name() && std::strcmp(action->name(), name) == 0;
+}
+
+}  // namespace
+
+StreamerNetworkPage::StreamerNetworkPage(Device* device, QWidget* parent)
+    : DevicePage(device, parent),
+      m_portBox(new tgroupbox(this)),
+      m_port(new StreamingPortConfigWidget(true, m_portBox)),
+      m_igmp(new IgmpQuerierWidget(this))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    // Each group's buttons show their icons, their texts as tool tips: with the texts the group
+    // is wider than the page at the main window's smallest size.
+    const auto buttonColumn = [this](int group, QWidget* box) {
+        auto* column = new QVBoxLayout;
+        for (int i = 0; i < 3; ++i) {
+            m_buttons[group][i] = new tpushbutton(true, DevicePageAction::iconForType(kButtonTypes[i]),
+                                                  QString(), box);
+            column->addWidget(m_buttons[group][i]);
+        }
+        column->addStretch();
+        return column;
+    };
+    auto* portRow = new QHBoxLayout(m_portBox);
+    portRow->addWidget(m_port, 1);
+    portRow->addLayout(buttonColumn(0, m_portBox));
+    grid->addWidget(m_portBox, 0, 0);
+
+    auto* igmpBox = new tgroupbox(this);
+    auto* igmpRow = new QHBoxLayout(igmpBox);
+    m_igmp->setParent(igmpBox);
+    igmpRow->addWidget(m_igmp, 1);
+    igmpRow->addLayout(buttonColumn(1, igmpBox));
+    grid->addWidget(igmpBox, 2, 0);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_buttons[0][0], &QPushButton::clicked, this, &StreamerNetworkPage::readPort);
+    connect(m_buttons[0][1], &QPushButton::clicked, this, &StreamerNetworkPage::setPortDefaults);
+    connect(m_buttons[0][2], &QPushButton::clicked, this, &StreamerNetworkPage::writePort);
+    connect(m_buttons[1][0], &QPushButton::clicked, this, &StreamerNetworkPage::readIgmp);
+    connect(m_buttons[1][1], &QPushButton::clicked, this, &StreamerNetworkPage::setIgmpDefaults);
+    connect(m_buttons[1][2], &QPushButton::clicked, this, &StreamerNetworkPage::writeIgmp);
+    connect(m_port, &StreamingPortConfigWidget::changed, this, &StreamerNetworkPage::setPortChanged);
+    connect(m_port, &StreamingPortConfigWidget::needUpdateLinkState, this,
+            &StreamerNetworkPage::readPortLinkState);
+    connect(m_igmp, &IgmpQuerierWidget::changed, this, &StreamerNetworkPage::setIgmpChanged);
+
+    m_filling = true;
+    m_igmp->setChecked(false);
+    m_filling = false;
+    addPageAction(Poll);
+    addPageAction(Defaults);
+    addPageAction(Write);
+    relang();
 }
 
 QString StreamerNetworkPage::title() const
 {
     return tr("Сетевые настройки (порт данных)");
+}
+
+void StreamerNetworkPage::relang()
+{
+    DevicePage::relang();
+    m_portBox->setTitle(tr("Основные настройки"));
+    m_port->relang();
+    m_igmp->relang();
+    for (int group = 0; group < 2; ++group)
+        for (int i = 0; i < 3; ++i)
+            m_buttons[group][i]->setToolTip(DevicePageAction::textForType(kButtonTypes[i]));
+}
+
+void StreamerNetworkPage::storeNode(const IoParams& params)
+{
+    tree_node* node = params.toNode();
+    if (node && device()->putSettingsNode(node) != 0)
+        tree_free(node);
+}
+
+void StreamerNetworkPage::loadFromModel()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    m_filling = true;
+    if (tree_node* node = dev->copySettingsNode(Streaming::StreamingPortConfig::nodeKey())) {
+        Streaming::StreamingPortConfig config(dev->serial(), dev->hardwareType());
+        config.fromNode(node);
+        tree_free(node);
+        m_port->setConfig(config);
+    }
+    if (tree_node* node = dev->copySettingsNode(IgmpQuerierParams::node_name)) {
+        IgmpQuerierParams igmp;
+        igmp.fromNode(node);
+        tree_free(node);
+        m_igmp->setParams(igmp);
+    }
+    m_filling = false;
+    m_portChanged = false;
+    m_igmpChanged = false;
+}
+
+DeviceAction* StreamerNetworkPage::createAction(int type, QString* error, QWidget** focus)
+{
+    if (type == Poll)
+        return new Streaming::ReadNetConfigAction(Poll);
+    if (type != Write && type != WriteOnLeave)
+        return nullptr;
+    try {
+        const Streaming::StreamingPortConfig config = m_port->config();
+        const IgmpQuerierParams igmp = m_igmp->params();
+        auto* action = new Streaming::WriteNetConfigAction(type);
+        // Leaving the page writes only the groups that were changed.
+        action->setPort(config, type == Write || m_portChanged);
+        action->setIgmp(igmp, type == Write || m_igmpChanged);
+        return action;
+    } catch (const GuiException& e) {
+        if (error)
+            *error = e.message();
+        if (focus)
+            *focus = e.widget;
+    } catch (const Exception& e) {
+        if (error)
+            *error = e.message();
+    }
+    return nullptr;
+}
+
+void StreamerNetworkPage::localAction(int type)
+{
+    if (type != Defaults)
+        return;
+    setPortDefaults();
+    setIgmpDefaults();
+}
+
+void StreamerNetworkPage::actionDone(DeviceAction* action)
+{
+    if (named(action, Streaming::ReadNetConfigAction::kName)) {
+        auto* read = static_cast<Streaming::ReadNetConfigAction*>(action);
+        m_filling = true;
+        m_port->setConfigAndLinkState(read->port, read->linkState);
+        m_igmp->setParams(read->igmp);
+        m_filling = false;
+    } else if (named(action, Streaming::WriteNetConfigAction::kName)) {
+        m_port->clearLinkState();
+    } else {
+        return;
+    }
+    m_portChanged = false;
+    m_igmpChanged = false;
+    setChanged(false);
+}
+
+void StreamerNetworkPage::setPortChanged()
+{
+    if (m_filling)
+        return;
+    m_portChanged = true;
+    setChanged(true);
+}
+
+void StreamerNetworkPage::setIgmpChanged()
+{
+    if (m_filling)
+        return;
+    m_igmpChanged = true;
+    setChanged(true);
+}
+
+void StreamerNetworkPage::setPortDefaults()
+{
+    if (Device* dev = device())
+        m_port->setConfig(Streaming::StreamingPortConfig(dev->serial(), dev->hardwareType()));
+}
+
+void StreamerNetworkPage::setIgmpDefaults()
+{
+    m_igmp->setParams(IgmpQuerierParams());
+}
+
+void StreamerNetworkPage::readPort()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    Streaming::ReadNetConfigAction action(kOwnAction);
+    if (action.readPort(dev->serial()) != 0)
+        return;
+    storeNode(action.port);
+    m_filling = true;
+    m_port->setConfigAndLinkState(action.port, action.linkState);
+    m_filling = false;
+    m_portChanged = false;
+    setChanged(m_igmpChanged);
+}
+
+void StreamerNetworkPage::readPortLinkState()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    Streaming::ReadNetConfigAction action(kOwnAction);
+    if (action.readPort(dev->serial()) != 0)
+        m_port->clearLinkState();
+    else
+        m_port->setLinkState(action.linkState);
+}
+
+void StreamerNetworkPage::readIgmp()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    Streaming::ReadNetConfigAction action(kOwnAction);
+    if (action.readIgmp(dev->serial()) != 0)
+        return;
+    storeNode(action.igmp);
+    m_filling = true;
+    m_igmp->setParams(action.igmp);
+    m_filling = false;
+    m_igmpChanged = false;
+    setChanged(m_portChanged);
+}
+
+void StreamerNetworkPage::writePort()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    Streaming::WriteNetConfigAction action(kOwnAction);
+    try {
+        action.setPort(m_port->config(), true);
+    } catch (const GuiException& e) {
+        MsgBox::error(boxParent(), e.message());
+        if (e.widget)
+            e.widget->setFocus();
+        return;
+    }
+    if (action.write(dev->serial()) != 0)
+        return;
+    storeNode(action.port);
+    m_portChanged = false;
+    setChanged(m_igmpChanged);
+    // The module restarted; its link must be read again.
+    m_port->clearLinkState();
+}
+
+void StreamerNetworkPage::writeIgmp()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    Streaming::WriteNetConfigAction action(kOwnAction);
+    try {
+        action.setIgmp(m_igmp->params(), true);
+    } catch (const GuiException& e) {
+        MsgBox::error(boxParent(), e.message());
+        if (e.widget)
+            e.widget->setFocus();
+        return;
+    }
+    if (action.write(dev->serial()) != 0)
+        return;
+    storeNode(action.igmp);
+    m_igmpChanged = false;
+    setChanged(m_portChanged);
 }
 
 StreamerFirmwarePage::StreamerFirmwarePage(Device* device, QWidget* parent) : DeviceFirmwarePage(device, parent) {}

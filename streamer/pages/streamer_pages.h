@@ -4,10 +4,16 @@
 #include "device/widgets/device_page.h"
 
 class DateTimeEditGroup;
+class IgmpQuerierWidget;
+class IoParams;
 class TickSource;
+class tgroupbox;
 class tlabel;
+class tpushbutton;
 
 namespace StreamingUi {
+
+class StreamingPortConfigWidget;
 
 // "Общие настройки": the streamer's clock. Nothing on it is kept, so it is never changed.
 class StreamerCommonPage : public DevicePage
@@ -35,7 +41,8 @@ private:
     DateTimeEditGroup* m_group;
 };
 
-// The data port's settings; a placeholder page until they are read and written.
+// "Сетевые настройки (порт данных)": the data port's settings and its IGMP querier, each group
+// read, reset and written by its own buttons; the page actions take both.
 class StreamerNetworkPage : public DevicePage
 {
     Q_OBJECT
@@ -45,6 +52,40 @@ public:
 
     const char* key() const override { return "streamer_network_page"; }
     QString title() const override;
+    void relang() override;
+    void loadFromModel() override;
+    DeviceAction* createAction(int type, QString* error, QWidget** focus) override;
+    void localAction(int type) override;
+    void actionDone(DeviceAction* action) override;
+
+    StreamingPortConfigWidget* portWidget() const { return m_port; }
+    IgmpQuerierWidget* igmpWidget() const { return m_igmp; }
+    // Read, defaults, write of the port (group 0) or of the querier (group 1).
+    tpushbutton* button(int group, int index) const { return m_buttons[group][index]; }
+    bool portChanged() const { return m_portChanged; }
+    bool igmpChanged() const { return m_igmpChanged; }
+
+public slots:
+    void setPortChanged();
+    void setIgmpChanged();
+    void setPortDefaults();
+    void setIgmpDefaults();
+    void readPort();
+    void readPortLinkState();
+    void readIgmp();
+    void writePort();
+    void writeIgmp();
+
+private:
+    void storeNode(const IoParams& params);
+
+    tgroupbox* m_portBox;
+    StreamingPortConfigWidget* m_port;
+    IgmpQuerierWidget* m_igmp;
+    tpushbutton* m_buttons[2][3];
+    bool m_portChanged = false;
+    bool m_igmpChanged = false;
+    bool m_filling = false;
 };
 
 // The firmware page, saving a flash archive instead of the diagnostic report.

@@ -35,6 +35,8 @@
 #include "device/commands/device_command_processor.h"
 #include "device/io/net_io.h"
 #include "device/model/device.h"
+#include "device/model/device_creator.h"
+#include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/widgets/device_prop_widget.h"
 #include "gui_base/tline_edit.h"
@@ -46,7 +48,23 @@
 namespace {
 
 constexpr quint32 kSerial = 1234;
-constexpr int kType = 321;  // IP input board, UDP only
+// A board reached by UDP with the control port's network page, on a type no kind uses.
+constexpr int kType = 2;
+
+class UdpBoard : public DeviceMixinFullT<UdpBoard>
+{
+public:
+    static constexpr bool kHasSerialNumber = true;
+    static constexpr bool kCanBeSlave = false;
+    static constexpr bool kIsMaster = false;
+    using DeviceMixinFullT<UdpBoard>::DeviceMixinFullT;
+    static const char* classTypeId() { return "test-udp-board"; }
+    static QString classTypeName() { return QStringLiteral("UDP board"); }
+    static QSharedPointer<DeviceIoInfo> classIoInfo()
+    {
+        return QSharedPointer<DeviceIoInfo>(new UnknownDeviceIoInfo(QStringLiteral("udp")));
+    }
+};
 
 }  // namespace
 
@@ -68,6 +86,7 @@ private slots:
     {
         qRegisterMetaType<Device*>();
         registerSubsystems();
+        DeviceFactory::instance().registerCreator(kType, new DeviceCreatorFullT<UdpBoard, kType>, false);
         if (!ns.create()) {
             skipReason = QStringLiteral("needs root for a network namespace: ") + ns.lastError();
             return;
@@ -91,6 +110,7 @@ private slots:
         });
         TestSupport::DevSim::Options o;
         o.family = QStringLiteral("netcfg");
+        o.hardwareType = kType;
         QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
         QVERIFY(sim.setNetConfig(QJsonObject{{"ip", "127.0.0.1"}, {"mask", "255.0.0.0"},
                                              {"gw", "127.0.0.254"}, {"mac", "01:41:00:00:04:D2"},

@@ -32,6 +32,8 @@ def main(argv=None):
     p.add_argument('--alt-address', default=None,
                    help='address of the second UDP socket (fault other_source)')
     p.add_argument('--serial', type=number, default=1234)
+    p.add_argument('--serial-line', default=None, metavar='PATH',
+                   help='also answer on this serial line (one end of a pty pair)')
     p.add_argument('--hardware-type', type=number, default=321)
     p.add_argument('--firmware', type=number, default=0x10100)
     p.add_argument('--boot-loader', action='store_true', help='the boot loader answers')

@@ -4,7 +4,8 @@ over the port's byte pipe, or nothing.
 
 Control lines of this family (besides those of V1Device):
   {"cmd": "port", "port": 2, "board": {"serial": 5555, "hardware_type": 897, ...}}
-      plugs a framed board behind the port (keys as "identity" of V1Device);
+      plugs a framed board behind the port (keys as "identity" of V1Device; "family":
+      "ipboard" makes it an IP board of ip_boards.py, which answers its own commands too);
   {"cmd": "port", "port": 2, "board": null}        unplugs it;
   {"cmd": "port", "port": 2, "menu": {...}}         plugs a text-menu board (text_menu.py);
   {"cmd": "port", "port": 2, "model": 577}          plugs the modulator board model 577 or 769
@@ -65,7 +66,11 @@ class PortBoard:
     buffer), no delays."""
 
     def __init__(self, fields, out):
-        self.device = V1Device(board_args(fields))
+        if fields.get('family') == 'ipboard':
+            from . import ip_boards
+            self.device = ip_boards.FAMILY(board_args(fields))
+        else:
+            self.device = V1Device(board_args(fields))
         self.out = out
         self.rx = codec.Receiver(codec.HOST, self.on_short, self.on_long, self.on_drop,
                                  key=self.device.key)

@@ -27,10 +27,16 @@ reset; after K answers of that command have passed unchanged):
   p3, ttl0, n5, ten_bytes, l1_p1  27: protocol 3 / TTL 0 / header length 5 (no extra bytes,
                                   padded to 11 bytes) / 10 bytes / protocol 1 with block
                                   length 1 and 11 bytes
+  n6                              27: header length 6 (one extra byte, the stored first one)
   short31, repeat_time, silence   31: 11 bytes / the previous time stamp again / no answer
   jump_ms (with "ms")             31: the time stamp jumps by that much once
   v7r1                            25: version 7, robustness 1
 An empty reply to any read command: the server's script {"status": 0} for its code.
+
+The master/slave boards (322, 1089) are also masters of one serial port with the control
+boards' commands 702 to 710 and their control lines ("port", "port_state", "board", ...; see
+control_board.py): a board plugged behind port 0 answers the program through it. A board
+behind a control board's port that is one of these kinds: "board": {"family": "ipboard", ...}.
 """
 
 import struct
@@ -188,6 +194,8 @@ class IpBoardDevice(V1Device):
         if self.knob('n5'):
             reply = reply[:5] + bytes([5]) + reply[9:]
             reply += bytes(max(0, 11 - len(reply)))
+        if self.knob('n6'):
+            reply = reply[:5] + bytes([6]) + reply[6:7] + reply[9:]
         if self.knob('ten_bytes'):
             reply = reply[:10]
         if self.knob('l1_p1'):
@@ -267,4 +275,24 @@ class IpBoardDevice(V1Device):
         return super().control(req)
 
 
-FAMILY = IpBoardDevice
+def _master_class():
+    # control_board imports this module for the boards behind its ports: imported late.
+    from .control_board import ControlBoardDevice, Port
+
+    class IpMasterBoardDevice(IpBoardDevice, ControlBoardDevice):
+        """322 and 1089: the input board with one slave port."""
+
+        def __init__(self, args):
+            super().__init__(args)
+            self.ports = [Port(0)]
+
+    return IpMasterBoardDevice
+
+
+MASTER_TYPES = {322, 1089}
+
+
+def FAMILY(args):
+    if args.hardware_type in MASTER_TYPES:
+        return _master_class()(args)
+    return IpBoardDevice(args)

@@ -31,6 +31,22 @@ class UdpSink:
             self.sim.logf('udp send to %s failed: %s', self.peer, e)
 
 
+class SerialSink:
+    """A serial line: the end of a pty pair (socat) that stands in for the cable."""
+
+    def __init__(self, sim, fd):
+        self.sim = sim
+        self.fd = fd
+        self.name = 'rs232'
+        self.busy_until = 0.0
+
+    def send(self, data, alt=False):
+        try:
+            os.write(self.fd, data)
+        except OSError as e:
+            self.sim.logf('serial write failed: %s', e)
+
+
 class TcpSink:
     def __init__(self, sim, conn):
         self.sim = sim
@@ -77,6 +93,8 @@ class Simulator:
             self.tcp.listen(8)
             self.tcp.setblocking(False)
             self.sel.register(self.tcp, selectors.EVENT_READ, self.on_accept)
+        if getattr(args, 'serial_line', None):
+            self.open_serial(args.serial_line)
         if not args.no_stdin:
             try:
                 os.set_blocking(0, False)
@@ -156,6 +174,24 @@ class Simulator:
         if rx is None:
             rx = self.udp_receivers[peer] = self.receiver(sink)
         rx.feed(data)
+
+    def open_serial(self, path):
+        import termios
+        import tty
+        fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        tty.setraw(fd, termios.TCSANOW)
+        sink = SerialSink(self, fd)
+        rx = self.receiver(sink)
+
+        def readable(f):
+            try:
+                data = os.read(f, 65536)
+            except (BlockingIOError, OSError):
+                return
+            if data:
+                self.logf('rs232 <- %s', data.hex())
+                rx.feed(data)
+        self.sel.register(fd, selectors.EVENT_READ, readable)
 
     def on_accept(self, sock):
         try:

@@ -1,0 +1,326 @@
+#include "streamer/pages/ip_output_network_page.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+#include "core/device_error_text.h"
+#include "core/exception.h"
+#include "core/tree_text.h"
+#include "device/model/device.h"
+#include "gui_base/msgbox.h"
+#include "gui_base/tpushbutton.h"
+#include "gui_base/twidget.h"
+#include "output/widgets/protocol_params_widgets.h"
+#include "streamer/device/ip_output_actions.h"
+#include "streamer/streaming/igmp_widgets.h"
+
+namespace IpOutputBoardUi {
+
+namespace {
+
+using namespace DevicePageActionType;
+using Streaming::IpOutputNetworkActionBase;
+using Streaming::ReadIpOutputNetConfigAction;
+using Streaming::WriteIpOutputNetConfigAction;
+
+// Internal error number of a page action the page does not know.
+constexpr int kUnknownActionError = 5741;
+constexpr int kIgmpButtonTypes[3] = {Poll, Defaults, Write};
+
+bool named(const DeviceAction* action, const char* name)
+{
+    return action && action->name() && std::strcmp(action->name(), name) == 0;
+}
+
+// The widgets hold std::shared_ptr sets, the commands QSharedPointer ones: both share one set.
+StreamingUi::ParamsPtr toWidget(const QSharedPointer<Streaming::ProtocolParams>& set)
+{
+    if (!set)
+        return {};
+    return StreamingUi::ParamsPtr(set.data(), [keep = set](Streaming::ProtocolParams*) {});
+}
+
+QSharedPointer<Streaming::ProtocolParams> fromWidget(const StreamingUi::ParamsPtr& set)
+{
+    if (!set)
+        return {};
+    return QSharedPointer<Streaming::ProtocolParams>(set.get(), [keep = set](Streaming::ProtocolParams*) {});
+}
+
+}  // namespace
+
+IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
+    : DevicePage(device, parent),
+      m_packetsLabel(new tlabel(this)),
+      m_protocolLabel(new tlabel(this)),
+      m_packets(new tspinbox(this)),
+      m_protocol(new StreamingUi::StreamingProtocolCombo(device ? device->hardwareType() : 0, this)),
+      m_editor(new StreamingUi::ProtocolParamsEditWidget(
+          Streaming::ProtocolParamsFactory::instance().protocolIds(device ? device->hardwareType() : 0),
+          this)),
+      m_igmp(new IgmpQuerierWidget(this))
+{
+    m_packets->setRange(1, IpOutputNetworkActionBase::kMaxPacketsInFrame);
+    m_packetsLabel->setBuddy(m_packets);
+    m_protocolLabel->setBuddy(m_protocol);
+    m_editor->setEnableTitle(false);
+    m_editor->setPropagateInput(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_packetsLabel, 0, 0);
+    grid->addWidget(m_packets, 0, 1);
+    grid->addWidget(m_protocolLabel, 1, 0);
+    grid->addWidget(m_protocol, 1, 1);
+    grid->addWidget(m_editor, 2, 0, 1, 3);
+
+    auto* igmpBox = new tgroupbox(this);
+    // The buttons show their icons, their texts as tool tips: with the texts the group is wider
+    // than the page at the main window's smallest size.
+    auto* igmpRow = new QHBoxLayout(igmpBox);
+    igmpRow->addWidget(m_igmp, 1);
+    auto* buttons = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_igmpButtons[i] = new tpushbutton(true, DevicePageAction::iconForType(kIgmpButtonTypes[i]),
+                                           QString(), igmpBox);
+        buttons->addWidget(m_igmpButtons[i]);
+    }
+    buttons->addStretch();
+    igmpRow->addLayout(buttons);
+    grid->addWidget(igmpBox, 3, 0, 1, 3);
+    grid->setRowStretch(4, 1);
+    // The spin box and the selector keep their own width.
+    grid->setColumnStretch(2, 1);
+
+    connect(m_protocol, &StreamingUi::StreamingProtocolCombo::currentProtocolChanged, m_editor,
+            &StreamingUi::ProtocolParamsEditWidget::setCurrentProtocol);
+    connect(m_igmpButtons[0], &QPushButton::clicked, this, &IpOutputNetworkPage::readIgmp);
+    connect(m_igmpButtons[1], &QPushButton::clicked, this, &IpOutputNetworkPage::setIgmpDefaults);
+    connect(m_igmpButtons[2], &QPushButton::clicked, this, &IpOutputNetworkPage::writeIgmp);
+
+    // Every edit marks its part, so that leaving with edits asks to save them.
+    connect(m_packets, qOverload<int>(&QSpinBox::valueChanged), this,
+            &IpOutputNetworkPage::setStreamingChanged);
+    connect(m_protocol, &StreamingUi::StreamingProtocolCombo::currentProtocolChanged, this,
+            &IpOutputNetworkPage::setStreamingChanged);
+    for (QLineEdit* edit : m_editor->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, &IpOutputNetworkPage::setStreamingChanged);
+    for (QSpinBox* box : m_editor->findChildren<QSpinBox*>())
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
+                &IpOutputNetworkPage::setStreamingChanged);
+    for (QAbstractButton* button : m_editor->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::clicked, this, &IpOutputNetworkPage::setStreamingChanged);
+    connect(m_igmp, &IgmpQuerierWidget::changed, this, &IpOutputNetworkPage::setIgmpChanged);
+
+    m_filling = true;
+    setStreamingDefaults();
+    m_igmp->setParams(IgmpQuerierParams());
+    m_filling = false;
+    addPageAction(Poll);
+    addPageAction(Defaults);
+    addPageAction(Write);
+    relang();
+}
+
+QString IpOutputNetworkPage::title() const
+{
+    return QCoreApplication::translate("IpOutputBoard::IpOutputBoardOem", "Настройки вещания");
+}
+
+void IpOutputNetworkPage::relang()
+{
+    DevicePage::relang();
+    m_packetsLabel->setText(Streaming::StreamingParams::fieldName(Streaming::StreamingParams::PacketsInFrame));
+    m_protocolLabel->setText(Streaming::StreamingParams::fieldName(Streaming::StreamingParams::Proto));
+    m_editor->updateTitle();
+    m_igmp->relang();
+    for (int i = 0; i < 3; ++i)
+        m_igmpButtons[i]->setToolTip(DevicePageAction::textForType(kIgmpButtonTypes[i]));
+}
+
+void IpOutputNetworkPage::setStreamingDefaults()
+{
+    Streaming::ProtocolParamsFactory& factory = Streaming::ProtocolParamsFactory::instance();
+    const int id = factory.defaultProtocolId();
+    StreamingUi::ParamsPtr set(factory.create(id));
+    m_packets->setValue(IpOutputNetworkActionBase::kDefaultPacketsInFrame);
+    m_protocol->setCurrentProtocol(id);
+    if (set)
+        m_editor->setParams(set);
+}
+
+void IpOutputNetworkPage::clearFlags()
+{
+    m_streamingChanged = false;
+    m_igmpChanged = false;
+}
+
+void IpOutputNetworkPage::loadFromModel()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    m_filling = true;
+    if (tree_node* node = dev->copySettingsNode(IpOutputNetworkActionBase::kPacketsNode)) {
+        m_packets->setValue(tree_node_int(node));
+        tree_free(node);
+    }
+    if (tree_node* node = dev->copySettingsNode(protocol_params_node)) {
+        StreamingUi::ParamsPtr set(
+            Streaming::ProtocolParamsFactory::instance().createFromNode(node, dev->hardwareType()));
+        tree_free(node);
+        if (set) {
+            m_protocol->setCurrentProtocol(set->protocolId());
+            m_editor->setParams(set);
+        }
+    }
+    if (tree_node* node = dev->copySettingsNode(IgmpQuerierParams::node_name)) {
+        IgmpQuerierParams igmp;
+        igmp.fromNode(node);
+        tree_free(node);
+        m_igmp->setParams(igmp);
+    }
+    m_filling = false;
+    clearFlags();
+}
+
+DeviceAction* IpOutputNetworkPage::createAction(int type, QString* error, QWidget** focus)
+{
+    if (type == Poll)
+        return new ReadIpOutputNetConfigAction(Poll);
+    if (type != Write && type != WriteOnLeave) {
+        if (error)
+            *error = internalErrorText(kUnknownActionError);
+        return nullptr;
+    }
+    try {
+        m_editor->checkInput();
+        const QSharedPointer<Streaming::ProtocolParams> set = fromWidget(m_editor->params());
+        QString invalid;
+        if (!set || !set->isValid(&invalid)) {
+            if (error)
+                *error = invalid;
+            if (focus)
+                *focus = m_editor;
+            return nullptr;
+        }
+        // Read and checked, though this write leaves the querier alone.
+        m_igmp->params();
+        auto* action = new WriteIpOutputNetConfigAction(type);
+        action->setPacketsInFrame(m_packets->value());
+        action->setProtocolParams(set, true);
+        return action;
+    } catch (const GuiException& e) {
+        if (error)
+            *error = e.message();
+        if (focus)
+            *focus = e.widget;
+    } catch (const Exception& e) {
+        if (error)
+            *error = e.message();
+    }
+    return nullptr;
+}
+
+void IpOutputNetworkPage::localAction(int type)
+{
+    if (type != Defaults)
+        return;
+    setStreamingDefaults();
+    setIgmpDefaults();
+}
+
+void IpOutputNetworkPage::actionDone(DeviceAction* action)
+{
+    if (named(action, ReadIpOutputNetConfigAction::kName)) {
+        auto* read = static_cast<ReadIpOutputNetConfigAction*>(action);
+        m_filling = true;
+        // A board that sent no count keeps the spin box's value (0 is outside its range).
+        if (read->packetsInFrame() > 0)
+            m_packets->setValue(read->packetsInFrame());
+        if (const auto set = read->protocolParams()) {
+            m_protocol->setCurrentProtocol(set->protocolId());
+            m_editor->setParams(toWidget(set));
+        }
+        if (read->holdsIgmp())
+            m_igmp->setParams(read->igmpParams());
+        m_filling = false;
+    } else if (!named(action, WriteIpOutputNetConfigAction::kName)) {
+        return;
+    }
+    clearFlags();
+    setChanged(false);
+}
+
+void IpOutputNetworkPage::readIgmp()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    ReadIpOutputNetConfigAction action(1);
+    if (action.readIgmp(dev) != 0)
+        return;
+    tree_node* node = action.igmpParams().toNode();
+    if (node && dev->putSettingsNode(node) != 0)
+        tree_free(node);
+    m_filling = true;
+    m_igmp->setParams(action.igmpParams());
+    m_filling = false;
+    m_igmpChanged = false;
+    setChanged(m_streamingChanged);
+}
+
+void IpOutputNetworkPage::writeIgmp()
+{
+    Device* dev = device();
+    if (!dev)
+        return;
+    IgmpQuerierParams set;
+    try {
+        set = m_igmp->params();
+    } catch (const GuiException& e) {
+        MsgBox::error(boxParent(), e.message());
+        if (e.widget)
+            e.widget->setFocus();
+        return;
+    }
+    WriteIpOutputNetConfigAction action(1);
+    action.setIgmpParams(set, true);
+    if (action.execute(dev) != 0)
+        return;
+    tree_node* node = set.toNode();
+    if (!node || dev->putSettingsNode(node) != 0) {
+        tree_free(node);
+        return;
+    }
+    m_igmpChanged = false;
+    setChanged(m_streamingChanged);
+}
+
+void IpOutputNetworkPage::setIgmpDefaults()
+{
+    m_igmp->setParams(IgmpQuerierParams());
+}
+
+void IpOutputNetworkPage::setStreamingChanged()
+{
+    if (m_filling)
+        return;
+    m_streamingChanged = true;
+    setChanged();
+}
+
+void IpOutputNetworkPage::setIgmpChanged()
+{
+    if (m_filling)
+        return;
+    m_igmpChanged = true;
+    setChanged(true);
+}
+
+}  // namespace IpOutputBoardUi
