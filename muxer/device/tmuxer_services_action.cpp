@@ -6,6 +6,7 @@
 
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
+#include "muxer/device/tmuxer_lists.h"
 
 tmuxer_services_action::tmuxer_services_action(int32_t type) : DeviceAction(type) {}
 
@@ -29,7 +30,7 @@ svc_list* tmuxer_services_action::services() const
         && list)
         return list;
     svc_list_free(list);
-    return svc_list_new(0, 0, nullptr);
+    return tmuxer_lists::emptyOutputServices();
 }
 
 bool tmuxer_services_action::checkPayload(QString* errorText) const

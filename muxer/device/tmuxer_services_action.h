@@ -23,8 +23,8 @@ public:
     QByteArray payload() const { return m_payload; }
     void setPayload(const QByteArray& bytes) { m_payload = bytes; }
 
-    // A new list (caller owns, never null): the payload's, or an empty one with versions 0/0
-    // when it is empty or does not unpack.
+    // A new list (caller owns, never null): the payload's, or the empty output list when it is
+    // empty or does not unpack.
     svc_list* services() const;
     // False with "Список программ не был загружен в устройство" for an empty payload and
     // "Ошибка при распаковке списка программ" for one that does not unpack.
