@@ -41,6 +41,11 @@ public:
     // Nothing is dragged out of the output.
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
+    // Public so a drop can be played without a drag.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 signals:
     // Any change the user or the program made to the configuration.
     void tree_changed();
@@ -49,9 +54,6 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     std::unique_ptr<txmuxer_tree_impl> m_impl;

@@ -119,6 +119,9 @@ void txmuxer_tree_impl::on_a_service_properties()
         return;
     s_program_params_ex params;
     programme->params_ex(&params);
+    // Without a service descriptor the dialog offers the type one would get.
+    if (params.service_type < 0 || params.service_type > 255)
+        params.service_type = 1;
     auto d = dialog<txmuxer_service_dlg>(params, false, m_input_count, m_tree);
     if (!accepted(d.get()))
         return;

@@ -43,6 +43,7 @@ txmuxer_tree_impl::txmuxer_tree_impl(txmuxer_tree* tree, int input_count, int pr
     header->setStretchLastSection(false);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setAcceptDrops(true);
+    tree->viewport()->setAcceptDrops(true);
 
     const txdvb_tree_context context{input_count, 0, 1};
     m_root = new txmuxer_item_root(&context);

@@ -44,19 +44,23 @@ txdvb_item_xdesc* descRow(const char* hex, int context, txdvb_pid_ref ref = {})
     return row;
 }
 
-// A list of one enabled service on the input with `pids` streams of its own.
+// Enabled services on the input with `pids` streams of their own, at most 64 a service so
+// every PMT fits its section.
 ListPtr streamsList(int input, int pids)
 {
     ListPtr list(svc_list_new(0, 0, nullptr));
-    svc_service* s = SvcFixtures::service(1, 0x20, 0x1FFF, {});
-    s->in = int16_t(input);
+    svc_service* s = nullptr;
     for (int i = 0; i < pids; ++i) {
+        if (i % 64 == 0) {
+            s = SvcFixtures::service(uint16_t(1 + i / 64), uint16_t(0x20 + i / 64), 0x1FFF, {});
+            s->in = int16_t(input);
+            svc_list_append(&list->services, s);
+        }
         svc_stream* st = SvcFixtures::stream(2, uint16_t(0x100 + i));
         st->in = input;
         st->ipid = uint16_t(0x100 + i);
         svc_list_append(&s->streams, st);
     }
-    svc_list_append(&list->services, s);
     return list;
 }
 
@@ -135,7 +139,7 @@ void TestMuxerCollect::descContext_data()
     for (int context : {1, 2, 4, 8, 16, 32})
         QTest::addRow("0xFF in %d", context) << "ff00" << context << false
                                              << txdvb_desc_context_name(context);
-    QTest::newRow("service in PMT") << SvcFixtures::serviceDescriptorHex("p", "n") << 1 << false
+    QTest::newRow("service in PMT") << QString::fromLatin1(SvcFixtures::serviceDescriptorHex("p", "n")) << 1 << false
                                     << "PMT";
     QTest::newRow("0x83 in NIT") << "830400014001" << 8 << true << "";
     QTest::newRow("CA in CAT") << kCaHex << 4 << true << "";
@@ -154,7 +158,7 @@ void TestMuxerCollect::descContext()
         QVERIFY(message.startsWith(txmuxer_desc_location_text(row.get()) + QLatin1Char(' ')));
         QVERIFY(message.endsWith(text("недопустим в контексте %1").arg(context_name)));
     }
-    if (context == 1 && !allowed)
+    if (QByteArray(QTest::currentDataTag()) == "service in PMT")
         QVERIFY(message.startsWith(text("Дескриптор (тип %1, длина %2) таблицы PMT программы")
                                        .arg(xdvb_format_desc_tag(0x48))
                                        .arg(row->descriptor()->total_length())));
@@ -346,9 +350,12 @@ void TestMuxerCollect::pcrLimit()
 
 void TestMuxerCollect::inputPidLimit()
 {
-    txmuxer_item_program* p = addProgramme(1, 0x20);
-    for (int i = 0; i < 256; ++i)
+    txmuxer_item_program* p = nullptr;
+    for (int i = 0; i < 256; ++i) {
+        if (i % 64 == 0)
+            p = addProgramme(uint16_t(1 + i / 64), uint16_t(0x20 + i / 64));
         addStream(p, uint16_t(0x100 + i), uint16_t(0x100 + i));
+    }
     ttreewidget::item_range range;
     QString error;
     QStringList warnings;

@@ -87,7 +87,7 @@ class TestMuxerDrops : public QObject
         QDropEvent event(QPointF(pointOf(target)), Qt::CopyAction, data, Qt::LeftButton,
                          Qt::NoModifier);
         event.ignore();
-        QCoreApplication::sendEvent(tree->viewport(), &event);
+        tree->dropEvent(&event);
         return event.isAccepted();
     }
     bool moveOver(const QMimeData* data, QTreeWidgetItem* target)
@@ -95,7 +95,7 @@ class TestMuxerDrops : public QObject
         QDragMoveEvent event(pointOf(target), Qt::CopyAction, data, Qt::LeftButton,
                              Qt::NoModifier);
         event.ignore();
-        QCoreApplication::sendEvent(tree->viewport(), &event);
+        tree->dragMoveEvent(&event);
         return event.isAccepted();
     }
     txmuxer_item_program* outputProgramme(int i)

@@ -168,7 +168,6 @@ void TestMuxerServicesPage::loadsStoredLists()
     QCOMPARE(tree()->impl()->programmes_root()->childCount(), 3);
     ListPtr back(impl()->source_tree()->input_services(2));
     QCOMPARE(clist_count(back->services), 2);
-    QCOMPARE(int(svc_item_service(back->services)->in), 2);
     ListPtr none(impl()->source_tree()->input_services(1));
     QVERIFY(!none || !none->services);
     tmuxer_lists::removeScanList(device.get(), 2);

@@ -43,6 +43,7 @@ ListPtr programmes(int count)
         svc_service* s = fx::service(uint16_t(i + 1), uint16_t(0x100 + i), 0x1FFF,
                                      {fx::stream(2, uint16_t(0x200 + i))});
         s->in = 0;
+        s->ipn = uint16_t(i + 1);
         svc_item_stream(s->streams)->in = 0;
         svc_item_stream(s->streams)->ipid = uint16_t(0x200 + i);
         if (i == 0)
@@ -145,9 +146,18 @@ void TestMuxerTreeActions::unchangedProgrammeAddsName()
     QVERIFY(!p->has_service_descriptor());
     select({p});
     QSignalSpy changed(tree.get(), &txmuxer_tree::tree_changed);
-    auto watch = TestSupport::whenModal<txmuxer_service_dlg>([](txmuxer_service_dlg* d) { d->accept(); });
+    TestSupport::BoxScript boxes({"yes"});
+    auto watch = TestSupport::whenModal<txmuxer_service_dlg>([](txmuxer_service_dlg* d) {
+        QTimer::singleShot(0, d, [d] {
+            d->accept();
+            // A refused entry leaves the dialog open; the test fails on the box text then.
+            if (d->isVisible())
+                QTimer::singleShot(200, d, [d] { d->reject(); });
+        });
+    });
     trigger(A::a_service_properties);
     QVERIFY(*watch);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(" | ")));
     QVERIFY(p->has_service_descriptor());
     QVERIFY(p->sdt_item()->isExpanded());
     QCOMPARE(changed.size(), 1);
