@@ -1,14 +1,17 @@
 // The multiplexer's output before an upload: descriptor and table checks, the collection of the
 // checked list with its refusals and warnings, and loading a list back (offscreen).
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 #include "support/svc_fixtures.h"
+#include "support/ts_tools.h"
 
 #include "core/device_error_text.h"
+#include "core/service/svc_image.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
@@ -128,6 +131,7 @@ private Q_SLOTS:
     void nextVersions();
     void pairConflict();
     void loadBack();
+    void tablesReadByTshark();
 };
 
 void TestMuxerCollect::descContext_data()
@@ -441,6 +445,74 @@ void TestMuxerCollect::loadBack()
     auto* back = dynamic_cast<txmuxer_item_program*>(impl()->programmes_root()->child(0));
     QCOMPARE(int(back->params().pn), 7);
     QCOMPARE(back->stream_count(), 1);
+}
+
+// The list collected from a tree with every table, as sections an independent decoder reads:
+// each CRC good, the programme numbers and the TOT of 1010 descriptor bytes in one 1024-byte
+// section.
+void TestMuxerCollect::tablesReadByTshark()
+{
+    addStream(addProgramme(0x11, 0x100, 0x200, 0x200), 0x200, 0x200);
+    txmuxer_item_program* scrambled = addProgramme(0x22, 0x101, 0x210, 0x210);
+    addStream(scrambled, 0x210, 0x210);
+    scrambled->params().sdt.free_ca_mode = 1;
+    scrambled->pmt_item()->addChild(descRow(kCaHex, 1, {0x300, 0}));
+    impl()->tables_root()->cat()->addChild(descRow("09040b00e125", 4, {0x302, 0}));
+    ListPtr nit(svc_list_new(0, 0, nullptr));
+    nit->nit_actual = svc_nit_new();
+    nit->nit_actual->net_id = 0x3001;
+    svc_transport* t = svc_transport_new();
+    t->ts_id = 0x0201;
+    svc_list_append(&nit->nit_actual->transports, t);
+    impl()->tables_root()->nit_actual()->load(nit->nit_actual);
+    txdvb_item_root_tot* tot = impl()->tables_root()->tot();
+    for (int size : {257, 257, 257, 239}) {
+        const QByteArray hex = (QByteArray(1, char(0x80)) + char(size - 2) +
+                                QByteArray(size - 2, 't')).toHex();
+        tot->addChild(descRow(hex.constData(), 32));
+    }
+    ttreewidget::item_range range;
+    QString error;
+    QStringList warnings;
+    ListPtr list = collect(&range, &error, &warnings);
+    QVERIFY2(list, qPrintable(error));
+
+    svc_image* image = nullptr;
+    QCOMPARE(svc_list_to_image(list.get(), &image), 0);
+    QByteArray ts;
+    for (svc_packet_set* set : image->sets) {
+        if (!set)
+            continue;
+        for (uint32_t b = 0; b < set->count; ++b)
+            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
+                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
+    }
+    svc_image_free(image);
+    uint8_t buffer[SVC_TOT_BUFFER_SIZE];
+    const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
+    int count = 0;
+    QCOMPARE(svc_tot_to_packets(list->tot, utc, buffer, &count), 0);
+    ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tables.ts"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(TestSupport::withContinuity(ts));
+    out.close();
+    bool ok = false;
+    const auto fields = TestSupport::tsharkFields(file, &ok);
+    QVERIFY(ok);
+    const QStringList tables = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.tid"));
+    for (const char* tid : {"0x00", "0x01", "0x02", "0x40", "0x42", "0x73"})
+        QVERIFY2(tables.contains(QString::fromLatin1(tid)), qPrintable(tables.join(' ')));
+    const QStringList crcs = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.crc.status"));
+    QCOMPARE(crcs.size(), tables.size());
+    QCOMPARE(crcs, QStringList(QVector<QString>(tables.size(), QStringLiteral("1")).toList()));
+    QVERIFY(TestSupport::fieldValues(fields, QStringLiteral("mpeg_pat.prog_num"))
+                .contains(QStringLiteral("0x0022")));
+    const int tot_at = int(tables.indexOf(QStringLiteral("0x73")));
+    QCOMPARE(TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.len")).value(tot_at),
+             QStringLiteral("1021"));
 }
 
 QTEST_MAIN(TestMuxerCollect)
