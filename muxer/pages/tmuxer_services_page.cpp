@@ -57,6 +57,9 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     m_tree = new txmuxer_tree(kInputs, kProgrammeLimit, kPcrPidLimit, kInputPidLimit, m_splitter);
     m_splitter->addWidget(m_source);
     m_splitter->addWidget(m_tree);
+    // The output's lines are the longer ones and carry the rates the user builds it by.
+    m_splitter->setStretchFactor(0, 2);
+    m_splitter->setStretchFactor(1, 3);
     layout->addWidget(m_splitter, 1);
 
     auto* bottom = new QHBoxLayout;
