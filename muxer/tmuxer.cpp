@@ -148,11 +148,9 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
     }
     if (name == tmuxer_services_action::kName) {
         if (is_transfer_type(action->type())) {
-            const QByteArray payload = static_cast<tmuxer_services_action*>(action)->payload();
-            tree_node* chain = nullptr;
-            if (!payload.isEmpty() &&
-                tree_from_gzip(payload.constData(), size_t(payload.size()), &chain) == 0 &&
-                chain) {
+            const tree_node* unpacked =
+                static_cast<tmuxer_services_action*>(action)->unpacked();
+            if (tree_node* chain = unpacked ? tree_copy(unpacked) : nullptr) {
                 // Only the list itself is kept; whatever follows it is dropped.
                 tree_node* rest = tree_node_next(chain);
                 tree_node_set_next(chain, nullptr);
@@ -160,8 +158,6 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
                 tree_node_rename(chain, tmuxer_lists::kOutServices);
                 if (putSettingsNode(chain) != hek_err::OK)
                     tree_free(chain);
-            } else {
-                tree_free(chain);
             }
         }
         return true;
