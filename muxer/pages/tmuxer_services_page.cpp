@@ -1,5 +1,6 @@
 #include "muxer/pages/tmuxer_services_page.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -62,7 +63,7 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     m_splitter->setStretchFactor(1, 3);
     layout->addWidget(m_splitter, 1);
 
-    auto* bottom = new QHBoxLayout;
+    auto* bottom = new QGridLayout;
     bottom->setContentsMargins(0, 0, 0, 0);
     m_scan_button = new tpushbutton(false, page);
     m_scan_menu = new QMenu(m_scan_button);
@@ -86,10 +87,12 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     m_remap->setEnabled(false);
     m_remap_button = new tpushbutton(false, page);
     m_remap_button->set_action(m_remap);
-    bottom->addWidget(m_scan_button);
-    bottom->addWidget(m_bitrate_button);
-    bottom->addStretch(1);
-    bottom->addWidget(m_remap_button);
+    // The remapping button has the longest text: it takes a row of its own so the page keeps to
+    // the window's smallest width.
+    bottom->addWidget(m_scan_button, 0, 0);
+    bottom->addWidget(m_bitrate_button, 0, 1);
+    bottom->setColumnStretch(2, 1);
+    bottom->addWidget(m_remap_button, 1, 0, 1, 3, Qt::AlignRight);
     layout->addLayout(bottom);
 
     connect(m_scan_epg, &QAction::triggered, this, &tmuxer_services_page_impl::on_epg_scan_all_output);
