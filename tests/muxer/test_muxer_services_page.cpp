@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "support/svc_fixtures.h"
@@ -51,6 +52,37 @@ ListPtr outputList(int count)
     return list;
 }
 
+// outputList(count) with private descriptors of random bytes: three `fill` bytes long on each
+// programme but the last, and `last` bytes in all on the last (255 a descriptor, the bytes drawn
+// from `last_seed`).
+ListPtr paddedList(int count, int fill, int last, uint32_t last_seed)
+{
+    ListPtr list = outputList(count);
+    uint32_t seed = 12345;
+    int i = 0;
+    for (clist_item* it = list->services; it; it = clist_next(it)) {
+        const bool is_last = ++i == count;
+        QList<int> lengths{fill, fill, fill};
+        if (is_last) {
+            seed = last_seed;
+            lengths.clear();
+            for (int left = last; lengths.isEmpty() || left > 0; left -= 255)
+                lengths << std::min(left, 255);
+        }
+        for (const int length : lengths) {
+            QByteArray bytes;
+            bytes += char(0x80);
+            bytes += char(length);
+            for (int k = 0; k < length; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                bytes += char(seed >> 16);
+            }
+            svc_list_append(&svc_item_service(it)->sdt_descs, fx::desc(bytes.toHex().constData()));
+        }
+    }
+    return list;
+}
+
 }  // namespace
 
 class TestMuxerServicesPage : public QObject
@@ -65,6 +97,7 @@ class TestMuxerServicesPage : public QObject
     {
         return dynamic_cast<txmuxer_item_program*>(tree()->impl()->programmes_root()->child(i));
     }
+    qsizetype collectedSize();
 
 private Q_SLOTS:
     void initTestCase()
@@ -92,6 +125,7 @@ private Q_SLOTS:
     void loadsStoredLists();
     void writeAction();
     void payloadLimit();
+    void payloadBoundary();
     void otherType();
     void versionsAfterWrite_data();
     void versionsAfterWrite();
@@ -229,6 +263,75 @@ void TestMuxerServicesPage::payloadLimit()
     QVERIFY(!large);
     QCOMPARE(focus, tree());
     QCOMPARE(error, text("Превышен максимальный размер списка программ (%1/65000) байт").arg(size));
+}
+
+// The size of the list the output tree holds, packed as it is written.
+qsizetype TestMuxerServicesPage::collectedSize()
+{
+    ListPtr collected(tree()->collect_services(nullptr, nullptr, nullptr));
+    tmuxer_services_action probe(collected.get(), DevicePageActionType::Write);
+    return probe.payload().size();
+}
+
+// A list of exactly the largest size is written; one byte more is refused.
+void TestMuxerServicesPage::payloadBoundary()
+{
+    constexpr int limit = tmuxer_services_page_impl::kMaxPayload;
+    constexpr int fill = 253;
+    const auto sizeOf = [this](int count, int last, uint32_t seed) {
+        tree()->set_services(paddedList(count, fill, last, seed).get());
+        return collectedSize();
+    };
+    // The largest count of full programmes whose list, with a bare last programme, still
+    // fits, counted down from an estimate.
+    int count = int(30.0 * limit / double(sizeOf(30, fill, 1))) + 2;
+    while (sizeOf(count, 0, 1) > limit) {
+        --count;
+        QVERIFY(count > 30);
+    }
+    // The list is packed with gzip, so a byte more on the last programme moves the size by 0 to 2
+    // bytes: lists of limit and limit + 1 bytes are found by that programme's length and bytes.
+    int found_length[2] = {-1, -1};
+    uint32_t found_seed[2] = {0, 0};
+    // Near enough where the sizes reach the limit (they grow with the length, though not
+    // strictly): the search starts a little below.
+    int low = 0;
+    int high = 4 * 255;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (sizeOf(count, middle, 1) < limit - 4)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (int length = std::max(0, low - 4);
+         length <= 4 * 255 && (found_length[0] < 0 || found_length[1] < 0); ++length) {
+        for (uint32_t seed = 1; seed <= 16; ++seed) {
+            const qsizetype size = sizeOf(count, length, seed);
+            if ((size == limit || size == limit + 1) && found_length[size - limit] < 0) {
+                found_length[size - limit] = length;
+                found_seed[size - limit] = seed;
+                if (found_length[0] >= 0 && found_length[1] >= 0)
+                    break;
+            }
+            if (size < limit - 4)
+                break;  // far below: the next length
+        }
+    }
+    QVERIFY(found_length[0] >= 0 && found_length[1] >= 0);
+    QString error;
+    QWidget* focus = nullptr;
+    QCOMPARE(sizeOf(count, found_length[0], found_seed[0]), qsizetype(limit));
+    std::unique_ptr<DeviceAction> exact(page->createAction(DevicePageActionType::Write, &error,
+                                                           &focus));
+    QVERIFY2(exact, qPrintable(error));
+    QCOMPARE(static_cast<tmuxer_services_action*>(exact.get())->payload().size(), qsizetype(limit));
+    QCOMPARE(sizeOf(count, found_length[1], found_seed[1]), qsizetype(limit + 1));
+    std::unique_ptr<DeviceAction> over(page->createAction(DevicePageActionType::Write, &error,
+                                                          &focus));
+    QVERIFY(!over);
+    QCOMPARE(focus, tree());
+    QCOMPARE(error, text("Превышен максимальный размер списка программ (%1/65000) байт").arg(limit + 1));
 }
 
 void TestMuxerServicesPage::otherType()
