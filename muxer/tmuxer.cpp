@@ -12,20 +12,15 @@
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
 #include "muxer/device/muxer_firmware_updater.h"
+#include "muxer/device/tmuxer_lists.h"
 #include "muxer/device/tmuxer_services_action.h"
 #include "muxer/device/tmuxer_settings.h"
 #include "muxer/device/tmuxer_threads.h"
 #include "muxer/pages/tmuxer_placeholder_pages.h"
+#include "muxer/pages/tmuxer_services_page.h"
 #include "muxer/pages/tmuxer_settings_page.h"
 
 namespace {
-
-constexpr char kOutServices[] = "out_services";
-
-QByteArray scan_node_name(int input)
-{
-    return "scan_" + QByteArray::number(input);
-}
 
 bool is_transfer_type(int type)
 {
@@ -49,22 +44,6 @@ int run_in_dialog(ProgressThread* thread, const QString& title)
     return code != hek_err::OK ? code : DeviceActionResult::Cancelled;
 }
 
-// A list kept under `name`, read back as the "servs" tree it was stored from.
-svc_list* load_list_node(const Device* device, const char* name)
-{
-    tree_node* copy = device->copySettingsNode(name);
-    if (!copy)
-        return nullptr;
-    tree_node_rename(copy, svc_node_names::servs);
-    svc_list* list = nullptr;
-    if (svc_list_from_tree(copy, &list) != 0) {
-        svc_list_free(list);
-        list = nullptr;
-    }
-    tree_free(copy);
-    return list;
-}
-
 }  // namespace
 
 tmuxer::tmuxer(HardwareType type, quint32 serial, tree_node* settings)
@@ -84,7 +63,7 @@ QList<DevicePage*> tmuxer::createPages(QWidget* parent)
     QList<DevicePage*> pages = DeviceMixinFullT::createPages(parent);
     pages.prepend(new tmuxer_settings_page(this, parent));
     pages.prepend(new tmuxer_epg_placeholder_page(this, parent));
-    pages.prepend(new tmuxer_services_placeholder_page(this, parent));
+    pages.prepend(new tmuxer_services_page(this, parent));
     pages << new DeviceFirmwarePage(this, parent);
     return pages;
 }
@@ -169,20 +148,16 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
     }
     if (name == tmuxer_services_action::kName) {
         if (is_transfer_type(action->type())) {
-            const QByteArray payload = static_cast<tmuxer_services_action*>(action)->payload();
-            tree_node* chain = nullptr;
-            if (!payload.isEmpty() &&
-                tree_from_gzip(payload.constData(), size_t(payload.size()), &chain) == 0 &&
-                chain) {
+            const tree_node* unpacked =
+                static_cast<tmuxer_services_action*>(action)->unpacked();
+            if (tree_node* chain = unpacked ? tree_copy(unpacked) : nullptr) {
                 // Only the list itself is kept; whatever follows it is dropped.
                 tree_node* rest = tree_node_next(chain);
                 tree_node_set_next(chain, nullptr);
                 tree_free(rest);
-                tree_node_rename(chain, kOutServices);
+                tree_node_rename(chain, tmuxer_lists::kOutServices);
                 if (putSettingsNode(chain) != hek_err::OK)
                     tree_free(chain);
-            } else {
-                tree_free(chain);
             }
         }
         return true;
@@ -192,33 +167,22 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
 
 svc_list* tmuxer::loadScanList(int input) const
 {
-    return load_list_node(this, scan_node_name(input).constData());
+    return tmuxer_lists::loadScanList(this, input);
 }
 
 void tmuxer::storeScanList(int input, const svc_list* list)
 {
-    const QByteArray name = scan_node_name(input);
-    removeSettingsNode(name.constData());
-    if (!list)
-        return;
-    tree_node* tree = svc_list_to_tree(list);
-    if (!tree)
-        return;
-    tree_node_rename(tree, name.constData());
-    if (putSettingsNode(tree) != hek_err::OK)
-        tree_free(tree);
+    tmuxer_lists::storeScanList(this, input, list);
 }
 
 void tmuxer::removeScanList(int input)
 {
-    removeSettingsNode(scan_node_name(input).constData());
+    tmuxer_lists::removeScanList(this, input);
 }
 
 svc_list* tmuxer::loadOutputServices() const
 {
-    if (svc_list* list = load_list_node(this, kOutServices))
-        return list;
-    return svc_list_new(1, 1, nullptr);
+    return tmuxer_lists::loadOutputServices(this);
 }
 
 tmuxer_v2::tmuxer_v2(HardwareType type, quint32 serial, tree_node* settings)

@@ -5253,6 +5253,71 @@ Enter a number from %2 to %3</translation>
         <source>Список программ</source>
         <translation>Programme list</translation>
     </message>
+    <message>
+        <source>Превышен максимальный размер списка программ (%1/%2) байт</source>
+        <translation>The programme list exceeds its maximum size (%1/%2) bytes</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_services_page_impl</name>
+    <message>
+        <source>Сканирование</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Scan programmes</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG</source>
+        <translation>Scan EPG</translation>
+    </message>
+    <message>
+        <source>Сканировать программы всех входов</source>
+        <translation>Scan the programmes of all inputs</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG всех входов</source>
+        <translation>Scan the EPG of all inputs</translation>
+    </message>
+    <message>
+        <source>Сканировать программы входа %1</source>
+        <translation>Scan the programmes of input %1</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа %1</source>
+        <translation>Scan the EPG of input %1</translation>
+    </message>
+    <message>
+        <source>Измерение битрейтов</source>
+        <translation>Bitrate measurement</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Remap PIDs / programme numbers</translation>
+    </message>
+    <message>
+        <source>Сортировать список программ</source>
+        <translation>Sort the programme list</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программ
+выходного потока</source>
+        <translation>Scan the input EPG of the
+output stream's programmes</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Open the programme list</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ</source>
+        <translation>Save programme list</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Polling the device</translation>
+    </message>
 </context>
 <context>
     <name>tmuxer_settings_page_impl</name>
@@ -6701,6 +6766,71 @@ enter the date/time correctly, for example:
     </message>
 </context>
 <context>
+    <name>txmuxer_checks</name>
+    <message>
+        <source>Не удаётся создать таблицу</source>
+        <translation>Cannot build the table</translation>
+    </message>
+    <message>
+        <source>Ошибка целостности списка программ</source>
+        <translation>Programme list integrity error</translation>
+    </message>
+    <message>
+        <source>(тип %1, длина %2)</source>
+        <translation>(type %1, length %2)</translation>
+    </message>
+    <message>
+        <source>Неизвестный дескриптор</source>
+        <translation>Unknown descriptor</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы PMT программы %2</source>
+        <translation>Descriptor %1 of the PMT of programme %2</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы PMT элементарного потока программы %2</source>
+        <translation>Descriptor %1 of the PMT elementary stream of programme %2</translation>
+    </message>
+    <message>
+        <source>Дескриптор таблицы CAT %1</source>
+        <translation>CAT descriptor %1</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы NIT</source>
+        <translation>Descriptor %1 of the NIT</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы SDT программы %2</source>
+        <translation>Descriptor %1 of the SDT of programme %2</translation>
+    </message>
+    <message>
+        <source>недопустим в контексте %1</source>
+        <translation>is not allowed in the %1 context</translation>
+    </message>
+    <message>
+        <source>некорректен</source>
+        <translation>is invalid</translation>
+    </message>
+    <message>
+        <source>Суммарная длина дескрипторов TOT
+не должна превышать %1 байт</source>
+        <translation>The total length of the TOT descriptors
+must not exceed %1 bytes</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PCR-PID-ов (%1/%2)</source>
+        <translation>PCR PID limit exceeded (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PID-ов для входа %1 (%2/%3)</source>
+        <translation>PID limit exceeded for input %1 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>Не удаётся создать таблицы SI/PSI</source>
+        <translation>Cannot build the SI/PSI tables</translation>
+    </message>
+</context>
+<context>
     <name>txmuxer_nit_properties_dlg</name>
     <message>
         <source>Свойства NIT-actual</source>
@@ -7157,6 +7287,78 @@ average/maximum</translation>
     <message>
         <source>Нет выбранных программ</source>
         <translation>No programmes selected</translation>
+    </message>
+    <message>
+        <source>Программа %1 не содержит PCR</source>
+        <translation>Programme %1 has no PCR</translation>
+    </message>
+    <message>
+        <source>Программа %1 не содержит элементарных потоков</source>
+        <translation>Programme %1 has no elementary streams</translation>
+    </message>
+    <message>
+        <source>Флаг наличия кодированных потоков программы %1 установлен, но программа не содержит CA-дескрипторов</source>
+        <translation>The scrambled-streams flag of programme %1 is set, but the programme has no CA descriptors</translation>
+    </message>
+    <message>
+        <source>Программа %1 содержит CA-дескрипторы, но флаг наличия кодированных потоков не установлен</source>
+        <translation>Programme %1 has CA descriptors, but the scrambled-streams flag is not set</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PCR-PID-ов (%1/%2)</source>
+        <translation>PCR PID limit exceeded (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PID-ов для входа %1 (%2/%3)</source>
+        <translation>PID limit exceeded for input %1 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит количества программ (max=%1)</source>
+        <translation>Programme count limit exceeded (max=%1)</translation>
+    </message>
+    <message>
+        <source>Выходной поток не содержит ни одной программы</source>
+        <translation>The output stream holds no programme</translation>
+    </message>
+    <message>
+        <source>Программа %1 использует систему кодирования %2, но соответствующий(е) дескриптор(ы) в CAT не найдены</source>
+        <translation>Programme %1 uses the conditional access system %2, but no matching descriptor was found in the CAT</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выбранные программы?</source>
+        <translation>Do you really want to delete the selected programmes?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все программы?</source>
+        <translation>Do you really want to delete all programmes?</translation>
+    </message>
+    <message>
+        <source>Удалить программу %1?</source>
+        <translation>Delete programme %1?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данный поток?</source>
+        <translation>Do you really want to delete this stream?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данный дескриптор?</source>
+        <translation>Do you really want to delete this descriptor?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выделенные unmapped-PID-ы?</source>
+        <translation>Do you really want to delete the selected unmapped PIDs?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все unmapped-PID-ы?</source>
+        <translation>Do you really want to delete all unmapped PIDs?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выбранный unmapped-PID?</source>
+        <translation>Do you really want to delete the selected unmapped PID?</translation>
+    </message>
+    <message>
+        <source>Удалить данный транспондер?</source>
+        <translation>Delete this transponder?</translation>
     </message>
 </context>
 <context>

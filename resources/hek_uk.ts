@@ -5254,6 +5254,71 @@
         <source>Список программ</source>
         <translation>Список програм</translation>
     </message>
+    <message>
+        <source>Превышен максимальный размер списка программ (%1/%2) байт</source>
+        <translation>Перевищено максимальний розмір списку програм (%1/%2) байт</translation>
+    </message>
+</context>
+<context>
+    <name>tmuxer_services_page_impl</name>
+    <message>
+        <source>Сканирование</source>
+        <translation>Сканування</translation>
+    </message>
+    <message>
+        <source>Сканировать программы</source>
+        <translation>Сканувати програми</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG</source>
+        <translation>Сканувати EPG</translation>
+    </message>
+    <message>
+        <source>Сканировать программы всех входов</source>
+        <translation>Сканувати програми всіх входів</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG всех входов</source>
+        <translation>Сканувати EPG усіх входів</translation>
+    </message>
+    <message>
+        <source>Сканировать программы входа %1</source>
+        <translation>Сканувати програми входу %1</translation>
+    </message>
+    <message>
+        <source>Сканировать EPG входа %1</source>
+        <translation>Сканувати EPG входу %1</translation>
+    </message>
+    <message>
+        <source>Измерение битрейтов</source>
+        <translation>Вимірювання бітрейтів</translation>
+    </message>
+    <message>
+        <source>Переназначение PID-ов / номеров программ</source>
+        <translation>Перепризначення PID-ів / номерів програм</translation>
+    </message>
+    <message>
+        <source>Сортировать список программ</source>
+        <translation>Сортувати список програм</translation>
+    </message>
+    <message>
+        <source>Сканировать входное EPG программ
+выходного потока</source>
+        <translation>Сканувати вхідне EPG програм
+вихідного потоку</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Відкрити список програм</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ</source>
+        <translation>Зберегти список програм</translation>
+    </message>
+    <message>
+        <source>Опрос устройства</source>
+        <translation>Опитування пристрою</translation>
+    </message>
 </context>
 <context>
     <name>tmuxer_settings_page_impl</name>
@@ -6702,6 +6767,71 @@
     </message>
 </context>
 <context>
+    <name>txmuxer_checks</name>
+    <message>
+        <source>Не удаётся создать таблицу</source>
+        <translation>Не вдається створити таблицю</translation>
+    </message>
+    <message>
+        <source>Ошибка целостности списка программ</source>
+        <translation>Помилка цілісності списку програм</translation>
+    </message>
+    <message>
+        <source>(тип %1, длина %2)</source>
+        <translation>(тип %1, довжина %2)</translation>
+    </message>
+    <message>
+        <source>Неизвестный дескриптор</source>
+        <translation>Невідомий дескриптор</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы PMT программы %2</source>
+        <translation>Дескриптор %1 таблиці PMT програми %2</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы PMT элементарного потока программы %2</source>
+        <translation>Дескриптор %1 таблиці PMT елементарного потоку програми %2</translation>
+    </message>
+    <message>
+        <source>Дескриптор таблицы CAT %1</source>
+        <translation>Дескриптор таблиці CAT %1</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы NIT</source>
+        <translation>Дескриптор %1 таблиці NIT</translation>
+    </message>
+    <message>
+        <source>Дескриптор %1 таблицы SDT программы %2</source>
+        <translation>Дескриптор %1 таблиці SDT програми %2</translation>
+    </message>
+    <message>
+        <source>недопустим в контексте %1</source>
+        <translation>неприпустимий у контексті %1</translation>
+    </message>
+    <message>
+        <source>некорректен</source>
+        <translation>некоректний</translation>
+    </message>
+    <message>
+        <source>Суммарная длина дескрипторов TOT
+не должна превышать %1 байт</source>
+        <translation>Сумарна довжина дескрипторів TOT
+не повинна перевищувати %1 байт</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PCR-PID-ов (%1/%2)</source>
+        <translation>Перевищено ліміт PCR-PID-ів (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PID-ов для входа %1 (%2/%3)</source>
+        <translation>Перевищено ліміт PID-ів для входу %1 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>Не удаётся создать таблицы SI/PSI</source>
+        <translation>Не вдається створити таблиці SI/PSI</translation>
+    </message>
+</context>
+<context>
     <name>txmuxer_nit_properties_dlg</name>
     <message>
         <source>Свойства NIT-actual</source>
@@ -7158,6 +7288,78 @@
     <message>
         <source>Нет выбранных программ</source>
         <translation>Немає вибраних програм</translation>
+    </message>
+    <message>
+        <source>Программа %1 не содержит PCR</source>
+        <translation>Програма %1 не містить PCR</translation>
+    </message>
+    <message>
+        <source>Программа %1 не содержит элементарных потоков</source>
+        <translation>Програма %1 не містить елементарних потоків</translation>
+    </message>
+    <message>
+        <source>Флаг наличия кодированных потоков программы %1 установлен, но программа не содержит CA-дескрипторов</source>
+        <translation>Прапорець наявності кодованих потоків програми %1 встановлено, але програма не містить CA-дескрипторів</translation>
+    </message>
+    <message>
+        <source>Программа %1 содержит CA-дескрипторы, но флаг наличия кодированных потоков не установлен</source>
+        <translation>Програма %1 містить CA-дескриптори, але прапорець наявності кодованих потоків не встановлено</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PCR-PID-ов (%1/%2)</source>
+        <translation>Перевищено ліміт PCR-PID-ів (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит PID-ов для входа %1 (%2/%3)</source>
+        <translation>Перевищено ліміт PID-ів для входу %1 (%2/%3)</translation>
+    </message>
+    <message>
+        <source>Превышен лимит количества программ (max=%1)</source>
+        <translation>Перевищено ліміт кількості програм (max=%1)</translation>
+    </message>
+    <message>
+        <source>Выходной поток не содержит ни одной программы</source>
+        <translation>Вихідний потік не містить жодної програми</translation>
+    </message>
+    <message>
+        <source>Программа %1 использует систему кодирования %2, но соответствующий(е) дескриптор(ы) в CAT не найдены</source>
+        <translation>Програма %1 використовує систему кодування %2, але відповідний(і) дескриптор(и) в CAT не знайдено</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выбранные программы?</source>
+        <translation>Ви справді хочете видалити вибрані програми?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все программы?</source>
+        <translation>Ви справді хочете видалити всі програми?</translation>
+    </message>
+    <message>
+        <source>Удалить программу %1?</source>
+        <translation>Видалити програму %1?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данный поток?</source>
+        <translation>Ви справді хочете видалити цей потік?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данный дескриптор?</source>
+        <translation>Ви справді хочете видалити цей дескриптор?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выделенные unmapped-PID-ы?</source>
+        <translation>Ви справді хочете видалити виділені unmapped-PID-и?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить все unmapped-PID-ы?</source>
+        <translation>Ви справді хочете видалити всі unmapped-PID-и?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить выбранный unmapped-PID?</source>
+        <translation>Ви справді хочете видалити вибраний unmapped-PID?</translation>
+    </message>
+    <message>
+        <source>Удалить данный транспондер?</source>
+        <translation>Видалити цей транспондер?</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 
 #include "core/tree_file.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ const tmuxer_settings::Mode kModes[tmuxer_settings::kModeCount] = {
     {2, 197000000},
     {3, 197000000},
 };
-
-tree_node* link_int(tree_node* last, tree_node** first, const char* name, int value)
-{
-    tree_node* node = tree_node_new(name, QByteArray::number(value).constData());
-    if (!node)
-        return last;
-    if (!*first)
-        *first = node;
-    else
-        tree_node_set_next(last, node);
-    return node;
-}
 
 }  // namespace
 
@@ -114,25 +103,18 @@ void tmuxer_settings::set_forbidden_flags(uint32_t flags)
 
 tree_node* tmuxer_settings::toNode() const
 {
-    tree_node* first = nullptr;
-    tree_node* last = nullptr;
-    last = link_int(last, &first, kBitrate, bitrate);
-    last = link_int(last, &first, kMode, out_mode);
+    tree_child_appender out = tree_child_appender::chain();
+    out.add_int(kBitrate, bitrate);
+    out.add_int(kMode, out_mode);
     for (int t : {PAT, PMT, SDT, TDT})
-        last = link_int(last, &first, kTables[t].period_key, period_ms[t]);
+        out.add_int(kTables[t].period_key, period_ms[t]);
     const int tdt_s = period_ms[TDT] / 1000;
-    last = link_int(last, &first, kTdtSeconds, tdt_s > 0 ? tdt_s : 0);
-    last = link_int(last, &first, kTdtInStream, inserted[TDT] ? 1 : 0);
+    out.add_int(kTdtSeconds, tdt_s > 0 ? tdt_s : 0);
+    out.add_int(kTdtInStream, inserted[TDT] ? 1 : 0);
     for (int t : {TOT, CAT, NIT_ACTUAL, NIT_OTHER})
-        last = link_int(last, &first, kTables[t].period_key, period_ms[t]);
-    const QByteArray flags = "0x" + QByteArray::number(forbidden_flags(), 16).toUpper();
-    if (tree_node* node = tree_node_new(kFlags, flags.constData())) {
-        if (!first)
-            first = node;
-        else
-            tree_node_set_next(last, node);
-    }
-    return first;
+        out.add_int(kTables[t].period_key, period_ms[t]);
+    out.add_hex(kFlags, uint32_t(forbidden_flags()));
+    return out.finish();
 }
 
 QByteArray tmuxer_settings::toPayload() const

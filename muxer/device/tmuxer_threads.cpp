@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "core/error_codes.h"
@@ -27,6 +28,32 @@ void transfer_state(ProgressState& state)
     state.canCancel = true;
 }
 
+// The one body of the four threads: a session of its own, progress step 1 (with its text when
+// there is one), the command, step 2, the pause the device needs before the session closes,
+// then the command's error. A stop asked for before the command leaves quietly.
+void run_command(ProgressThread* thread, quint32 serial, const QString& text, int pause_ms,
+                 const std::function<int(DeviceProtocolV1*, QString&)>& command)
+{
+    try {
+        std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(serial, thread);
+        if (!session || thread->isStopRequested())
+            return;
+        if (text.isEmpty())
+            thread->setProgressValue(1);
+        else
+            thread->setProgress(1, text);
+        QString error;
+        const int code = command(session.get(), error);
+        thread->setProgressValue(2);
+        DeviceClock::current().sleepMs(pause_ms);
+        session.reset();
+        if (code != hek_err::OK)
+            thread->setError(code, error);
+    } catch (...) {
+        thread->setErrorFromException(std::current_exception());
+    }
+}
+
 }  // namespace
 
 tmuxer_write_services_thread::tmuxer_write_services_thread(quint32 serial,
@@ -40,22 +67,10 @@ tmuxer_write_services_thread::tmuxer_write_services_thread(quint32 serial,
 
 void tmuxer_write_services_thread::run()
 {
-    try {
-        std::unique_ptr<DeviceProtocolV1> session =
-            DeviceManager::openWorkerSession(m_serial, this);
-        if (!session)
-            return;
-        setProgressValue(1);
-        QString error;
-        const int code = devCmdWriteMuxerServices(session.get(), m_payload, error);
-        setProgressValue(2);
-        DeviceClock::current().sleepMs(kAfterWriteMs);
-        session.reset();
-        if (code != hek_err::OK)
-            setError(code, error);
-    } catch (...) {
-        setErrorFromException(std::current_exception());
-    }
+    run_command(this, m_serial, QString(), kAfterWriteMs,
+                [this](DeviceProtocolV1* session, QString& error) {
+                    return devCmdWriteMuxerServices(session, m_payload, error);
+                });
 }
 
 tmuxer_read_services_thread::tmuxer_read_services_thread(quint32 serial, QObject* parent)
@@ -66,25 +81,15 @@ tmuxer_read_services_thread::tmuxer_read_services_thread(quint32 serial, QObject
 
 void tmuxer_read_services_thread::run()
 {
-    try {
-        std::unique_ptr<DeviceProtocolV1> session =
-            DeviceManager::openWorkerSession(m_serial, this);
-        if (!session)
-            return;
-        setProgress(1, QCoreApplication::translate("tmuxer_threads", "Чтение списка программ"));
-        QString error;
-        QByteArray reply;
-        const int code = devCmdReadMuxerServices(session.get(), &reply, error);
-        setProgressValue(2);
-        DeviceClock::current().sleepMs(kAfterServicesReadMs);
-        session.reset();
-        if (code != hek_err::OK)
-            setError(code, error);
-        else
-            m_data = reply;
-    } catch (...) {
-        setErrorFromException(std::current_exception());
-    }
+    run_command(this, m_serial,
+                QCoreApplication::translate("tmuxer_threads", "Чтение списка программ"),
+                kAfterServicesReadMs, [this](DeviceProtocolV1* session, QString& error) {
+                    QByteArray reply;
+                    const int code = devCmdReadMuxerServices(session, &reply, error);
+                    if (code == hek_err::OK)
+                        m_data = reply;
+                    return code;
+                });
 }
 
 tmuxer_load_settings_thread::tmuxer_load_settings_thread(quint32 serial,
@@ -97,22 +102,11 @@ tmuxer_load_settings_thread::tmuxer_load_settings_thread(quint32 serial,
 
 void tmuxer_load_settings_thread::run()
 {
-    try {
-        std::unique_ptr<DeviceProtocolV1> session =
-            DeviceManager::openWorkerSession(m_serial, this);
-        if (!session || isStopRequested())
-            return;
-        setProgress(1, QCoreApplication::translate("tmuxer_threads", "Изменение настроек"));
-        QString error;
-        const int code = devCmdWriteMuxerSettings(session.get(), m_record->toPayload(), error);
-        setProgressValue(2);
-        DeviceClock::current().sleepMs(kAfterWriteMs);
-        if (code != hek_err::OK)
-            setError(code, error);
-        session.reset();
-    } catch (...) {
-        setErrorFromException(std::current_exception());
-    }
+    run_command(this, m_serial,
+                QCoreApplication::translate("tmuxer_threads", "Изменение настроек"), kAfterWriteMs,
+                [this](DeviceProtocolV1* session, QString& error) {
+                    return devCmdWriteMuxerSettings(session, m_record->toPayload(), error);
+                });
 }
 
 tmuxer_read_settings_thread::tmuxer_read_settings_thread(quint32 serial, tmuxer_settings* record,
@@ -125,26 +119,19 @@ tmuxer_read_settings_thread::tmuxer_read_settings_thread(quint32 serial, tmuxer_
 
 void tmuxer_read_settings_thread::run()
 {
-    tree_node* chain = nullptr;
-    try {
-        std::unique_ptr<DeviceProtocolV1> session =
-            DeviceManager::openWorkerSession(m_serial, this);
-        if (!session || isStopRequested())
-            return;
-        setProgress(1, QCoreApplication::translate("tmuxer_threads", "Чтение настроек"));
-        QString error;
-        const int code = devCmdReadMuxerSettings(session.get(), &chain, error);
-        setProgressValue(2);
-        DeviceClock::current().sleepMs(kAfterSettingsReadMs);
-        session.reset();
-        if (code != hek_err::OK)
-            setError(code, error);
-        else if (!chain)
-            setError(hek_err::UNSPECIFIED, QCoreApplication::translate("tmuxer_threads", "Не удалось прочитать настройки мультиплексора"));
-        else
-            m_record->fromNodes(chain);
-    } catch (...) {
-        setErrorFromException(std::current_exception());
-    }
-    tree_free(chain);
+    run_command(this, m_serial,
+                QCoreApplication::translate("tmuxer_threads", "Чтение настроек"),
+                kAfterSettingsReadMs, [this](DeviceProtocolV1* session, QString& error) {
+                    tree_node* chain = nullptr;
+                    int code = devCmdReadMuxerSettings(session, &chain, error);
+                    if (code == hek_err::OK && !chain) {
+                        code = hek_err::UNSPECIFIED;
+                        error = QCoreApplication::translate(
+                            "tmuxer_threads", "Не удалось прочитать настройки мультиплексора");
+                    } else if (code == hek_err::OK) {
+                        m_record->fromNodes(chain);
+                    }
+                    tree_free(chain);
+                    return code;
+                });
 }

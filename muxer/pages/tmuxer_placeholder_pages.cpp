@@ -2,16 +2,6 @@
 
 #include <QCoreApplication>
 
-tmuxer_services_placeholder_page::tmuxer_services_placeholder_page(Device* device, QWidget* parent)
-    : DevicePage(device, parent)
-{
-}
-
-QString tmuxer_services_placeholder_page::title() const
-{
-    return QCoreApplication::translate("tmuxer_services_page", "Список программ");
-}
-
 tmuxer_epg_placeholder_page::tmuxer_epg_placeholder_page(Device* device, QWidget* parent)
     : DevicePage(device, parent)
 {

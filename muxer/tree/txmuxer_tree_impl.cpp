@@ -8,6 +8,7 @@
 #include "core/xdvb_io_params.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "dvb/widgets/tcolor_delg.h"
+#include "gui_base/caption_column_fit.h"
 #include "gui_base/taction.h"
 #include "muxer/tree/txmuxer_items.h"
 #include "muxer/tree/txmuxer_tree.h"
@@ -36,13 +37,14 @@ txmuxer_tree_impl::txmuxer_tree_impl(txmuxer_tree* tree, int input_count, int pr
     tree->setColumnCount(2);
     tree->setIconSize(QSize(36, 16));
     QHeaderView* header = tree->header();
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
     header->resizeSection(1, QFontMetrics(tree->font()).horizontalAdvance(
                                  QString::fromLatin1(kRateColumnSample)));
     header->setStretchLastSection(false);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setAcceptDrops(true);
+    tree->viewport()->setAcceptDrops(true);
+    new CaptionColumnFit(tree);
 
     const txdvb_tree_context context{input_count, 0, 1};
     m_root = new txmuxer_item_root(&context);

@@ -3,13 +3,20 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
+#include "dvb/widgets/bitrate/baud_units.h"
+#include "gui_base/ttreewidget.h"
+
 class QMenu;
+class QMimeData;
 class QTreeWidgetItem;
 class taction;
+class txdvb_desc;
 class txdvb_item;
+class txdvb_item_xdesc;
 class txdvb_item_root_nit;
 class txmuxer_item_program;
 class txmuxer_item_root;
@@ -118,6 +125,36 @@ public:
     // versions are advanced.
     svc_list* services_list(bool next_versions) const;
 
+    // Replaces the content below the skeleton by the list's (null: the defaults).
+    void set_services(const svc_list* list);
+    // The checked list for an upload with next versions (svc_list_free), or null with the error
+    // text and, where it can, the rows at fault. The tree does not change.
+    svc_list* collect_services(ttreewidget::item_range* range, QString* error,
+                               QStringList* warnings) const;
+    // Programmes by display name, case-insensitive, equal names in their order.
+    void sort_programmes(bool descending);
+    // The table versions of the tree, each to its next.
+    void increment_versions();
+
+    // The measurement units of the whole tree; the map is emptied first.
+    void baud_units(Baudrates::BaudUnitsMap& units) const;
+    void set_epg_pids(const QList<uint16_t>& pids);
+    // Both rates of every row to none, the rate column blank.
+    void clear_bitrates();
+
+    // Drops from the source-stream tree; each answers whether it changed the tree.
+    static bool accepts_drop_anywhere(const QMimeData* data);
+    static bool is_pid_drop_target(const QTreeWidgetItem* item);
+    static bool is_descriptor_owner(const QTreeWidgetItem* item);
+    static int descriptor_context_of(const QTreeWidgetItem* owner);
+    static QTreeWidgetItem* descriptor_item_of(QTreeWidgetItem* item);
+    bool drop_pids(const QMimeData* data, QTreeWidgetItem* target);
+    bool drop_streams(const QMimeData* data, QTreeWidgetItem* target);
+    bool drop_services(const QMimeData* data, QTreeWidgetItem* target);
+    bool drop_descriptors(const QMimeData* data, QTreeWidgetItem* target);
+    // The CA descriptors not yet in the CAT join it; the rest are deleted.
+    void add_cat_descriptors(const QList<txdvb_item_xdesc*>& items);
+
     struct sort_entry
     {
         txmuxer_item_program* programme = nullptr;
@@ -134,43 +171,56 @@ public slots:
     void on_item_check_changed(QTreeWidgetItem* item, int column);
     void on_item_double_clicked(QTreeWidgetItem* item, int column);
 
-    void on_a_summary_out_properties() {}
-    void on_a_services_delete_selected() {}
-    void on_a_services_delete_all() {}
-    void on_a_service_append() {}
-    void on_a_service_properties() {}
-    void on_a_service_rename() {}
-    void on_a_service_delete() {}
-    void on_a_stream_append() {}
-    void on_a_stream_properties() {}
-    void on_a_stream_delete() {}
-    void on_a_sdt_service_properties() {}
-    void on_a_descriptor_pmt_service_append() {}
-    void on_a_descriptor_pmt_stream_append() {}
-    void on_a_descriptor_cat_append() {}
-    void on_a_descriptor_nit_root_append() {}
-    void on_a_descriptor_nit_transponder_append() {}
-    void on_a_descriptor_sdt_service_append() {}
-    void on_a_descriptor_tot_append() {}
-    void on_a_descriptor_properties() {}
-    void on_a_descriptor_delete() {}
-    void on_a_ex_pidpairs_delete_selected() {}
-    void on_a_ex_pidpairs_delete_all() {}
-    void on_a_ex_pidpair_append() {}
-    void on_a_ex_pidpair_properties() {}
-    void on_a_ex_pidpair_delete() {}
-    void on_a_cat_properties() {}
-    void on_a_nit_properties() {}
-    void on_a_nit_transponder_append() {}
-    void on_a_nit_transponder_properties() {}
-    void on_a_nit_transponder_delete() {}
-    void on_a_scan_epg_all_output_services() {}
-    void on_a_scan_epg_selected_output_services() {}
+    void on_a_summary_out_properties();
+    void on_a_services_delete_selected();
+    void on_a_services_delete_all();
+    void on_a_service_append();
+    void on_a_service_properties();
+    void on_a_service_rename();
+    void on_a_service_delete();
+    void on_a_stream_append();
+    void on_a_stream_properties();
+    void on_a_stream_delete();
+    void on_a_sdt_service_properties();
+    void on_a_descriptor_pmt_service_append();
+    void on_a_descriptor_pmt_stream_append();
+    void on_a_descriptor_cat_append();
+    void on_a_descriptor_nit_root_append();
+    void on_a_descriptor_nit_transponder_append();
+    void on_a_descriptor_sdt_service_append();
+    void on_a_descriptor_tot_append();
+    void on_a_descriptor_properties();
+    void on_a_descriptor_delete();
+    void on_a_ex_pidpairs_delete_selected();
+    void on_a_ex_pidpairs_delete_all();
+    void on_a_ex_pidpair_append();
+    void on_a_ex_pidpair_properties();
+    void on_a_ex_pidpair_delete();
+    void on_a_cat_properties();
+    void on_a_nit_properties();
+    void on_a_nit_transponder_append();
+    void on_a_nit_transponder_properties();
+    void on_a_nit_transponder_delete();
+    void on_a_scan_epg_all_output_services();
+    void on_a_scan_epg_selected_output_services();
 
 private:
+    template <typename T>
+    T* selected(int type) const;
+    void delete_programmes(const QList<QTreeWidgetItem*>& items, const QString& question);
+    void delete_pairs(const QList<QTreeWidgetItem*>& items, const QString& question);
+    // Replaces or appends the programme's service descriptor and tells the SDT loop.
+    void put_service_descriptor(txmuxer_item_program* programme, const txdvb_desc* desc,
+                                bool expand);
+    // A new descriptor of the user's choice at the end of the loop.
+    void append_descriptor(QTreeWidgetItem* parent, int context);
+    txdvb_item_root_nit* nit_of(const QTreeWidgetItem* item, bool* actual) const;
+    void scan_epg(bool all);
     void create_actions();
     void retranslate_actions();
     void check_changed(QTreeWidgetItem* item);
+    // The tables' units, and every id of them for the output root.
+    void tables_units(Baudrates::BaudUnitsMap& units, Baudrates::BaudUnitIds& ids) const;
     void roots_changed(txdvb_item* root, int kind, QTreeWidgetItem* item, bool whole_subtree);
 
     std::array<taction*, action_count> m_actions{};

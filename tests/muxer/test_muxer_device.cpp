@@ -231,8 +231,9 @@ void TestMuxerDevice::servicesOfEmptyPayload()
     tmuxer_services_action action(64);
     std::unique_ptr<svc_list, SvcFixtures::ListDeleter> list(action.services());
     QVERIFY(list);
-    QCOMPARE(int(list->pat_vn), 0);
-    QCOMPARE(int(list->sdt_vn), 0);
+    // The same empty list the device gives when it keeps none.
+    QCOMPARE(int(list->pat_vn), 1);
+    QCOMPARE(int(list->sdt_vn), 1);
     QVERIFY(!list->services);
     QString error;
     QVERIFY(!action.checkPayload(&error));

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "support/modal_driver.h"
 #include "support/svc_fixtures.h"
 
 #include "core/service/svc_model.h"
@@ -23,6 +24,8 @@
 #include "muxer/tree/txmuxer_items.h"
 #include "muxer/tree/txmuxer_tree.h"
 #include "muxer/tree/txmuxer_tree_impl.h"
+#include "output/dialogs/txmuxer_service_dlg.h"
+#include "output/dialogs/txmuxer_table_dlgs.h"
 
 namespace {
 
@@ -394,10 +397,15 @@ void TestMuxerTree::doubleClick()
     QFETCH(int, triggered);
     txmuxer_item_program* p = addProgramme(3);
     QSignalSpy props(impl()->action(txmuxer_tree_impl::a_service_properties), &QAction::triggered);
+    // The dialogs the actions open are closed unchanged.
+    auto closeProgramme =
+        TestSupport::whenModal<txmuxer_service_dlg>([](txmuxer_service_dlg* d) { d->reject(); });
     emit tree->itemDoubleClicked(p->pcr_item(), column);
     QCOMPARE(props.size(), triggered);
     QSignalSpy summary(impl()->action(txmuxer_tree_impl::a_summary_out_properties),
                        &QAction::triggered);
+    auto closeSummary = TestSupport::whenModal<txmuxer_summary_out_dlg>(
+        [](txmuxer_summary_out_dlg* d) { d->reject(); });
     emit tree->itemDoubleClicked(impl()->output_root(), column);
     QCOMPARE(summary.size(), triggered);
 }
