@@ -13,6 +13,7 @@
 #include "device/model/device.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
+#include "tesk/pages/board_page_actions.h"
 #include "tesk/pages/graphic_status_widget.h"
 #include "tesk/units/tesk_devices.h"
 
@@ -36,28 +37,6 @@ constexpr double kMaxAttenDb = 31.5;
 constexpr double kAttenStepDb = 0.5;
 
 }  // namespace
-
-bool boardPortOf(const Device* board, quint16& port, QString& error)
-{
-    error = deviceErrorText(hek_err::BAD_CONNECTION_PARAMS);
-    if (!board)
-        return false;
-    try {
-        const IoParamMap params = board->ioParams();
-        if (DeviceIo::typeOf(params) != DeviceIo::TypeNoParamBoard)
-            return false;
-        bool ok = false;
-        const uint value = params.value(QLatin1String(IoParamKey::port)).toUInt(&ok, 10);
-        if (!ok || value > 0xFFFF)
-            return false;
-        port = quint16(value);
-    } catch (const Exception& e) {
-        error = e.message();
-        return false;
-    }
-    error.clear();
-    return true;
-}
 
 RfOutputBoardPage::RfOutputBoardPage(Device* device, QWidget* parent)
     : DevicePage(device, parent),
@@ -158,27 +137,7 @@ void RfOutputBoardPage::showAlarmState(int alarmState)
 
 DeviceAction* RfOutputBoardPage::createAction(int type, QString* error, QWidget**)
 {
-    quint16 port = 0;
-    QString text;
-    if (!boardPortOf(device(), port, text)) {
-        if (error)
-            *error = text;
-        return nullptr;
-    }
-    switch (type) {
-    case DevicePageActionType::Poll:
-        return new Tesk::RfOutputBoardAction(type, port);
-    case DevicePageActionType::Write:
-    case DevicePageActionType::WriteOnLeave: {
-        auto* action = new Tesk::RfOutputBoardAction(type, port);
-        action->setParams(paramsFromWidgets());
-        return action;
-    }
-    default:
-        if (error)
-            *error = internalErrorText(kUnknownAction);
-        return nullptr;
-    }
+    return boardPageAction<Tesk::RfOutputBoardAction>(*this, type, kUnknownAction, error);
 }
 
 void RfOutputBoardPage::localAction(int type)
@@ -193,16 +152,7 @@ void RfOutputBoardPage::localAction(int type)
 
 void RfOutputBoardPage::actionDone(DeviceAction* action)
 {
-    const auto* own = dynamic_cast<const Tesk::RfOutputBoardAction*>(action);
-    if (!own)
-        return;
-    const int type = own->type();
-    if (type == DevicePageActionType::Poll)
-        showParams(own->params());
-    else if (type != DevicePageActionType::Write && type != DevicePageActionType::WriteOnLeave)
-        return;
-    showAlarmState(own->alarmState());
-    setChanged(false);
+    boardPageActionDone<Tesk::RfOutputBoardAction>(*this, action);
 }
 
 }  // namespace TeskUi

@@ -13,9 +13,6 @@ class tlabel;
 
 namespace TeskUi {
 
-// The connection of a board on a unit's port: the port, or false with the text to show.
-bool boardPortOf(const Device* board, quint16& port, QString& error);
-
 // Switches the RF output board's seven carriers and sets the group attenuation.
 class RfOutputBoardPage : public DevicePage
 {

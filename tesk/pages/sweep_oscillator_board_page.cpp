@@ -10,6 +10,7 @@
 #include "device/model/device.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
+#include "tesk/pages/board_page_actions.h"
 #include "tesk/pages/graphic_status_widget.h"
 #include "tesk/pages/rf_output_board_page.h"
 #include "tesk/units/tesk_devices.h"
@@ -191,27 +192,7 @@ void SweepOscillatorBoardPage::showAlarmState(int alarmState)
 
 DeviceAction* SweepOscillatorBoardPage::createAction(int type, QString* error, QWidget**)
 {
-    quint16 port = 0;
-    QString text;
-    if (!boardPortOf(device(), port, text)) {
-        if (error)
-            *error = text;
-        return nullptr;
-    }
-    switch (type) {
-    case DevicePageActionType::Poll:
-        return new Tesk::SweepOscillatorBoardAction(type, port);
-    case DevicePageActionType::Write:
-    case DevicePageActionType::WriteOnLeave: {
-        auto* action = new Tesk::SweepOscillatorBoardAction(type, port);
-        action->setParams(paramsFromWidgets());
-        return action;
-    }
-    default:
-        if (error)
-            *error = internalErrorText(kUnknownAction);
-        return nullptr;
-    }
+    return boardPageAction<Tesk::SweepOscillatorBoardAction>(*this, type, kUnknownAction, error);
 }
 
 void SweepOscillatorBoardPage::localAction(int type)
@@ -224,16 +205,7 @@ void SweepOscillatorBoardPage::localAction(int type)
 
 void SweepOscillatorBoardPage::actionDone(DeviceAction* action)
 {
-    const auto* own = dynamic_cast<const Tesk::SweepOscillatorBoardAction*>(action);
-    if (!own)
-        return;
-    const int type = own->type();
-    if (type == DevicePageActionType::Poll)
-        showParams(own->params());
-    else if (type != DevicePageActionType::Write && type != DevicePageActionType::WriteOnLeave)
-        return;
-    showAlarmState(own->alarmState());
-    setChanged(false);
+    boardPageActionDone<Tesk::SweepOscillatorBoardAction>(*this, action);
 }
 
 }  // namespace TeskUi
