@@ -3,6 +3,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/progress_controller.h"
+#include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/tstandardbutton.h"
@@ -278,4 +279,12 @@ void ProgressDialog::resetProgress()
             bar->reset();
         }
     }
+}
+
+int runProgressDialog(ProgressThread& thread, const QString& title)
+{
+    ProgressDialog dialog(&thread, title, AppWindow::get());
+    dialog.center_over(AppWindow::get());
+    dialog.exec();
+    return thread.errorCode();
 }

@@ -67,3 +67,8 @@ private:
     QPointer<ProgressThread> m_thread;
     bool m_shown = false;
 };
+
+// Runs `thread` under its modal dialog centred over the main window; the thread's error code
+// once the dialog has ended.
+int runProgressDialog(ProgressThread& thread, const QString& title);
+

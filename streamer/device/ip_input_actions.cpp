@@ -6,6 +6,7 @@
 #include "device/model/device.h"
 #include "gui_base/app_window.h"
 #include "gui_base/progress_dialog.h"
+#include "streamer/device/settings_store.h"
 #include "streamer/receiving/receiving_config.h"
 
 namespace IpInputBoard {
@@ -14,30 +15,15 @@ namespace {
 
 constexpr quint8 kPort = 0;
 
-
-// The worker's code once its modal dialog has ended.
-int runDialog(ProgressThread& thread, const QString& title)
-{
-    ProgressDialog dialog(&thread, title, AppWindow::get());
-    dialog.center_over(AppWindow::get());
-    dialog.exec();
-    return thread.errorCode();
-}
-
-void put(Device* device, const IoParams& params)
-{
-    tree_node* node = params.toNode();
-    if (node && device->putSettingsNode(node) != 0)
-        tree_free(node);
-}
+using Streaming::storeSettingsNode;
 
 }  // namespace
 
 int NetConfig2Base::readParams(Device* device)
 {
     Receiving::ProtocolParams2ReadThread thread(device, 1);
-    const int code =
-        runDialog(thread, QCoreApplication::translate("NetConfig2Base", "Чтение параметров приёма"));
+    const int code = runProgressDialog(
+        thread, QCoreApplication::translate("NetConfig2Base", "Чтение параметров приёма"));
     if (code == 0)
         params = thread.result(kPort);
     return code;
@@ -46,7 +32,7 @@ int NetConfig2Base::readParams(Device* device)
 int NetConfig2Base::readState(Device* device)
 {
     Receiving::ReceivingStatusReadThread thread(device, 1);
-    const int code = runDialog(thread, Device::tr("Чтение информации о состоянии"));
+    const int code = runProgressDialog(thread, Device::tr("Чтение информации о состоянии"));
     state = code == 0 ? thread.result(kPort) : Receiving::ReceivingState();
     return code;
 }
@@ -54,8 +40,8 @@ int NetConfig2Base::readState(Device* device)
 int NetConfig2Base::readIgmp(Device* device)
 {
     IgmpClientReadThread thread(device->serial(), 1);
-    const int code =
-        runDialog(thread, QCoreApplication::translate("NetConfig2Base", "Чтение параметров IGMP"));
+    const int code = runProgressDialog(
+        thread, QCoreApplication::translate("NetConfig2Base", "Чтение параметров IGMP"));
     if (code == 0)
         igmp = thread.result(kPort);
     return code;
@@ -65,8 +51,8 @@ void NetConfig2Base::storeToDevice(Device* device) const
 {
     if (!device)
         return;
-    put(device, params);
-    put(device, igmp);
+    storeSettingsNode(device, params);
+    storeSettingsNode(device, igmp);
 }
 
 int ReadNetConfigAction::execute(Device* device)
@@ -81,15 +67,15 @@ int WriteNetConfigAction::execute(Device* device)
     if (writeParams) {
         Receiving::ProtocolParams2WriteThread thread(device);
         thread.setParams(kPort, params);
-        if (const int code = runDialog(
+        if (const int code = runProgressDialog(
                 thread, QCoreApplication::translate("NetConfig2Base", "Применение параметров приёма")))
             return code;
     }
     if (writeIgmp) {
         IgmpClientWriteThread thread(device->serial());
         thread.setParams(kPort, igmp);
-        return runDialog(thread,
-                         QCoreApplication::translate("NetConfig2Base", "Применение параметров IGMP"));
+        return runProgressDialog(thread,
+                                 QCoreApplication::translate("NetConfig2Base", "Применение параметров IGMP"));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "device/threads/command_queue_thread.h"
 #include "gui_base/app_window.h"
 #include "gui_base/progress_dialog.h"
+#include "streamer/device/settings_store.h"
 #include "streamer/streaming/protocol_params_commands.h"
 
 namespace Streaming {
@@ -15,20 +16,6 @@ constexpr quint8 kPort = 0;
 // Queue entries of the two sets.
 constexpr int kIgmpEntry = 1;
 constexpr int kStreamingEntry = 2;
-
-int runQueue(CommandQueueThread& thread, const QString& title)
-{
-    ProgressDialog dialog(&thread, title, AppWindow::get());
-    dialog.center_over(AppWindow::get());
-    dialog.exec();
-    return thread.errorCode();
-}
-
-void put(Device* device, tree_node* node)
-{
-    if (node && device->putSettingsNode(node) != 0)
-        tree_free(node);
-}
 
 }  // namespace
 
@@ -59,24 +46,22 @@ int IpOutputNetworkActionBase::storeToDevice(Device* device) const
     if (!device)
         return 0;
     if (m_packetsInFrame != 0)
-        put(device, tree_node_new(kPacketsNode, QByteArray::number(m_packetsInFrame).constData()));
+        storeSettingsNode(device, tree_node_new(kPacketsNode,
+                                                QByteArray::number(m_packetsInFrame).constData()));
     else
         device->removeSettingsNode(kPacketsNode);
     if (m_params)
-        put(device, m_params->toNode());
+        storeSettingsNode(device, m_params->toNode());
     // An untouched set holds only defaults; the stored one stays.
     if (m_igmpKnown)
-        put(device, m_igmp.toNode());
+        storeSettingsNode(device, m_igmp.toNode());
     return 0;
 }
 
 int IpOutputNetworkActionBase::readIgmp(Device* device)
 {
     IgmpQuerierReadThread thread(device ? device->serial() : 0, 1);
-    ProgressDialog dialog(&thread, tr("Чтение параметров IGMP"), AppWindow::get());
-    dialog.center_over(AppWindow::get());
-    dialog.exec();
-    if (const int code = thread.errorCode())
+    if (const int code = runProgressDialog(thread, tr("Чтение параметров IGMP")))
         return code;
     m_igmp = thread.result(kPort);
     m_igmpKnown = true;
@@ -95,7 +80,7 @@ int ReadIpOutputNetConfigAction::execute(Device* device)
                    tr("Чтение параметров порта"), false);
     thread.enqueue(kIgmpEntry, QSharedPointer<DeviceCommand>(new IgmpQuerierReadCmd(kPort)),
                    tr("Чтение параметров IGMP"), false);
-    const int code = runQueue(thread, tr("Опрос устройства"));
+    const int code = runProgressDialog(thread, tr("Опрос устройства"));
     if (code != 0)
         return code;
     int entryCode = 0;
@@ -130,7 +115,7 @@ int WriteIpOutputNetConfigAction::execute(Device* device)
     if (m_writeIgmp)
         thread.enqueue(kIgmpEntry, QSharedPointer<DeviceCommand>(new IgmpQuerierWriteCmd(kPort, m_igmp)),
                        tr("Применение параметров IGMP"), true);
-    return runQueue(thread, tr("Загрузка устройства"));
+    return runProgressDialog(thread, tr("Загрузка устройства"));
 }
 
 }  // namespace Streaming

@@ -7,27 +7,13 @@
 #include "device/model/device.h"
 #include "gui_base/app_window.h"
 #include "gui_base/progress_dialog.h"
+#include "streamer/device/settings_store.h"
 
 namespace Streaming {
 
 namespace {
 
 constexpr quint8 kDataPort = 0;
-
-int runDialog(ProgressThread& thread, const QString& title)
-{
-    ProgressDialog dialog(&thread, title, AppWindow::get());
-    dialog.center_over(AppWindow::get());
-    dialog.exec();
-    return thread.errorCode();
-}
-
-void put(Device* device, const IoParams& params)
-{
-    tree_node* node = params.toNode();
-    if (node && device->putSettingsNode(node) != 0)
-        tree_free(node);
-}
 
 }  // namespace
 
@@ -90,8 +76,8 @@ int NetConfig2Base::store(Device* device) const
 {
     if (!device)
         return 0;
-    put(device, port);
-    put(device, igmp);
+    storeSettingsNode(device, port);
+    storeSettingsNode(device, igmp);
     return 0;
 }
 
@@ -112,13 +98,13 @@ int WriteNetConfigAction::write(quint32 serial)
     if (m_writePort) {
         StreamingPortConfigWriteThread thread(serial);
         thread.setPortConfig(kDataPort, port);
-        if (const int code = runDialog(thread, Device::tr("Применение параметров порта")))
+        if (const int code = runProgressDialog(thread, Device::tr("Применение параметров порта")))
             return code;
     }
     if (m_writeIgmp) {
         IgmpQuerierWriteThread thread(serial);
         thread.setParams(kDataPort, igmp);
-        return runDialog(thread, tr("Применение параметров IGMP"));
+        return runProgressDialog(thread, tr("Применение параметров IGMP"));
     }
     return 0;
 }
@@ -126,7 +112,7 @@ int WriteNetConfigAction::write(quint32 serial)
 int ReadNetConfigAction::readPort(quint32 serial)
 {
     StreamingPortConfigReadThread thread(serial, 1);
-    if (const int code = runDialog(thread, Device::tr("Чтение параметров порта")))
+    if (const int code = runProgressDialog(thread, Device::tr("Чтение параметров порта")))
         return code;
     const StreamingPortConfigReadThread::Result result = thread.result(kDataPort);
     port = result.config;
@@ -137,7 +123,7 @@ int ReadNetConfigAction::readPort(quint32 serial)
 int ReadNetConfigAction::readIgmp(quint32 serial)
 {
     IgmpQuerierReadThread thread(serial, 1);
-    const int code = runDialog(thread, tr("Чтение параметров IGMP"));
+    const int code = runProgressDialog(thread, tr("Чтение параметров IGMP"));
     if (code == 0)
         igmp = thread.result(kDataPort);
     return code;
