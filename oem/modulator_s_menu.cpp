@@ -62,25 +62,30 @@ void modulatorSParamsFromMenu(const MenuSectionValues& values, const TextMenuStr
     }
 }
 
+MenuItemValues modulatorInputToMenu(const ModulatorStrActionBase& action,
+                                    const TextMenuStringSource& strings)
+{
+    MenuItemValues items;
+    items.insert(strings.label(Mode), InputMode::menuText(action.inputMode(), strings));
+    if (action.inputMode() == InputMode::Tuner) {
+        const TunerOem::TunerParams tuner = action.tunerParams();
+        const MenuItemValues tunerItems = TunerOem::tunerParamsToMenu(tuner, strings);
+        for (auto it = tunerItems.constBegin(); it != tunerItems.constEnd(); ++it)
+            items.insert(it.key(), it.value());
+        if (tuner.lnbPower() == TunerOem::LnbPower::Off) {
+            items.remove(strings.paramName(TunerOem::TunerParams::LnbTone));
+            items.remove(strings.paramName(TunerOem::TunerParams::Diseqc));
+        }
+    }
+    return items;
+}
+
 MenuSectionValues modulatorSParamsToMenu(const ModulatorStrActionBase& action,
                                          const TextMenuStringSource& strings)
 {
     MenuSectionValues values;
-    if (action.hasSection(InputSection)) {
-        MenuItemValues items;
-        items.insert(strings.label(Mode), InputMode::menuText(action.inputMode(), strings));
-        if (action.inputMode() == InputMode::Tuner) {
-            const TunerOem::TunerParams tuner = action.tunerParams();
-            const MenuItemValues tunerItems = TunerOem::tunerParamsToMenu(tuner, strings);
-            for (auto it = tunerItems.constBegin(); it != tunerItems.constEnd(); ++it)
-                items.insert(it.key(), it.value());
-            if (tuner.lnbPower() == TunerOem::LnbPower::Off) {
-                items.remove(strings.paramName(TunerOem::TunerParams::LnbTone));
-                items.remove(strings.paramName(TunerOem::TunerParams::Diseqc));
-            }
-        }
-        values.insert(InputSection, items);
-    }
+    if (action.hasSection(InputSection))
+        values.insert(InputSection, modulatorInputToMenu(action, strings));
     const Modulation::ModulationParamsPtr set = action.modulationParams();
     // A set without a system writes nothing: its menu texts would name no standard.
     const int system = set ? set->modulation() : 0;

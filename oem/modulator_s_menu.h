@@ -18,4 +18,9 @@ void modulatorSParamsFromMenu(const MenuSectionValues& values, const TextMenuStr
 MenuSectionValues modulatorSParamsToMenu(const ModulatorStrActionBase& action,
                                          const TextMenuStringSource& strings);
 
+// The input section's items: "Mode" and, in tuner mode, the tuner's items (without the tone
+// and the satellite when the LNB is unpowered). Both boards write them alike.
+MenuItemValues modulatorInputToMenu(const ModulatorStrActionBase& action,
+                                    const TextMenuStringSource& strings);
+
 }  // namespace ModulatorOem

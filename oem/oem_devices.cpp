@@ -3,10 +3,13 @@
 #include "oem/control/control_board.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_oem.h"
+#include "oem/modulator_input_page.h"
 #include "oem/modulator_s_menu.h"
+#include "oem/modulator_smod_menu.h"
 #include "oem/modulator_text_actions.h"
 #include "oem/pages/modulator_placeholder_pages.h"
 #include "oem/textmenu/modulator_s_threads.h"
+#include "oem/textmenu/modulator_smod_threads.h"
 #include "oem/oem_creators.h"
 #include "oem/pages/tuner_s2_page.h"
 #include "oem/textmenu/modulator_strings.h"
@@ -45,16 +48,29 @@ const ModulatorTextWalks& dvbSWalks()
     return walks;
 }
 
-// The small board's menus are not walked yet: its actions are not handled.
+// The small DVB-S/S2 board's walks and translations.
 const ModulatorTextWalks& dvbSModWalks()
 {
-    static const ModulatorTextWalks walks;
+    static const ModulatorTextWalks walks{
+        [](Device* board, Device* master, QSharedPointer<const TextMenuStringSource> strings)
+            -> ModulatorTextProcessThread* {
+            return new ModulatorSModReadThread(board, master, std::move(strings), false);
+        },
+        [](Device* board, Device* master, QSharedPointer<const TextMenuStringSource> strings)
+            -> ModulatorTextProcessThread* {
+            return new ModulatorSModWriteThread(board, master, std::move(strings), false);
+        },
+        [](const MenuSectionValues& values, const TextMenuStringSource& strings,
+           ModulatorStrActionBase* action) {
+            modulatorSModParamsFromMenu(values, strings, ModulatorDvbSModInfo(), action);
+        },
+        modulatorSModParamsToMenu};
     return walks;
 }
 
 QList<DevicePage*> textBoardPages(Device* board, const char* modulationKey, QWidget* parent)
 {
-    return {new ModulatorOemUi::ModulatorInputPlaceholderPage(board, parent),
+    return {new ModulatorOemUi::ModulatorSInputPage(board, parent),
             new ModulatorOemUi::ModulatorModulationPlaceholderPage(modulationKey, board, parent)};
 }
 

@@ -2094,11 +2094,14 @@ average/max.</translation>
     </message>
 </context>
 <context>
-    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
+    <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
-        <source>Настройка входа и состояние</source>
-        <translation>Input settings and status</translation>
+        <source>Калькулятор битрейтов</source>
+        <translation>Bitrate calculator</translation>
     </message>
+</context>
+<context>
+    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
     <message>
         <source>Настройки модулятора</source>
         <translation>Modulator settings</translation>
@@ -2120,6 +2123,30 @@ average/max.</translation>
 Убедитесь, что тюнер подключен к модулятору и повторите попытку.</source>
         <translation>The tuner settings were not saved!
 Make sure the tuner is connected to the modulator and try again.</translation>
+    </message>
+    <message>
+        <source>Настройка входа и состояние</source>
+        <translation>Input Settings and Status</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Настройка входа</source>
+        <translation>Input Settings</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Тюнер</source>
+        <translation>Tuner</translation>
+    </message>
+    <message>
+        <source>Другой</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>

@@ -2094,11 +2094,14 @@
     </message>
 </context>
 <context>
-    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
+    <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
-        <source>Настройка входа и состояние</source>
-        <translation>Налаштування входу та стан</translation>
+        <source>Калькулятор битрейтов</source>
+        <translation>Калькулятор бітрейтів</translation>
     </message>
+</context>
+<context>
+    <name>ModulatorOem::ModulatorDvbSBoardOEM</name>
     <message>
         <source>Настройки модулятора</source>
         <translation>Налаштування модулятора</translation>
@@ -2120,6 +2123,30 @@
 Убедитесь, что тюнер подключен к модулятору и повторите попытку.</source>
         <translation>Налаштування тюнера не збережено!
 Переконайтеся, що тюнер під'єднано до модулятора, і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>Настройка входа и состояние</source>
+        <translation>Налаштування входу та стан</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>Стан</translation>
+    </message>
+    <message>
+        <source>Настройка входа</source>
+        <translation>Налаштування входу</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Режим</translation>
+    </message>
+    <message>
+        <source>Тюнер</source>
+        <translation>Тюнер</translation>
+    </message>
+    <message>
+        <source>Другой</source>
+        <translation>Інший</translation>
     </message>
 </context>
 <context>

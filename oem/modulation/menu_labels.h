@@ -67,6 +67,23 @@ constexpr unsigned SelectRolloff = 61;
 constexpr unsigned SelectBandwidth = 63;
 constexpr unsigned SelectCarrierMode = 64;
 constexpr unsigned SelectGuardInterval = 65;
+constexpr unsigned SelectPilots = 62;
+// The small DVB-S/S2 board's own.
+constexpr unsigned Input2Menu = 8;
+constexpr unsigned EncryptionMenu = 15;
+constexpr unsigned ModulationItem = 76;
+constexpr unsigned SelectModulation = 77;
+constexpr unsigned ModulationEnabled = 78;
+constexpr unsigned PsiGenerator = 80;
+constexpr unsigned SelectPsiGenerator = 81;
+constexpr unsigned PsiGeneratorDisabled = 82;
+constexpr unsigned EncryptionMode = 83;
+constexpr unsigned SelectEncryptionMode = 84;
+constexpr unsigned EncryptionDisabled = 85;
+constexpr unsigned SerialBridgeMenu = 86;
+constexpr unsigned Injection = 87;
+constexpr unsigned SelectInjection = 88;
+constexpr unsigned InjectionDisabled = 89;
 }  // namespace ModulatorLabels
 
 namespace ModulatorOem {

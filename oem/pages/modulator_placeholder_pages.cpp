@@ -4,17 +4,6 @@
 
 namespace ModulatorOemUi {
 
-ModulatorInputPlaceholderPage::ModulatorInputPlaceholderPage(Device* device, QWidget* parent)
-    : DevicePage(device, parent)
-{
-}
-
-QString ModulatorInputPlaceholderPage::title() const
-{
-    return QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
-                                       "Настройка входа и состояние");
-}
-
 ModulatorModulationPlaceholderPage::ModulatorModulationPlaceholderPage(const char* key,
                                                                        Device* device,
                                                                        QWidget* parent)

@@ -4,17 +4,8 @@
 
 namespace ModulatorOemUi {
 
-// The text-menu boards' input and modulation tabs hold their places with these until their
-// pages are built; each keeps the key and title of the page that will stand there.
-class ModulatorInputPlaceholderPage : public DevicePage
-{
-    Q_OBJECT
-public:
-    ModulatorInputPlaceholderPage(Device* device, QWidget* parent = nullptr);
-    const char* key() const override { return "mod_in_page"; }
-    QString title() const override;
-};
-
+// The text-menu boards' modulation tab holds its place with this until its page is built;
+// it keeps the key and title of the page that will stand there.
 class ModulatorModulationPlaceholderPage : public DevicePage
 {
     Q_OBJECT

@@ -14,6 +14,8 @@ values in brackets; "LNB 22kHz Tone" and "LNB Sat" are hidden while "LNB Power" 
 The DVB-S/S2/T board (577) carries its settings menus: Status, Input 1 Settings with Tuner
 Settings, HF Output Settings and Modulator Settings, whose key-2 item opens the modulation
 menu (items by standard), with PSI Settings and BISS Settings below it. "0" goes up one level.
+The small board (769) carries its menus likewise (see _dvbsmod_model); its PSI Settings,
+Encryption, Serial Bridge Settings and Input 2 Settings go with "drop" as any item.
 Its options: "drop": ["Tuner Settings", "mod/Mode"] items left out (everywhere, or in that
 menu), "start": "std" the menu the board stands in, "main_title_in": "mod" a menu whose
 header holds the main title, "status": [...] the status screen's lines.
@@ -261,6 +263,86 @@ def _dvbs_model(options):
     return spec
 
 
+# The small board's status screen.
+DVBSMOD_STATUS = ['Input 1', '   Mode   External CLK', '   Status   Locked',
+                  '   Bitrate   33.79 Mbit/s', 'Output', '   Bitrate   33.79 Mbit/s',
+                  '   Status   On air']
+
+
+def _dvbsmod_model(options):
+    """The small DVB-S/S2 board (769): Status, Input 1 Settings with Tuner Settings, Input 2
+    Settings, HF Output Settings (Enable, LO Frequency, Frequency, Output Power), DVB-S/S2
+    Settings (modulation, spectrum and carrier-only switch), PSI Settings, Encryption and
+    Serial Bridge Settings. "drop" takes menus or items out as on the other board."""
+    t = labels(769)
+    # The board names itself in the information too.
+    info = [t[109] + ' DVB-S/S2 board', '%s  %s' % (t[106], '00769'),
+            '%s  %s' % (t[107], 'Sep 12 2013'), '%s  %s rev.2' % (t[108], t[109])]
+    off_hides = {'hidden_when': {'label': t[28], 'value': 'off'}}
+    menus = {
+        'main': {'title': t[5], 'header': ['*** DVB-S/S2 Modulator ***'], 'items': [
+            {'key': '1', 'label': t[6], 'type': 'status',
+             'lines': list(options.get('status', DVBSMOD_STATUS))},
+            {'key': '2', 'label': t[7], 'type': 'menu', 'menu': 'input1'},
+            {'key': '3', 'label': t[8], 'type': 'menu', 'menu': 'input2'},
+            {'key': '4', 'label': t[9], 'type': 'menu', 'menu': 'hf'},
+            {'key': '5', 'label': t[10], 'type': 'menu', 'menu': 'mod'},
+            {'key': '6', 'label': t[14], 'type': 'menu', 'menu': 'psi'},
+            {'key': '7', 'label': t[15], 'type': 'menu', 'menu': 'enc'},
+            {'key': '8', 'label': t[86], 'type': 'menu', 'menu': 'bridge'},
+            {'key': '9', 'label': t[105], 'type': 'info', 'lines': info}]},
+        'input1': {'title': t[7], 'items': [
+            _choice('1', t[16], t[18], t[17], [t[18], t[19], t[20]]),
+            _choice('2', t[21], t[24], t[22], [t[23], t[24]]),
+            {'key': '3', 'label': t[11], 'type': 'menu', 'menu': 'tuner'}]},
+        'tuner': {'title': t[11], 'parent': 'input1', 'items': [
+            _typed('1', t[25], '1200000', 'kHz', min=950000, max=2150000),
+            _typed('2', t[27], '27500', 'kS/s', min=1000, max=45000),
+            _choice('3', t[28], '13V', t[31], ['off', '13V', '18V']),
+            _choice('4', t[29], 'off', t[32], ['off', 'on'], **off_hides),
+            _choice('5', t[30], 'A', t[33], ['A', 'B', 'C', 'D'], **off_hides)]},
+        'input2': {'title': t[8], 'items': [
+            _choice('1', t[16], t[18], t[17], [t[18], t[20]])]},
+        'hf': {'title': t[9], 'items': [
+            _choice('1', t[44], t[46], t[45], [t[46], t[47]]),
+            _typed('2', t[26], '0', 'kHz'),
+            _typed('3', t[35], '1550000', 'kHz', min=70000, max=2500000),
+            _typed('4', t[36], '-10', 'dBm', min=-44, max=3)]},
+        'mod': {'title': t[10], 'items': [
+            _choice('1', t[76], t[78], t[77], [t[78], t[37]]),
+            _choice('2', t[48], 'DVB-S2', t[57], ['DVB-S', 'DVB-S2']),
+            _typed('3', t[27], '27500', 'kS/s', min=10, max=50000),
+            _choice('4', t[50], 'normal (64800)', t[59], ['normal (64800)', 'short (16200)'],
+                    **_when(S2)),
+            _choice('5', t[51], '8-PSK', t[60], ['QPSK', '8-PSK', '16-APSK', '32-APSK'],
+                    **_when(S2)),
+            _choice('6', t[49], '3/4', t[58],
+                    ['1/4', '1/3', '2/5', '1/2', '3/5', '2/3', '3/4', '4/5', '5/6', '7/8',
+                     '8/9', '9/10']),
+            _choice('7', t[52], '0.35', t[61], ['0.20', '0.25', '0.35'], **_when(S2)),
+            _choice('8', t[53], t[1], t[62], [t[0], t[1]], **_when(S2)),
+            # Its list is titled by the item itself.
+            _choice('9', t[40], t[42], t[40], [t[42], t[43]])]},
+        'psi': {'title': t[14], 'items': [
+            _choice('1', t[80], 'Enabled', t[81], ['Enabled', t[82]])]},
+        'enc': {'title': t[15], 'items': [
+            _choice('1', t[83], 'BISS-1', t[84], [t[85], 'BISS-1', 'BISS-E']),
+            _typed('2', 'Session Word', '0123456789AB', '')]},
+        'bridge': {'title': t[86], 'items': [
+            _choice('1', t[87], 'Enabled', t[88], [t[89], 'Enabled'])]},
+    }
+    for rule in options.get('drop', []):
+        where, _, what = rule.rpartition('/')
+        for name, m in menus.items():
+            if not where or where == name:
+                m['items'] = [i for i in m['items'] if i['label'] != what]
+    spec = {'main': 'main', 'boot': ['Booting...'], 'menus': menus,
+            'start': options.get('start', 'main')}
+    if 'chunk' in options:
+        spec['chunk'] = int(options['chunk'])
+    return spec
+
+
 def model(kind, options=None):
     """The menu spec (text_menu.py) of a board model."""
     if kind in (641, 961):
@@ -268,13 +350,5 @@ def model(kind, options=None):
     if kind == 577:
         return _dvbs_model(options or {})
     if kind == 769:
-        t = labels(769)
-        names = [t[6], t[7], t[8], t[9], t[10], t[14], t[15], t[86]]
-        # The board names itself in the information too.
-        info = [t[109] + ' DVB-S/S2 board', '%s  %s' % (t[106], '00769'),
-                '%s  %s' % (t[107], 'Sep 12 2013'), '%s  %s rev.2' % (t[108], t[109])]
-        main = {'title': t[5], 'header': ['*** DVB-S/S2 Modulator ***'],
-                'items': _items(names, t[105], info)}
-    else:
-        raise ValueError('no board model %r' % kind)
-    return {'main': 'main', 'boot': ['Booting...'], 'menus': {'main': main}}
+        return _dvbsmod_model(options or {})
+    raise ValueError('no board model %r' % kind)

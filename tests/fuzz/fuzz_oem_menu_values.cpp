@@ -1,5 +1,5 @@
 // Item values a modulator board's menu screens show, as the HF output, tuner and modulation
-// conversions and the DVB-S/S2/T board's section translation read them, and the status lines
+// conversions and both modulator boards' section translations read them, and the status lines
 // of a tuner board's and a modulator board's status screens. Input: lines
 // "label\tvalue" (Latin-1); the first byte picks the board's texts (two modulator boards, two
 // tuner boards). Seeds: corpus/oem_menu_values (made by hand: an HF screen of each board, a
@@ -9,7 +9,9 @@
 #include "oem/modulation/hf_output_params.h"
 #include "oem/modulation/modulation_params.h"
 #include "oem/modulator_actions.h"
+#include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_s_menu.h"
+#include "oem/modulator_smod_menu.h"
 #include "oem/textmenu/modulator_text_thread.h"
 #include "oem/textmenu/modulator_strings.h"
 #include "oem/tuner/tuner_params.h"
@@ -89,6 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ModulatorOem::ModulatorStrReadAction read({0, 1, 2, 3}, {});
     ModulatorOem::modulatorSParamsFromMenu({{1, items}, {2, items}, {3, items}}, source, &read);
     if (!read.modulationParams() || read.inputMode() < 0 || read.inputMode() > 3)
+        __builtin_trap();
+    // And as the small board's read gives them, its spectrum and carrier-only switch moved.
+    ModulatorOem::ModulatorStrReadAction smallRead({0, 1, 2, 3}, {});
+    ModulatorOem::modulatorSModParamsFromMenu({{1, items}, {2, items}, {3, items}}, source,
+                                              ModulatorOem::ModulatorDvbSModInfo(), &smallRead);
+    const ModulatorOem::HfOutputParams smallHf = smallRead.hfOutputParams();
+    if (!smallRead.modulationParams() || smallRead.inputMode() < 0 || smallRead.inputMode() > 3 ||
+        !ModulatorOem::OutFrequency::inRange(smallHf.frequency()))
         __builtin_trap();
     return 0;
 }
