@@ -16,6 +16,7 @@
 #include "oem/tuner/tuner_strings.h"
 #include "oem/tuner_oem.h"
 #include "support/devsim.h"
+#include "control_sim.h"
 
 using namespace TunerOem;
 
@@ -71,27 +72,11 @@ class TestTunerActions : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        registerOemCreators();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = kMasterSerial;
-        o.hardwareType = 385;
-        o.udpPort = -1;
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+        QVERIFY2(OemTest::startControlSim(sim, home, kMasterSerial), qPrintable(sim.lastError()));
     }
     void init()
     {
-        manager = std::make_unique<DeviceManager>();
-        QVERIFY(manager->createDevice(385, kMasterSerial,
-                                      {{"io_type", "tcp"},
-                                       {"host", sim.address().toString()},
-                                       {"port", QString::number(sim.tcpPort())}}));
-        {
-            DeviceLocker lease(manager.get(), kMasterSerial);
-            master = lease.device();
-        }
+        master = OemTest::newControlMaster(manager, sim, kMasterSerial);
         QVERIFY(master);
         clock = new ManualDeviceClock;
         clockScope = std::make_unique<ScopedDeviceClock>(clock);

@@ -24,6 +24,7 @@
 #include "oem/tuner_oem.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
+#include "control_sim.h"
 #include "support/modal_driver.h"
 
 using namespace TunerOem;
@@ -109,27 +110,11 @@ class TestTunerPageSim : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        registerOemCreators();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = kMasterSerial;
-        o.hardwareType = 385;
-        o.udpPort = -1;
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+        QVERIFY2(OemTest::startControlSim(sim, home, kMasterSerial), qPrintable(sim.lastError()));
     }
     void init()
     {
-        manager = std::make_unique<DeviceManager>();
-        QVERIFY(manager->createDevice(385, kMasterSerial,
-                                      {{"io_type", "tcp"},
-                                       {"host", sim.address().toString()},
-                                       {"port", QString::number(sim.tcpPort())}}));
-        {
-            DeviceLocker lease(manager.get(), kMasterSerial);
-            master = lease.device();
-        }
+        master = OemTest::newControlMaster(manager, sim, kMasterSerial);
         QVERIFY(master);
         clock = new HeldClock;
         clock->released = true;
