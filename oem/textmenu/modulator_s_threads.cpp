@@ -171,34 +171,7 @@ bool ModulatorSWriteThread::writeSInputMenu(DeviceCommandProcessor* protocol, ch
     setProgressValue(0);
     backToMain(protocol);
     entries = enterSubmenu(protocol, key, label(Input1Menu));
-    const char tunerKey = textMenuKeyOfLabel(entries, label(TunerMenu));
-    if (tunerKey == 0)
-        throw CodeException(
-            QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
-                                        "Настройки тюнера не сохранены!\nУбедитесь, что "
-                                        "тюнер подключен к модулятору и повторите попытку."),
-            hek_err::SET_VALUE_FAILED);
-    entries = enterSubmenu(protocol, tunerKey, label(TunerMenu));
-    TextMenuScript tuner;
-    tuner.title = label(TunerMenu);
-    for (unsigned typed : {Frequency, Symbolrate}) {
-        if (items.contains(label(typed)))
-            tuner.addMenuStep(label(typed), items.value(label(typed)), false);
-    }
-    const struct { unsigned item, title; bool refresh; } choices[] = {
-        {LncPower, SelectLncPower, true}, {LncTone, SelectLncTone, false},
-        {LncSat, SelectLncSat, false}};
-    for (const auto& c : choices) {
-        if (items.contains(label(c.item)))
-            tuner.addItemStep(label(c.item), label(c.title), items.value(label(c.item)),
-                              c.refresh);
-    }
-    setProgressRange(int(tuner.steps.size()));
-    runScript(protocol, m_port, entries, tuner, 0);
-    if (isStopRequested())
-        return false;
-    goBack(protocol, label(Input1Menu));
-    return true;
+    return writeTunerSubmenu(protocol, entries, items);
 }
 
 bool ModulatorSWriteThread::writeSHfMenu(DeviceCommandProcessor* protocol, char key)

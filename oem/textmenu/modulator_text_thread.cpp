@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "core/error_codes.h"
+#include "core/exception.h"
 #include "device/commands/master_port_commands.h"
 #include "device/model/device.h"
+#include "device/textmenu/text_menu_parser.h"
 #include "device/textmenu/text_menu_string_source.h"
 
 namespace ModulatorOem {
@@ -183,6 +186,42 @@ char ModulatorTextProcessThread::mainKey(unsigned labelIndex) const
         if (e.label == wanted)
             return e.key;
     return 0;
+}
+
+bool ModulatorTextProcessThread::writeTunerSubmenu(DeviceCommandProcessor* protocol,
+                                                   const TextMenuEntries& entries,
+                                                   const MenuItemValues& items)
+{
+    using namespace ModulatorLabels;
+    const char tunerKey = textMenuKeyOfLabel(entries, label(TunerMenu));
+    if (tunerKey == 0)
+        throw CodeException(
+            QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
+                                        "Настройки тюнера не сохранены!\nУбедитесь, что "
+                                        "тюнер подключен к модулятору и повторите попытку."),
+            hek_err::SET_VALUE_FAILED);
+    const TextMenuEntries tunerEntries = enterSubmenu(protocol, tunerKey, label(TunerMenu));
+    TextMenuScript tuner;
+    tuner.title = label(TunerMenu);
+    for (unsigned typed : {Frequency, Symbolrate}) {
+        if (items.contains(label(typed)))
+            tuner.addMenuStep(label(typed), items.value(label(typed)), false);
+    }
+    const struct { unsigned item, title; bool refresh; } choices[] = {
+        {LncPower, SelectLncPower, true}, {LncTone, SelectLncTone, false},
+        {LncSat, SelectLncSat, false}};
+    for (const auto& c : choices) {
+        if (items.contains(label(c.item)))
+            tuner.addItemStep(label(c.item), label(c.title), items.value(label(c.item)),
+                              c.refresh);
+    }
+    setProgressRange(int(tuner.steps.size()));
+    setProgressValue(0);
+    runScript(protocol, m_port, tunerEntries, tuner, 0);
+    if (isStopRequested())
+        return false;
+    goBack(protocol, label(Input1Menu));
+    return true;
 }
 
 }  // namespace ModulatorOem

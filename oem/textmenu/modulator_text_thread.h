@@ -61,6 +61,11 @@ protected:
     char requireKey(char key) const;
     // The main menu key of the item with exactly that label, 0 when there is none.
     char mainKey(unsigned labelIndex) const;
+    // From "Input 1" (its `entries`) into the tuner menu, its frequency, symbol rate and LNB
+    // items set as `items` has them, and back; fails when the board shows no tuner menu, false
+    // when a stop was asked for.
+    bool writeTunerSubmenu(DeviceCommandProcessor* protocol, const TextMenuEntries& entries,
+                           const MenuItemValues& items);
 
     Device* m_board = nullptr;
     QSharedPointer<const TextMenuStringSource> m_strings;
