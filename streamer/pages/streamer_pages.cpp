@@ -318,21 +318,28 @@ void StreamerNetworkPage::readIgmp()
     setChanged(m_portChanged);
 }
 
-void StreamerNetworkPage::writePort()
+bool StreamerNetworkPage::writeFilled(
+    Streaming::WriteNetConfigAction& action,
+    const std::function<void(Streaming::WriteNetConfigAction&)>& fill)
 {
     Device* dev = device();
     if (!dev)
-        return;
-    Streaming::WriteNetConfigAction action(kOwnAction);
+        return false;
     try {
-        action.setPort(m_port->config(), true);
+        fill(action);
     } catch (const GuiException& e) {
         MsgBox::error(boxParent(), e.message());
         if (e.widget)
             e.widget->setFocus();
-        return;
+        return false;
     }
-    if (action.write(dev->serial()) != 0)
+    return action.write(dev->serial()) == 0;
+}
+
+void StreamerNetworkPage::writePort()
+{
+    Streaming::WriteNetConfigAction action(kOwnAction);
+    if (!writeFilled(action, [this](auto& a) { a.setPort(m_port->config(), true); }))
         return;
     storeNode(action.port);
     m_portChanged = false;
@@ -343,19 +350,8 @@ void StreamerNetworkPage::writePort()
 
 void StreamerNetworkPage::writeIgmp()
 {
-    Device* dev = device();
-    if (!dev)
-        return;
     Streaming::WriteNetConfigAction action(kOwnAction);
-    try {
-        action.setIgmp(m_igmp->params(), true);
-    } catch (const GuiException& e) {
-        MsgBox::error(boxParent(), e.message());
-        if (e.widget)
-            e.widget->setFocus();
-        return;
-    }
-    if (action.write(dev->serial()) != 0)
+    if (!writeFilled(action, [this](auto& a) { a.setIgmp(m_igmp->params(), true); }))
         return;
     storeNode(action.igmp);
     m_igmpChanged = false;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "device/widgets/device_firmware_page.h"
 #include "device/widgets/device_page.h"
+#include "streamer/device/streamer_netconfig.h"
 
 class DateTimeEditGroup;
 class IgmpQuerierWidget;
@@ -78,6 +81,10 @@ public slots:
 
 private:
     void storeNode(const IoParams& params);
+    // Writes what `fill` put into the action, after the widget's own checks; false when those
+    // refused it (shown, the focus on the field) or the write failed.
+    bool writeFilled(Streaming::WriteNetConfigAction& action,
+                     const std::function<void(Streaming::WriteNetConfigAction&)>& fill);
 
     tgroupbox* m_portBox;
     StreamingPortConfigWidget* m_port;
