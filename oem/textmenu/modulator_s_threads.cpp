@@ -285,14 +285,7 @@ void ModulatorSWriteThread::readBackStatus(DeviceCommandProcessor* protocol, cha
     setProgress(0, QCoreApplication::translate("ModulatorOem::ModulatorDvbSBoardOEM",
                                                "Получение информации о состоянии"));
     setProgressRange(0);
-    QString last = m_mainScreen;
-    while (m_depth > 0) {
-        sendKey(protocol, '0');
-        int code = 0;
-        last = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
-        checkResult(code, last);
-        --m_depth;
-    }
+    const QString last = unwind(protocol);
     if (!last.contains(label(MainTitle)))
         throwBadMenuReply(last);
     readStatus(protocol, statusKey);

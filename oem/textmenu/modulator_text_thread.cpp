@@ -149,15 +149,17 @@ void ModulatorTextProcessThread::backToMain(DeviceCommandProcessor* protocol)
     m_main = goBack(protocol, label(ModulatorLabels::MainTitle), &m_mainScreen);
 }
 
-void ModulatorTextProcessThread::unwind(DeviceCommandProcessor* protocol)
+QString ModulatorTextProcessThread::unwind(DeviceCommandProcessor* protocol)
 {
+    QString last = m_mainScreen;
     while (m_depth > 0) {
         sendKey(protocol, '0');
         int code = 0;
-        const QString text = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
-        checkResult(code, text);
+        last = waitForPrompt(protocol, m_port, kMenuWaitMs, code);
+        checkResult(code, last);
         --m_depth;
     }
+    return last;
 }
 
 void ModulatorTextProcessThread::readStatus(DeviceCommandProcessor* protocol, char statusKey)

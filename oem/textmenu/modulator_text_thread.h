@@ -54,8 +54,9 @@ protected:
                            QString* screen = nullptr);
     // Back to the main menu from one level below; its entries and screen become the main ones.
     void backToMain(DeviceCommandProcessor* protocol);
-    // "0" for every level, without a title check.
-    void unwind(DeviceCommandProcessor* protocol);
+    // "0" for every level, without a title check; the last screen (the main one when already
+    // there).
+    QString unwind(DeviceCommandProcessor* protocol);
     void readStatus(DeviceCommandProcessor* protocol, char statusKey);
     // Fails with the main screen when the key is missing.
     char requireKey(char key) const;
