@@ -15,9 +15,7 @@ constexpr uint8_t kCaTag = 0x09;
 
 QString remap_frame(const QString& reason)
 {
-    return QCoreApplication::translate("txpids_generator",
-                                       "Автоматическое переназначение PID-ов невозможно") +
-           QStringLiteral(":\n") + reason;
+    return txpids_generator::impossible_message() + reason;
 }
 
 // The row the operator must fix: a CA descriptor row points at its CA PID detail row.
@@ -40,6 +38,11 @@ uint16_t remap_hash(int32_t input, uint16_t value, uint16_t low, uint16_t high)
     const uint32_t crc = crc32_mpeg2(bytes, sizeof bytes, CRC32_MPEG2_INIT);
     const uint32_t span = uint32_t(high) - uint32_t(low) + 1;
     return uint16_t(uint32_t(low) + crc % span);
+}
+
+QString txpids_generator::impossible_message()
+{
+    return tr("Автоматическое переназначение PID-ов невозможно") + QStringLiteral(":\n");
 }
 
 txpids_generator::txpids_generator(const s_remapping_params& options,

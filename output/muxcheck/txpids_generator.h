@@ -25,6 +25,9 @@ public:
                      const std::set<uint16_t>& taken, const assignments_map& assignments,
                      int input_count);
 
+    // "Автоматическое переназначение PID-ов невозможно" and ":\n", before the reason.
+    static QString impossible_message();
+
     // Whether the component's input stream may be given a new PID; the offending item first.
     bool check_source(const tcheck_pidkey& key, titem_pair* items, QString* message) const;
     bool is_free(uint16_t pid) const;
