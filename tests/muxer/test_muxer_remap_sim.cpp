@@ -23,7 +23,6 @@
 
 #include "analysis/source/txdvb_src_items.h"
 #include "analysis/source/txdvb_tree.h"
-#include "core/service/svc_image.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_text.h"
@@ -228,17 +227,8 @@ void TestMuxerRemapSim::remapWriteExportImport()
         for (clist_item* e = s->streams; e; e = clist_next(e))
             esPids << hex(svc_item_stream(e)->pid);
     }
-    svc_image* image = nullptr;
-    QCOMPARE(svc_list_to_image(list.get(), &image), 0);
-    QByteArray ts;
-    for (svc_packet_set* set : image->sets) {
-        if (!set)
-            continue;
-        for (uint32_t b = 0; b < set->count; ++b)
-            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
-                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
-    }
-    svc_image_free(image);
+    const QByteArray ts = TestSupport::tablePackets(list.get(), &ok);
+    QVERIFY(ok);
     const QString tsFile = dir.filePath(QStringLiteral("tables.ts"));
     QFile out(tsFile);
     QVERIFY(out.open(QIODevice::WriteOnly));

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "muxer_rows.h"
+
 #include <memory>
 
 #include "core/service/svc_model.h"
@@ -35,8 +37,8 @@
 
 namespace {
 
-constexpr int kInputs = 8;
-const txdvb_tree_context kContext{kInputs, 0, 1};
+using MuxerRows::kContext;
+using MuxerRows::kInputs;
 
 QString u(const char* s)
 {
@@ -57,14 +59,7 @@ QString pidLine(int n)
 txdvb_item_xdesc* caRow(uint16_t ca_pid, int context, txdvb_pid_ref ref)
 {
     const QByteArray hex = "09040b00" + QByteArray::number(0xE000 | ca_pid, 16);
-    svc_desc* record = SvcFixtures::desc(hex.constData());
-    std::unique_ptr<txdvb_desc> desc(txdvb_desc_from_si_record(record));
-    svc_desc_free(record);
-    desc->set_context(context);
-    desc->set_pid_ref(ref);
-    txdvb_item_xdesc* row = txdvb_item_xdesc::create(desc.get(), &kContext);
-    row->set_desc_context(context);
-    return row;
+    return MuxerRows::descRow(hex.constData(), context, ref);
 }
 
 uint16_t caPid(const QTreeWidgetItem* row)
@@ -106,19 +101,11 @@ class TestMuxerRemapping : public QObject
         p.pmt_p = pmt;
         p.ipcr_p = ipcr;
         p.pcr_p = pcr;
-        auto* row = new txmuxer_item_program(p, &kContext);
-        impl()->programmes_root()->addChild(row);
-        return row;
+        return MuxerRows::addProgramme(impl(), p);
     }
     txmuxer_item_stream* addStream(txmuxer_item_program* p, uint16_t ipid, uint16_t pid)
     {
-        s_stream_params key;
-        key.in = p->params().in;
-        key.ipid = ipid;
-        key.pid = pid;
-        auto* row = new txmuxer_item_stream(key, &kContext);
-        p->stream_parent()->addChild(row);
-        return row;
+        return MuxerRows::addStream(p, ipid, pid);
     }
     txmuxer_item_expair* addPair(int input, uint16_t ipid, uint16_t pid)
     {
