@@ -147,30 +147,24 @@ void exportProgrammeLists(const svc_list* out_list, const std::vector<svc_list*>
     tree_free(root);
 }
 
-bool importProgrammeLists(tmuxer_import_result& result, bool ask_before_replacing,
-                          QWidget* parent)
+int readProgrammeLists(const QString& path, tmuxer_import_result& result, QString* error,
+                       bool* cut)
 {
     result.clear();
-    const QString path = QFileDialog::getOpenFileName(
-        parent, tmuxer_programme_files::tr("Открыть список программ"), QString(),
-        programme_list_filter());
-    if (path.isEmpty())
-        return false;
     tree_node* root = nullptr;
-    QString error;
-    bool cut = false;
-    if (tree_load_file(path, &root, error, &cut) != 0) {
-        MsgBox::error(parent, error);
-        return false;
+    QString text;
+    const int rc = tree_load_file(path, &root, text, cut);
+    if (rc != 0) {
+        if (error)
+            *error = text;
+        return rc;
     }
     if (!tree_node_is(root, kRoot)) {
         tree_free(root);
-        MsgBox::error(parent,
-                      tmuxer_programme_files::tr("Файл %1 не является списком программ.").arg(path));
-        return false;
+        if (error)
+            *error = tmuxer_programme_files::tr("Файл %1 не является списком программ.").arg(path);
+        return hek_err::BAD_DATA_FORMAT;
     }
-    if (cut)
-        MsgBox::warningMessage(parent, tree_file_cut_on_load_text(path));
     if (tree_node* out = tree_node_find_child(root, kOutput))
         result.output = node_list(out);
     for (tree_node* n = tree_node_child(root); n; n = tree_node_next(n)) {
@@ -184,6 +178,26 @@ bool importProgrammeLists(tmuxer_import_result& result, bool ask_before_replacin
         result.scans.insert(input, list);
     }
     tree_free(root);
+    return 0;
+}
+
+bool importProgrammeLists(tmuxer_import_result& result, bool ask_before_replacing,
+                          QWidget* parent)
+{
+    result.clear();
+    const QString path = QFileDialog::getOpenFileName(
+        parent, tmuxer_programme_files::tr("Открыть список программ"), QString(),
+        programme_list_filter());
+    if (path.isEmpty())
+        return false;
+    QString error;
+    bool cut = false;
+    if (readProgrammeLists(path, result, &error, &cut) != 0) {
+        MsgBox::error(parent, error);
+        return false;
+    }
+    if (cut)
+        MsgBox::warningMessage(parent, tree_file_cut_on_load_text(path));
 
     const bool has_scans = !result.scans.isEmpty();
     const bool has_output = result.output != nullptr;

@@ -33,6 +33,12 @@ struct tmuxer_import_result
 // (`out_list` and entries of `scan_lists` may be null).
 void exportProgrammeLists(const svc_list* out_list, const std::vector<svc_list*>& scan_lists,
                           QWidget* parent);
+// Reads a file into the result (cleared first): 0, or the code with the user's text. A value
+// cut while reading sets *cut. A file without an output list or scans reads as an empty
+// result.
+int readProgrammeLists(const QString& path, tmuxer_import_result& result, QString* error,
+                       bool* cut = nullptr);
+
 // Asks for a file and reads it into the result (cleared first); true when it holds something
 // to apply. With `ask_before_replacing` an output list replaces the page's only once the
 // user agreed.
