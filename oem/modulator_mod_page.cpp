@@ -60,10 +60,10 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
       m_calc(new ModulationUi::DvbBitrateCalcWidget),
       m_hf(new HFSettingsWidget)
 {
+    // One column: beside the editor the calculator would make the page scroll sideways in
+    // the smallest main window.
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
 
     const QSharedPointer<ModulatorOem::ModulatorDvbInfo> info = infoOf(device);
     const QList<int> systems = info ? info->standards() : QList<int>();
@@ -74,9 +74,9 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
     m_hfGroup = holding(m_hf);
     grid->addWidget(m_typeGroup, 0, 0);
     grid->addWidget(m_paramsGroup, 1, 0);
-    grid->addWidget(m_calc, 1, 1);
-    grid->addWidget(m_hfGroup, 2, 0);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(m_calc, 2, 0);
+    grid->addWidget(m_hfGroup, 3, 0);
+    grid->setRowStretch(4, 1);
 
     connect(m_params, &ModulationUi::ModulationParamsWidget::changed, this, [this](bool edited) {
         m_paramsEdited = edited;

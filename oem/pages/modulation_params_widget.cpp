@@ -85,14 +85,24 @@ tcombobox* StandardParamsWidget::addChoice(const QString& caption)
     return box;
 }
 
-void StandardParamsWidget::addSymbolRate(const QString& caption)
+void StandardParamsWidget::relang()
+{
+    // The caption the tuner editors show: one wording for the symbol rate on every page.
+    if (m_symbolLabel)
+        m_symbolLabel->setText(QCoreApplication::translate("TunerOem::TunerS2DualBoardOem",
+                                                           "Symbol rate, kSymbol/s"));
+}
+
+void StandardParamsWidget::addSymbolRate()
 {
     const int row = m_rows++;
-    auto* label = new tlabel(caption, this);
+    m_symbolLabel = new tlabel(this);
+    // Translated, it may be long: it wraps rather than widen the page.
+    m_symbolLabel->setWordWrap(true);
     m_symbolRate = new tspinbox(this);
     m_symbolHint = new tlabel(this);
-    label->setBuddy(m_symbolRate);
-    m_grid->addWidget(label, row, 0);
+    m_symbolLabel->setBuddy(m_symbolRate);
+    m_grid->addWidget(m_symbolLabel, row, 0);
     m_grid->addWidget(m_symbolRate, row, 1);
     m_grid->addWidget(m_symbolHint, row, 2);
     m_inputs << m_symbolRate;
@@ -129,6 +139,7 @@ void StandardParamsWidget::finish()
             input->setEnabled(false);
     }
     m_grid->setRowStretch(m_rows, 1);
+    relang();
     try {
         m_initial = params();
     } catch (const GuiException&) {
@@ -206,7 +217,7 @@ DvbSParamsWidget::DvbSParamsWidget(const DvbInfoPtr& info, QWidget* parent)
     : StandardParamsWidget(kDvbS, info, parent)
 {
     m_constellation = addChoice(QStringLiteral("Constellation"));
-    addSymbolRate(QStringLiteral("Symbol rate, kSymbol/s"));
+    addSymbolRate();
     m_fec = addChoice(QStringLiteral("FEC"));
     if (offered()) {
         fill(m_constellation, info->constellations(kDvbS), dvb::constellationName);
@@ -221,7 +232,7 @@ DvbS2ParamsWidget::DvbS2ParamsWidget(const DvbInfoPtr& info, QWidget* parent)
     : StandardParamsWidget(kDvbS2, info, parent)
 {
     m_constellation = addChoice(QStringLiteral("Constellation"));
-    addSymbolRate(QStringLiteral("Symbol rate, kSymbol/s"));
+    addSymbolRate();
     m_frameSize = addChoice(QStringLiteral("Frame Size"));
     m_fec = addChoice(QStringLiteral("FEC (LDPC)"));
     m_rollOff = addChoice(QStringLiteral("Roll-off-Factor"));

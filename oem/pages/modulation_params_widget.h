@@ -49,6 +49,7 @@ class StandardParamsWidget : public ModulationBaseWidget
     Q_OBJECT
 public:
     int modulation() const override { return m_modulation; }
+    void relang() override;
     void setParams(const Modulation::ModulationParamsPtr& params) override;
     Modulation::ModulationParamsPtr params() const override;
 
@@ -64,7 +65,7 @@ protected:
     StandardParamsWidget(int modulation, const DvbInfoPtr& info, QWidget* parent);
     // Rows in caption order; the caption is shown as given, untranslated.
     tcombobox* addChoice(const QString& caption);
-    void addSymbolRate(const QString& caption);
+    void addSymbolRate();
     // A row of its own, without caption.
     void addInput(QWidget* input, int column, int span);
     // The lists filled and the initial set taken; called last by each constructor.
@@ -86,6 +87,7 @@ protected:
     tcombobox* m_fec = nullptr;
     tspinbox* m_symbolRate = nullptr;
     tlabel* m_symbolHint = nullptr;
+    tlabel* m_symbolLabel = nullptr;
 
 private:
     const int m_modulation;
