@@ -6,31 +6,25 @@
 
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "app/master/device_master_config_page.h"
-#include "app/master/device_master_summary.h"
 #include "app/startup/hek_application.h"
 #include "app/startup/registration.h"
-#include "device/io/net_io.h"
 #include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
-#include "device/search/device_search_thread.h"
-#include "device/widgets/device_search_dialog.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tcombobox.h"
-#include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "oem/modulator_input_page.h"
 #include "oem/modulator_mod_page.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
 #include "oem/pages/tuner_settings_widgets.h"
+#include "control_board_fixtures.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
-#include "support/modal_driver.h"
 #include "support/netlab.h"
 #include "support/netns_scope.h"
 
@@ -43,7 +37,6 @@ namespace {
 
 constexpr quint32 kBoardSerial = 4322;
 constexpr int kBoardType = 385;
-const char kDevAddress[] = "10.77.2.2";
 constexpr int kDvbS = 2;
 constexpr int kDvbS2 = 3;
 
@@ -196,24 +189,10 @@ private Q_SLOTS:
         registerSubsystems();
         if (!lab.create())
             QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
-        QVERIFY2(lab.addLink(1, "10.77.2.1/24", "10.77.2.2/24"), qPrintable(lab.lastError()));
-        {
-            TestSupport::NetNsScope dev(lab.dev().name());
-            QVERIFY(dev.entered());
-            TestSupport::DevSim::Options o;
-            o.family = QStringLiteral("control");
-            o.serial = kBoardSerial;
-            o.hardwareType = kBoardType;
-            o.bindAddress = QStringLiteral("0.0.0.0");
-            o.udpPort = UdpIo::DevicePort;
-            o.tcpPort = 31146;
-            QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        }
-        QVERIFY(sim.setNetConfig(QJsonObject{{"ip", kDevAddress}, {"mask", "255.255.255.0"},
-                                             {"gw", "10.77.2.1"}, {"port", 31146}}));
+        const QString started = TestSupport::startControlBoardInLab(lab, sim, kBoardSerial, 2, 31146);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 1}, {"model", 577}}));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 3}, {"model", 769}}));
-        UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
         labReady = true;
     }
 
@@ -222,15 +201,7 @@ private Q_SLOTS:
         QVERIFY(labReady);
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
-        {
-            DeviceSearchThread search(DeviceSearchThread::Timing{1000, 300, 10000});
-            search.start();
-            QVERIFY(search.wait(60000));
-            DeviceManager::OwnedDeviceMap found = search.takeFoundDevices();
-            QVERIFY(found.count(kBoardSerial) == 1);
-            QVERIFY(manager()->addDevice(found.at(kBoardSerial).release()));
-        }
-        Device* master = board();
+        Device* master = TestSupport::searchControlBoard(manager(), kBoardSerial);
         QVERIFY(master);
         {
             const OwnedPages pages{master->createPages(nullptr)};
@@ -239,18 +210,7 @@ private Q_SLOTS:
             page->loadFromModel();
             ScaledDeviceClock clock(3);
             ScopedDeviceClock clockScope(&clock);
-            auto watch = TestSupport::whenModal<SlaveDeviceSearchDialog>([&](SlaveDeviceSearchDialog* d) {
-                auto* poll = new QTimer(d);
-                QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
-                    if (d->addButton()->isEnabled() && d->foundCount() >= 2) {
-                        poll->stop();
-                        d->addButton()->click();
-                    }
-                });
-                poll->start(20);
-            }, 300000);
-            page->handleAction(65);
-            QVERIFY(*watch);
+            QVERIFY(TestSupport::runSlaveSearch(page, 2));
             page->handleAction(128);
         }
         QCOMPARE(master->slaves().keys(), (QList<int>{1, 3}));

@@ -10,7 +10,6 @@
 
 #include "app/startup/registration.h"
 #include "device/io/sleep.h"
-#include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tline_edit.h"
@@ -19,6 +18,7 @@
 #include "oem/modulator_mod_page.h"
 #include "oem/pages/dvb_bitrate_calc_widget.h"
 #include "oem/pages/modulation_params_widget.h"
+#include "control_board_fixtures.h"
 #include "page_screens.h"
 #include "support/devsim.h"
 
@@ -56,19 +56,6 @@ class TestModulatorScreens : public QObject
     Device* big = nullptr;
     Device* small = nullptr;
 
-    Device* addBoard(DeviceManager* manager, Device* master, int type, int port)
-    {
-        Device* d = DeviceFactory::instance().create(type, 0);
-        if (!d)
-            return nullptr;
-        d->setIoParams(d->createIoInfo()->defaultSlaveIoParams("rs232_brd", port));
-        if (!manager->addSlave(d, master, quint32(port))) {
-            delete d;
-            return nullptr;
-        }
-        return d;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -90,8 +77,8 @@ private Q_SLOTS:
         DeviceLocker lease(manager, kControlBoardSerial);
         Device* master = lease.device();
         QVERIFY(master);
-        big = addBoard(manager, master, 577, kBigPort);
-        small = addBoard(manager, master, 769, kSmallPort);
+        big = TestSupport::addBoardBehind(manager, master, 577, kBigPort);
+        small = TestSupport::addBoardBehind(manager, master, 769, kSmallPort);
         QVERIFY(big && small);
     }
 

@@ -9,12 +9,12 @@
 
 #include "app/startup/registration.h"
 #include "device/io/sleep.h"
-#include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "gui_base/tcheckbox.h"
 #include "oem/pages/tuner_s2_page.h"
 #include "oem/pages/tuner_settings_widgets.h"
 #include "gui_base/twidget.h"
+#include "control_board_fixtures.h"
 #include "page_screens.h"
 #include "support/devsim.h"
 
@@ -33,19 +33,6 @@ class TestTunerScreens : public QObject
     TestSupport::DevSim sim;
     Device* dual = nullptr;
     Device* single = nullptr;
-
-    Device* addTuner(DeviceManager* manager, Device* master, int type, int port)
-    {
-        Device* d = DeviceFactory::instance().create(type, 0);
-        if (!d)
-            return nullptr;
-        d->setIoParams(d->createIoInfo()->defaultSlaveIoParams("rs232_brd", port));
-        if (!manager->addSlave(d, master, quint32(port))) {
-            delete d;
-            return nullptr;
-        }
-        return d;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -70,8 +57,8 @@ private Q_SLOTS:
         DeviceLocker lease(manager, kControlBoardSerial);
         Device* master = lease.device();
         QVERIFY(master);
-        dual = addTuner(manager, master, 641, kPort);
-        single = addTuner(manager, master, 961, kSinglePort);
+        dual = TestSupport::addBoardBehind(manager, master, 641, kPort);
+        single = TestSupport::addBoardBehind(manager, master, 961, kSinglePort);
         QVERIFY(dual && single);
     }
 
