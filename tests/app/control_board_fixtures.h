@@ -97,6 +97,30 @@ inline bool runSlaveSearch(DeviceMasterConfigPage* page, int count)
     return *watch;
 }
 
+// The control board simulated on the machine, TCP only, with a firmware the program takes.
+inline bool startControlBoardSim(DevSim& sim, quint32 serial)
+{
+    DevSim::Options o;
+    o.family = QStringLiteral("control");
+    o.serial = serial;
+    o.hardwareType = 385;
+    o.udpPort = -1;
+    o.firmware = 0x10302;
+    return sim.start(o);
+}
+
+// The started simulator's board added to the manager over TCP; null when refused.
+inline Device* addControlBoardSim(DeviceManager* manager, const DevSim& sim, quint32 serial)
+{
+    if (!manager->createDevice(385, serial,
+                               {{"io_type", "tcp"},
+                                {"host", sim.address().toString()},
+                                {"port", QString::number(sim.tcpPort())}}))
+        return nullptr;
+    DeviceLocker lease(manager, serial);
+    return lease.device();
+}
+
 // A board of that type put behind the master's port with its default connection; null when
 // the manager refuses it.
 inline Device* addBoardBehind(DeviceManager* manager, Device* master, int type, int port)

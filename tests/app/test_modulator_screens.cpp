@@ -60,22 +60,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         registerSubsystems();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = kControlBoardSerial;
-        o.hardwareType = 385;
-        o.udpPort = -1;
-        o.firmware = 0x10302;
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+        QVERIFY2(TestSupport::startControlBoardSim(sim, kControlBoardSerial), qPrintable(sim.lastError()));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kBigPort}, {"model", 577}, {"flush", true}}));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kSmallPort}, {"model", 769}, {"flush", true}}));
         DeviceManager* manager = HekApplication::instance()->deviceManager;
-        QVERIFY(manager->createDevice(385, kControlBoardSerial,
-                                      {{"io_type", "tcp"},
-                                       {"host", sim.address().toString()},
-                                       {"port", QString::number(sim.tcpPort())}}));
-        DeviceLocker lease(manager, kControlBoardSerial);
-        Device* master = lease.device();
+        Device* master = TestSupport::addControlBoardSim(manager, sim, kControlBoardSerial);
         QVERIFY(master);
         big = TestSupport::addBoardBehind(manager, master, 577, kBigPort);
         small = TestSupport::addBoardBehind(manager, master, 769, kSmallPort);

@@ -38,24 +38,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         registerSubsystems();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = kControlBoardSerial;
-        o.hardwareType = 385;
-        o.udpPort = -1;
-        o.firmware = 0x10302;  // a version the program takes
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+        QVERIFY2(TestSupport::startControlBoardSim(sim, kControlBoardSerial), qPrintable(sim.lastError()));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", 641},
                                {"options", QJsonObject{{"lo", "9750000"}}}, {"flush", true}}));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kSinglePort}, {"model", 961},
                                {"flush", true}}));
         DeviceManager* manager = HekApplication::instance()->deviceManager;
-        QVERIFY(manager->createDevice(385, kControlBoardSerial,
-                                      {{"io_type", "tcp"},
-                                       {"host", sim.address().toString()},
-                                       {"port", QString::number(sim.tcpPort())}}));
-        DeviceLocker lease(manager, kControlBoardSerial);
-        Device* master = lease.device();
+        Device* master = TestSupport::addControlBoardSim(manager, sim, kControlBoardSerial);
         QVERIFY(master);
         dual = TestSupport::addBoardBehind(manager, master, 641, kPort);
         single = TestSupport::addBoardBehind(manager, master, 961, kSinglePort);
