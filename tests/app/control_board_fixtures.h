@@ -8,7 +8,7 @@
 //   const QString e = TestSupport::startControlBoardInLab(lab, sim, serial, 1, 31145);
 //   TestSupport::NetNsScope inside(lab.host().name());
 //   Device* master = TestSupport::searchControlBoard(manager, serial);
-//   TestSupport::runSlaveSearch(configPage, 2);
+//   TestSupport::runSlaveSearch(configPage);
 
 #include <QTimer>
 
@@ -79,14 +79,15 @@ inline Device* searchControlBoard(DeviceManager* manager, quint32 serial)
     return lease.device();
 }
 
-// "Определить устройства" on the master configuration page: the search dialog takes what it
-// found once it lists `count` boards. Whether the dialog came and went.
-inline bool runSlaveSearch(DeviceMasterConfigPage* page, int count)
+// "Определить устройства" on the master configuration page: Add is pressed once the search
+// ends, whatever it found, so a short result fails the caller's checks instead of hanging.
+// Whether the dialog came and went.
+inline bool runSlaveSearch(DeviceMasterConfigPage* page)
 {
-    auto watch = whenModal<SlaveDeviceSearchDialog>([count](SlaveDeviceSearchDialog* d) {
+    auto watch = whenModal<SlaveDeviceSearchDialog>([](SlaveDeviceSearchDialog* d) {
         auto* poll = new QTimer(d);
-        QObject::connect(poll, &QTimer::timeout, d, [d, poll, count] {
-            if (d->addButton()->isEnabled() && d->foundCount() >= count) {
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
+            if (d->addButton()->isEnabled() && !d->interruptButton()->isEnabled()) {
                 poll->stop();
                 d->addButton()->click();
             }

@@ -17,7 +17,6 @@
 #include "app/startup/registration.h"
 #include "core/tree_text.h"
 #include "device/io/net_io.h"
-#include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
@@ -165,9 +164,9 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->portCount(), 6);
         page->loadFromModel();
-        ScaledDeviceClock clock(3);
-        ScopedDeviceClock clockScope(&clock);
-        QVERIFY(TestSupport::runSlaveSearch(page, 2));
+        // The boards' own answer times, unscaled: the simulator answers in real time, so a
+        // shortened wait would turn a slow machine into a missing board.
+        QVERIFY(TestSupport::runSlaveSearch(page));
         SlaveConfig shown = page->summaryModel()->config();
         QCOMPARE(shown.keys(), (QList<int>{1, 3}));
         QCOMPARE(shown.value(1).type, 577);

@@ -208,9 +208,8 @@ private Q_SLOTS:
             auto* page = pageOf<DeviceMasterConfigPage>(pages.list);
             QVERIFY(page);
             page->loadFromModel();
-            ScaledDeviceClock clock(3);
-            ScopedDeviceClock clockScope(&clock);
-            QVERIFY(TestSupport::runSlaveSearch(page, 2));
+            // Unscaled: the simulator answers in real time.
+            QVERIFY(TestSupport::runSlaveSearch(page));
             page->handleAction(128);
         }
         QCOMPARE(master->slaves().keys(), (QList<int>{1, 3}));
