@@ -343,6 +343,12 @@ private Q_SLOTS:
         QCOMPARE(w->sections(), (QList<int>{2, 3}));
         QCOMPARE(*w->modulationParams(), *tSet());
         QCOMPARE(w->hfOutputParams().attenuation(), 12);
+        // Leaving a changed page writes the same.
+        std::unique_ptr<DeviceAction> leave(
+            page->createAction(DeviceAction::WriteOnLeave, &error, nullptr));
+        QVERIFY(leave);
+        QCOMPARE(*static_cast<ModulatorOem::ModulatorStrActionBase*>(leave.get())->modulationParams(),
+                 *tSet());
 
         // A refused input builds nothing and names the control.
         auto* t = static_cast<DvbTParamsWidget*>(editor(kDvbT));
