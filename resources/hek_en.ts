@@ -1894,6 +1894,34 @@ average/max.</translation>
         <source>Максимальный битрейт, бит/с</source>
         <translation>Maximum bitrate, bit/s</translation>
     </message>
+    <message>
+        <source>Выберите Constellation!</source>
+        <translation>Select Constellation!</translation>
+    </message>
+    <message>
+        <source>Выберите режим FEC!</source>
+        <translation>Select FEC mode!</translation>
+    </message>
+    <message>
+        <source>Выберите Framesize!</source>
+        <translation>Select Framesize!</translation>
+    </message>
+    <message>
+        <source>Выберите Roll-off-Factor!</source>
+        <translation>Select Roll-off-Factor!</translation>
+    </message>
+    <message>
+        <source>Выберите Bandwidth!</source>
+        <translation>Select Bandwidth!</translation>
+    </message>
+    <message>
+        <source>Выберите Guard Interval!</source>
+        <translation>Select Guard Interval!</translation>
+    </message>
+    <message>
+        <source>Выберите IFFT mode!</source>
+        <translation>Select IFFT mode!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -2094,6 +2122,13 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>ModulationParamsStr</name>
+    <message>
+        <source>Нет параметров</source>
+        <translation>No parametres</translation>
+    </message>
+</context>
+<context>
     <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
         <source>Калькулятор битрейтов</source>
@@ -2147,6 +2182,14 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     <message>
         <source>Другой</source>
         <translation>Other</translation>
+    </message>
+    <message>
+        <source>Тип модулятора</source>
+        <translation>Modulator Type</translation>
+    </message>
+    <message>
+        <source>Настройки ВЧ выхода</source>
+        <translation>HF Output Settings</translation>
     </message>
 </context>
 <context>
