@@ -306,6 +306,17 @@ void tepg_device_page::getEpgProperties()
     dialog.exec();
 }
 
+void tepg_device_page::selectionRange(const Epg::tepg_select_params& select, dvb_time* from, dvb_time* to)
+{
+    *from = {0, 0};
+    *to = {0, 0};
+    if (!select.selection_on)
+        return;
+    *from = select.start;
+    if (!dvbtime_add_seconds(from, to, int64_t(select.n_days) * kSecondsPerDay))
+        *to = {0, 0};
+}
+
 void tepg_device_page::loadEpg()
 {
     const tepg_src_table* table = m_source->table();
@@ -321,13 +332,7 @@ void tepg_device_page::loadEpg()
         if (!m_links->collectLinks(&request.links, &error))
             throw Exception(error);
         const Epg::tepg_select_params select = m_select->params();
-        if (select.selection_on) {
-            request.from = select.start;
-            dvbtime_add_seconds(&request.from, &request.to, int64_t(select.n_days) * kSecondsPerDay);
-        } else {
-            request.from = {0, 0};
-            request.to = {0, 0};
-        }
+        selectionRange(select, &request.from, &request.to);
         Epg::tepg_device_info info;
         info.clear();
         if (!queryDeviceInfo(&info))

@@ -11,7 +11,10 @@ class tgroupbox;
 class tpushbutton;
 class tsplitter;
 
+struct dvb_time;
+
 namespace Epg {
+struct tepg_select_params;
 class tepg_src_params;
 struct tepg_device_info;
 }  // namespace Epg
@@ -55,6 +58,10 @@ public:
     tpushbutton* writeButton() const { return m_write; }
     tpushbutton* propertiesButton() const { return m_properties; }
     Epg::tepg_src_params* sourceSettings() const { return m_settings.get(); }
+
+    // The image's range for a selection: none (zero times) when it is off, else n_days whole
+    // days from its start.
+    static void selectionRange(const Epg::tepg_select_params& select, dvb_time* from, dvb_time* to);
 
 public slots:
     void onRuntimeSettingsDefault();
