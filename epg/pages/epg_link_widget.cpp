@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPalette>
+#include <QScrollBar>
 
 #include <map>
 #include <tuple>
@@ -84,6 +85,8 @@ EpgLinkWidget::EpgLinkWidget(Epg::tepg_src_params* settings, QWidget* parent)
     connect(type, &tstring_list_delegate::value_changed, this, &EpgLinkWidget::onEpgComboDelgsChanged);
     setSource(QString(), {});
     resizeColumnsToContents();
+    // Every column stays in view; a narrow window scrolls the page instead.
+    setMinimumWidth(horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
 }
 
 EpgLinkWidget::~EpgLinkWidget()

@@ -113,6 +113,16 @@ tepg_sf_datetime_edit::tepg_sf_datetime_edit(QWidget* parent) : QDateTimeEdit(pa
     setMaximumDateTime(local_of(tepg_base::last_valid_day, 86399999));
 }
 
+QSize tepg_sf_datetime_edit::sizeHint() const
+{
+    return QDateTimeEdit::sizeHint() + QSize(fontMetrics().averageCharWidth(), 0);
+}
+
+QSize tepg_sf_datetime_edit::minimumSizeHint() const
+{
+    return QDateTimeEdit::minimumSizeHint() + QSize(fontMetrics().averageCharWidth(), 0);
+}
+
 void tepg_sf_datetime_edit::on_sut_mestn()
 {
     setDateTime(QDateTime(dateTime().date(), QTime(0, 0)));

@@ -52,6 +52,9 @@ class tepg_sf_datetime_edit : public QDateTimeEdit
 
 public:
     explicit tepg_sf_datetime_edit(QWidget* parent = nullptr);
+    // Room for the widest digits of the format, which the base measures on other ones.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void on_sut_mestn();

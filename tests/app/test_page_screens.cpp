@@ -47,8 +47,11 @@ class TestPageScreens : public QObject
             QVERIFY2(!pages->tabText(i).isEmpty(), key.constData());
             // Two full tuner editors are taller than the smallest window: that page scrolls down.
             const bool tall = device->hardwareType() == 641 && key == "tuner_s2_page";
+            // The EPG page's runtime rows, its table of seven columns and its button rows are
+            // wider and taller than the smallest window.
+            const bool epg = key == "epg_device_page";
             screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
-                         tall);
+                         tall || epg, epg);
         }
     }
 
