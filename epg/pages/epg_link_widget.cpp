@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr quint32 kMaxPid = 8190;
 constexpr quint16 kDefaultPid = 18;
+// Longer captions are elided rather than pushing the numbers out of view.
+constexpr int kWidestChannelColumn = 320;
 
 auto order_key(const tepg_link_row& r)
 {
@@ -136,6 +139,11 @@ void EpgLinkWidget::setSource(const QString& file_name, const QMap<QString, int>
     auto* delegate = new tstring_list_delegate(tr("Нет EPG"), true, m_pale_green, m_light_grey,
                                                m_light_green, m_base, this);
     delegate->set_map(values);
+    // The delegate paints the captions, which the column's sizing does not see.
+    int wide = horizontalHeader()->sectionSizeHint(ChannelColumn);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        wide = std::max(wide, fontMetrics().horizontalAdvance(it.key()) + 4 * fontMetrics().averageCharWidth());
+    setColumnWidth(ChannelColumn, std::min(wide, kWidestChannelColumn));
     setItemDelegateForColumn(ChannelColumn, delegate);
     delete m_channel_delegate;
     m_channel_delegate = delegate;
