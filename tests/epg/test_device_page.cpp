@@ -24,6 +24,7 @@
 #include "epg/pages/epg_param_widgets.h"
 #include "epg/pages/epg_source_widget.h"
 #include "epg/tepg_src_params.h"
+#include "epg_fixtures.h"
 #include "epg_page_fixtures.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tpushbutton.h"
@@ -108,16 +109,7 @@ class TestDevicePage : public QObject
         page = qobject_cast<tepg_device_page*>(widget->findPage("epg_device_page"));
         QVERIFY(page);
     }
-    QList<int> codes()
-    {
-        QList<int> out;
-        for (const auto& r : sim.requests()) {
-            const int code = r.toObject().value("code").toInt();
-            if (code >= 500 && code <= 507)
-                out << code;
-        }
-        return out;
-    }
+    QList<int> codes() { return EpgTest::epg_codes(sim); }
     QString fixture() { return dir.filePath(QStringLiteral("tv_utf8.xml")); }
     void load_source()
     {

@@ -217,17 +217,19 @@ private Q_SLOTS:
         QVERIFY(!never.seen());
     }
 
-    // The analysis: two inputs, one service_id under two TS ids on each, channel ids the
-    // service keys in hex, the unnamed one named by its id.
+    // The analysis: input 0 undecodable, two inputs with one service_id under two TS ids each;
+    // channel ids the service keys in hex, the unnamed one named by its id, and the indices of
+    // the services without events left unused.
     void analysis()
     {
-        QVERIFY(input(0, stream(7)));
+        QVERIFY(input(0, stream(5, true)));
+        QVERIFY(input(1, stream(7)));
         QVERIFY(input(2, stream(9)));
         ScopedDeviceClock clock(&fast);
         Epg::tepg_scan_params params;
         params.epg_wait_time = 5;
         tepg_scan_result result;
-        Epg::tepg_scan_inputs_thread t(kSimSerial, {0, 2}, &params, &result);
+        Epg::tepg_scan_inputs_thread t(kSimSerial, {0, 1, 2}, &params, &result);
         t.start();
         QVERIFY(t.wait(120000));
         QCOMPARE(t.errorCode(), 0);
@@ -240,12 +242,12 @@ private Q_SLOTS:
         const auto key = [](quint64 input, quint64 ts, quint64 sid) {
             return QString::number(input << 49 | 1ull << 48 | ts << 32 | 1ull << 16 | sid, 16);
         };
-        QCOMPARE(seen, (QStringList{QStringLiteral("1 %1 One 2").arg(key(0, 7, 1)),
-                                    QStringLiteral("2 %1 %1 1").arg(key(0, 8, 1)),
-                                    QStringLiteral("3 %1 One 2").arg(key(2, 9, 1)),
-                                    QStringLiteral("4 %1 %1 1").arg(key(2, 10, 1))}));
-        QCOMPARE(table->channels.at(3).events.first()->sequence, 3u);
-        QCOMPARE(table->channels.at(3).events.first()->channel_id, key(2, 9, 1));
+        QCOMPARE(seen, (QStringList{QStringLiteral("3 %1 One 2").arg(key(1, 7, 1)),
+                                    QStringLiteral("4 %1 %1 1").arg(key(1, 8, 1)),
+                                    QStringLiteral("5 %1 One 2").arg(key(2, 9, 1)),
+                                    QStringLiteral("6 %1 %1 1").arg(key(2, 10, 1))}));
+        QCOMPARE(table->channels.at(5).events.first()->sequence, 5u);
+        QCOMPARE(table->channels.at(5).events.first()->channel_id, key(2, 9, 1));
     }
 
     // Opened through the entry, scanning two inputs and exporting them.
