@@ -1,7 +1,7 @@
 // The multiplexer's EPG tab end to end against the simulated multiplexer: three programmes of
 // the services page's output offered through the real interface, the generator's XMLTV file
 // linked to them, the image built and loaded; the committed image passes the Python checker
-// with its links in PID, type, ids and number order.
+// with its links in PID, type, ids and number order, and tshark decodes its sections.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +153,33 @@ private Q_SLOTS:
             QCOMPARE(options.value("onid").toInt(), 0x55);
         }
         QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+
+        // tshark over every stored section, with the EIT header and CRC the device adds: each
+        // channel's events, numbered from 1, as its index lists them.
+        QStringList lines;
+        int events = 0;
+        for (const QJsonValue& c : QJsonDocument::fromJson(out).object().value("channels").toArray()) {
+            const QJsonObject o = c.toObject();
+            events += int(o.value("index").toArray().size());
+            for (const QJsonValue& seg : o.value("segments").toArray())
+                for (const QJsonValue& sec : seg.toObject().value("sections").toArray())
+                    lines << QStringLiteral("%1 %2").arg(o.value("service_id").toInt()).arg(sec.toObject().value("bytes").toString());
+        }
+        const QString ts = dir.filePath(QStringLiteral("image_sections.ts"));
+        TestSupport::runPython(
+            QStringLiteral("import sys; sys.path.insert(0, sys.argv[1]); import ts_build\n"
+                           "rows = [l.split() for l in sys.stdin.read().splitlines() if l]\n"
+                           "secs = [ts_build.eit([bytes.fromhex(h)], service_id=int(s), tsid=0x77, onid=0x55) for s, h in rows]\n"
+                           "open(sys.argv[2], 'wb').write(b''.join(ts_build.packets(0x12, secs)) + ts_build.null_packet() * 4)\n"),
+            lines.join(QLatin1Char('\n')).toLatin1(), &ok, {QStringLiteral(HEK_SOURCE_DIR "/tests/support"), ts});
+        QVERIFY(ok);
+        const auto fields = TestSupport::tsharkFields(ts, &ok);
+        QVERIFY(ok);
+        const QStringList crcs = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.crc.status"));
+        QCOMPARE(crcs, QStringList(QVector<QString>(lines.size(), QStringLiteral("1")).toList()));
+        const QStringList ids = TestSupport::fieldValues(fields, QStringLiteral("dvb_eit.evt.id"));
+        QCOMPARE(int(ids.size()), events);
+        QCOMPARE(ids.first(), QStringLiteral("0x0001"));
     }
 };
 
