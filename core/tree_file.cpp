@@ -235,8 +235,8 @@ tree_node* tree_node_new_qstring(const QString& text, const char* name)
 tree_node* tree_node_new_int(int32_t value, const char* name)
 {
     char text[16];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    return tree_node_new(name, text);
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return tree_node_new_sized(name, name ? std::strlen(name) : 0, text, size_t(end - text));
 }
 
 tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
@@ -249,8 +249,8 @@ tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
         *digits++ = '0';
         *digits++ = 'x';
     }
-    *std::to_chars(digits, text + sizeof text - 1, value, base).ptr = '\0';
-    return tree_node_new(name, text);
+    const char* end = std::to_chars(digits, text + sizeof text, value, base).ptr;
+    return tree_node_new_sized(name, name ? std::strlen(name) : 0, text, size_t(end - text));
 }
 
 tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QString>& map,

@@ -42,6 +42,9 @@ constexpr int TREE_WRITE_NO_INDENT = 8;  // no blank per level
 
 // Creating, linking, freeing.
 tree_node* tree_node_new(const char* name, const char* value);
+// The same with the lengths known (without the NUL; 0 for no value): a save makes tens of
+// thousands of nodes, most of them from names and numbers whose lengths the caller has.
+tree_node* tree_node_new_sized(const char* name, size_t name_len, const char* value, size_t value_len);
 tree_node* tree_node_new_hex(const char* name, const void* bytes, size_t count);
 int tree_node_set_children(tree_node* parent, tree_node* node);
 int tree_node_set_next(tree_node* node, tree_node* next);

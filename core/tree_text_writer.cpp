@@ -104,10 +104,10 @@ private:
     size_t m_cap = 0;
 };
 
-bool write_value(Writer& w, const char* text)
+// A value of `full` bytes in any of its forms.
+bool write_value(Writer& w, const char* text, size_t full)
 {
     auto* v = reinterpret_cast<const uint8_t*>(text);
-    size_t full = std::strlen(text);
     size_t n = cut_length(v, full);
     uint8_t seen = 0;
     for (size_t i = 0; i < n; ++i)
@@ -181,15 +181,50 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         while (node) {
             if (!valid(node))
                 return hek_err::BAD_ARGUMENT;
-            if (!w.indent(resume.size() * unit))
+            if (unit && !w.indent(resume.size() * unit))
                 return w.rc;
             auto* name = reinterpret_cast<const uint8_t*>(node->name);
-            size_t nlen = name ? std::strlen(node->name) : 0;
-            if (nlen == 0)
+            if (!name)
                 return hek_err::TREE_BAD_NAME;
-            for (size_t i = 0; i < nlen; ++i) {
-                if (cls[name[i]] & CLS_SEP)
-                    return hek_err::TREE_BAD_NAME;
+            // Measured and checked in one pass: a separator (a backslash among them) or the
+            // NUL ends the scan, and only the NUL may.
+            size_t nlen = 0;
+            while (!(cls[name[nlen]] & (CLS_SEP | CLS_STOP)))
+                ++nlen;
+            if (nlen == 0 || name[nlen] != 0)
+                return hek_err::TREE_BAD_NAME;
+            if (!node->child && nlen <= TREE_TEXT_MAX) {
+                // A leaf: most nodes, and most of their values bare text (a number, a flag).
+                const uint8_t* v = reinterpret_cast<const uint8_t*>(node->value);
+                size_t vlen = 0;
+                uint8_t seen = 0;
+                if (v) {
+                    for (uint8_t c; (c = v[vlen]) != 0; ++vlen)
+                        seen |= cls[c];
+                }
+                const bool bare = vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
+                if (!w.reserve(nlen + (bare ? vlen : 0) + 2 + eol_len))
+                    return w.rc;
+                char* o = w.end();
+                copy_text(o, node->name, nlen);
+                o += nlen;
+                *o++ = '=';
+                if (bare) {
+                    if (vlen == 0) {
+                        *o++ = ';';
+                    } else {
+                        copy_text(o, node->value, vlen);
+                        o += vlen;
+                    }
+                    copy_text(o, eol, eol_len);
+                    w.advance(size_t(o + eol_len - w.end()));
+                } else {
+                    w.advance(size_t(o - w.end()));
+                    if (!write_value(w, node->value, vlen) || !w.put(eol, eol_len))
+                        return w.rc;
+                }
+                node = node->next;
+                continue;
             }
             size_t keep = cut_length(name, nlen);
             if (keep < nlen)
@@ -207,7 +242,7 @@ int write_tree(const tree_node* first, Writer& w, int flags)
                 continue;
             }
             if (node->value && node->value[0]) {
-                if (!write_value(w, node->value))
+                if (!write_value(w, node->value, std::strlen(node->value)))
                     return w.rc;
             } else if (!w.put(';')) {
                 return w.rc;

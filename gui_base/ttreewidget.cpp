@@ -58,7 +58,17 @@ void ttreewidget_item::set_checked_silently(bool checked)
 
 bool ttreewidget_item::is_checked() const
 {
-    return checkState(0) == Qt::Checked;
+    // An automatic tristate parent's state comes from its children each time it is read.
+    if (flags() & Qt::ItemIsAutoTristate)
+        return checkState(0) == Qt::Checked;
+    return m_checked;
+}
+
+void ttreewidget_item::setData(int column, int role, const QVariant& value)
+{
+    QTreeWidgetItem::setData(column, role, value);
+    if (column == 0 && role == Qt::CheckStateRole)
+        m_checked = checkState(0) == Qt::Checked;
 }
 
 QTreeWidgetItem* find_ancestor(const QTreeWidgetItem* item, int type)
