@@ -86,13 +86,13 @@ uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* co
 {
     if (length)
         *length = 0;
-    size_t text_len = 0;
-    char* text = tree_to_text(first, flags & ~TREE_WRITE_NUL, &text_len, code);
-    if (!text)
-        return nullptr;
     size_t packed_len = 0;
-    uint8_t* packed = gzip_compress(text, text_len, &packed_len, level);
-    std::free(text);
+    uint8_t* packed = nullptr;
+    const int rc = tree_with_text(first, flags, [&](const char* text, size_t text_len) {
+        packed = gzip_compress(text, text_len, &packed_len, level);
+    });
+    if (code)
+        *code = rc;
     if (!packed || packed_len == 0) {
         std::free(packed);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/error_codes.h"
 
@@ -88,3 +89,7 @@ int tree_parse_text(const char* text, tree_node** first, bool* cut = nullptr);
 // A new malloc'd NUL-terminated text (length without the NUL), or null when the tree does not
 // write or the text is empty. *code (optional) receives tree_write's result, so a cut is seen.
 char* tree_to_text(const tree_node* first, int flags, size_t* length, int* code = nullptr);
+// The text (never with the NUL flag's byte) handed to `use` while it lasts, in a buffer the
+// calling thread keeps for its next text: for text that is packed or sent at once. `use` is
+// not called when the tree does not write or the text is empty. Returns tree_write's result.
+int tree_with_text(const tree_node* first, int flags, const std::function<void(const char*, size_t)>& use);

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/byte_stream.h"
@@ -16,6 +17,8 @@ class Writer
 {
 public:
     explicit Writer(byte_stream* s) : m_stream(s) {}
+    // Into a buffer of `cap` bytes from malloc (or none), which the writer owns from here on.
+    Writer(char* buf, size_t cap) : m_stream(nullptr), m_buf(buf), m_cap(buf ? cap : 0) {}
     ~Writer() { std::free(m_buf); }
 
     int rc = hek_err::OK;
@@ -91,6 +94,18 @@ public:
         char* b = m_buf;
         if (char* shrunk = static_cast<char*>(std::realloc(b, m_len)))
             b = shrunk;
+        m_buf = nullptr;
+        m_len = m_cap = 0;
+        return b;
+    }
+
+    const char* data() const { return m_buf; }
+    size_t length() const { return m_len; }
+    // Gives the buffer up (its capacity in *cap) without freeing it.
+    char* release(size_t* cap)
+    {
+        char* b = m_buf;
+        *cap = m_cap;
         m_buf = nullptr;
         m_len = m_cap = 0;
         return b;
@@ -262,7 +277,61 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         return w.rc;
     return w.cut ? hek_err::TREE_TEXT_CUT : hek_err::OK;
 }
+// The buffer a thread writes texts into that it packs straight away, kept between calls up to
+// a size: growing a new one by doubling (copies and fresh pages) took as long as writing a
+// programme list's text.
+class KeptBuffer
+{
+public:
+    KeptBuffer() = default;
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+    ~KeptBuffer() { std::free(m_buf); }
+
+    // The buffer, or none while it is out (a nested call).
+    char* take(size_t* cap)
+    {
+        char* b = m_buf;
+        *cap = m_cap;
+        m_buf = nullptr;
+        m_cap = 0;
+        return b;
+    }
+    void give(char* buf, size_t cap)
+    {
+        if (!buf)
+            return;
+        if (m_buf || cap > KEEP_MAX) {
+            std::free(buf);
+            return;
+        }
+        m_buf = buf;
+        m_cap = cap;
+    }
+
+private:
+    static constexpr size_t KEEP_MAX = 1024 * 1024;
+    char* m_buf = nullptr;
+    size_t m_cap = 0;
+};
+
 }  // namespace
+
+int tree_with_text(const tree_node* first, int flags, const std::function<void(const char*, size_t)>& use)
+{
+    if (!valid(first))
+        return hek_err::BAD_ARGUMENT;
+    thread_local KeptBuffer kept;
+    size_t cap = 0;
+    char* buf = kept.take(&cap);
+    Writer w(buf, cap);
+    const int rc = write_tree(first, w, flags & ~TREE_WRITE_NUL);
+    if ((rc == hek_err::OK || rc == hek_err::TREE_TEXT_CUT) && w.length() > 0)
+        use(w.data(), w.length());
+    buf = w.release(&cap);
+    kept.give(buf, cap);
+    return rc;
+}
 
 int tree_write(const tree_node* first, byte_stream* stream, int flags)
 {
