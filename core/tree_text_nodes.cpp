@@ -32,7 +32,7 @@ public:
     void* take(size_t size, node_block** block)
     {
         *block = nullptr;
-        size = (size + 15) & ~size_t(15);
+        size = (size + 7) & ~size_t(7);
         if (size > MAX_RECORD || m_gone)
             return std::malloc(size);
         if (size_t(m_end - m_p) < size && !grow())
