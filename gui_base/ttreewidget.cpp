@@ -66,8 +66,13 @@ bool ttreewidget_item::is_checked() const
 
 void ttreewidget_item::setData(int column, int role, const QVariant& value)
 {
+    const bool checkState0 = column == 0 && role == Qt::CheckStateRole;
+    // Set first: the tree's itemChanged, which its handlers answer by reading the state, is
+    // emitted from within the base class's setData.
+    if (checkState0)
+        m_checked = qvariant_cast<Qt::CheckState>(value) == Qt::Checked;
     QTreeWidgetItem::setData(column, role, value);
-    if (column == 0 && role == Qt::CheckStateRole)
+    if (checkState0)
         m_checked = checkState(0) == Qt::Checked;
 }
 

@@ -118,7 +118,13 @@ private Q_SLOTS:
     {
         Fixture fx;
         QVERIFY(!fx.c->is_checked());
+        // Already while the tree tells of the change.
+        QList<bool> seen;
+        connect(&fx.tree, &QTreeWidget::itemChanged, this,
+                [&](QTreeWidgetItem* item) { seen << static_cast<ttreewidget_item*>(item)->is_checked(); });
         fx.c->setCheckState(0, Qt::Checked);
+        QCOMPARE(seen, QList<bool>{true});
+        disconnect(&fx.tree, &QTreeWidget::itemChanged, this, nullptr);
         QVERIFY(fx.c->is_checked());
         fx.c->setCheckState(0, Qt::PartiallyChecked);
         QVERIFY(!fx.c->is_checked());
