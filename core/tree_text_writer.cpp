@@ -217,7 +217,8 @@ int write_tree(const tree_node* first, Writer& w, int flags)
                     for (uint8_t c; (c = v[vlen]) != 0; ++vlen)
                         seen |= cls[c];
                 }
-                const bool bare = vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
+                const bool bare =
+                    vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
                 if (!w.reserve(nlen + (bare ? vlen : 0) + 2 + eol_len))
                     return w.rc;
                 char* o = w.end();
@@ -277,6 +278,7 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         return w.rc;
     return w.cut ? hek_err::TREE_TEXT_CUT : hek_err::OK;
 }
+
 // The buffer a thread writes texts into that it packs straight away, kept between calls up to
 // a size: growing a new one by doubling (copies and fresh pages) took as long as writing a
 // programme list's text.
@@ -317,7 +319,8 @@ private:
 
 }  // namespace
 
-int tree_with_text(const tree_node* first, int flags, const std::function<void(const char*, size_t)>& use)
+int tree_with_text(const tree_node* first, int flags,
+                   const std::function<void(const char*, size_t)>& use)
 {
     if (!valid(first))
         return hek_err::BAD_ARGUMENT;

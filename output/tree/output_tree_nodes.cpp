@@ -79,7 +79,10 @@ struct NodeBuilder
     tree_node* node;
     tree_child_appender out;
 
-    explicit NodeBuilder(const char* name) : node(tree_node_new_sized(name, std::strlen(name), nullptr, 0)), out{node} {}
+    explicit NodeBuilder(const char* name)
+        : node(tree_node_new_sized(name, std::strlen(name), nullptr, 0)), out{node}
+    {
+    }
     void add(tree_node* child)
     {
         if (node)
@@ -115,7 +118,8 @@ struct NodeBuilder
     {
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem* c = item->child(i);
-            const DvbTreeItem* d = typeid(*c) == typeid(Usual) ? static_cast<const Usual*>(c) : DvbTreeItem::cast(c);
+            const DvbTreeItem* d =
+                typeid(*c) == typeid(Usual) ? static_cast<const Usual*>(c) : DvbTreeItem::cast(c);
             if (d)
                 add(d->saveNode(bump));
         }

@@ -185,7 +185,9 @@ private Q_SLOTS:
             QByteArray outer, inner;
             QCOMPARE(tree_with_text(tree, flags, [&](const char* t, size_t n) {
                          outer = QByteArray(t, qsizetype(n));
-                         tree_with_text(tree, flags, [&](const char* u, size_t m) { inner = QByteArray(u, qsizetype(m)); });
+                         tree_with_text(tree, flags, [&](const char* u, size_t m) {
+                             inner = QByteArray(u, qsizetype(m));
+                         });
                      }),
                      0);
             QCOMPARE(outer, unterminated);
@@ -196,13 +198,15 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             tree_node_new_next(big, "long", longValue.constData());
         QByteArray bigText;
-        QCOMPARE(tree_with_text(big, flags, [&](const char* t, size_t n) { bigText = QByteArray(t, qsizetype(n)); }),
+        QCOMPARE(tree_with_text(big, flags,
+                                [&](const char* t, size_t n) { bigText = QByteArray(t, qsizetype(n)); }),
                  0);
         QVERIFY(bigText.size() > 300000);
         QCOMPARE(bigText, write_text(big, flags & ~TREE_WRITE_NUL));
         tree_free(big);
         bool used = false;
-        QCOMPARE(tree_with_text(nullptr, flags, [&](const char*, size_t) { used = true; }), hek_err::BAD_ARGUMENT);
+        QCOMPARE(tree_with_text(nullptr, flags, [&](const char*, size_t) { used = true; }),
+                 hek_err::BAD_ARGUMENT);
         QVERIFY(!used);
 
         for (bool generic : {false, true}) {
