@@ -126,12 +126,12 @@ void BM_upload_pack(benchmark::State& st)
     // Where the time goes, one run each: saving the nodes, writing the text, packing it.
     tree_node* doc = nullptr;
     st.counters["save_ms"] = 1e3 * BenchPairs::cpuOf([&] { doc = tree->saveToNode(true); });
-    size_t length = 0;
-    char* written = nullptr;
+    // The text as the pack writes it, into the thread's kept buffer; "gzip_ms" is the whole
+    // pack of the nodes, text included.
     st.counters["text_ms"] = 1e3 * BenchPairs::cpuOf([&] {
-        written = tree_to_text(doc, TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT, &length);
+        tree_with_text(doc, TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT,
+                       [](const char* text, size_t) { benchmark::DoNotOptimize(text); });
     });
-    std::free(written);
     st.counters["gzip_ms"] = 1e3 * BenchPairs::cpuOf([&] {
         benchmark::DoNotOptimize(Streaming::packServices(doc).size());
     });
