@@ -1,6 +1,7 @@
 #include "dvb/text/dvb_text.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <memory>
 #include <vector>
@@ -87,7 +88,15 @@ tstd_dvb_cp::tstd_dvb_cp(int id, const char16_t* table, bool space_unassigned) :
             m_combining_map.emplace(c, b);
         } else {
             m_byte_map[b] = c;
-            m_char_map.emplace(c, b);
+            uint8_t& page = m_page_of[c >> 8];
+            if (page == 0) {
+                m_pages.emplace_back();
+                m_pages.back().fill(0);
+                page = uint8_t(m_pages.size());
+            }
+            // The first byte of a character stays.
+            if (uint8_t& slot = m_pages[page - 1][c & 0xFF]; slot == 0)
+                slot = b;
         }
     }
 }
@@ -130,8 +139,9 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
             if (is_plain_byte(c)) {
                 bytes[0] = char(c);
             } else {
-                const auto it = m_char_map.find(c);
-                if (it == m_char_map.end() || it->second == 0) {
+                const uint8_t page = m_page_of[c >> 8];
+                const uint8_t byte = page ? m_pages[page - 1][c & 0xFF] : 0;
+                if (byte == 0) {
                     // What was encoded before the failing character stays, as callers expect.
                     out->resize(p - out->data());
                     if (fail_pos)
@@ -140,7 +150,7 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
                         *fail_char = code_point_at(chars, count, i);
                     return false;
                 }
-                bytes[0] = char(it->second);
+                bytes[0] = char(byte);
             }
             break;
         }
@@ -443,11 +453,24 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
     }
     const int count = int(text.size());
     if (id == dvb_cp_id_auto) {
+        // The pages are tried in one buffer of the thread, and the result copied out at its
+        // size: the encoder leaves room for three bytes a character.
+        thread_local QByteArray body;
+        const auto release = qScopeGuard([] {
+            if (body.capacity() > 65536)
+                body = QByteArray();
+        });
         for (const tdvb_cp* cp : dvb_cp_list()) {
             if (id_used)
                 *id_used = cp->id();
-            if (cp->encode_with_selector(text.constData(), count, &pos, &ch, out))
+            if (cp->encode(text.constData(), count, &pos, &ch, &body)) {
+                const QByteArray selector = cp->selector_bytes();
+                QByteArray result(selector.size() + body.size(), Qt::Uninitialized);
+                std::copy(selector.cbegin(), selector.cend(), result.begin());
+                std::copy(body.cbegin(), body.cend(), result.begin() + selector.size());
+                *out = std::move(result);
                 return report(true);
+            }
         }
         out->clear();
         return report(false);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 // Ids of the code pages of DVB text; a plain 8859 part has its part number.
 constexpr int dvb_cp_id_6937 = 0;
@@ -62,7 +63,10 @@ private:
     int m_id;
     std::array<char16_t, 256> m_byte_map{};
     std::array<char16_t, 256> m_diacritic_map{};
-    std::unordered_map<char16_t, uint8_t> m_char_map;
+    // The byte of a character, 0 for none: per high byte of the character a page of 256, the
+    // few pages a table touches (encoding every EPG text looks each character up).
+    std::array<uint8_t, 256> m_page_of{};  // 1 + the page's index, 0 = no page
+    std::vector<std::array<uint8_t, 256>> m_pages;
     std::unordered_map<char16_t, uint8_t> m_combining_map;
 };
 

@@ -514,6 +514,29 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
     return event.release();
 }
 
+namespace {
+
+// Whether reading the event's image gives the event back, known without reading it: whole
+// seconds, no classification, and per language only a title and a short text, which the image
+// carries byte for byte, under letters that read back as the same language. Most programmes of
+// a file are such; the others take the round trip.
+bool reads_back_as_is(const tepg_event& e)
+{
+    if (!e.content_codes.isEmpty() || !e.parental_ratings.isEmpty() || e.start.ms % 1000 != 0 ||
+        e.scrambled > 1)
+        return false;
+    for (const tepg_event_text& set : e.texts) {
+        if (!set.extended_text.isEmpty() || !set.items.isEmpty())
+            return false;
+        const QByteArray letters = cached_language_letters(set.language);
+        if (iso639_code_parse3(letters.constData()) != set.language)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool tepg_event::make_binary(QString* error, bool check_channel_id, bool short_from_extended,
                              bool extended_also, bool compare, QByteArray* out)
 {
@@ -528,6 +551,8 @@ bool tepg_event::make_binary(QString* error, bool check_channel_id, bool short_f
         *out = image;
     if (image.isEmpty())
         return failed(message);
+    if (reads_back_as_is(*this))
+        return true;
     int used = 0;
     std::unique_ptr<tepg_event> reread(
         from_binary(reinterpret_cast<const uint8_t*>(image.constData()), int(image.size()), &used, &message));
