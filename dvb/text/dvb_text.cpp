@@ -438,7 +438,6 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
 {
     int pos = 0;
     char32_t ch = 0;
-    out->clear();
     auto report = [&](bool ok) {
         if (fail_pos)
             *fail_pos = ok ? 0 : pos;
@@ -447,6 +446,7 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
         return ok;
     };
     if (text.isEmpty() || text.at(0).unicode() == 0) {
+        out->clear();
         if (id_used)
             *id_used = id == dvb_cp_id_auto ? 0 : id;
         return report(true);
@@ -464,17 +464,18 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
             if (id_used)
                 *id_used = cp->id();
             if (cp->encode(text.constData(), count, &pos, &ch, &body)) {
+                // A buffer the caller reuses keeps its room.
                 const QByteArray selector = cp->selector_bytes();
-                QByteArray result(selector.size() + body.size(), Qt::Uninitialized);
-                std::copy(selector.cbegin(), selector.cend(), result.begin());
-                std::copy(body.cbegin(), body.cend(), result.begin() + selector.size());
-                *out = std::move(result);
+                out->resize(selector.size() + body.size());
+                std::copy(selector.cbegin(), selector.cend(), out->begin());
+                std::copy(body.cbegin(), body.cend(), out->begin() + selector.size());
                 return report(true);
             }
         }
         out->clear();
         return report(false);
     }
+    out->clear();
     const tdvb_cp* cp = dvb_cp_by_id(id);
     if (!cp)
         return report(false);

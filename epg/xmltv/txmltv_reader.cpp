@@ -203,7 +203,8 @@ bool read_text_element(text_sets& sets, tepg_event& event, tepg_xmltv_event_load
         coded.replace(QLatin1String("\n\r"), QLatin1String("\n"));
         coded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    QByteArray bytes;
+    // Coded in a buffer of the thread, then copied to the arena.
+    thread_local QByteArray bytes;
     int used = 0, pos = 0;
     char32_t bad = 0;
     if (!dvb_text_encode(coded, dvb_cp_id_auto, &used, &pos, &bad, &bytes)) {
@@ -481,7 +482,7 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
 {
     std::optional<txmltv_text_arena> own_arena;
     txmltv_text_arena& texts = arena ? *arena : own_arena.emplace();
-    const QXmlStreamAttributes attributes = xml.attributes();
+    QXmlStreamAttributes attributes = xml.attributes();
     const auto refuse = [&](const QString& message) -> tepg_event* {
         xml.skipCurrentElement();
         fail(error, message);
@@ -546,6 +547,10 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
                               .arg(59));
         duration = uint32_t(seconds);
     }
+
+    // Let go before the children: a copy still held makes the reader copy its own at the next
+    // element. The attribute texts are not used after this.
+    attributes = QXmlStreamAttributes();
 
     auto event = std::make_unique<tepg_event>();
     event->channel_id = texts.channel;
