@@ -32,6 +32,9 @@ public:
                         QByteArray* out) const = 0;
     // Decodes bytes that carry no selector bytes.
     virtual QString decode(const uint8_t* bytes, int count) const = 0;
+    // False when encode() fails on the character wherever it stands (after plain ASCII at
+    // least); true when it may take it.
+    virtual bool takes(char16_t) const { return true; }
     virtual ~tdvb_cp() = default;
 
     // encode(), with the selector bytes in front of a successful result.
@@ -48,6 +51,7 @@ public:
     bool encode(const QChar* chars, int count, int* fail_pos, char32_t* fail_char,
                 QByteArray* out) const override;
     QString decode(const uint8_t* bytes, int count) const override;
+    bool takes(char16_t c) const override;
 
     // The byte itself for 0x09, 0x0A, 0x0D and 0x20..0x7E, else the table's character, else 0.
     char16_t byte_to_unicode(uint8_t byte) const { return m_byte_map[byte]; }
@@ -60,6 +64,12 @@ protected:
     tstd_dvb_cp(int id, const char16_t* table, bool space_unassigned);
 
 private:
+    uint8_t table_byte(char16_t c) const
+    {
+        const uint8_t page = m_page_of[c >> 8];
+        return page ? m_pages[page - 1][c & 0xFF] : 0;
+    }
+
     int m_id;
     std::array<char16_t, 256> m_byte_map{};
     std::array<char16_t, 256> m_diacritic_map{};

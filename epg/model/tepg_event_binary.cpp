@@ -118,14 +118,17 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
         text = extended_text;
         moved = true;
     }
-    out.reserve(out.size() + 7 + title.size() + text.size());
-    out.append(char(kTagShortEvent));
-    out.append(char(5 + title.size() + text.size()));
-    out.append(letters);
-    out.append(char(title.size()));
-    out.append(title);
-    out.append(char(text.size()));
-    out.append(text);
+    // Written in place: every event's check writes one per language.
+    const qsizetype at = out.size();
+    out.resize(at + 7 + title.size() + text.size());
+    char* p = out.data() + at;
+    *p++ = char(kTagShortEvent);
+    *p++ = char(5 + title.size() + text.size());
+    p = std::copy_n(letters.constData(), 3, p);
+    *p++ = char(title.size());
+    p = std::copy(title.cbegin(), title.cend(), p);
+    *p++ = char(text.size());
+    std::copy(text.cbegin(), text.cend(), p);
 
     const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
     if (items.isEmpty() && !write_text)

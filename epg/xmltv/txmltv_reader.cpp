@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -647,11 +648,29 @@ bool txmltv_reader::read_zone(QStringView text, int64_t* offset_ms)
     if (zone.isEmpty())
         return false;
     if (zone[0].isLetter()) {
+        // A file names few zones: the last ones are kept per thread, as written.
+        struct named
+        {
+            QString text;
+            bool known = false;
+            int64_t offset = 0;
+        };
+        thread_local std::array<named, 4> last;
+        thread_local size_t next = 0;
+        for (const named& n : last)
+            if (!n.text.isNull() && n.text == zone) {
+                *offset_ms = n.offset;
+                return n.known;
+            }
         const auto& map = zone_map();
         const auto it = map.constFind(zone.toString().toUpper());
-        if (it == map.constEnd())
+        named& n = last[next++ % last.size()];
+        n.text = zone.toString();
+        n.known = it != map.constEnd();
+        n.offset = n.known ? *it : 0;
+        if (!n.known)
             return false;
-        *offset_ms = *it;
+        *offset_ms = n.offset;
         return true;
     }
     QStringView rest = zone;
