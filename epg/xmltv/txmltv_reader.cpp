@@ -257,8 +257,12 @@ uint32_t txmltv_source_texts::add(QByteArrayView text)
     constexpr qsizetype block = qsizetype(1) << offset_bits;
     const qsizetype size = text.size() + 1;
     if (m_blocks.isEmpty() || m_used + size > m_blocks.last().size()) {
+        // Past the numbers' room (gigabytes of texts) a text is not kept: its messages name
+        // less of it.
+        if (m_blocks.size() >= (qsizetype(1) << (32 - offset_bits)))
+            return 0;
         // A text longer than a block has one of its own.
-        m_blocks.append(QByteArray(std::max(block, size), Qt::Uninitialized));
+        m_blocks.append(QByteArray(std::max(block, size), '\0'));
         m_used = 0;
     }
     char* at = m_blocks.last().data() + m_used;
@@ -291,7 +295,8 @@ uint32_t txmltv_source_texts::add_once(QByteArrayView text)
         slot->size = uint8_t(text.size());
         slot->hash = hash;
         slot->id = add(text);
-        ++m_once_count;
+        if (slot->id)
+            ++m_once_count;
     }
     return slot->id;
 }
