@@ -479,14 +479,7 @@ void TestMuxerCollect::tablesReadByTshark()
 
     svc_image* image = nullptr;
     QCOMPARE(svc_list_to_image(list.get(), &image), 0);
-    QByteArray ts;
-    for (svc_packet_set* set : image->sets) {
-        if (!set)
-            continue;
-        for (uint32_t b = 0; b < set->count; ++b)
-            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
-                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
-    }
+    QByteArray ts = TestSupport::imagePackets(image);
     svc_image_free(image);
     uint8_t buffer[SVC_TOT_BUFFER_SIZE];
     const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};

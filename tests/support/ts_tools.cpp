@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include "core/service/svc_image.h"
+
 namespace TestSupport {
 
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok)
@@ -18,6 +20,17 @@ QByteArray runTool(const QString& program, const QStringList& args, bool* ok)
     if (ok)
         *ok = good;
     return p.readAllStandardOutput();
+}
+
+QByteArray imagePackets(const svc_image* image)
+{
+    QByteArray ts;
+    for (const svc_packet_set* set : image->sets) {
+        for (uint32_t b = 0; set && b < set->count; ++b)
+            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
+                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
+    }
+    return ts;
 }
 
 QList<PdmlField> tsharkFields(const QString& file, bool* ok)
