@@ -7,13 +7,13 @@
 // Want each well under 100 ms (aim 30 ms); `vs_image` is the ratio of the medians.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "bench/muxer_bench_lists.h"
 #include "bench/pair_timing.h"
+#include "bench/widget_bench_main.h"
 #include "support/svc_fixtures.h"
 #include "core/dvb_pid.h"
 #include "core/service/svc_image.h"
@@ -27,13 +27,7 @@ namespace {
 constexpr int kInputs = 8;
 using ListPtr = std::unique_ptr<svc_list, SvcFixtures::ListDeleter>;
 
-svc_desc* make_desc(uint8_t tag, const void* payload, uint8_t len)
-{
-    svc_desc* d = nullptr;
-    svc_desc_new(tag, len, &d);
-    std::memcpy(d->data, payload, len);
-    return d;
-}
+using MuxerBench::make_desc;
 
 // `count` programmes round the inputs; every second one carries its PCR in its video PID.
 svc_list* make_list(int count)
@@ -66,11 +60,7 @@ svc_list* make_list(int count)
             }
             streams.add(st);
         }
-        char name[16];
-        const int n = std::snprintf(name, sizeof name, "Program %04d", i);
-        char sd[40] = {1, 6, 'P', 'r', 'o', 'v', 'i', 'd', char(n)};
-        std::memcpy(sd + 9, name, size_t(n));
-        svc_list_append(&s->sdt_descs, make_desc(0x48, sd, uint8_t(9 + n)));
+        MuxerBench::add_name(s, i);
         services.add(s);
     }
     return l;
@@ -136,20 +126,6 @@ BENCHMARK(BM_collect_services)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    {
-        // The application ends before the program does, with the fonts the tree's captions use.
-        QApplication application(qtArgc, qtArgv);
-        dvb_cp_create_all();
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        dvb_cp_free_all();
-    }
-    return 0;
+    return BenchPairs::runInApplication(argc, argv, [] { dvb_cp_create_all(); },
+                                        [] { dvb_cp_free_all(); });
 }

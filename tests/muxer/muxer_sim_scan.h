@@ -127,6 +127,30 @@ public:
         DeviceLocker lease(&manager, kSimSerial);
         return qobject_cast<tmuxer*>(lease.device());
     }
+    // The programme list the simulator keeps, as the last 81 wrote it.
+    QByteArray stored()
+    {
+        return QByteArray::fromHex(
+            sim.command({{"cmd", "muxer"}}).value("services").toString().toLatin1());
+    }
+    // The page's action of the type run on the device; 0 when it was done, -1 when the page
+    // made none.
+    int run(tmuxer_services_page& page, int type)
+    {
+        QString error;
+        QWidget* focus = nullptr;
+        std::unique_ptr<DeviceAction> action(page.createAction(type, &error, &focus));
+        if (!action) {
+            qWarning().noquote() << error;
+            return -1;
+        }
+        const int code = device()->runAction(action.get());
+        if (code != 0)
+            return code;
+        device()->actionFinished(action.get(), true);
+        page.actionDone(action.get());
+        return 0;
+    }
 
     TestSupport::DevSim sim;
     DeviceManager manager;
@@ -139,6 +163,16 @@ public:
     std::map<int, int> packets;                   // input → packets of its file
     QString error;
 };
+
+// The PMT versions of the output programmes, in order.
+inline QList<int> versions(txmuxer_tree* tree)
+{
+    QList<int> out;
+    const QTreeWidgetItem* root = tree->impl()->programmes_root();
+    for (int i = 0; i < root->childCount(); ++i)
+        out << dynamic_cast<const txmuxer_item_program*>(root->child(i))->params().pmt_vn;
+    return out;
+}
 
 // The page's scan of every input, run in its dialog; true when it ended accepted.
 inline bool scanAllInputs(tmuxer_services_page& page)

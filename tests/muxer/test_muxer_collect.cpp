@@ -1,7 +1,6 @@
 // The multiplexer's output before an upload: descriptor and table checks, the collection of the
 // checked list with its refusals and warnings, and loading a list back (offscreen).
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -496,23 +495,10 @@ void TestMuxerCollect::tablesReadByTshark()
     ListPtr list = collect(&range, &error, &warnings);
     QVERIFY2(list, qPrintable(error));
 
-    svc_image* image = nullptr;
-    QCOMPARE(svc_list_to_image(list.get(), &image), 0);
-    QByteArray ts = TestSupport::imagePackets(image);
-    svc_image_free(image);
-    uint8_t buffer[SVC_TOT_BUFFER_SIZE];
-    const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
-    int count = 0;
-    QCOMPARE(svc_tot_to_packets(list->tot, utc, buffer, &count), 0);
-    ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("tables.ts"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(TestSupport::withContinuity(ts));
-    out.close();
+    const QByteArray ts = TestSupport::listTables(list.get());
+    QVERIFY(!ts.isEmpty());
     bool ok = false;
-    const auto fields = TestSupport::tsharkFields(file, &ok);
+    const auto fields = TestSupport::tsharkPackets(ts, &ok);
     QVERIFY(ok);
     const QStringList tables = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.tid"));
     for (const char* tid : {"0x00", "0x01", "0x02", "0x40", "0x42", "0x73"})

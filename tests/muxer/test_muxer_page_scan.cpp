@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,7 +17,6 @@
 #include "support/svc_fixtures.h"
 #include "support/ts_tools.h"
 
-#include "core/service/svc_image.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_text.h"
@@ -148,35 +146,9 @@ class TestMuxerPageScan : public QObject
 
     txmuxer_tree* tree() { return page->impl()->output_tree(); }
     QTreeWidgetItem* programmes() { return tree()->impl()->programmes_root(); }
-    QByteArray stored()
-    {
-        return QByteArray::fromHex(
-            mux.sim.command({{"cmd", "muxer"}}).value("services").toString().toLatin1());
-    }
-    // The page's action of the type run on the device; 0 when it was done.
-    int run(int type)
-    {
-        QString error;
-        QWidget* focus = nullptr;
-        std::unique_ptr<DeviceAction> action(page->createAction(type, &error, &focus));
-        if (!action) {
-            qWarning().noquote() << error;
-            return -1;
-        }
-        const int code = mux.device()->runAction(action.get());
-        if (code != 0)
-            return code;
-        mux.device()->actionFinished(action.get(), true);
-        page->actionDone(action.get());
-        return 0;
-    }
-    QList<int> versions()
-    {
-        QList<int> out;
-        for (int i = 0; i < programmes()->childCount(); ++i)
-            out << dynamic_cast<const txmuxer_item_program*>(programmes()->child(i))->params().pmt_vn;
-        return out;
-    }
+    QByteArray stored() { return mux.stored(); }
+    int run(int type) { return mux.run(*page, type); }
+    QList<int> versions() { return MuxerTest::versions(tree()); }
     void scanAndDrop()
     {
         QVERIFY(MuxerTest::scanAllInputs(*page));
@@ -226,25 +198,9 @@ void TestMuxerPageScan::scanDropWritePoll()
         QCOMPARE(svc_list_from_gzip(member.constData(), size_t(member.size()), &read), 0);
         list.reset(read);
     }
-    svc_image* image = nullptr;
-    QCOMPARE(svc_list_to_image(list.get(), &image), 0);
-    QByteArray ts = TestSupport::imagePackets(image);
-    svc_image_free(image);
-    if (list->tot) {
-        // The device stamps its TOT with the time as it sends it.
-        uint8_t buffer[SVC_TOT_BUFFER_SIZE];
-        const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
-        int count = 0;
-        QCOMPARE(svc_tot_to_packets(list->tot, utc, buffer, &count), 0);
-        ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
-    }
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("tables.ts"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(TestSupport::withContinuity(ts));
-    out.close();
-    const auto fields = TestSupport::tsharkFields(file, &ok);
+    const QByteArray ts = TestSupport::listTables(list.get());
+    QVERIFY(!ts.isEmpty());
+    const auto fields = TestSupport::tsharkPackets(ts, &ok);
     QVERIFY(ok);
     QStringList tables = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.tid"));
     const QStringList crcs = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.crc.status"));

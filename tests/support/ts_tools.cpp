@@ -1,11 +1,14 @@
 #include "ts_tools.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
 #include "core/service/svc_image.h"
+#include "core/service/svc_model.h"
 
 namespace TestSupport {
 
@@ -31,6 +34,46 @@ QByteArray imagePackets(const svc_image* image)
                              qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
     }
     return ts;
+}
+
+QByteArray listTables(const svc_list* list)
+{
+    svc_image* image = nullptr;
+    if (svc_list_to_image(list, &image) != 0)
+        return {};
+    QByteArray ts = imagePackets(image);
+    svc_image_free(image);
+    if (list->tot) {
+        uint8_t buffer[SVC_TOT_BUFFER_SIZE];
+        const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
+        int count = 0;
+        if (svc_tot_to_packets(list->tot, utc, buffer, &count) != 0)
+            return {};
+        // The buffer starts with a header of its own.
+        ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
+    }
+    return ts;
+}
+
+QList<PdmlField> tsharkPackets(const QByteArray& packets, bool* ok)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.ts"));
+    QFile f(file);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly)) {
+        *ok = false;
+        return {};
+    }
+    f.write(withContinuity(packets));
+    // tshark recognises a transport stream from a few packets on: null packets after.
+    QByteArray null(188, char(0xFF));
+    null[0] = 0x47;
+    null[1] = 0x1F;
+    null[3] = 0x10;
+    for (int i = 0; i < 4; ++i)
+        f.write(null);
+    f.close();
+    return tsharkFields(file, ok);
 }
 
 QList<PdmlField> tsharkFields(const QString& file, bool* ok)

@@ -7,6 +7,7 @@
 #include <QString>
 
 struct svc_image;
+struct svc_list;
 
 namespace TestSupport {
 
@@ -30,6 +31,11 @@ QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid);
 
 // The packets of every block of an SI image, set after set.
 QByteArray imagePackets(const svc_image* image);
+// The SI tables a device sends for the list: its image's packets, then its TOT (when it has
+// one) stamped with a fixed time; empty when either cannot be built.
+QByteArray listTables(const svc_list* list);
+// tshark's fields of a packet run, its continuity counted, read from a temporary file.
+QList<PdmlField> tsharkPackets(const QByteArray& packets, bool* ok);
 
 // Runs a tool and returns its stdout; *ok false (stderr logged) on failure.
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok);
