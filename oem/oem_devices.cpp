@@ -4,10 +4,10 @@
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_oem.h"
 #include "oem/modulator_input_page.h"
+#include "oem/modulator_mod_page.h"
 #include "oem/modulator_s_menu.h"
 #include "oem/modulator_smod_menu.h"
 #include "oem/modulator_text_actions.h"
-#include "oem/pages/modulator_placeholder_pages.h"
 #include "oem/textmenu/modulator_s_threads.h"
 #include "oem/textmenu/modulator_smod_threads.h"
 #include "oem/oem_creators.h"
@@ -68,11 +68,6 @@ const ModulatorTextWalks& dvbSModWalks()
     return walks;
 }
 
-QList<DevicePage*> textBoardPages(Device* board, const char* modulationKey, QWidget* parent)
-{
-    return {new ModulatorOemUi::ModulatorSInputPage(board, parent),
-            new ModulatorOemUi::ModulatorModulationPlaceholderPage(modulationKey, board, parent)};
-}
 
 }  // namespace
 
@@ -89,7 +84,8 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbSBoardOEM::createFirmwareUpdater()
 
 QList<DevicePage*> ModulatorDvbSBoardOEM::createPages(QWidget* parent)
 {
-    return textBoardPages(this, "modulator-s-page", parent);
+    return {new ModulatorOemUi::ModulatorSInputPage(this, parent),
+            new ModulatorOemUi::ModulatorSPage(this, parent)};
 }
 
 int ModulatorDvbSBoardOEM::runAction(DeviceAction* action)
@@ -132,7 +128,8 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbSModBoardOEM::createFirmwareUpdater(
 
 QList<DevicePage*> ModulatorDvbSModBoardOEM::createPages(QWidget* parent)
 {
-    return textBoardPages(this, "modulator-s-mod-page", parent);
+    return {new ModulatorOemUi::ModulatorSInputPage(this, parent),
+            new ModulatorOemUi::ModulatorSModPage(this, parent)};
 }
 
 int ModulatorDvbSModBoardOEM::runAction(DeviceAction* action)

@@ -1894,6 +1894,34 @@ average/max.</translation>
         <source>Максимальный битрейт, бит/с</source>
         <translation>Maximum bitrate, bit/s</translation>
     </message>
+    <message>
+        <source>Выберите Constellation!</source>
+        <translation>Select Constellation!</translation>
+    </message>
+    <message>
+        <source>Выберите режим FEC!</source>
+        <translation>Select FEC mode!</translation>
+    </message>
+    <message>
+        <source>Выберите Framesize!</source>
+        <translation>Select Framesize!</translation>
+    </message>
+    <message>
+        <source>Выберите Roll-off-Factor!</source>
+        <translation>Select Roll-off-Factor!</translation>
+    </message>
+    <message>
+        <source>Выберите Bandwidth!</source>
+        <translation>Select Bandwidth!</translation>
+    </message>
+    <message>
+        <source>Выберите Guard Interval!</source>
+        <translation>Select Guard Interval!</translation>
+    </message>
+    <message>
+        <source>Выберите IFFT mode!</source>
+        <translation>Select IFFT mode!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -2094,6 +2122,13 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>ModulationParamsStr</name>
+    <message>
+        <source>Нет параметров</source>
+        <translation>No parametres</translation>
+    </message>
+</context>
+<context>
     <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
         <source>Калькулятор битрейтов</source>
@@ -2147,6 +2182,14 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     <message>
         <source>Другой</source>
         <translation>Other</translation>
+    </message>
+    <message>
+        <source>Тип модулятора</source>
+        <translation>Modulator Type</translation>
+    </message>
+    <message>
+        <source>Настройки ВЧ выхода</source>
+        <translation>HF Output Settings</translation>
     </message>
 </context>
 <context>
@@ -5275,6 +5318,51 @@ Enter a number from %2 to %3</translation>
     </message>
 </context>
 <context>
+    <name>tmuxer_programme_files</name>
+    <message>
+        <source>Списки программ (*.mpr);;Все файлы (*.*)</source>
+        <translation>Programme lists (*.mpr);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Ни одной программы не обнаружено.
+Сохранить пустой список?</source>
+        <translation>No programme found.
+Save an empty list?</translation>
+    </message>
+    <message>
+        <source>Список содержит только сканированные программы.
+Всё равно продолжить?</source>
+        <translation>The list contains only scanned programmes.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Список содержит сканированные программы.
+Сохранить их в файле наряду со сформированным потоком?</source>
+        <translation>The list contains scanned programmes.
+Save them in the file along with the formed stream?</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ как</source>
+        <translation>Save the programme list as</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Open the programme list</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком программ.</source>
+        <translation>File %1 is not a programme list.</translation>
+    </message>
+    <message>
+        <source>Файл %1 содержит только сканированные программы</source>
+        <translation>File %1 contains only scanned programmes</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст</source>
+        <translation>File %1 is empty</translation>
+    </message>
+</context>
+<context>
     <name>tmuxer_services_page</name>
     <message>
         <source>Список программ</source>
@@ -6909,6 +6997,17 @@ must not exceed %1 bytes</translation>
     <message>
         <source>Сетевой идентификатор потока (original_network_id)</source>
         <translation>Network identifier of the stream (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_remapping</name>
+    <message>
+        <source>Переназначено номеров программ %1</source>
+        <translation>Programme numbers remapped: %1</translation>
+    </message>
+    <message>
+        <source>Переназначено PID-ов %1</source>
+        <translation>PIDs remapped: %1</translation>
     </message>
 </context>
 <context>

@@ -62,6 +62,8 @@ public:
 
 // The LO frequency the modulator pages accept, kHz.
 inline constexpr ValueRange loFrequencyRange{0, 20000000, ValueRange::Closed};
+// The attenuation of the DVB-S/S2/T board and the tagged-protocol modulator, dB.
+inline constexpr ValueRange attenuationRange{0, 36, ValueRange::Closed};
 // The small board's attenuation, dB.
 inline constexpr ValueRange smallBoardAttenuationRange{-44, 3, ValueRange::Closed};
 

@@ -25,24 +25,12 @@ QByteArray runTool(const QString& program, const QStringList& args, bool* ok)
     return p.readAllStandardOutput();
 }
 
-QByteArray imagePackets(const svc_image* image)
-{
-    QByteArray ts;
-    for (const svc_packet_set* set : image->sets) {
-        for (uint32_t b = 0; set && b < set->count; ++b)
-            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
-                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
-    }
-    return ts;
-}
-
 QByteArray listTables(const svc_list* list)
 {
-    svc_image* image = nullptr;
-    if (svc_list_to_image(list, &image) != 0)
+    bool ok = false;
+    QByteArray ts = tablePackets(list, &ok);
+    if (!ok)
         return {};
-    QByteArray ts = imagePackets(image);
-    svc_image_free(image);
     if (list->tot) {
         uint8_t buffer[SVC_TOT_BUFFER_SIZE];
         const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
@@ -169,6 +157,25 @@ QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid)
         }
     }
     return out;
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+QByteArray tablePackets(const svc_list* list, bool* ok)
+{
+    svc_image* image = nullptr;
+    *ok = svc_list_to_image(list, &image) == 0 && image;
+    QByteArray ts;
+    for (int i = 0; *ok && i < SVC_SET_COUNT; ++i) {
+        const svc_packet_set* set = image->sets[i];
+        for (uint32_t b = 0; set && b < set->count; ++b)
+            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
+                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
+    }
+    svc_image_free(image);
+    return ts;
 }
 
 }  // namespace TestSupport

@@ -6,7 +6,6 @@
 #include <QPair>
 #include <QString>
 
-struct svc_image;
 struct svc_list;
 
 namespace TestSupport {
@@ -29,10 +28,11 @@ QByteArray withContinuity(const QByteArray& packets);
 // honoured, sections spanning packets joined), each once.
 QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid);
 
-// The packets of every block of an SI image, set after set.
-QByteArray imagePackets(const svc_image* image);
-// The SI tables a device sends for the list: its image's packets, then its TOT (when it has
-// one) stamped with a fixed time; empty when either cannot be built.
+// The packets of every table the list's image builds (PAT, PMT, SDT, CAT, the NITs), in the
+// image's order; empty with *ok false when no image is built.
+QByteArray tablePackets(const svc_list* list, bool* ok);
+// The SI tables a device sends for the list: those packets, then its TOT (when it has one)
+// stamped with a fixed time; empty when either cannot be built.
 QByteArray listTables(const svc_list* list);
 // tshark's fields of a packet run, its continuity counted, read from a temporary file.
 QList<PdmlField> tsharkPackets(const QByteArray& packets, bool* ok);
