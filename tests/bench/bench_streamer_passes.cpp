@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "bench/pair_timing.h"
+#include "bench/widget_bench_main.h"
 #include "core/tree_text.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
@@ -188,19 +189,7 @@ BENCHMARK(BM_remap_run_for_all)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    int code = 0;
-    {
-        QApplication application(qtArgc, qtArgv);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+    return BenchPairs::runInApplication(argc, argv, [] {}, [] {
         Streaming::ProtocolParamsFactory::instance().deleteCreators();
-    }
-    return code;
+    });
 }
