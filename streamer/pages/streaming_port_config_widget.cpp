@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QStyle>
 #include <QSignalBlocker>
 
 #include "core/exception.h"
@@ -82,6 +83,22 @@ void StreamingPortConfigWidget::relang()
     m_icmp->setText(tr("Отвечать на ICMP эхо-запрос (PING)"));
     for (int i = 0; i < m_link->count(); ++i)
         m_link->setItemText(i, IoParamStr::linkModeText(m_link->itemData(i).toInt()));
+    fitLinkState();
+}
+
+void StreamingPortConfigWidget::fitLinkState()
+{
+    if (!m_state)
+        return;
+    // The state reads like a link mode: room for the widest in the language shown.
+    const QFontMetrics metrics = m_state->fontMetrics();
+    int widest = metrics.horizontalAdvance(m_state->text());
+    for (int i = 0; i < m_link->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(m_link->itemText(i)));
+    const QMargins margins = m_state->textMargins();
+    const int frame = m_state->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_state);
+    // QLineEdit keeps two pixels of its own on each side of the text.
+    m_state->setMinimumWidth(widest + margins.left() + margins.right() + 2 * frame + 4);
 }
 
 void StreamingPortConfigWidget::setConfig(const Streaming::StreamingPortConfig& config)
@@ -105,6 +122,7 @@ void StreamingPortConfigWidget::setLinkState(const LinkState& state)
 {
     if (m_state)
         m_state->setText(state.stateText());
+    fitLinkState();
 }
 
 void StreamingPortConfigWidget::clearLinkState()

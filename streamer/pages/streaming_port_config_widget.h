@@ -47,6 +47,8 @@ signals:
     void needUpdateLinkState();
 
 private:
+    void fitLinkState();
+
     tlabel* m_labels[5] = {};
     tip_edit* m_ip;
     tip_edit* m_mask;

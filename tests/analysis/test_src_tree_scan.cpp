@@ -229,19 +229,13 @@ private slots:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
-        QTest::newRow("uk") << "uk";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         QString file;
         QVERIFY(scan(&file));
         {
@@ -282,7 +276,6 @@ private slots:
                              tree.header()->sectionSize(1),
                          qPrintable(line));
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

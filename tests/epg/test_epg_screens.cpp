@@ -67,18 +67,13 @@ private Q_SLOTS:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         {
             EpgUi::tepg_device_page page(nullptr);
             page.loadFromModel();
@@ -130,7 +125,6 @@ private Q_SLOTS:
             EpgUi::tepg_scan_settings_dialog scan(std::set<uint16_t>{2}, 1234);
             shoot(&scan, QStringLiteral("epg_scan_dialog_") + language);
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

@@ -114,18 +114,13 @@ class TestToolkitScreens : public QObject
 private Q_SLOTS:
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
 
         {
             txhex_edit_widget editor(sample_bytes());
@@ -160,7 +155,6 @@ private Q_SLOTS:
             shoot(&form, QStringLiteral("hex_dec_inputs_switched_") + language);
             QCOMPARE(form.pid->text(), QStringLiteral("8190"));
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

@@ -43,18 +43,13 @@ private Q_SLOTS:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         QVERIFY(mux.play());
         {
             tmuxer_services_page page(mux.device());
@@ -83,7 +78,6 @@ private Q_SLOTS:
                 cut += clippedTexts(w);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

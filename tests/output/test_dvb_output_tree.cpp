@@ -297,19 +297,14 @@ private Q_SLOTS:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     // What a user sees after dropping the two programmes of a scanned stream into an output stream.
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != "ru") {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         {
             Fixture f;
             f.tree.resize(720, 560);
@@ -377,7 +372,6 @@ private Q_SLOTS:
             QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join('\n')));
             QVERIFY(f.tree.horizontalScrollBar()->maximum() > 0);
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void underXvfb()

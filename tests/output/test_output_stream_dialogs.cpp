@@ -378,18 +378,13 @@ private slots:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << u("ru");
-        QTest::newRow("en") << u("en");
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != u("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         {
             OutputStreamIpPropDialog d(false);
             load(d);
@@ -412,7 +407,6 @@ private slots:
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
             QVERIFY(d.grab().save(shot_dir() + QStringLiteral("/streamer_output_%1.png").arg(language)));
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

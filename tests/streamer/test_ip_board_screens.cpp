@@ -87,18 +87,13 @@ private Q_SLOTS:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         {
             ManualDeviceClock clock;
             ScopedDeviceClock use(&clock);
@@ -131,7 +126,6 @@ private Q_SLOTS:
             page.show();
             shoot(&page, QStringLiteral("streamer_data_port_") + language);
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

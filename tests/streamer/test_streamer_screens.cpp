@@ -94,18 +94,13 @@ private Q_SLOTS:
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         {
             StreamingUi::Streamer10ServicesPage page(m_device);
             page.relang();
@@ -146,7 +141,6 @@ private Q_SLOTS:
             page.show();
             shoot(&page, QStringLiteral("streamer_common_") + language);
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

@@ -22,6 +22,8 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
 
 namespace TestSupport {
 
@@ -186,6 +188,34 @@ inline QStringList clippedTexts(QWidget* root)
     }
     return out;
 }
+
+// The interface languages as rows of a "language" column.
+inline void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"ru", "en", "uk"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// A language's catalogue installed for the scope; Russian is the sources' own and needs none.
+class ScreenLanguage
+{
+public:
+    explicit ScreenLanguage(const QString& language)
+    {
+        if (language == QLatin1String("ru"))
+            return;
+        m_installed = m_translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)) &&
+                      QCoreApplication::installTranslator(&m_translator);
+    }
+    ScreenLanguage(const ScreenLanguage&) = delete;
+    ScreenLanguage& operator=(const ScreenLanguage&) = delete;
+    bool installed() const { return m_installed; }
+
+private:
+    QTranslator m_translator;
+    bool m_installed = true;
+};
 
 // This test executable run again inside xvfb-run on the xcb platform, with the test function
 // "shots" only, for the real window system's rendering:

@@ -585,18 +585,13 @@ for _ in range(60):
 
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         struct
         {
             int tag;
@@ -620,7 +615,6 @@ for _ in range(60):
                                      .arg(language);
             QVERIFY(e->grab().save(shot_dir() + name));
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()

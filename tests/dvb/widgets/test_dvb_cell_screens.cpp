@@ -130,18 +130,13 @@ class TestDvbCellScreens : public QObject
 private Q_SLOTS:
     void shots_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ru") << "ru";
-        QTest::newRow("en") << "en";
+        TestSupport::addLanguageRows();
     }
     void shots()
     {
         QFETCH(QString, language);
-        QTranslator translator;
-        if (language != QLatin1String("ru")) {
-            QVERIFY(translator.load(QStringLiteral(":/tr/hek_%1.qm").arg(language)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
         for (int base : {16, 10}) {
             Formats formats(base);
             ProgrammeTree t(language == QLatin1String("en"));
@@ -165,8 +160,9 @@ private Q_SLOTS:
             t.tree.show();
             QMenu* menu = t.tree.append_expand_actions(nullptr, t.rows.first());
             QVERIFY(menu);
-            const QString expected = language == QLatin1String("en") ? QStringLiteral("Expand all")
-                                                                      : QStringLiteral("Раскрыть всё");
+            const QString expected = language == QLatin1String("en")   ? QStringLiteral("Expand all")
+                                     : language == QLatin1String("uk") ? QStringLiteral("Розгорнути все")
+                                                                       : QStringLiteral("Раскрыть всё");
             QCOMPARE(t.tree.expand_action()->text(), expected);
             menu->popup(t.tree.mapToGlobal(QPoint(60, 60)));
             save(menu, QStringLiteral("dvb_cells_menu_") + language);
@@ -175,7 +171,6 @@ private Q_SLOTS:
             menu->close();
             delete menu;
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void under_xvfb()
