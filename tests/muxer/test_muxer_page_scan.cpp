@@ -17,6 +17,8 @@
 #include "support/svc_fixtures.h"
 #include "support/ts_tools.h"
 
+#include "analysis/source/txdvb_src_items.h"
+#include "analysis/source/txdvb_tree.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_text.h"
@@ -169,6 +171,7 @@ private Q_SLOTS:
 
     void scanDropWritePoll();
     void refusedWrite();
+    void silentInputEmptied();
     void measurement();
 };
 
@@ -276,6 +279,27 @@ void TestMuxerPageScan::refusedWrite()
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(mux.sim.command({{"cmd", "muxer"}}).value("writes").toInt(), 0);
     QCOMPARE(versions(), before);
+}
+
+void TestMuxerPageScan::silentInputEmptied()
+{
+    // Input 2 played and scanned, then silent: a second scan empties it in the tree as in the
+    // device's store, and leaves input 0 as it was.
+    QVERIFY(MuxerTest::scanAllInputs(*page));
+    txdvb_tree* source = page->impl()->source_tree();
+    QVERIFY(source->input_item(MuxerTest::kOneInput)->programs_item()->childCount() > 0);
+    const int twoCount = source->input_item(MuxerTest::kTwoInput)->programs_item()->childCount();
+    QVERIFY(mux.sim.commandOk(
+        {{"cmd", "inputs"}, {"files", QJsonArray{QJsonObject{{"file", mux.two},
+                                                             {"rate", mux.packets[MuxerTest::kTwoInput] *
+                                                                          MuxerTest::kPacketBits}}}}}));
+    QVERIFY(MuxerTest::scanAllInputs(*page));
+    QCOMPARE(source->input_item(MuxerTest::kOneInput)->programs_item()->childCount(), 0);
+    QCOMPARE(source->input_item(MuxerTest::kTwoInput)->programs_item()->childCount(), twoCount);
+    svc_list* stored = mux.device()->loadScanList(MuxerTest::kOneInput);
+    if (stored)
+        svc_list_free(stored);
+    QVERIFY(!stored);
 }
 
 void TestMuxerPageScan::measurement()
