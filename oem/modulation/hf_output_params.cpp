@@ -146,6 +146,101 @@ void HfOutputParams::setOutputEnabled(bool on)
     static_cast<BoolOn*>(param(OutputEnabled))->setValue(on);
 }
 
+namespace {
+
+constexpr Slot kSlots2[] = {{HfOutputParams2::Freq, "freq"},
+                            {HfOutputParams2::Att, "att"},
+                            {HfOutputParams2::InvSpectrum, "inv_spectr"},
+                            {HfOutputParams2::CarrierOnly, "carr_only"},
+                            {HfOutputParams2::OutputEnabled, "out_en"}};
+
+IoParam* newDefault2(int id)
+{
+    switch (id) {
+    case HfOutputParams2::Freq: return new OutFrequency;
+    case HfOutputParams2::Att: return new IntParam;
+    case HfOutputParams2::OutputEnabled: return new BoolOn;
+    default: return new BoolOff;
+    }
+}
+
+}  // namespace
+
+HfOutputParams2::HfOutputParams2(uint outputFrequency)
+{
+    for (const Slot& s : kSlots2)
+        addParam(s.id, s.key, newDefault2(s.id));
+    setFrequency(outputFrequency);
+}
+
+HfOutputParams2::HfOutputParams2(const HfOutputParams2& other) : IoParams(other)
+{
+    copyFrom(other);
+}
+
+HfOutputParams2::HfOutputParams2(const IoParams& other) { copyFrom(other); }
+
+void HfOutputParams2::copyFrom(const IoParams& other)
+{
+    for (const Slot& s : kSlots2) {
+        const QByteArray key = other.paramKey(s.id);
+        addParam(s.id, key.isEmpty() ? s.key : key.constData(), newDefault2(s.id));
+    }
+    if (const auto* p = as<OutFrequency>(other, Freq))
+        static_cast<OutFrequency*>(param(Freq))->setValue(p->value());
+    if (const auto* p = as<IntParam>(other, Att))
+        setAttenuation(p->value());
+    if (const auto* p = as<BoolOff>(other, InvSpectrum))
+        setSpectrumInverted(p->value());
+    if (const auto* p = as<BoolOff>(other, CarrierOnly))
+        setCarrierOnly(p->value());
+    if (const auto* p = as<BoolOn>(other, OutputEnabled))
+        setOutputEnabled(p->value());
+}
+
+HfOutputParams2& HfOutputParams2::operator=(const HfOutputParams2& other)
+{
+    if (&other == this)
+        return *this;
+    setFrequency(other.frequency());
+    setAttenuation(other.attenuation());
+    setSpectrumInverted(other.spectrumInverted());
+    setCarrierOnly(other.carrierOnly());
+    setOutputEnabled(other.outputEnabled());
+    return *this;
+}
+
+uint HfOutputParams2::frequency() const { return as<OutFrequency>(*this, Freq)->value(); }
+int HfOutputParams2::attenuation() const { return as<IntParam>(*this, Att)->value(); }
+bool HfOutputParams2::spectrumInverted() const
+{
+    return as<BoolOff>(*this, InvSpectrum)->value();
+}
+bool HfOutputParams2::carrierOnly() const { return as<BoolOff>(*this, CarrierOnly)->value(); }
+bool HfOutputParams2::outputEnabled() const
+{
+    return as<BoolOn>(*this, OutputEnabled)->value();
+}
+
+void HfOutputParams2::setFrequency(uint kHz)
+{
+    static_cast<OutFrequency*>(param(Freq))
+        ->setValue(OutFrequency::inRange(kHz) ? kHz : OutFrequency::defaultValue());
+}
+void HfOutputParams2::setAttenuation(int dB) { static_cast<IntParam*>(param(Att))->setValue(dB); }
+void HfOutputParams2::setSpectrumInverted(bool on)
+{
+    static_cast<BoolOff*>(param(InvSpectrum))->setValue(on);
+}
+void HfOutputParams2::setCarrierOnly(bool on)
+{
+    static_cast<BoolOff*>(param(CarrierOnly))->setValue(on);
+}
+void HfOutputParams2::setOutputEnabled(bool on)
+{
+    static_cast<BoolOn*>(param(OutputEnabled))->setValue(on);
+}
+
 QString InputMode::menuText(int mode, const TextMenuStringSource& source)
 {
     switch (mode) {

@@ -47,6 +47,43 @@ private:
     void copyFrom(const IoParams& other);
 };
 
+// The HF output of the tagged-protocol modulator board.
+class HfOutputParams2 : public IoParams
+{
+public:
+    enum Id { Freq = 1070, Att = 1071, InvSpectrum = 1072, CarrierOnly = 1073,
+              OutputEnabled = 1074 };
+    static constexpr char kTypeId[] = "hf_out_params2";
+
+    // An output frequency outside its range gives the default.
+    explicit HfOutputParams2(uint outputFrequency = OutFrequency::defaultValue());
+    HfOutputParams2(const HfOutputParams2& other);
+    // The five values and each key as the other set has them.
+    explicit HfOutputParams2(const IoParams& other);
+    // The five values, the frequency under the range rule.
+    HfOutputParams2& operator=(const HfOutputParams2& other);
+
+    const char* typeId() const override { return kTypeId; }
+
+    uint frequency() const;
+    int attenuation() const;
+    bool spectrumInverted() const;
+    bool carrierOnly() const;
+    bool outputEnabled() const;
+    // Out of range: the default.
+    void setFrequency(uint kHz);
+    void setAttenuation(int dB);
+    void setSpectrumInverted(bool on);
+    void setCarrierOnly(bool on);
+    void setOutputEnabled(bool on);
+
+private:
+    void copyFrom(const IoParams& other);
+};
+
+// The HF attenuation the tagged-protocol board's page offers, dB.
+inline constexpr ValueRange hfAttenuationRange{0, 36, ValueRange::Closed};
+
 // The board's input selection: 0 none or unknown, 1 disabled, 2 external clock, 3 tuner.
 class InputMode : public IoParamT<int, 0>
 {
