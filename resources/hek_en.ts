@@ -1894,6 +1894,10 @@ average/max.</translation>
         <source>Максимальный битрейт, бит/с</source>
         <translation>Maximum bitrate, bit/s</translation>
     </message>
+    <message>
+        <source>Модуляция %1 не поддерживается!</source>
+        <translation>Modulation '%1' is not supported!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -2813,6 +2817,10 @@ Widen the programme number range</translation>
     <message>
         <source>Подключение...</source>
         <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Changing settings</translation>
     </message>
 </context>
 <context>

@@ -1894,6 +1894,10 @@
         <source>Максимальный битрейт, бит/с</source>
         <translation>Максимальний бітрейт, біт/с</translation>
     </message>
+    <message>
+        <source>Модуляция %1 не поддерживается!</source>
+        <translation>Модуляція %1 не підтримується!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -2813,6 +2817,10 @@
     <message>
         <source>Подключение...</source>
         <translation>Підключення...</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Зміна налаштувань</translation>
     </message>
 </context>
 <context>
