@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "device/params/io_params.h"
 #include "oem/modulation/menu_labels.h"
 #include "oem/modulation/value_range.h"
@@ -11,8 +13,48 @@ namespace ModulatorOem {
 using OutFrequency = IoParamR<uint, 65000, 33010000, 2000000>;
 using LoFrequency = IoParamR<uint, 0, 20000000, 0>;
 
+// What both boards' HF output sets hold besides the LO, under ids of their own: output
+// frequency, attenuation, spectrum inversion, carrier only and the output switch.
+class HfOutputBase : public IoParams
+{
+public:
+    uint frequency() const;
+    int attenuation() const;
+    bool spectrumInverted() const;
+    bool carrierOnly() const;
+    bool outputEnabled() const;
+    void setAttenuation(int dB);
+    void setSpectrumInverted(bool on);
+    void setCarrierOnly(bool on);
+    void setOutputEnabled(bool on);
+
+protected:
+    struct Ids
+    {
+        int freq, att, inv, carrier, enabled;
+    };
+    struct Slot
+    {
+        int id;
+        const char* key;
+    };
+
+    explicit HfOutputBase(const Ids& ids) : m_ids(ids) {}
+    HfOutputBase(const HfOutputBase& other) : IoParams(other), m_ids(other.m_ids) {}
+
+    // The parameters of `table` in their order, each under the other set's key when it has one.
+    void addSlots(std::initializer_list<Slot> table, const IoParams* keysFrom = nullptr);
+    void setFrequencyValue(uint kHz);
+    // The five values the other set holds under the same ids; with `clamp` an output frequency
+    // out of range gives the default.
+    void copyValues(const IoParams& other, bool clamp);
+
+private:
+    Ids m_ids;
+};
+
 // The HF output of a text-menu modulator board.
-class HfOutputParams : public IoParams
+class HfOutputParams : public HfOutputBase
 {
 public:
     enum Id { Freq = 1040, LoFreq = 1041, Att = 1042, InvSpectrum = 1043, CarrierOnly = 1044,
@@ -30,25 +72,17 @@ public:
     // The values of a set holding the six ids, under the range rules; itself: nothing.
     void assign(const IoParams& other);
 
-    uint frequency() const;
     uint loFrequency() const;
-    int attenuation() const;
-    bool spectrumInverted() const;
-    bool carrierOnly() const;
-    bool outputEnabled() const;
-    void setFrequency(uint kHz);
+    void setFrequency(uint kHz) { setFrequencyValue(kHz); }
     void setLoFrequency(uint kHz);
-    void setAttenuation(int dB);
-    void setSpectrumInverted(bool on);
-    void setCarrierOnly(bool on);
-    void setOutputEnabled(bool on);
 
 private:
+    void addOwn(const IoParams* keysFrom = nullptr);
     void copyFrom(const IoParams& other);
 };
 
 // The HF output of the tagged-protocol modulator board.
-class HfOutputParams2 : public IoParams
+class HfOutputParams2 : public HfOutputBase
 {
 public:
     enum Id { Freq = 1070, Att = 1071, InvSpectrum = 1072, CarrierOnly = 1073,
@@ -65,20 +99,11 @@ public:
 
     const char* typeId() const override { return kTypeId; }
 
-    uint frequency() const;
-    int attenuation() const;
-    bool spectrumInverted() const;
-    bool carrierOnly() const;
-    bool outputEnabled() const;
     // Out of range: the default.
     void setFrequency(uint kHz);
-    void setAttenuation(int dB);
-    void setSpectrumInverted(bool on);
-    void setCarrierOnly(bool on);
-    void setOutputEnabled(bool on);
 
 private:
-    void copyFrom(const IoParams& other);
+    void addOwn(const IoParams* keysFrom = nullptr);
 };
 
 // The HF attenuation the tagged-protocol board's page offers, dB.
