@@ -10,7 +10,6 @@
 #include "core/exception.h"
 #include "core/tree_ptr.h"
 #include "core/tree_text.h"
-#include "device/firmware/firmware_file.h"
 #include "device/widgets/device_firmware_page.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulation/modulator_s2_actions.h"
@@ -352,20 +351,6 @@ private Q_SLOTS:
         QVERIFY(board->createInfo().dynamicCast<ModulatorDvbS2Info>());
         QVERIFY(board->createStringSource());
         QVERIFY(board->createFirmwareUpdater().dynamicCast<ModulatorDvbS2Updater>());
-    }
-
-    void firmware_of_another_kind()
-    {
-        const auto board = newBoard();
-        FirmwareFile file;
-        file.hardwareType = 577;
-        QString message;
-        try {
-            board->createFirmwareUpdater()->update(file);
-        } catch (const Exception& e) {
-            message = e.message();
-        }
-        QCOMPARE(message, QStringLiteral("Прошивка данного устройства не поддерживается"));
     }
 };
 

@@ -40,20 +40,6 @@ constexpr quint32 kBoardSerial = 5555;
 constexpr quint32 kLocalSerial = 6001;
 constexpr int kPort = 2;
 
-// Holds worker sleeps until released, so a test can cancel a run while it is under way.
-class HeldClock : public ManualDeviceClock
-{
-public:
-    void sleepMs(int ms) override
-    {
-        if (QThread::currentThread() != qApp->thread())
-            while (!released.load())
-                QThread::msleep(1);
-        ManualDeviceClock::sleepMs(ms);
-    }
-    std::atomic<bool> released{true};
-};
-
 ModulationParamsPtr dvbT(const char* guard, const char* ifft)
 {
     ModulationParamsPtr s = ModulationParams::create(1);
@@ -82,7 +68,7 @@ class TestModulatorS2Sim : public QObject
     QString ptyWhy;
     std::unique_ptr<DeviceManager> manager;
     ModulatorDvbS2* board = nullptr;
-    HeldClock clock;
+    OemTest::HeldClock clock;
     std::unique_ptr<ScopedDeviceClock> clockScope;
 
     static bool behindMaster()
