@@ -4,10 +4,8 @@
 // leave in the settings, and a refused firmware file.
 
 #include <QJsonArray>
-#include <QThread>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 #include "core/error_codes.h"
