@@ -5283,6 +5283,51 @@ Enter a number from %2 to %3</translation>
     </message>
 </context>
 <context>
+    <name>tmuxer_programme_files</name>
+    <message>
+        <source>Списки программ (*.mpr);;Все файлы (*.*)</source>
+        <translation>Programme lists (*.mpr);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Ни одной программы не обнаружено.
+Сохранить пустой список?</source>
+        <translation>No programme found.
+Save an empty list?</translation>
+    </message>
+    <message>
+        <source>Список содержит только сканированные программы.
+Всё равно продолжить?</source>
+        <translation>The list contains only scanned programmes.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Список содержит сканированные программы.
+Сохранить их в файле наряду со сформированным потоком?</source>
+        <translation>The list contains scanned programmes.
+Save them in the file along with the formed stream?</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ как</source>
+        <translation>Save the programme list as</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Open the programme list</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком программ.</source>
+        <translation>File %1 is not a programme list.</translation>
+    </message>
+    <message>
+        <source>Файл %1 содержит только сканированные программы</source>
+        <translation>File %1 contains only scanned programmes</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст</source>
+        <translation>File %1 is empty</translation>
+    </message>
+</context>
+<context>
     <name>tmuxer_services_page</name>
     <message>
         <source>Список программ</source>
@@ -6917,6 +6962,17 @@ must not exceed %1 bytes</translation>
     <message>
         <source>Сетевой идентификатор потока (original_network_id)</source>
         <translation>Network identifier of the stream (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_remapping</name>
+    <message>
+        <source>Переназначено номеров программ %1</source>
+        <translation>Programme numbers remapped: %1</translation>
+    </message>
+    <message>
+        <source>Переназначено PID-ов %1</source>
+        <translation>PIDs remapped: %1</translation>
     </message>
 </context>
 <context>

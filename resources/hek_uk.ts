@@ -5284,6 +5284,51 @@
     </message>
 </context>
 <context>
+    <name>tmuxer_programme_files</name>
+    <message>
+        <source>Списки программ (*.mpr);;Все файлы (*.*)</source>
+        <translation>Списки програм (*.mpr);;Усі файли (*.*)</translation>
+    </message>
+    <message>
+        <source>Ни одной программы не обнаружено.
+Сохранить пустой список?</source>
+        <translation>Жодної програми не знайдено.
+Зберегти порожній список?</translation>
+    </message>
+    <message>
+        <source>Список содержит только сканированные программы.
+Всё равно продолжить?</source>
+        <translation>Список містить лише скановані програми.
+Все одно продовжити?</translation>
+    </message>
+    <message>
+        <source>Список содержит сканированные программы.
+Сохранить их в файле наряду со сформированным потоком?</source>
+        <translation>Список містить скановані програми.
+Зберегти їх у файлі разом зі сформованим потоком?</translation>
+    </message>
+    <message>
+        <source>Сохранить список программ как</source>
+        <translation>Зберегти список програм як</translation>
+    </message>
+    <message>
+        <source>Открыть список программ</source>
+        <translation>Відкрити список програм</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является списком программ.</source>
+        <translation>Файл %1 не є списком програм.</translation>
+    </message>
+    <message>
+        <source>Файл %1 содержит только сканированные программы</source>
+        <translation>Файл %1 містить лише скановані програми</translation>
+    </message>
+    <message>
+        <source>Файл %1 пуст</source>
+        <translation>Файл %1 порожній</translation>
+    </message>
+</context>
+<context>
     <name>tmuxer_services_page</name>
     <message>
         <source>Список программ</source>
@@ -6918,6 +6963,17 @@
     <message>
         <source>Сетевой идентификатор потока (original_network_id)</source>
         <translation>Мережевий ідентифікатор потоку (original_network_id)</translation>
+    </message>
+</context>
+<context>
+    <name>txmuxer_remapping</name>
+    <message>
+        <source>Переназначено номеров программ %1</source>
+        <translation>Перепризначено номерів програм: %1</translation>
+    </message>
+    <message>
+        <source>Переназначено PID-ов %1</source>
+        <translation>Перепризначено PID-ів: %1</translation>
     </message>
 </context>
 <context>

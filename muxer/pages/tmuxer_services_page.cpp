@@ -26,8 +26,11 @@
 #include "gui_base/twidget.h"
 #include "muxer/device/tmuxer_lists.h"
 #include "muxer/device/tmuxer_services_action.h"
+#include "muxer/files/tmuxer_programme_files.h"
+#include "muxer/tree/tepg_muxer_interface.h"
 #include "muxer/tree/txmuxer_tree.h"
 #include "output/bitrate/update_item_texts.h"
+#include "output/dialogs/txmuxer_remapping_dlg.h"
 #include "output/epg/epg_scan_entry.h"
 #include "output/remapping_settings.h"
 
@@ -47,9 +50,6 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     m_sort = m_tool_bar->addAction(QIcon(), QString());
     m_open = m_tool_bar->addAction(icons.icon(QStringLiteral("open_file")), QString());
     m_save = m_tool_bar->addAction(icons.icon(QStringLiteral("save_file")), QString());
-    // Programme-list files come with their own work.
-    m_open->setEnabled(false);
-    m_save->setEnabled(false);
     top->addWidget(m_tool_bar);
     layout->addLayout(top);
 
@@ -83,8 +83,6 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     m_bitrate_button = new tpushbutton(false, page);
     m_bitrate_button->set_action(m_bitrate);
     m_remap = new taction(this);
-    // Remapping comes with its own work.
-    m_remap->setEnabled(false);
     m_remap_button = new tpushbutton(false, page);
     m_remap_button->set_action(m_remap);
     // The remapping button has the longest text: it takes a row of its own so the page keeps to
@@ -97,6 +95,8 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
 
     connect(m_scan_epg, &QAction::triggered, this, &tmuxer_services_page_impl::on_epg_scan_all_output);
     connect(m_sort, &QAction::triggered, this, &tmuxer_services_page_impl::on_sort_out_services);
+    connect(m_open, &QAction::triggered, this, &tmuxer_services_page_impl::on_import_out_services);
+    connect(m_save, &QAction::triggered, this, &tmuxer_services_page_impl::on_export_out_services);
     connect(m_tree, &txmuxer_tree::tree_changed, page, qOverload<>(&DevicePage::setChanged));
     connect(m_tree, &txmuxer_tree::sgn_scan_epg_services, this,
             &tmuxer_services_page_impl::on_epg_scan_services);
@@ -105,6 +105,7 @@ tmuxer_services_page_impl::tmuxer_services_page_impl(tmuxer_services_page* page)
     connect(m_source, &txdvb_tree::sgn_scan_epg_services, this,
             &tmuxer_services_page_impl::on_epg_scan_services);
     connect(m_bitrate, &QAction::triggered, this, &tmuxer_services_page_impl::on_boudrate_run);
+    connect(m_remap, &QAction::triggered, this, &tmuxer_services_page_impl::on_pid_remapping);
     connect(AppWindow::notifier(), &AppWindowNotifier::numberFormatsChanged, this,
             [this] { full_refresh(); });
 }
@@ -214,9 +215,77 @@ void tmuxer_services_page_impl::on_epg_scan_all_output()
     on_epg_scan_services(queries);
 }
 
+void tmuxer_services_page_impl::on_pid_remapping()
+{
+    s_remapping_params options;
+    if (!txmuxer_remapping_dlg::exec_stored(m_page, &options))
+        return;
+    m_tree->clearSelection();
+    QStringList lines;
+    QString error;
+    if (!m_tree->remap(options, &lines, &error)) {
+        MsgBox::error(m_page, error);
+        m_tree->setFocus();
+        return;
+    }
+    if (lines.isEmpty())
+        return;
+    QString text;
+    for (const QString& line : std::as_const(lines))
+        text += line + QLatin1Char('\n');
+    MsgBox::message(m_page, text);
+    m_tree->setFocus();
+}
+
 void tmuxer_services_page_impl::on_sort_out_services()
 {
     m_tree->sort_programmes(false);
+}
+
+void tmuxer_services_page_impl::on_export_out_services()
+{
+    svc_list* out = m_tree->services_list(false);
+    std::vector<svc_list*> scans = m_source->all_input_services();
+    // An input that holds nothing was not scanned: it gets no node in the file.
+    for (svc_list*& list : scans) {
+        if (list && !list->services && !list->pidpairs && !list->expids) {
+            svc_list_free(list);
+            list = nullptr;
+        }
+    }
+    exportProgrammeLists(out, scans, m_page);
+    for (svc_list* list : scans)
+        svc_list_free(list);
+    svc_list_free(out);
+}
+
+void tmuxer_services_page_impl::on_import_out_services()
+{
+    tmuxer_import_result result;
+    if (!importProgrammeLists(result, m_page->isChanged(), m_page))
+        return;
+    if (!result.scans.isEmpty()) {
+        Device* device = m_page->device();
+        // An input the file has no scan of ends up empty.
+        svc_list* empty = svc_list_new(0, 0, nullptr);
+        for (int i = 0; i < m_source->input_count(); ++i) {
+            m_source->clear_input(i);
+            if (svc_list* list = result.scans.value(i, nullptr)) {
+                svc_list_set_input(list, i);
+                tmuxer_lists::storeScanList(device, i, list);
+                m_source->set_input_services(i, list);
+            } else {
+                tmuxer_lists::removeScanList(device, i);
+                m_source->set_input_services(i, empty);
+            }
+        }
+        svc_list_free(empty);
+        m_source->refresh();
+    }
+    if (result.output) {
+        m_tree->set_services(result.output);
+        m_page->setChanged(true);
+    }
 }
 
 void tmuxer_services_page_impl::on_boudrate_run()
@@ -278,6 +347,11 @@ tmuxer_services_page::~tmuxer_services_page() = default;
 QString tmuxer_services_page::title() const
 {
     return tr("Список программ");
+}
+
+Epg::tepg_program_numbers_interface* tmuxer_services_page::create_epg_interface()
+{
+    return new tepg_muxer_interface(m_impl->output_tree()->impl());
 }
 
 void tmuxer_services_page::relang()

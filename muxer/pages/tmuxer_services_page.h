@@ -9,6 +9,7 @@
 #include "dvb/epg/tepg_scan_service_queries.h"
 #include "dvb/widgets/bitrate/baud_units.h"
 #include "device/widgets/device_page.h"
+#include "epg/model/tepg_program_numbers_interface.h"
 
 class QAction;
 class QMenu;
@@ -59,7 +60,10 @@ public slots:
     void on_epg_scan_all_output();
     void on_epg_scan_input(int index);
     void on_epg_scan_services(Epg::tepg_scan_service_queries queries);
+    void on_pid_remapping();
     void on_sort_out_services();
+    void on_export_out_services();
+    void on_import_out_services();
     void on_boudrate_run();
     void on_update_boudrates(Baudrates::BaudUnitsMap units);
 
@@ -89,7 +93,7 @@ private:
 
 // "Список программ" of the multiplexer: the inputs' scans on the left, the output the user
 // builds from them on the right; it reads the output list from the device and writes it.
-class tmuxer_services_page : public DevicePage
+class tmuxer_services_page : public DevicePage, public Epg::tepg_program_numbers_provider
 {
     Q_OBJECT
 public:
@@ -102,6 +106,9 @@ public:
     void loadFromModel() override;
     DeviceAction* createAction(int type, QString* error, QWidget** focus) override;
     void actionDone(DeviceAction* action) override;
+
+    // A new interface over the output tree, owned by the caller.
+    Epg::tepg_program_numbers_interface* create_epg_interface() override;
 
     tmuxer_services_page_impl* impl() const { return m_impl; }
 

@@ -84,6 +84,11 @@ void txmuxer_tree::sort_programmes(bool descending)
     m_impl->sort_programmes(descending);
 }
 
+bool txmuxer_tree::remap(const s_remapping_params& options, QStringList* lines, QString* error)
+{
+    return m_impl->remap(options, lines, error);
+}
+
 void txmuxer_tree::increment_versions()
 {
     m_impl->increment_versions();

@@ -9,6 +9,7 @@
 #include "gui_base/ttreewidget.h"
 
 class txmuxer_tree_impl;
+struct s_remapping_params;
 struct svc_list;
 
 // The multiplexer's output tree; its engine (txmuxer_tree_impl) builds and drives it.
@@ -31,6 +32,8 @@ public:
     svc_list* services_list(bool next_versions) const;
     bool epg_scan_queries(Epg::tepg_scan_service_queries& queries, QString* error) const;
     void sort_programmes(bool descending);
+    // Programme numbers and PIDs reassigned: the report lines, or false with the text.
+    bool remap(const s_remapping_params& options, QStringList* lines, QString* error);
     void increment_versions();
     // Measurement units of every row (the map is emptied first), the EPG PIDs to measure, and
     // all rates cleared.

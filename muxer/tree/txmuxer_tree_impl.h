@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 #include "dvb/widgets/bitrate/baud_units.h"
 #include "gui_base/ttreewidget.h"
@@ -24,6 +25,7 @@ class txmuxer_item_root_expairs;
 class txmuxer_item_root_programms;
 class txmuxer_item_root_tables;
 class txmuxer_tree;
+struct s_remapping_params;
 struct svc_list;
 
 namespace Epg {
@@ -166,6 +168,20 @@ public:
 
     // Resets an item's rates and those above that add it up.
     void reset_rates(txdvb_item* item);
+
+    // False stops a walk; the visitor gives the text and the rows at fault.
+    using item_visitor =
+        std::function<bool(QTreeWidgetItem* item, QString* error, ttreewidget::item_range* range)>;
+    // Every programme's PMT and PCR lines, its SDT and PMT descriptors, each stream and its
+    // descriptors; then the CAT's, the two NITs' and their transport streams' descriptors; the
+    // unmapped pairs when asked. The range is cleared first.
+    bool visit_descriptors(const item_visitor& visitor, QString* error,
+                           ttreewidget::item_range* range, bool with_expairs) const;
+    bool visit_desc_children(QTreeWidgetItem* item, const item_visitor& visitor, QString* error,
+                             ttreewidget::item_range* range) const;
+    // Programme numbers and output PIDs reassigned by the options, with the report lines; on
+    // failure the text, the rows at fault selected and the tree as it was.
+    bool remap(const s_remapping_params& options, QStringList* lines, QString* error);
 
 public slots:
     void on_item_check_changed(QTreeWidgetItem* item, int column);

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QVBoxLayout>
 
 #include "dvb/widgets/attrs/dvb_number_edits.h"
@@ -12,6 +14,7 @@
 #include "gui_base/ticon_store.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
+#include "output/remapping_settings.h"
 
 namespace {
 
@@ -194,4 +197,23 @@ void txmuxer_remapping_dlg::accept()
     }
     m_options = o;
     txdialog::accept();
+}
+
+bool txmuxer_remapping_dlg::exec_stored(QWidget* parent, s_remapping_params* options)
+{
+    s_remapping_params stored;
+    {
+        QMutexLocker lock(remapping_params_lock());
+        stored = *remapping_params_bound();
+    }
+    txmuxer_remapping_dlg dialog(stored, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    {
+        QMutexLocker lock(remapping_params_lock());
+        *remapping_params_bound() = dialog.options();
+    }
+    if (options)
+        *options = dialog.options();
+    return true;
 }

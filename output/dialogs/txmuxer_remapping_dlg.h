@@ -22,6 +22,10 @@ public:
     // Meaningful after acceptance.
     const s_remapping_params& options() const { return m_options; }
 
+    // Edits the options in use (remapping_params_bound); true when accepted, and then they
+    // are stored back and copied to *options. They stay stored whatever the remapping does.
+    static bool exec_stored(QWidget* parent, s_remapping_params* options);
+
     QList<ex_button> ex_buttons_left() override;
     QLayout* main_layout() override;
 

@@ -36,11 +36,16 @@ QString servicesFileFilter()
                                        "Списки программ (*.spr);;Все файлы (*.*)");
 }
 
+tree_node* programme_file_version_node()
+{
+    char hex[16];
+    return tree_node_new("hek_version", programVersion().toHex(hex));
+}
+
 ServicesExport::ServicesExport(const char* deviceKey)
 {
     m_root = tree_node_new(kRoot, nullptr);
-    char hex[16];
-    tree_node* version = tree_node_new("hek_version", programVersion().toHex(hex));
+    tree_node* version = programme_file_version_node();
     tree_node_set_children(m_root, version);
     // A node's value is never empty: a kind without a key writes "device" without one.
     tree_node* device =

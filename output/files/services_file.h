@@ -14,6 +14,10 @@ struct svc_list;
 // The file dialogs' filter.
 QString servicesFileFilter();
 
+// A new "hek_version" node: the program's version as "0x%08X" of major << 16 | minor << 8 |
+// build; the caller owns it.
+tree_node* programme_file_version_node();
+
 // Builds the file's tree and saves it.
 class ServicesExport
 {

@@ -2,6 +2,8 @@
 
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 #include "core/crc32.h"
 #include "core/dvb_pid.h"
 #include "core/xdvb_io_params.h"
@@ -15,9 +17,7 @@ constexpr uint8_t kCaTag = 0x09;
 
 QString remap_frame(const QString& reason)
 {
-    return QCoreApplication::translate("txpids_generator",
-                                       "Автоматическое переназначение PID-ов невозможно") +
-           QStringLiteral(":\n") + reason;
+    return txpids_generator::impossible_message() + reason;
 }
 
 // The row the operator must fix: a CA descriptor row points at its CA PID detail row.
@@ -42,12 +42,17 @@ uint16_t remap_hash(int32_t input, uint16_t value, uint16_t low, uint16_t high)
     return uint16_t(uint32_t(low) + crc % span);
 }
 
+QString txpids_generator::impossible_message()
+{
+    return tr("Автоматическое переназначение PID-ов невозможно") + QStringLiteral(":\n");
+}
+
 txpids_generator::txpids_generator(const s_remapping_params& options,
                                    const tcheck_translate_pids::inputs_map& sources,
                                    const std::set<uint16_t>& taken,
                                    const assignments_map& assignments, int input_count)
     : m_options(options), m_sources(sources), m_taken(taken), m_assignments(assignments),
-      m_input_count(input_count)
+      m_input_count(input_count), m_bottom(options.min_pid)
 {
     for (auto it = m_sources.constBegin(); it != m_sources.constEnd(); ++it)
         m_reserved.insert(it->isEmpty() ? 0 : it->first().pid, it.key());
@@ -152,10 +157,10 @@ uint16_t txpids_generator::generate(int32_t input, uint16_t source_pid, QString*
             return h;
         }
     }
-    for (uint32_t pid = m_options.min_pid; pid <= m_options.max_pid; ++pid) {
-        if (is_free(uint16_t(pid))) {
-            take(uint16_t(pid));
-            return uint16_t(pid);
+    for (; m_bottom <= m_options.max_pid; ++m_bottom) {
+        if (is_free(uint16_t(m_bottom))) {
+            take(uint16_t(m_bottom));
+            return uint16_t(m_bottom);
         }
     }
     if (message)
@@ -181,10 +186,12 @@ uint16_t txpids_generator::generate_for_key(const tcheck_pidkey& key, QString* m
             return h;
         }
     }
-    for (uint32_t pid = m_options.min_pid; pid <= m_options.max_pid; ++pid) {
-        if (can_assign(key, uint16_t(pid))) {
-            assign(key, uint16_t(pid));
-            return uint16_t(pid);
+    // Below the bottom nothing is free, and a PID held by the key's own stream would have been
+    // its assignment above: can_assign and is_free agree there.
+    for (; m_bottom <= m_options.max_pid; ++m_bottom) {
+        if (can_assign(key, uint16_t(m_bottom))) {
+            assign(key, uint16_t(m_bottom));
+            return uint16_t(m_bottom);
         }
     }
     if (message)
@@ -193,7 +200,7 @@ uint16_t txpids_generator::generate_for_key(const tcheck_pidkey& key, QString* m
 }
 
 txpn_generator::txpn_generator(const s_remapping_params& options, const std::set<uint16_t>& taken)
-    : m_taken(taken), m_options(options)
+    : m_taken(taken), m_options(options), m_bottom(options.min_pn)
 {
 }
 
@@ -229,10 +236,10 @@ uint16_t txpn_generator::generate(int32_t input, uint16_t source_number, QString
         }
     }
     // a 32-bit counter, so a range ending at 65535 ends the scan instead of wrapping
-    for (uint32_t n = low; n <= high; ++n) {
-        if (is_free(uint16_t(n))) {
-            m_taken.insert(uint16_t(n));
-            return uint16_t(n);
+    for (m_bottom = std::max<uint32_t>(m_bottom, low); m_bottom <= high; ++m_bottom) {
+        if (is_free(uint16_t(m_bottom))) {
+            m_taken.insert(uint16_t(m_bottom));
+            return uint16_t(m_bottom);
         }
     }
     if (message)

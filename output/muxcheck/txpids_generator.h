@@ -25,6 +25,9 @@ public:
                      const std::set<uint16_t>& taken, const assignments_map& assignments,
                      int input_count);
 
+    // "Автоматическое переназначение PID-ов невозможно" and ":\n", before the reason.
+    static QString impossible_message();
+
     // Whether the component's input stream may be given a new PID; the offending item first.
     bool check_source(const tcheck_pidkey& key, titem_pair* items, QString* message) const;
     bool is_free(uint16_t pid) const;
@@ -48,6 +51,9 @@ private:
     assignments_map m_assignments;
     QMap<uint16_t, tcheck_pidkey> m_assigned;
     int32_t m_input_count;
+    // No PID below it is free: PIDs are only ever taken during a pass, so the search for the
+    // first free one resumes here instead of rescanning the range for every PID.
+    uint32_t m_bottom;
 };
 
 class txpn_generator
@@ -65,6 +71,7 @@ public:
 private:
     std::set<uint16_t> m_taken;
     s_remapping_params m_options;
+    uint32_t m_bottom;  // as txpids_generator's
 };
 
 // The hash position of (input << 16 | value) in low..high, by CRC-32/MPEG-2 over the four bytes.

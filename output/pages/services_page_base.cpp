@@ -132,21 +132,7 @@ void ServicesPageBase::scanEpg(Epg::tepg_scan_service_queries queries)
 
 bool ServicesPageBase::execRemappingDialog(s_remapping_params* options)
 {
-    s_remapping_params stored;
-    {
-        QMutexLocker lock(remapping_params_lock());
-        stored = *remapping_params_bound();
-    }
-    txmuxer_remapping_dlg dialog(stored, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    {
-        QMutexLocker lock(remapping_params_lock());
-        *remapping_params_bound() = dialog.options();
-    }
-    if (options)
-        *options = dialog.options();
-    return true;
+    return txmuxer_remapping_dlg::exec_stored(this, options);
 }
 
 bool ServicesPageBase::execNetRemapDialog(Remap::NetRemapParams* params)

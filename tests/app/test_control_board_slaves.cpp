@@ -17,7 +17,6 @@
 #include "app/startup/registration.h"
 #include "core/tree_text.h"
 #include "device/io/net_io.h"
-#include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "device/search/device_search_thread.h"
@@ -186,12 +185,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->portCount(), 6);
         page->loadFromModel();
-        ScaledDeviceClock clock(3);
-        ScopedDeviceClock clockScope(&clock);
+        // The boards' own answer times, unscaled: the simulator answers in real time, so a
+        // shortened wait would turn a slow machine into a missing board. Add is pressed once
+        // the search ends, whatever it found, so a short result fails below instead of hanging.
         auto watch = TestSupport::whenModal<SlaveDeviceSearchDialog>([&](SlaveDeviceSearchDialog* d) {
             auto* poll = new QTimer(d);
             QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
-                if (d->addButton()->isEnabled() && d->foundCount() >= 2) {
+                if (d->addButton()->isEnabled() && !d->interruptButton()->isEnabled()) {
                     poll->stop();
                     d->addButton()->click();
                 }

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "muxer_rows.h"
+
 #include <functional>
 #include <memory>
 
@@ -25,26 +27,14 @@
 namespace {
 
 using ListPtr = std::unique_ptr<svc_list, SvcFixtures::ListDeleter>;
-constexpr int kInputs = 8;
-const txdvb_tree_context kContext{kInputs, 0, 1};
+using MuxerRows::descRow;
+using MuxerRows::kContext;
+using MuxerRows::kInputs;
 constexpr char kCaHex[] = "09040b00e123";  // CA_system_id 0x0B00, CA_PID 0x123
 
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-txdvb_item_xdesc* descRow(const char* hex, int context, txdvb_pid_ref ref = {})
-{
-    svc_desc* record = SvcFixtures::desc(hex);
-    std::unique_ptr<txdvb_desc> desc(txdvb_desc_from_si_record(record));
-    svc_desc_free(record);
-    desc->set_context(context);
-    desc->set_pid_ref(ref);
-    txdvb_item_xdesc* row = txdvb_item_xdesc::create(desc.get(), &kContext);
-    row->set_desc_context(context);
-    ttreewidget_item_refresh(row, true, false);
-    return row;
 }
 
 // Enabled services on the input with `pids` streams of their own, at most 64 a service so
@@ -85,21 +75,11 @@ class TestMuxerCollect : public QObject
         p.ipcr_p = ipcr;
         p.pcr_p = pcr;
         p.in = input;
-        auto* row = new txmuxer_item_program(p, &kContext);
-        impl()->programmes_root()->addChild(row);
-        ttreewidget_item_refresh(row, true, false);
-        return row;
+        return MuxerRows::addProgramme(impl(), p);
     }
     txmuxer_item_stream* addStream(txmuxer_item_program* p, uint16_t ipid, uint16_t pid)
     {
-        s_stream_params key;
-        key.in = p->params().in;
-        key.ipid = ipid;
-        key.pid = pid;
-        auto* row = new txmuxer_item_stream(key, &kContext);
-        row->set_checked_silently(true);
-        p->stream_parent()->addChild(row);
-        return row;
+        return MuxerRows::addStream(p, ipid, pid);
     }
     ListPtr collect(ttreewidget::item_range* range, QString* error, QStringList* warnings)
     {
@@ -477,17 +457,9 @@ void TestMuxerCollect::tablesReadByTshark()
     ListPtr list = collect(&range, &error, &warnings);
     QVERIFY2(list, qPrintable(error));
 
-    svc_image* image = nullptr;
-    QCOMPARE(svc_list_to_image(list.get(), &image), 0);
-    QByteArray ts;
-    for (svc_packet_set* set : image->sets) {
-        if (!set)
-            continue;
-        for (uint32_t b = 0; b < set->count; ++b)
-            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
-                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
-    }
-    svc_image_free(image);
+    bool built = false;
+    QByteArray ts = TestSupport::tablePackets(list.get(), &built);
+    QVERIFY(built);
     uint8_t buffer[SVC_TOT_BUFFER_SIZE];
     const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
     int count = 0;

@@ -151,10 +151,9 @@ void TestMuxerServicesPage::texts()
              text("Сканировать входное EPG программ\nвыходного потока"));
     QCOMPARE(impl()->open_action()->text(), text("Открыть список программ"));
     QCOMPARE(impl()->save_action()->text(), text("Сохранить список программ"));
-    // Remapping and the list files are not offered yet.
-    QVERIFY(!impl()->remap_button()->isEnabled());
-    QVERIFY(!impl()->open_action()->isEnabled());
-    QVERIFY(!impl()->save_action()->isEnabled());
+    QVERIFY(impl()->remap_button()->isEnabled());
+    QVERIFY(impl()->open_action()->isEnabled());
+    QVERIFY(impl()->save_action()->isEnabled());
     QVERIFY(page->pageAction(DevicePageActionType::Poll));
     QVERIFY(page->pageAction(DevicePageActionType::Write));
 }

@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include "core/service/svc_image.h"
+
 namespace TestSupport {
 
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok)
@@ -113,6 +115,25 @@ QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid)
         }
     }
     return out;
+}
+
+}  // namespace TestSupport
+
+namespace TestSupport {
+
+QByteArray tablePackets(const svc_list* list, bool* ok)
+{
+    svc_image* image = nullptr;
+    *ok = svc_list_to_image(list, &image) == 0 && image;
+    QByteArray ts;
+    for (int i = 0; *ok && i < SVC_SET_COUNT; ++i) {
+        const svc_packet_set* set = image->sets[i];
+        for (uint32_t b = 0; set && b < set->count; ++b)
+            ts += QByteArray(reinterpret_cast<const char*>(set->blocks[b].packets),
+                             qsizetype(set->blocks[b].packet_count * TS_PACKET_SIZE));
+    }
+    svc_image_free(image);
+    return ts;
 }
 
 }  // namespace TestSupport

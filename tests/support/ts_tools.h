@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+struct svc_list;
+
 namespace TestSupport {
 
 // Transport-stream helpers around independent decoders (tshark, ffmpeg, ffprobe).
@@ -25,6 +27,10 @@ QByteArray withContinuity(const QByteArray& packets);
 // Complete sections found in a transport stream on one PID (payload_unit_start and pointer_field
 // honoured, sections spanning packets joined), each once.
 QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid);
+
+// The packets of every table the list's image builds (PAT, PMT, SDT, CAT, the NITs), in the
+// image's order; empty with *ok false when no image is built.
+QByteArray tablePackets(const svc_list* list, bool* ok);
 
 // Runs a tool and returns its stdout; *ok false (stderr logged) on failure.
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok);
