@@ -10,9 +10,10 @@ settings travel as tagged groups, written from the wire tables with `struct` onl
 
 Control line {"cmd": "s2", ...} (every key optional), answered with the state:
   "order": "board" | "reverse"           the order of a read's pairs (178 last when reversed)
-  "fault": "no_178" | "foreign" | "empty" | "freq_50000" | null
+  "fault": "no_178" | "foreign" | "empty" | "fragment" | "freq_50000" | null
       no_178: 1020 leaves out tag 178; foreign: 1020 adds the tags of the other modulations
-      and tag 999; empty: 1020 and 1021 answer no bytes; freq_50000: 1021 reports 50000 kHz
+      and tag 999; empty: 1020 and 1021 answer no bytes; fragment: both reads end in two bytes
+      of a further pair; freq_50000: 1021 reports 50000 kHz
   "fail_first": {"status": N, "text": "..."} | null   the next tagged request gets that error
   "set": {"178": 1, "179": 20, ...}      stored tag values
 State: {"tags": {tag: value}, "writes": [{"group", "header", "pairs": [[tag, value], ...]}]}.
@@ -124,6 +125,8 @@ class ModulatorS2Device(V1Device):
         if self.order == 'reverse':
             pairs.reverse()
         r.data = pack_pairs(pairs)
+        if self.fault == 'fragment':
+            r.data += b'\x00\xbc'
         return [r]
 
     @staticmethod

@@ -273,9 +273,16 @@ private Q_SLOTS:
         QVERIFY(!s2({{"fault", QJsonValue()}}).isEmpty());
     }
 
-    void empty_reply()
+    void bad_reply_data()
     {
-        QVERIFY(!s2({{"fault", "empty"}}).isEmpty());
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("trailing fragment") << "fragment";
+    }
+    void bad_reply()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(!s2({{"fault", fault}}).isEmpty());
         TestSupport::BoxScript boxes({"yes"});
         ModulatorDvbS2ReadAction read({0, 1});
         ModulatorS2ReadThread thread(board);
