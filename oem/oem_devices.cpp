@@ -7,10 +7,10 @@
 #include "oem/modulation/modulator_s2_actions.h"
 #include "oem/modulator_oem.h"
 #include "oem/modulator_input_page.h"
+#include "oem/modulator_mod_page.h"
 #include "oem/modulator_s_menu.h"
 #include "oem/modulator_smod_menu.h"
 #include "oem/modulator_text_actions.h"
-#include "oem/pages/modulator_placeholder_pages.h"
 #include "oem/textmenu/modulator_s_threads.h"
 #include "oem/textmenu/modulator_smod_threads.h"
 #include "oem/oem_creators.h"
@@ -71,11 +71,6 @@ const ModulatorTextWalks& dvbSModWalks()
     return walks;
 }
 
-QList<DevicePage*> textBoardPages(Device* board, const char* modulationKey, QWidget* parent)
-{
-    return {new ModulatorOemUi::ModulatorSInputPage(board, parent),
-            new ModulatorOemUi::ModulatorModulationPlaceholderPage(modulationKey, board, parent)};
-}
 
 }  // namespace
 
@@ -92,7 +87,8 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbSBoardOEM::createFirmwareUpdater()
 
 QList<DevicePage*> ModulatorDvbSBoardOEM::createPages(QWidget* parent)
 {
-    return textBoardPages(this, "modulator-s-page", parent);
+    return {new ModulatorOemUi::ModulatorSInputPage(this, parent),
+            new ModulatorOemUi::ModulatorSPage(this, parent)};
 }
 
 int ModulatorDvbSBoardOEM::runAction(DeviceAction* action)
@@ -135,7 +131,8 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbSModBoardOEM::createFirmwareUpdater(
 
 QList<DevicePage*> ModulatorDvbSModBoardOEM::createPages(QWidget* parent)
 {
-    return textBoardPages(this, "modulator-s-mod-page", parent);
+    return {new ModulatorOemUi::ModulatorSInputPage(this, parent),
+            new ModulatorOemUi::ModulatorSModPage(this, parent)};
 }
 
 int ModulatorDvbSModBoardOEM::runAction(DeviceAction* action)
@@ -187,9 +184,7 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbS2::createFirmwareUpdater()
 
 QList<DevicePage*> ModulatorDvbS2::createPages(QWidget* parent)
 {
-    return {new ModulatorOemUi::ModulatorModulationPlaceholderPage("modulator-s2-page", this,
-                                                                   parent),
-            new DeviceFirmwarePage2(this, parent)};
+    return {new DeviceFirmwarePage2(this, parent)};
 }
 
 int ModulatorDvbS2::runAction(DeviceAction* action)

@@ -1895,6 +1895,34 @@ average/max.</translation>
         <translation>Maximum bitrate, bit/s</translation>
     </message>
     <message>
+        <source>Выберите Constellation!</source>
+        <translation>Select Constellation!</translation>
+    </message>
+    <message>
+        <source>Выберите режим FEC!</source>
+        <translation>Select FEC mode!</translation>
+    </message>
+    <message>
+        <source>Выберите Framesize!</source>
+        <translation>Select Framesize!</translation>
+    </message>
+    <message>
+        <source>Выберите Roll-off-Factor!</source>
+        <translation>Select Roll-off-Factor!</translation>
+    </message>
+    <message>
+        <source>Выберите Bandwidth!</source>
+        <translation>Select Bandwidth!</translation>
+    </message>
+    <message>
+        <source>Выберите Guard Interval!</source>
+        <translation>Select Guard Interval!</translation>
+    </message>
+    <message>
+        <source>Выберите IFFT mode!</source>
+        <translation>Select IFFT mode!</translation>
+    </message>
+    <message>
         <source>Модуляция %1 не поддерживается!</source>
         <translation>Modulation '%1' is not supported!</translation>
     </message>
@@ -2098,6 +2126,13 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>ModulationParamsStr</name>
+    <message>
+        <source>Нет параметров</source>
+        <translation>No parametres</translation>
+    </message>
+</context>
+<context>
     <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
         <source>Калькулятор битрейтов</source>
@@ -2151,6 +2186,14 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     <message>
         <source>Другой</source>
         <translation>Other</translation>
+    </message>
+    <message>
+        <source>Тип модулятора</source>
+        <translation>Modulator Type</translation>
+    </message>
+    <message>
+        <source>Настройки ВЧ выхода</source>
+        <translation>HF Output Settings</translation>
     </message>
 </context>
 <context>

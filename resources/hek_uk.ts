@@ -1895,6 +1895,34 @@
         <translation>Максимальний бітрейт, біт/с</translation>
     </message>
     <message>
+        <source>Выберите Constellation!</source>
+        <translation>Виберіть Constellation!</translation>
+    </message>
+    <message>
+        <source>Выберите режим FEC!</source>
+        <translation>Виберіть режим FEC!</translation>
+    </message>
+    <message>
+        <source>Выберите Framesize!</source>
+        <translation>Виберіть Framesize!</translation>
+    </message>
+    <message>
+        <source>Выберите Roll-off-Factor!</source>
+        <translation>Виберіть Roll-off-Factor!</translation>
+    </message>
+    <message>
+        <source>Выберите Bandwidth!</source>
+        <translation>Виберіть Bandwidth!</translation>
+    </message>
+    <message>
+        <source>Выберите Guard Interval!</source>
+        <translation>Виберіть Guard Interval!</translation>
+    </message>
+    <message>
+        <source>Выберите IFFT mode!</source>
+        <translation>Виберіть IFFT mode!</translation>
+    </message>
+    <message>
         <source>Модуляция %1 не поддерживается!</source>
         <translation>Модуляція %1 не підтримується!</translation>
     </message>
@@ -2098,6 +2126,13 @@
     </message>
 </context>
 <context>
+    <name>ModulationParamsStr</name>
+    <message>
+        <source>Нет параметров</source>
+        <translation>Немає параметрів</translation>
+    </message>
+</context>
+<context>
     <name>ModulationUi::DvbBitrateCalcWidget</name>
     <message>
         <source>Калькулятор битрейтов</source>
@@ -2151,6 +2186,14 @@
     <message>
         <source>Другой</source>
         <translation>Інший</translation>
+    </message>
+    <message>
+        <source>Тип модулятора</source>
+        <translation>Тип модулятора</translation>
+    </message>
+    <message>
+        <source>Настройки ВЧ выхода</source>
+        <translation>Налаштування ВЧ виходу</translation>
     </message>
 </context>
 <context>

@@ -22,7 +22,11 @@ txmuxer_item_program* tepg_muxer_interface::programme(quintptr handle) const
 {
     if (!handle || !m_tree || !m_known.contains(handle))
         return nullptr;
-    return dynamic_cast<txmuxer_item_program*>(reinterpret_cast<QTreeWidgetItem*>(handle));
+    // A row deleted since the snapshot is not looked at: the search compares addresses only.
+    auto* row = reinterpret_cast<QTreeWidgetItem*>(handle);
+    if (m_tree->programmes_root()->indexOfChild(row) < 0)
+        return nullptr;
+    return dynamic_cast<txmuxer_item_program*>(row);
 }
 
 bool tepg_muxer_interface::programs(QList<quintptr>& handles) const

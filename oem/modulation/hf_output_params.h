@@ -106,8 +106,6 @@ private:
     void addOwn(const IoParams* keysFrom = nullptr);
 };
 
-// The HF attenuation the tagged-protocol board's page offers, dB.
-inline constexpr ValueRange hfAttenuationRange{0, 36, ValueRange::Closed};
 
 // The board's input selection: 0 none or unknown, 1 disabled, 2 external clock, 3 tuner.
 class InputMode : public IoParamT<int, 0>
@@ -124,6 +122,8 @@ public:
 
 // The LO frequency the modulator pages accept, kHz.
 inline constexpr ValueRange loFrequencyRange{0, 20000000, ValueRange::Closed};
+// The attenuation of the DVB-S/S2/T board and the tagged-protocol modulator, dB.
+inline constexpr ValueRange hfAttenuationRange{0, 36, ValueRange::Closed};
 // The small board's attenuation, dB.
 inline constexpr ValueRange smallBoardAttenuationRange{-44, 3, ValueRange::Closed};
 

@@ -40,7 +40,7 @@ void ModulatorPageBase::setCurrentModulation(int system)
         return;
     if (system != m_currentModulation) {
         m_currentModulation = system;
-        setChanged();
+        markModulationChanged();
     }
     button->click();
 }
@@ -50,7 +50,7 @@ void ModulatorPageBase::updateCurrentMod(int system)
     if (system == m_currentModulation)
         return;
     m_currentModulation = system;
-    setChanged();
+    markModulationChanged();
 }
 
 }  // namespace ModulatorOemUi

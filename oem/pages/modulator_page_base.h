@@ -33,6 +33,10 @@ public Q_SLOTS:
     void setCurrentModulation(int system);
     void updateCurrentMod(int system);
 
+protected:
+    // Another system was chosen: the page is changed.
+    virtual void markModulationChanged() { setChanged(); }
+
 private:
     QMap<int, tradiobutton*> m_buttons;
     tbuttongroup* m_group = nullptr;

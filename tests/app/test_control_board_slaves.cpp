@@ -24,6 +24,7 @@
 #include "gui_base/tpushbutton.h"
 #include "oem/modulation/hf_output_params.h"
 #include "oem/tuner/tuner_params.h"
+#include "control_board_fixtures.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/netlab.h"
@@ -134,26 +135,10 @@ private Q_SLOTS:
         registerSubsystems();
         if (!lab.create())
             QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
-        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
-        {
-            // The simulator starts inside the devices' namespace.
-            TestSupport::NetNsScope dev(lab.dev().name());
-            QVERIFY(dev.entered());
-            TestSupport::DevSim::Options o;
-            o.family = QStringLiteral("control");
-            o.serial = kBoardSerial;
-            o.hardwareType = kBoardType;
-            // Broadcasts reach only a socket bound to every address.
-            o.bindAddress = QStringLiteral("0.0.0.0");
-            o.udpPort = UdpIo::DevicePort;
-            o.tcpPort = 31145;
-            QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        }
-        QVERIFY(sim.setNetConfig(QJsonObject{{"ip", kDevAddress}, {"mask", "255.255.255.0"},
-                                             {"gw", "10.77.1.1"}, {"port", 31145}}));
+        const QString started = TestSupport::startControlBoardInLab(lab, sim, kBoardSerial, 1, 31145);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 1}, {"model", 577}}));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", 3}, {"model", 769}}));
-        UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
         labReady = true;
     }
 
@@ -164,16 +149,10 @@ private Q_SLOTS:
         QVERIFY(inside.entered());
 
         // 1. The network search finds the board.
-        {
-            DeviceSearchThread search(DeviceSearchThread::Timing{1000, 300, 10000});
-            search.start();
-            QVERIFY(search.wait(60000));
-            DeviceManager::OwnedDeviceMap found = search.takeFoundDevices();
-            QVERIFY(found.count(kBoardSerial) == 1);
-            QCOMPARE(found.at(kBoardSerial)->hardwareType(), kBoardType);
-            QCOMPARE(found.at(kBoardSerial)->ioParams().value("host"), QString::fromLatin1(kDevAddress));
-            QVERIFY(manager()->addDevice(found.at(kBoardSerial).release()));
-        }
+        Device* found = TestSupport::searchControlBoard(manager(), kBoardSerial);
+        QVERIFY(found);
+        QCOMPARE(found->hardwareType(), kBoardType);
+        QCOMPARE(found->ioParams().value("host"), QString::fromLatin1(kDevAddress));
         Device* master = board();
         QVERIFY(master);
         QCOMPARE(master->slavePortCount(), 6);
@@ -186,20 +165,8 @@ private Q_SLOTS:
         QCOMPARE(page->portCount(), 6);
         page->loadFromModel();
         // The boards' own answer times, unscaled: the simulator answers in real time, so a
-        // shortened wait would turn a slow machine into a missing board. Add is pressed once
-        // the search ends, whatever it found, so a short result fails below instead of hanging.
-        auto watch = TestSupport::whenModal<SlaveDeviceSearchDialog>([&](SlaveDeviceSearchDialog* d) {
-            auto* poll = new QTimer(d);
-            QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
-                if (d->addButton()->isEnabled() && !d->interruptButton()->isEnabled()) {
-                    poll->stop();
-                    d->addButton()->click();
-                }
-            });
-            poll->start(20);
-        }, 300000);
-        page->handleAction(65);
-        QVERIFY(*watch);
+        // shortened wait would turn a slow machine into a missing board.
+        QVERIFY(TestSupport::runSlaveSearch(page));
         SlaveConfig shown = page->summaryModel()->config();
         QCOMPARE(shown.keys(), (QList<int>{1, 3}));
         QCOMPARE(shown.value(1).type, 577);

@@ -45,8 +45,10 @@ class TestPageScreens : public QObject
             const QByteArray key = pages->pageAt(i)->key();
             QVERIFY(screen.show(key.constData()));
             QVERIFY2(!pages->tabText(i).isEmpty(), key.constData());
-            // Two full tuner editors are taller than the smallest window: that page scrolls down.
-            const bool tall = device->hardwareType() == 641 && key == "tuner_s2_page";
+            // Two full tuner editors, or the modulator boards' system, parameters, calculator
+            // and HF output, are taller than the smallest window: those pages scroll down.
+            const bool tall = (device->hardwareType() == 641 && key == "tuner_s2_page") ||
+                              key == "modulator-s-page" || key == "modulator-s-mod-page";
             screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
                          tall);
         }

@@ -9,12 +9,12 @@
 
 #include "app/startup/registration.h"
 #include "device/io/sleep.h"
-#include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "gui_base/tcheckbox.h"
 #include "oem/pages/tuner_s2_page.h"
 #include "oem/pages/tuner_settings_widgets.h"
 #include "gui_base/twidget.h"
+#include "control_board_fixtures.h"
 #include "page_screens.h"
 #include "support/devsim.h"
 
@@ -34,44 +34,20 @@ class TestTunerScreens : public QObject
     Device* dual = nullptr;
     Device* single = nullptr;
 
-    Device* addTuner(DeviceManager* manager, Device* master, int type, int port)
-    {
-        Device* d = DeviceFactory::instance().create(type, 0);
-        if (!d)
-            return nullptr;
-        d->setIoParams(d->createIoInfo()->defaultSlaveIoParams("rs232_brd", port));
-        if (!manager->addSlave(d, master, quint32(port))) {
-            delete d;
-            return nullptr;
-        }
-        return d;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         registerSubsystems();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = kControlBoardSerial;
-        o.hardwareType = 385;
-        o.udpPort = -1;
-        o.firmware = 0x10302;  // a version the program takes
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
+        QVERIFY2(TestSupport::startControlBoardSim(sim, kControlBoardSerial), qPrintable(sim.lastError()));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", 641},
                                {"options", QJsonObject{{"lo", "9750000"}}}, {"flush", true}}));
         QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kSinglePort}, {"model", 961},
                                {"flush", true}}));
         DeviceManager* manager = HekApplication::instance()->deviceManager;
-        QVERIFY(manager->createDevice(385, kControlBoardSerial,
-                                      {{"io_type", "tcp"},
-                                       {"host", sim.address().toString()},
-                                       {"port", QString::number(sim.tcpPort())}}));
-        DeviceLocker lease(manager, kControlBoardSerial);
-        Device* master = lease.device();
+        Device* master = TestSupport::addControlBoardSim(manager, sim, kControlBoardSerial);
         QVERIFY(master);
-        dual = addTuner(manager, master, 641, kPort);
-        single = addTuner(manager, master, 961, kSinglePort);
+        dual = TestSupport::addBoardBehind(manager, master, 641, kPort);
+        single = TestSupport::addBoardBehind(manager, master, 961, kSinglePort);
         QVERIFY(dual && single);
     }
 

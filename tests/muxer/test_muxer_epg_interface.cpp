@@ -153,7 +153,8 @@ void TestMuxerEpgInterface::programmes()
     QVERIFY(epg.program_info(handles[row], nullptr, nullptr, nullptr, nullptr));
 }
 
-// A null handle and one of another tree's interface: false, outputs reset.
+// A null handle, one of another tree's interface and one of a deleted row: false, outputs
+// reset.
 void TestMuxerEpgInterface::unknownHandles()
 {
     tepg_muxer_interface epg(tree->impl());
@@ -174,6 +175,12 @@ void TestMuxerEpgInterface::unknownHandles()
         QCOMPARE(s, quint8(0));
         QVERIFY(!epg.set_program_number(h, 3));
     }
+    // A programme deleted after the interface was made is unknown too.
+    QList<quintptr> own;
+    epg.programs(own);
+    delete programme(2);
+    QVERIFY(!epg.program_info(own[2], nullptr, nullptr, nullptr, nullptr));
+    QVERIFY(epg.program_info(own[1], nullptr, nullptr, nullptr, nullptr));
 }
 
 void TestMuxerEpgInterface::eitIds()

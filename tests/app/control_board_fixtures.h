@@ -1,0 +1,140 @@
+#pragma once
+
+// The simulated control board 385 of the shell's tests and the boards behind its ports:
+// reached over TCP on the machine, or in network namespaces of the test's own where the
+// network search finds it and the slave search finds its boards. Header only.
+//
+//   if (!lab.create()) QSKIP(...);
+//   const QString e = TestSupport::startControlBoardInLab(lab, sim, serial, 1, 31145);
+//   TestSupport::NetNsScope inside(lab.host().name());
+//   Device* master = TestSupport::searchControlBoard(manager, serial);
+//   TestSupport::runSlaveSearch(configPage);
+
+#include <QTimer>
+
+#include "app/master/device_master_config_page.h"
+#include "device/io/net_io.h"
+#include "device/model/device.h"
+#include "device/model/device_factory.h"
+#include "device/model/device_manager.h"
+#include "device/search/device_search_thread.h"
+#include "device/widgets/device_search_dialog.h"
+#include "gui_base/tpushbutton.h"
+#include "support/devsim.h"
+#include "support/modal_driver.h"
+#include "support/netlab.h"
+#include "support/netns_scope.h"
+
+namespace TestSupport {
+
+// 10.77.<subnet>.2 in the devices' namespace.
+inline QString labDeviceAddress(int subnet)
+{
+    return QStringLiteral("10.77.%1.2").arg(subnet);
+}
+
+// The control board simulated in the devices' namespace of a created lab, on one link
+// 10.77.<subnet>.1 <-> .2, answering broadcasts and TCP on `tcpPort`. Empty, or what failed.
+inline QString startControlBoardInLab(NetLab& lab, DevSim& sim, quint32 serial, int subnet,
+                                      int tcpPort)
+{
+    const QString net = QStringLiteral("10.77.%1.").arg(subnet);
+    if (!lab.addLink(subnet, net + QStringLiteral("1/24"), net + QStringLiteral("2/24")))
+        return lab.lastError();
+    {
+        // The simulator starts inside the devices' namespace.
+        NetNsScope dev(lab.dev().name());
+        if (!dev.entered())
+            return QStringLiteral("cannot enter the devices' namespace");
+        DevSim::Options o;
+        o.family = QStringLiteral("control");
+        o.serial = serial;
+        o.hardwareType = 385;
+        // Broadcasts reach only a socket bound to every address.
+        o.bindAddress = QStringLiteral("0.0.0.0");
+        o.udpPort = UdpIo::DevicePort;
+        o.tcpPort = tcpPort;
+        if (!sim.start(o))
+            return sim.lastError();
+    }
+    if (!sim.setNetConfig(QJsonObject{{"ip", labDeviceAddress(subnet)}, {"mask", "255.255.255.0"},
+                                      {"gw", net + QStringLiteral("1")}, {"port", tcpPort}}))
+        return QStringLiteral("net config refused");
+    UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
+    return QString();
+}
+
+// The network search run from the calling thread's namespace; the board of that serial added
+// to the manager, or null when the search did not find it.
+inline Device* searchControlBoard(DeviceManager* manager, quint32 serial)
+{
+    DeviceSearchThread search(DeviceSearchThread::Timing{1000, 300, 10000});
+    search.start();
+    if (!search.wait(60000))
+        return nullptr;
+    DeviceManager::OwnedDeviceMap found = search.takeFoundDevices();
+    if (found.count(serial) != 1 || !manager->addDevice(found.at(serial).release()))
+        return nullptr;
+    DeviceLocker lease(manager, serial);
+    return lease.device();
+}
+
+// "Определить устройства" on the master configuration page: Add is pressed once the search
+// ends, whatever it found, so a short result fails the caller's checks instead of hanging.
+// Whether the dialog came and went.
+inline bool runSlaveSearch(DeviceMasterConfigPage* page)
+{
+    auto watch = whenModal<SlaveDeviceSearchDialog>([](SlaveDeviceSearchDialog* d) {
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
+            if (d->addButton()->isEnabled() && !d->interruptButton()->isEnabled()) {
+                poll->stop();
+                d->addButton()->click();
+            }
+        });
+        poll->start(20);
+    }, 300000);
+    page->handleAction(65);
+    return *watch;
+}
+
+// The control board simulated on the machine, TCP only, with a firmware the program takes.
+inline bool startControlBoardSim(DevSim& sim, quint32 serial)
+{
+    DevSim::Options o;
+    o.family = QStringLiteral("control");
+    o.serial = serial;
+    o.hardwareType = 385;
+    o.udpPort = -1;
+    o.firmware = 0x10302;
+    return sim.start(o);
+}
+
+// The started simulator's board added to the manager over TCP; null when refused.
+inline Device* addControlBoardSim(DeviceManager* manager, const DevSim& sim, quint32 serial)
+{
+    if (!manager->createDevice(385, serial,
+                               {{"io_type", "tcp"},
+                                {"host", sim.address().toString()},
+                                {"port", QString::number(sim.tcpPort())}}))
+        return nullptr;
+    DeviceLocker lease(manager, serial);
+    return lease.device();
+}
+
+// A board of that type put behind the master's port with its default connection; null when
+// the manager refuses it.
+inline Device* addBoardBehind(DeviceManager* manager, Device* master, int type, int port)
+{
+    Device* d = DeviceFactory::instance().create(type, 0);
+    if (!d)
+        return nullptr;
+    d->setIoParams(d->createIoInfo()->defaultSlaveIoParams("rs232_brd", port));
+    if (!manager->addSlave(d, master, quint32(port))) {
+        delete d;
+        return nullptr;
+    }
+    return d;
+}
+
+}  // namespace TestSupport
