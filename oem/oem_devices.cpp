@@ -6,6 +6,7 @@
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulation/modulator_s2_actions.h"
 #include "oem/modulator_oem.h"
+#include "oem/modulator_s2_page.h"
 #include "oem/modulator_input_page.h"
 #include "oem/modulator_mod_page.h"
 #include "oem/modulator_s_menu.h"
@@ -184,7 +185,7 @@ QSharedPointer<FirmwareUpdater> ModulatorDvbS2::createFirmwareUpdater()
 
 QList<DevicePage*> ModulatorDvbS2::createPages(QWidget* parent)
 {
-    return {new DeviceFirmwarePage2(this, parent)};
+    return {new ModulatorOemUi::ModulatorS2Page(this, parent), new DeviceFirmwarePage2(this, parent)};
 }
 
 int ModulatorDvbS2::runAction(DeviceAction* action)
