@@ -137,6 +137,21 @@ class TestModulatorS2E2e : public QObject
         qDeleteAll(again);
     }
 
+    // The settings saved, and these lines among what Python's gzip reads of them.
+    void savedHolds(std::initializer_list<const char*> expected)
+    {
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        bool ok = false;
+        const QString dump = QString::fromUtf8(TestSupport::runPython(
+            QString::fromLatin1(kNodeDump), {}, &ok,
+            {homeDataFilePath(QString::fromLatin1(HekApplication::settingsFileName))}));
+        QVERIFY2(ok, qPrintable(dump));
+        const QStringList lines = dump.split('\n', Qt::SkipEmptyParts);
+        for (const char* line : expected)
+            QVERIFY2(lines.contains(QString::fromLatin1(line)), qPrintable(line + (": " + dump)));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -190,19 +205,8 @@ private Q_SLOTS:
 
         roundTrip(board, control, true);
         // The master's records carry what was written.
-        QString error;
-        QCOMPARE(app()->saveSettings(error), 0);
-        bool ok = false;
-        const QString dump = QString::fromUtf8(TestSupport::runPython(
-            QString::fromLatin1(kNodeDump), {}, &ok,
-            {homeDataFilePath(QString::fromLatin1(HekApplication::settingsFileName))}));
-        QVERIFY2(ok, qPrintable(dump));
-        const QStringList lines = dump.split('\n', Qt::SkipEmptyParts);
-        for (const char* line : {"5555: mod-params/modulation=DVB-S2",
-                                 "5555: mod-params/values/constellation=8-PSK",
-                                 "5555: mod-params/values/fec=5/6",
-                                 "5555: hf_out_params2/freq=1234567"})
-            QVERIFY2(lines.contains(QString::fromLatin1(line)), qPrintable(dump));
+        savedHolds({"5555: mod-params/modulation=DVB-S2", "5555: mod-params/values/constellation=8-PSK",
+                    "5555: mod-params/values/fec=5/6", "5555: hf_out_params2/freq=1234567"});
     }
 
     void on_serial_line()
@@ -213,15 +217,7 @@ private Q_SLOTS:
         Device* board = device(kLocalSerial);
         QVERIFY(board);
         roundTrip(board, local, false);
-        QString error;
-        QCOMPARE(app()->saveSettings(error), 0);
-        bool ok = false;
-        const QString dump = QString::fromUtf8(TestSupport::runPython(
-            QString::fromLatin1(kNodeDump), {}, &ok,
-            {homeDataFilePath(QString::fromLatin1(HekApplication::settingsFileName))}));
-        QVERIFY2(ok, qPrintable(dump));
-        QVERIFY2(dump.split('\n').contains(QStringLiteral("6002: hf_out_params2/freq=1234567")),
-                 qPrintable(dump));
+        savedHolds({"6002: mod-params/values/fec=5/6", "6002: hf_out_params2/freq=1234567"});
     }
 
     void cleanupTestCase()
