@@ -309,6 +309,23 @@ private Q_SLOTS:
         QCOMPARE(other.storeToDevice(board.get()), 0);
         QVERIFY(tree_ptr(board->copySettingsNode("mod-params")));
         QVERIFY(!tree_ptr(board->copySettingsNode("hf_out_params2")));
+        // A failed write the user keeps in the program is stored all the same.
+        ModulatorDvbS2WriteAction kept(DeviceAction::Write);
+        kept.setModulationParams(ModulationParams::create(3));
+        kept.setHfParams(HfOutputParams2(1700000));
+        QVERIFY(!board->actionFinished(&kept, false));
+        QCOMPARE(QByteArray(tree_node_child_value(tree_ptr(board->copySettingsNode("mod-params")).get(),
+                                                  "modulation")),
+                 QByteArray("DVB-S2"));
+        QCOMPARE(QByteArray(tree_node_child_value(
+                     tree_ptr(board->copySettingsNode("hf_out_params2")).get(), "freq")),
+                 QByteArray("1700000"));
+        // Other types are not stored (a store of no parts would remove both nodes).
+        ModulatorDvbS2ReadAction defaults({}, DeviceAction::Defaults);
+        QVERIFY(!board->actionFinished(&defaults, true));
+        QVERIFY(tree_ptr(board->copySettingsNode("hf_out_params2")));
+        QVERIFY(tree_ptr(board->copySettingsNode("mod-params")));
+
         // The base's setters leave the parts alone.
         ModulatorDvbS2ReadAction none({});
         none.ModulatorS2ActionBase::setHfParams(HfOutputParams2());
