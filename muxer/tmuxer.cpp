@@ -8,6 +8,7 @@
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "device/widgets/device_firmware_page.h"
+#include "epg/pages/epg_device_page.h"
 #include "gui_base/app_window.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
@@ -16,7 +17,6 @@
 #include "muxer/device/tmuxer_services_action.h"
 #include "muxer/device/tmuxer_settings.h"
 #include "muxer/device/tmuxer_threads.h"
-#include "muxer/pages/tmuxer_placeholder_pages.h"
 #include "muxer/pages/tmuxer_services_page.h"
 #include "muxer/pages/tmuxer_settings_page.h"
 
@@ -62,7 +62,7 @@ QList<DevicePage*> tmuxer::createPages(QWidget* parent)
 {
     QList<DevicePage*> pages = DeviceMixinFullT::createPages(parent);
     pages.prepend(new tmuxer_settings_page(this, parent));
-    pages.prepend(new tmuxer_epg_placeholder_page(this, parent));
+    pages.prepend(new EpgUi::tepg_device_page(this, parent));
     pages.prepend(new tmuxer_services_page(this, parent));
     pages << new DeviceFirmwarePage(this, parent);
     return pages;

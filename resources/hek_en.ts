@@ -1346,6 +1346,167 @@ average/max.</translation>
     </message>
 </context>
 <context>
+    <name>EpgUi::EpgLinkWidget</name>
+    <message>
+        <source>Обнаружены недопустимые номера программ или конфликт номеров программ.
+Рекомендуется перейти на вкладку "Список программ" и выполнить переназначение номеров программ.</source>
+        <translation>Invalid or conflicting programme numbers were found.
+Go to the "Programme list" tab and remap the programme numbers.</translation>
+    </message>
+    <message>
+        <source>Программа на выходе
+устройства</source>
+        <translation>Programme at the
+device output</translation>
+    </message>
+    <message>
+        <source>Программа в файле</source>
+        <translation>Programme in the file</translation>
+    </message>
+    <message>
+        <source>PID EPG</source>
+        <translation>EPG PID</translation>
+    </message>
+    <message>
+        <source>Тип EPG
+(actual/other)</source>
+        <translation>EPG type
+(actual/other)</translation>
+    </message>
+    <message>
+        <source>ID потока</source>
+        <translation>Stream ID</translation>
+    </message>
+    <message>
+        <source>ID базовой сети</source>
+        <translation>Original network ID</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <translation>programme</translation>
+    </message>
+    <message>
+        <source>Нет EPG</source>
+        <translation>No EPG</translation>
+    </message>
+    <message>
+        <source>Ничего не выбрано</source>
+        <translation>Nothing is selected</translation>
+    </message>
+    <message>
+        <source>Невозможно удалить программу,
+которая входит в выходной поток устройства</source>
+        <translation>A programme of the device's
+output stream cannot be deleted</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1</source>
+        <translation>Invalid programme number %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый PID %1</source>
+        <translation>Invalid PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id %1</source>
+        <translation>Invalid transport_stream_id %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id %1</source>
+        <translation>Invalid original_network_id %1</translation>
+    </message>
+    <message>
+        <source>Обнаружен конфликт программ EPG.
+Хотя бы одно из полей:
+PID EPG
+Тип EPG
+ID потока
+ID базовой сети
+%1 программы
+должно различаться для двух EPG программ.</source>
+        <translation>EPG programmes conflict.
+At least one of the fields:
+EPG PID
+EPG type
+Stream ID
+Original network ID
+Programme %1
+must differ between two EPG programmes.</translation>
+    </message>
+    <message>
+        <source>Ни одной программе не сопоставлена EPG</source>
+        <translation>No programme is linked to an EPG</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgRuntimeParamsWidget</name>
+    <message>
+        <source>Информацию о текущей/следующей передаче с периодом, msec (%1-%2)</source>
+        <translation>Present/following information with the period, msec (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Расписание на ближайшие</source>
+        <translation>Schedule for the next</translation>
+    </message>
+    <message>
+        <source>сут. с периодом, msec (%1-%2)</source>
+        <translation>days with the period, msec (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Расписание на последующие</source>
+        <translation>Schedule for the following</translation>
+    </message>
+    <message>
+        <source>Транслировать расписание</source>
+        <translation>Broadcast the schedule</translation>
+    </message>
+    <message>
+        <source>Не задана продолжительность вещания EPG на ближайший период</source>
+        <translation>Do not set the length of broadcast EPG for the next period</translation>
+    </message>
+    <message>
+        <source>Для того, чтобы включить вещание на последующий период,
+необходимо выбрать вещание на текущий период</source>
+        <translation>In order to enable the broadcasting beyond
+it is necessary to choose the current broadcasting period</translation>
+    </message>
+    <message>
+        <source>Не задана продолжительность вещания EPG на последующий период</source>
+        <translation>The length of EPG broadcast for the next period is not set</translation>
+    </message>
+    <message>
+        <source>Суммарная продолжительность вещания EPG на ближайший
+и последующий периоды (%1+%2=%3 сут.) не может превышать %4 сут.</source>
+        <translation>The total duration of EPG broadcast for the next
+and subsequent periods (%1 +%2 =%3 days.) can not exceed %4 days.</translation>
+    </message>
+    <message>
+        <source>Выберите режим трансляции расписания</source>
+        <translation>Select translation mode scheduling</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgSelectParamsWidget</name>
+    <message>
+        <source>Выбрать передачи с</source>
+        <translation>Select broadcasts from</translation>
+    </message>
+    <message>
+        <source>(по местному времени) на</source>
+        <translation>(local time) for</translation>
+    </message>
+    <message>
+        <source>сут. вперёд</source>
+        <translation>days ahead</translation>
+    </message>
+    <message>
+        <source>(Дата начала выборки + количество дней) превышают
+максимально допустимую для EPG дату.</source>
+        <translation>(Date + number of days of sampling) exceed
+EPG for the maximum date.</translation>
+    </message>
+</context>
+<context>
     <name>EpgUi::EpgSourceWidget</name>
     <message>
         <source>Файл EPG (xmltv)</source>
@@ -1386,6 +1547,118 @@ average/max.</translation>
         <source>EPG</source>
         <translation>EPG</translation>
     </message>
+    <message>
+        <source>Внедрять компоненты EPG в поток</source>
+        <translation>Insert EPG components into the stream</translation>
+    </message>
+    <message>
+        <source>Загрузить настройки в устройство</source>
+        <translation>Load the settings into the device</translation>
+    </message>
+    <message>
+        <source>Формирование EPG</source>
+        <translation>EPG building</translation>
+    </message>
+    <message>
+        <source>Добавить дополнительную программу</source>
+        <translation>Add an extra programme</translation>
+    </message>
+    <message>
+        <source>Удалить дополнительную программу</source>
+        <translation>Delete the extra programme</translation>
+    </message>
+    <message>
+        <source>Свойства модуля EPG</source>
+        <translation>EPG module properties</translation>
+    </message>
+    <message>
+        <source>Загрузить EPG в устройство</source>
+        <translation>Load the EPG into the device</translation>
+    </message>
+    <message>
+        <source>Чтение параметров EPG</source>
+        <translation>Reading the EPG parameters</translation>
+    </message>
+    <message>
+        <source>Загрузка параметров EPG</source>
+        <translation>Loading the EPG parameters</translation>
+    </message>
+    <message>
+        <source>Запрос свойств модуля EPG</source>
+        <translation>Querying the EPG module properties</translation>
+    </message>
+    <message>
+        <source>Загрузка EPG</source>
+        <translation>Loading the EPG</translation>
+    </message>
+    <message>
+        <source>Отчёт о создании образа EPG</source>
+        <translation>EPG image build report</translation>
+    </message>
+    <message>
+        <source>Откройте файл EPG.</source>
+        <translation>Open  EPG file.</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_extended_program_dlg</name>
+    <message>
+        <source>Добавление дополнительной программы</source>
+        <translation>Adding an extra programme</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Invalid transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Invalid original_network_id</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Programme name</translation>
+    </message>
+    <message>
+        <source>Программа в файле</source>
+        <translation>Programme in the file</translation>
+    </message>
+    <message>
+        <source>PID EPG</source>
+        <translation>EPG PID</translation>
+    </message>
+    <message>
+        <source>Тип EPG (actual/other)</source>
+        <translation>EPG type (actual/other)</translation>
+    </message>
+    <message>
+        <source>ID потока (transport_stream_id)</source>
+        <translation>Stream ID (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>ID базовой сети (original_network_id)</source>
+        <translation>Original network ID (original_network_id)</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <comment>roditelny padeg</comment>
+        <translation>programme</translation>
+    </message>
+    <message>
+        <source>Не влияет на выходной поток</source>
+        <translation>Does not affect the output stream</translation>
+    </message>
+    <message>
+        <source>Введите название программы</source>
+        <translation>Enter the programme name</translation>
+    </message>
+    <message>
+        <source>Выберите программу из EPG - файла</source>
+        <translation>Choose a programme of the EPG file</translation>
+    </message>
+    <message>
+        <source>Выберите тип EPG - таблицы</source>
+        <translation>Choose the EPG table type</translation>
+    </message>
 </context>
 <context>
     <name>EpgUi::tepg_open_file_ex_widget</name>
@@ -1415,6 +1688,64 @@ average/max.</translation>
     <message>
         <source>По умолчанию</source>
         <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_scan_settings_dialog_impl</name>
+    <message>
+        <source>Сканирование EPG входа %1</source>
+        <translation>EPG scan of input %1</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранных входов</source>
+        <translation>EPG scan of the selected inputs</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранной программы</source>
+        <translation>EPG scan of the selected programme</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранных программ</source>
+        <translation>EPG scan of the selected programmes</translation>
+    </message>
+    <message>
+        <source>Время ожидания EPG, sec ( %1-%2 )</source>
+        <translation>EPG wait time, sec ( %1-%2 )</translation>
+    </message>
+    <message>
+        <source>Выберите PID EPG</source>
+        <translation>Choose the EPG PID</translation>
+    </message>
+    <message>
+        <source>Выберите PID SDT</source>
+        <translation>Choose the SDT PID</translation>
+    </message>
+    <message>
+        <source>Сканировать таблицы EPG-others</source>
+        <translation>Scan the EPG-other tables</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>PID-ы EPG и SDT не могут совпадать</source>
+        <translation>PID-s EPG and SDT can not match</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG</source>
+        <translation>EPG scan</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_sf_datetime_edit</name>
+    <message>
+        <source>Установить на начало суток по Гринвичу</source>
+        <translation>Set to the start of the day (GMT)</translation>
+    </message>
+    <message>
+        <source>Установить на начало суток по местному времени</source>
+        <translation>Set to the start of the day (local time)</translation>
     </message>
 </context>
 <context>
@@ -4565,6 +4896,62 @@ be shorter than %1 msec</translation>
         <source>Загрузка EPG</source>
         <translation>Loading the EPG</translation>
     </message>
+    <message>
+        <source>начиная с текущей передачи</source>
+        <translation>starting from the current broadcast</translation>
+    </message>
+    <message>
+        <source>начиная с %1 текущих суток (по Гринвичу)</source>
+        <translation>starting from %1 of the current day (GMT)</translation>
+    </message>
+    <message>
+        <source>Свойства EPG - модуля устройства</source>
+        <translation>Properties of the device's EPG module</translation>
+    </message>
+    <message>
+        <source>%1 байт(а)</source>
+        <translation>%1 byte(s)</translation>
+    </message>
+    <message>
+        <source>Версия модуля EPG</source>
+        <translation>EPG module version</translation>
+    </message>
+    <message>
+        <source>Максимальный размер сжатого образа EPG</source>
+        <translation>Largest compressed EPG image</translation>
+    </message>
+    <message>
+        <source>Максимальный размер несжатого образа EPG</source>
+        <translation>Largest uncompressed EPG image</translation>
+    </message>
+    <message>
+        <source>Максимальное количество каналов в EPG</source>
+        <translation>Largest number of EPG channels</translation>
+    </message>
+    <message>
+        <source>Максимальный размер несжатого образа одного канала EPG</source>
+        <translation>Largest uncompressed image of one EPG channel</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения информации о текущей/следующей передаче, ms</source>
+        <translation>Shortest repetition period of present/following information, ms</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения расписания на ближайший период, ms</source>
+        <translation>Shortest repetition period of the near schedule, ms</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения расписания на последующий период, ms</source>
+        <translation>Shortest repetition period of the far schedule, ms</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
 </context>
 <context>
     <name>tepg_event</name>
@@ -4829,6 +5216,17 @@ exceeds the maximum allowed length (%3 bytes in DVB coding)</translation>
     </message>
 </context>
 <context>
+    <name>tepg_scan_result</name>
+    <message>
+        <source>Во входном потоке не обнаружено расписание EPG</source>
+        <translation>In the input stream is not found schedule EPG</translation>
+    </message>
+    <message>
+        <source>Не найдено ни одной передачи при анализе EPG</source>
+        <translation>Not found any broadcast in the analysis of EPG</translation>
+    </message>
+</context>
+<context>
     <name>tepg_section</name>
     <message>
         <source>неизвестная ошибка при создании
@@ -4937,6 +5335,17 @@ exceed %1 bytes for this device</translation>
     <message>
         <source>недопустимый формат сегмента EPG</source>
         <translation>invalid EPG segment format</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_services_scan_result</name>
+    <message>
+        <source>Во входном потоке не обнаружено расписание EPG</source>
+        <translation>In the input stream is not found schedule EPG</translation>
+    </message>
+    <message>
+        <source>Не найдено ни одной передачи при анализе EPG</source>
+        <translation>Not found any broadcast in the analysis of EPG</translation>
     </message>
 </context>
 <context>

@@ -1346,6 +1346,167 @@
     </message>
 </context>
 <context>
+    <name>EpgUi::EpgLinkWidget</name>
+    <message>
+        <source>Обнаружены недопустимые номера программ или конфликт номеров программ.
+Рекомендуется перейти на вкладку "Список программ" и выполнить переназначение номеров программ.</source>
+        <translation>Виявлено неприпустимі номери програм або конфлікт номерів програм.
+Рекомендується перейти на вкладку "Список програм" і виконати перепризначення номерів програм.</translation>
+    </message>
+    <message>
+        <source>Программа на выходе
+устройства</source>
+        <translation>Програма на виході
+пристрою</translation>
+    </message>
+    <message>
+        <source>Программа в файле</source>
+        <translation>Програма у файлі</translation>
+    </message>
+    <message>
+        <source>PID EPG</source>
+        <translation>PID EPG</translation>
+    </message>
+    <message>
+        <source>Тип EPG
+(actual/other)</source>
+        <translation>Тип EPG
+(actual/other)</translation>
+    </message>
+    <message>
+        <source>ID потока</source>
+        <translation>ID потоку</translation>
+    </message>
+    <message>
+        <source>ID базовой сети</source>
+        <translation>ID базової мережі</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <translation>програми</translation>
+    </message>
+    <message>
+        <source>Нет EPG</source>
+        <translation>Немає EPG</translation>
+    </message>
+    <message>
+        <source>Ничего не выбрано</source>
+        <translation>Нічого не вибрано</translation>
+    </message>
+    <message>
+        <source>Невозможно удалить программу,
+которая входит в выходной поток устройства</source>
+        <translation>Неможливо видалити програму,
+яка входить до вихідного потоку пристрою</translation>
+    </message>
+    <message>
+        <source>Недопустимый номер программы %1</source>
+        <translation>Неприпустимий номер програми %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый PID %1</source>
+        <translation>Неприпустимий PID %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id %1</source>
+        <translation>Неприпустимий transport_stream_id %1</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id %1</source>
+        <translation>Неприпустимий original_network_id %1</translation>
+    </message>
+    <message>
+        <source>Обнаружен конфликт программ EPG.
+Хотя бы одно из полей:
+PID EPG
+Тип EPG
+ID потока
+ID базовой сети
+%1 программы
+должно различаться для двух EPG программ.</source>
+        <translation>Виявлено конфлікт програм EPG.
+Хоча б одне з полів:
+PID EPG
+Тип EPG
+ID потоку
+ID базової мережі
+%1 програми
+має відрізнятися для двох програм EPG.</translation>
+    </message>
+    <message>
+        <source>Ни одной программе не сопоставлена EPG</source>
+        <translation>Жодній програмі не зіставлено EPG</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgRuntimeParamsWidget</name>
+    <message>
+        <source>Информацию о текущей/следующей передаче с периодом, msec (%1-%2)</source>
+        <translation>Інформацію про поточну/наступну передачу з періодом, msec (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Расписание на ближайшие</source>
+        <translation>Розклад на найближчі</translation>
+    </message>
+    <message>
+        <source>сут. с периодом, msec (%1-%2)</source>
+        <translation>діб з періодом, msec (%1-%2)</translation>
+    </message>
+    <message>
+        <source>Расписание на последующие</source>
+        <translation>Розклад на подальші</translation>
+    </message>
+    <message>
+        <source>Транслировать расписание</source>
+        <translation>Транслювати розклад</translation>
+    </message>
+    <message>
+        <source>Не задана продолжительность вещания EPG на ближайший период</source>
+        <translation>Не задано тривалість мовлення EPG на найближчий період</translation>
+    </message>
+    <message>
+        <source>Для того, чтобы включить вещание на последующий период,
+необходимо выбрать вещание на текущий период</source>
+        <translation>Щоб увімкнути мовлення на подальший період,
+потрібно вибрати мовлення на поточний період</translation>
+    </message>
+    <message>
+        <source>Не задана продолжительность вещания EPG на последующий период</source>
+        <translation>Не задано тривалість мовлення EPG на подальший період</translation>
+    </message>
+    <message>
+        <source>Суммарная продолжительность вещания EPG на ближайший
+и последующий периоды (%1+%2=%3 сут.) не может превышать %4 сут.</source>
+        <translation>Сумарна тривалість мовлення EPG на найближчий
+і подальший періоди (%1+%2=%3 діб) не може перевищувати %4 діб.</translation>
+    </message>
+    <message>
+        <source>Выберите режим трансляции расписания</source>
+        <translation>Виберіть режим трансляції розкладу</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::EpgSelectParamsWidget</name>
+    <message>
+        <source>Выбрать передачи с</source>
+        <translation>Вибрати передачі з</translation>
+    </message>
+    <message>
+        <source>(по местному времени) на</source>
+        <translation>(за місцевим часом) на</translation>
+    </message>
+    <message>
+        <source>сут. вперёд</source>
+        <translation>діб уперед</translation>
+    </message>
+    <message>
+        <source>(Дата начала выборки + количество дней) превышают
+максимально допустимую для EPG дату.</source>
+        <translation>(Дата початку вибірки + кількість днів) перевищують
+максимально допустиму для EPG дату.</translation>
+    </message>
+</context>
+<context>
     <name>EpgUi::EpgSourceWidget</name>
     <message>
         <source>Файл EPG (xmltv)</source>
@@ -1386,6 +1547,118 @@
         <source>EPG</source>
         <translation>EPG</translation>
     </message>
+    <message>
+        <source>Внедрять компоненты EPG в поток</source>
+        <translation>Вбудовувати компоненти EPG у потік</translation>
+    </message>
+    <message>
+        <source>Загрузить настройки в устройство</source>
+        <translation>Завантажити налаштування в пристрій</translation>
+    </message>
+    <message>
+        <source>Формирование EPG</source>
+        <translation>Формування EPG</translation>
+    </message>
+    <message>
+        <source>Добавить дополнительную программу</source>
+        <translation>Додати додаткову програму</translation>
+    </message>
+    <message>
+        <source>Удалить дополнительную программу</source>
+        <translation>Видалити додаткову програму</translation>
+    </message>
+    <message>
+        <source>Свойства модуля EPG</source>
+        <translation>Властивості модуля EPG</translation>
+    </message>
+    <message>
+        <source>Загрузить EPG в устройство</source>
+        <translation>Завантажити EPG у пристрій</translation>
+    </message>
+    <message>
+        <source>Чтение параметров EPG</source>
+        <translation>Читання параметрів EPG</translation>
+    </message>
+    <message>
+        <source>Загрузка параметров EPG</source>
+        <translation>Завантаження параметрів EPG</translation>
+    </message>
+    <message>
+        <source>Запрос свойств модуля EPG</source>
+        <translation>Запит властивостей модуля EPG</translation>
+    </message>
+    <message>
+        <source>Загрузка EPG</source>
+        <translation>Завантаження EPG</translation>
+    </message>
+    <message>
+        <source>Отчёт о создании образа EPG</source>
+        <translation>Звіт про створення образу EPG</translation>
+    </message>
+    <message>
+        <source>Откройте файл EPG.</source>
+        <translation>Відкрийте файл EPG.</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_extended_program_dlg</name>
+    <message>
+        <source>Добавление дополнительной программы</source>
+        <translation>Додавання додаткової програми</translation>
+    </message>
+    <message>
+        <source>Недопустимый transport_stream_id</source>
+        <translation>Неприпустимий transport_stream_id</translation>
+    </message>
+    <message>
+        <source>Недопустимый original_network_id</source>
+        <translation>Неприпустимий original_network_id</translation>
+    </message>
+    <message>
+        <source>Название программы</source>
+        <translation>Назва програми</translation>
+    </message>
+    <message>
+        <source>Программа в файле</source>
+        <translation>Програма у файлі</translation>
+    </message>
+    <message>
+        <source>PID EPG</source>
+        <translation>PID EPG</translation>
+    </message>
+    <message>
+        <source>Тип EPG (actual/other)</source>
+        <translation>Тип EPG (actual/other)</translation>
+    </message>
+    <message>
+        <source>ID потока (transport_stream_id)</source>
+        <translation>ID потоку (transport_stream_id)</translation>
+    </message>
+    <message>
+        <source>ID базовой сети (original_network_id)</source>
+        <translation>ID базової мережі (original_network_id)</translation>
+    </message>
+    <message>
+        <source>программы</source>
+        <comment>roditelny padeg</comment>
+        <translation>програми</translation>
+    </message>
+    <message>
+        <source>Не влияет на выходной поток</source>
+        <translation>Не впливає на вихідний потік</translation>
+    </message>
+    <message>
+        <source>Введите название программы</source>
+        <translation>Введіть назву програми</translation>
+    </message>
+    <message>
+        <source>Выберите программу из EPG - файла</source>
+        <translation>Виберіть програму з EPG-файлу</translation>
+    </message>
+    <message>
+        <source>Выберите тип EPG - таблицы</source>
+        <translation>Виберіть тип EPG-таблиці</translation>
+    </message>
 </context>
 <context>
     <name>EpgUi::tepg_open_file_ex_widget</name>
@@ -1415,6 +1688,64 @@
     <message>
         <source>По умолчанию</source>
         <translation>За замовчуванням</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_scan_settings_dialog_impl</name>
+    <message>
+        <source>Сканирование EPG входа %1</source>
+        <translation>Сканування EPG входу %1</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранных входов</source>
+        <translation>Сканування EPG вибраних входів</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранной программы</source>
+        <translation>Сканування EPG вибраної програми</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG выбранных программ</source>
+        <translation>Сканування EPG вибраних програм</translation>
+    </message>
+    <message>
+        <source>Время ожидания EPG, sec ( %1-%2 )</source>
+        <translation>Час очікування EPG, sec ( %1-%2 )</translation>
+    </message>
+    <message>
+        <source>Выберите PID EPG</source>
+        <translation>Виберіть PID EPG</translation>
+    </message>
+    <message>
+        <source>Выберите PID SDT</source>
+        <translation>Виберіть PID SDT</translation>
+    </message>
+    <message>
+        <source>Сканировать таблицы EPG-others</source>
+        <translation>Сканувати таблиці EPG-others</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>За замовчуванням</translation>
+    </message>
+    <message>
+        <source>PID-ы EPG и SDT не могут совпадать</source>
+        <translation>PID-и EPG і SDT не можуть збігатися</translation>
+    </message>
+    <message>
+        <source>Сканирование EPG</source>
+        <translation>Сканування EPG</translation>
+    </message>
+</context>
+<context>
+    <name>EpgUi::tepg_sf_datetime_edit</name>
+    <message>
+        <source>Установить на начало суток по Гринвичу</source>
+        <translation>Встановити на початок доби за Гринвічем</translation>
+    </message>
+    <message>
+        <source>Установить на начало суток по местному времени</source>
+        <translation>Встановити на початок доби за місцевим часом</translation>
     </message>
 </context>
 <context>
@@ -4566,6 +4897,62 @@
         <source>Загрузка EPG</source>
         <translation>Завантаження EPG</translation>
     </message>
+    <message>
+        <source>начиная с текущей передачи</source>
+        <translation>починаючи з поточної передачі</translation>
+    </message>
+    <message>
+        <source>начиная с %1 текущих суток (по Гринвичу)</source>
+        <translation>починаючи з %1 поточної доби (за Гринвічем)</translation>
+    </message>
+    <message>
+        <source>Свойства EPG - модуля устройства</source>
+        <translation>Властивості EPG-модуля пристрою</translation>
+    </message>
+    <message>
+        <source>%1 байт(а)</source>
+        <translation>%1 байт(и)</translation>
+    </message>
+    <message>
+        <source>Версия модуля EPG</source>
+        <translation>Версія модуля EPG</translation>
+    </message>
+    <message>
+        <source>Максимальный размер сжатого образа EPG</source>
+        <translation>Максимальний розмір стиснутого образу EPG</translation>
+    </message>
+    <message>
+        <source>Максимальный размер несжатого образа EPG</source>
+        <translation>Максимальний розмір нестиснутого образу EPG</translation>
+    </message>
+    <message>
+        <source>Максимальное количество каналов в EPG</source>
+        <translation>Максимальна кількість каналів в EPG</translation>
+    </message>
+    <message>
+        <source>Максимальный размер несжатого образа одного канала EPG</source>
+        <translation>Максимальний розмір нестиснутого образу одного каналу EPG</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения информации о текущей/следующей передаче, ms</source>
+        <translation>Мінімальний період повторення інформації про поточну/наступну передачу, ms</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения расписания на ближайший период, ms</source>
+        <translation>Мінімальний період повторення розкладу на найближчий період, ms</translation>
+    </message>
+    <message>
+        <source>Минимальный период повторения расписания на последующий период, ms</source>
+        <translation>Мінімальний період повторення розкладу на подальший період, ms</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Значення</translation>
+    </message>
 </context>
 <context>
     <name>tepg_event</name>
@@ -4830,6 +5217,17 @@
     </message>
 </context>
 <context>
+    <name>tepg_scan_result</name>
+    <message>
+        <source>Во входном потоке не обнаружено расписание EPG</source>
+        <translation>У вхідному потоці не виявлено розклад EPG</translation>
+    </message>
+    <message>
+        <source>Не найдено ни одной передачи при анализе EPG</source>
+        <translation>Не знайдено жодної передачі під час аналізу EPG</translation>
+    </message>
+</context>
+<context>
     <name>tepg_section</name>
     <message>
         <source>неизвестная ошибка при создании
@@ -4938,6 +5336,17 @@
     <message>
         <source>недопустимый формат сегмента EPG</source>
         <translation>неприпустимий формат сегмента EPG</translation>
+    </message>
+</context>
+<context>
+    <name>tepg_services_scan_result</name>
+    <message>
+        <source>Во входном потоке не обнаружено расписание EPG</source>
+        <translation>У вхідному потоці не виявлено розклад EPG</translation>
+    </message>
+    <message>
+        <source>Не найдено ни одной передачи при анализе EPG</source>
+        <translation>Не знайдено жодної передачі під час аналізу EPG</translation>
     </message>
 </context>
 <context>

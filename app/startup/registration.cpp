@@ -16,6 +16,7 @@
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
 //   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
 //   TeskSearch::Port                        tesk: the second family's search port
+//   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings dialog
 // Filled by registerMainWindow():
 //   AppWindow                               app/mainwindow: the parent of boxes and dialogs
 //   ConnInfoReceiver                        app/mainwindow: the status bar's connection texts
@@ -24,8 +25,6 @@
 //   scan_params                             analysis: the scan settings
 //   remapping_params                        output: the remapping settings
 //   DevicePagePolicy                        device/widgets: the pages' polling policy
-// Still empty, until the library that fills them has it:
-//   EpgUi::ScanSettingsEntry                epg: the EPG scan-settings entry
 //
 // Test seams with a default of their own are not ports and are never set here: the device
 // clock, the interface lister, UdpIo's default local port, the network-configuration write
@@ -39,6 +38,7 @@
 #include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
 #include "dvb/widgets/bitrate/baud_units.h"
+#include "epg/pages/epg_scan_settings_dialog.h"
 #include "gui_base/app_window.h"
 #include "oem/oem_creators.h"
 #include "streamer/protocol_params_registration.h"
@@ -56,6 +56,7 @@ void registerSubsystems()
     registerTextMenuSources();
     registerProtocolParams();
     TeskSearch::setPort(&Tesk::SearchPort::instance());
+    EpgUi::ScanSettingsEntry::set(&EpgUi::tepg_scan_settings_entry::instance());
 }
 
 void registerMainWindow(MainWindow* window)

@@ -372,18 +372,19 @@ int TextMenuWorkerThread::runScript(DeviceCommandProcessor* protocol, quint8 por
                                     int progress)
 {
     TextMenuEntries current = entries;
-    for (const TextMenuStep& step : script.steps) {
-        if (isStopRequested())
-            break;
-        const TextMenuEntry entry = textMenuEntryOfLabel(current, step.label);
-        if (!entry.isValid())
-            continue;
+    // Items a board shows only for some settings (a DVB-T board's bandwidth while it runs
+    // DVB-S2) appear after a refreshed choice: the steps skipped before it get their turn then,
+    // or a change of standard would drop the values that go with it.
+    QList<int> skipped;
+    auto runStep = [&](const TextMenuStep& step) {
         struct StepScope
         {
             bool& flag;
             explicit StepScope(bool& f) : flag(f) { flag = true; }
             ~StepScope() { flag = false; }
         } scope(m_inStep);
+        const TextMenuEntry entry = textMenuEntryOfLabel(current, step.label);
+        bool refreshed = false;
         if (step.typed) {
             const QStringList words = valueWords(entry.value);
             if (!words.isEmpty() && words.first() != step.value) {
@@ -395,8 +396,31 @@ int TextMenuWorkerThread::runScript(DeviceCommandProcessor* protocol, quint8 por
         } else if (entry.value != step.value) {
             selectOption(protocol, port, script.title, entry.key, step.optionTitle, step.label,
                          step.value, step.refresh ? &current : nullptr);
+            refreshed = step.refresh;
         }
         setProgressValue(++progress);
+        return refreshed;
+    };
+    for (int i = 0; i < script.steps.size(); ++i) {
+        if (isStopRequested())
+            break;
+        const TextMenuStep& step = script.steps.at(i);
+        if (!textMenuEntryOfLabel(current, step.label).isValid()) {
+            skipped << i;
+            continue;
+        }
+        if (!runStep(step))
+            continue;
+        for (auto it = skipped.begin(); it != skipped.end() && !isStopRequested();) {
+            const TextMenuStep& earlier = script.steps.at(*it);
+            if (!textMenuEntryOfLabel(current, earlier.label).isValid()) {
+                ++it;
+                continue;
+            }
+            it = skipped.erase(it);
+            if (runStep(earlier))
+                it = skipped.begin();
+        }
     }
     return progress;
 }

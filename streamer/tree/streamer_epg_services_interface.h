@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMap>
-#include <QPair>
 #include <QString>
 
 #include "output/epg/epg_services_interface.h"
+
+class DvbProgrammeItem;
+class OutputStreamItem;
 
 namespace StreamingUi {
 class StreamerOutputTree;
@@ -12,21 +14,48 @@ class StreamerOutputTree;
 
 namespace Epg {
 
-// How the EPG reaches the streamer's output programmes: over the tree (not owned), with the
-// programmes it offers by (input, input programme number); filled by the EPG functions.
+// The streamer's output streams and their programmes for the EPG, as the tree (not owned)
+// was at the last updateOutputs(); empty before the first.
 class StreamerEpgServicesInterface : public EpgServicesInterfaceBase
 {
     Q_OBJECT
 
 public:
-    explicit StreamerEpgServicesInterface(StreamingUi::StreamerOutputTree* tree) : m_tree(tree) {}
+    static constexpr quint16 eit_pid = 18;
+
+    explicit StreamerEpgServicesInterface(StreamingUi::StreamerOutputTree* tree,
+                                          QObject* parent = nullptr);
+
+    void updateOutputs() override;
+    void outputs(QMap<quint32, QString>& out) const override;
+    bool outputEitIds(quint32 output, quint16* pid, quint16* ts_id,
+                      quint16* org_net_id) const override;
+    void services(QMap<quint32, QString>& out, quint32 output) const override;
+    bool serviceInfo(quint32 output, quint32 service, quint16* number, QString* name,
+                     int* service_type, quint8* scrambled) const override;
 
     StreamingUi::StreamerOutputTree* tree() const { return m_tree; }
-    const QMap<QPair<int, quint16>, QString>& programmes() const { return m_programmes; }
 
 private:
+    struct output_record
+    {
+        const OutputStreamItem* item = nullptr;
+        QString name;
+        quint16 ts_id = 0;
+        quint16 org_net_id = 0;
+    };
+    struct service_record
+    {
+        const DvbProgrammeItem* item = nullptr;
+        QString name;
+        int service_type = 0;
+        quint16 number = 0;
+        quint8 scrambled = 0;
+    };
+
     StreamingUi::StreamerOutputTree* m_tree;
-    QMap<QPair<int, quint16>, QString> m_programmes;
+    QMap<quint32, output_record> m_outputs;
+    QMap<quint32, QMap<quint32, service_record>> m_services;
 };
 
 }  // namespace Epg

@@ -248,8 +248,10 @@ public:
     }
 
     // The window's picture as <name>_<language>; fails on cut texts and on Russian left.
-    // `scrollsDown`: a page taller than the smallest window may scroll, but only down.
-    void shoot(const QString& folder, const QString& name, bool scrollsDown = false)
+    // `scrollsDown`: a page taller than the smallest window may scroll, but only down;
+    // `scrollsAcross`: one wider than it may scroll sideways too.
+    void shoot(const QString& folder, const QString& name, bool scrollsDown = false,
+               bool scrollsAcross = false)
     {
         const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + folder +
                             QLatin1Char('/') + QGuiApplication::platformName();
@@ -261,7 +263,7 @@ public:
         if (DevicePropWidget* pages = m_window->deviceView()->propWidget()) {
             auto* scroll = pages->currentWidget()->findChild<QScrollArea*>(QStringLiteral("pageScrollArea"));
             QVERIFY(scroll);
-            QVERIFY2(!scroll->horizontalScrollBar()->isVisible() &&
+            QVERIFY2((scrollsAcross || !scroll->horizontalScrollBar()->isVisible()) &&
                          (scrollsDown || !scroll->verticalScrollBar()->isVisible()),
                      qPrintable(name + QStringLiteral(": the page scrolls")));
         }

@@ -49,8 +49,11 @@ class TestPageScreens : public QObject
             // and HF output, are taller than the smallest window: those pages scroll down.
             const bool tall = (device->hardwareType() == 641 && key == "tuner_s2_page") ||
                               key == "modulator-s-page" || key == "modulator-s-mod-page";
+            // The EPG page's runtime rows, its table of seven columns and its button rows are
+            // wider and taller than the smallest window.
+            const bool epg = key == "epg_device_page";
             screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
-                         tall);
+                         tall || epg, epg);
         }
     }
 

@@ -163,8 +163,7 @@ private slots:
 
     void emptyPortsNamed()
     {
-        QCOMPARE(listedPorts().empty,
-                 (QStringList{QStringLiteral("EpgUi::ScanSettingsEntry")}));
+        QCOMPARE(listedPorts().empty, QStringList());
     }
 };
 

@@ -61,16 +61,7 @@ class TestEpgDeviceThreads : public QObject
         [&] { QVERIFY(t.wait(120000)); }();
         return out;
     }
-    QList<int> codes()
-    {
-        QList<int> out;
-        for (const auto& r : sim.requests()) {
-            const int code = r.toObject().value("code").toInt();
-            if (code >= 500 && code <= 507)
-                out << code;
-        }
-        return out;
-    }
+    QList<int> codes() { return EpgTest::epg_codes(sim); }
     QJsonObject state() { return sim.command({{"cmd", "payload_state"}}); }
 
 private Q_SLOTS:

@@ -367,6 +367,26 @@ private Q_SLOTS:
         QVERIFY(log.contains("PSI Table Generator"));
     }
 
+    void standard_change_writes_its_items()
+    {
+        // The board lists Bandwidth, Carrier Mode and Guard Interval only under DVB-T: the two
+        // steps before "Standard" run once the refreshed menu shows them.
+        QVERIFY(plug());
+        addBoard();
+        ModulatorSWriteThread w(board, master, strings, false);
+        w.setValues({{3, {{"Bandwidth", "7 MHz"}, {"Carrier Mode", "2K mode"}, {"Standard", "DVB-T"},
+                          {"Constellation", "QAM16"}, {"Coderate", "1/2"},
+                          {"Guard Interval", "1/32"}}}});
+        run(w);
+        QCOMPARE(w.errorCode(), 0);
+        QCOMPARE(menuValue("std", "Standard"), QStringLiteral("DVB-T"));
+        QCOMPARE(menuValue("std", "Bandwidth"), QStringLiteral("7 MHz"));
+        QCOMPARE(menuValue("std", "Carrier Mode"), QStringLiteral("2K mode"));
+        QCOMPARE(menuValue("std", "Constellation"), QStringLiteral("QAM16"));
+        QCOMPARE(menuValue("std", "Coderate"), QStringLiteral("1/2"));
+        QCOMPARE(menuValue("std", "Guard Interval"), QStringLiteral("1/32"));
+    }
+
     void write_input_without_tuner()
     {
         QVERIFY(plug());

@@ -219,7 +219,9 @@ private Q_SLOTS:
         auto* streamerEpg = dynamic_cast<Epg::StreamerEpgServicesInterface*>(epg.get());
         QVERIFY(streamerEpg);
         QCOMPARE(static_cast<StreamingUi::StreamerOutputTree*>(page.streamerTree()), streamerEpg->tree());
-        QVERIFY(streamerEpg->programmes().isEmpty());
+        QMap<quint32, QString> outputs{{7, QStringLiteral("stale")}};
+        streamerEpg->outputs(outputs);
+        QVERIFY(outputs.isEmpty());
     }
 
     void sortIcon_data()

@@ -1,0 +1,462 @@
+#include "epg/pages/epg_param_widgets.h"
+
+#include "core/exception.h"
+#include "core/number_text.h"
+#include "epg/model/tepg_base.h"
+#include "gui_base/common_ops.h"
+#include "gui_base/tcheckbox.h"
+#include "gui_base/ttableview.h"
+#include "gui_base/twidget.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+
+namespace EpgUi {
+
+namespace {
+
+constexpr int kPfMin = 50, kPfMax = 2000, kPfDefault = 500;
+constexpr int kNearMin = 1000, kNearMax = 10000, kNearDefault = 8000;
+constexpr int kFarMin = 1000, kFarMax = 30000, kFarDefault = 20000;
+// What the near and far schedules may cover together, in units of four days.
+constexpr int kTotalUnits = 16;
+
+QDateTime local_of(uint32_t day, uint32_t ms)
+{
+    QDateTime utc;
+    dvbtime_to_qdatetime(dvb_time{day, ms}, &utc);
+    return utc.toLocalTime();
+}
+
+}  // namespace
+
+// -- day and truncation boxes -----------------------------------------------------------------
+
+tepg_ndays4_box::tepg_ndays4_box(QWidget* parent) : tcombobox(parent)
+{
+    refill();
+    reset_index_silently();
+}
+
+void tepg_ndays4_box::refill()
+{
+    const int kept = value();
+    const bool blocked = blockSignals(true);
+    clear();
+    for (int i = 1; i <= units; ++i)
+        addItem(QString::number(4 * i), i);
+    blockSignals(blocked);
+    setValue(kept);
+}
+
+int tepg_ndays4_box::value() const
+{
+    const QVariant v = current_data();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void tepg_ndays4_box::setValue(int units4)
+{
+    set_current_index_silently(findData(units4));
+}
+
+tepg_sh_truncate_box::tepg_sh_truncate_box(QWidget* parent) : tcombobox(parent)
+{
+    refill();
+    reset_index_silently();
+}
+
+void tepg_sh_truncate_box::refill()
+{
+    int kept = 0;
+    const bool had = value(&kept);
+    const bool blocked = blockSignals(true);
+    clear();
+    addItem(QCoreApplication::translate("tepg_base", "начиная с текущей передачи"), 0);
+    addItem(QCoreApplication::translate("tepg_base", "начиная с %1 текущих суток (по Гринвичу)")
+                .arg(QStringLiteral("00:00:00")),
+            1);
+    blockSignals(blocked);
+    if (had)
+        setValue(kept);
+    else
+        reset_index_silently();
+}
+
+void tepg_sh_truncate_box::setValue(int value)
+{
+    set_current_index_silently(findData(value));
+}
+
+bool tepg_sh_truncate_box::value(int* out) const
+{
+    const QVariant v = current_data();
+    const int n = v.isValid() ? v.toInt() : -1;
+    const bool ok = n == 0 || n == 1;
+    if (out)
+        *out = ok ? n : 0;
+    return ok;
+}
+
+// -- date-time edit ---------------------------------------------------------------------------
+
+tepg_sf_datetime_edit::tepg_sf_datetime_edit(QWidget* parent) : QDateTimeEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy   hh:mm:ss"));
+    setCalendarPopup(true);
+    setTimeSpec(Qt::LocalTime);
+    setMinimumDateTime(local_of(tepg_base::first_valid_day, 0));
+    setMaximumDateTime(local_of(tepg_base::last_valid_day, 86399999));
+}
+
+QSize tepg_sf_datetime_edit::sizeHint() const
+{
+    return QDateTimeEdit::sizeHint() + QSize(fontMetrics().averageCharWidth(), 0);
+}
+
+QSize tepg_sf_datetime_edit::minimumSizeHint() const
+{
+    return QDateTimeEdit::minimumSizeHint() + QSize(fontMetrics().averageCharWidth(), 0);
+}
+
+void tepg_sf_datetime_edit::on_sut_mestn()
+{
+    setDateTime(QDateTime(dateTime().date(), QTime(0, 0)));
+}
+
+void tepg_sf_datetime_edit::on_sut_hr()
+{
+    const QDateTime utc = dateTime().toUTC();
+    setDateTime(QDateTime(utc.date(), QTime(0, 0), Qt::UTC).toLocalTime());
+}
+
+void tepg_sf_datetime_edit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    connect(menu.addAction(tr("Установить на начало суток по Гринвичу")), &QAction::triggered, this,
+            &tepg_sf_datetime_edit::on_sut_hr);
+    connect(menu.addAction(tr("Установить на начало суток по местному времени")), &QAction::triggered,
+            this, &tepg_sf_datetime_edit::on_sut_mestn);
+    menu.exec(event->globalPos());
+}
+
+// -- runtime parameters -----------------------------------------------------------------------
+
+EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 2, 4, 2);
+    const auto spin = [this](int min, int max) {
+        auto* s = new tspinbox(this);
+        s->setRange(min, max);
+        s->setSingleStep(100);
+        s->setAlignment(Qt::AlignRight);
+        return s;
+    };
+    m_pf_check = new tcheckbox(this);
+    m_pf_spin = spin(kPfMin, kPfMax);
+    m_near_check = new tcheckbox(this);
+    m_near_days = new tepg_ndays4_box(this);
+    m_near_label = new tlabel(this);
+    m_near_spin = spin(kNearMin, kNearMax);
+    m_far_check = new tcheckbox(this);
+    m_far_days = new tepg_ndays4_box(this);
+    m_far_label = new tlabel(this);
+    m_far_spin = spin(kFarMin, kFarMax);
+    m_truncate_label = new tlabel(this);
+    m_truncate = new tepg_sh_truncate_box(this);
+
+    grid->addWidget(m_pf_check, 0, 0, 1, 3);
+    grid->addWidget(m_pf_spin, 0, 3);
+    grid->addWidget(m_near_check, 1, 0);
+    grid->addWidget(m_near_days, 1, 1);
+    grid->addWidget(m_near_label, 1, 2);
+    grid->addWidget(m_near_spin, 1, 3);
+    grid->addWidget(m_far_check, 2, 0);
+    grid->addWidget(m_far_days, 2, 1);
+    grid->addWidget(m_far_label, 2, 2);
+    grid->addWidget(m_far_spin, 2, 3);
+    grid->addWidget(m_truncate_label, 3, 0);
+    grid->addWidget(m_truncate, 3, 1, 1, 3);
+    grid->setColumnStretch(2, 1);
+
+    connect(m_pf_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::pfChecked);
+    connect(m_near_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::nearChecked);
+    connect(m_far_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::farChecked);
+    retranslate();
+    pfChecked();
+    nearChecked();
+}
+
+void EpgRuntimeParamsWidget::retranslate()
+{
+    m_pf_check->setText(tr("Информацию о текущей/следующей передаче с периодом, msec (%1-%2)")
+                            .arg(kPfMin)
+                            .arg(kPfMax));
+    m_near_check->setText(tr("Расписание на ближайшие"));
+    m_near_label->setText(tr("сут. с периодом, msec (%1-%2)").arg(kNearMin).arg(kNearMax));
+    m_far_check->setText(tr("Расписание на последующие"));
+    m_far_label->setText(tr("сут. с периодом, msec (%1-%2)").arg(kFarMin).arg(kFarMax));
+    m_truncate_label->setText(tr("Транслировать расписание"));
+    m_near_days->refill();
+    m_far_days->refill();
+    m_truncate->refill();
+}
+
+void EpgRuntimeParamsWidget::pfChecked()
+{
+    m_pf_spin->setEnabled(m_pf_check->isChecked());
+}
+
+void EpgRuntimeParamsWidget::enableNear(bool on)
+{
+    m_near_days->setEnabled(on);
+    m_near_spin->setEnabled(on);
+    if (!on) {
+        const bool blocked = m_far_check->blockSignals(true);
+        m_far_check->setChecked(false);
+        m_far_check->blockSignals(blocked);
+    }
+    m_far_check->setEnabled(on);
+    farChecked();
+}
+
+void EpgRuntimeParamsWidget::nearChecked()
+{
+    enableNear(m_near_check->isChecked());
+}
+
+void EpgRuntimeParamsWidget::farChecked()
+{
+    const bool on = m_far_check->isEnabled() && m_far_check->isChecked();
+    m_far_days->setEnabled(on);
+    m_far_spin->setEnabled(on);
+}
+
+void EpgRuntimeParamsWidget::setParams(const epg_runned_params& p)
+{
+    const auto check = [](tcheckbox* box, bool on) {
+        const bool blocked = box->blockSignals(true);
+        box->setChecked(on);
+        box->blockSignals(blocked);
+    };
+    check(m_pf_check, p.flags == 1);
+    m_pf_spin->setValue(int(p.pf_t));
+    check(m_near_check, p.sh_near4_d != 0);
+    m_near_days->setValue(int(p.sh_near4_d));
+    check(m_far_check, p.sh_far4_d != 0);
+    m_far_days->setValue(int(p.sh_far4_d));
+    m_near_spin->setValue(int(p.sh_near_t));
+    m_far_spin->setValue(int(p.sh_far_t));
+    pfChecked();
+    enableNear(p.sh_near4_d != 0 && m_near_check->isChecked());
+    m_truncate->setValue(int(p.sh_trunc_mode));
+}
+
+epg_runned_params EpgRuntimeParamsWidget::params() const
+{
+    epg_runned_params p;
+    epg_runned_params_default(&p);
+    const auto in = [](int v, int min, int max) { return v >= min && v <= max; };
+    p.flags = m_pf_check->isChecked() ? 1 : 0;
+    const int pf = m_pf_spin->value();
+    if (m_pf_check->isChecked() && !in(pf, kPfMin, kPfMax))
+        throw GuiException(number_range_prompt_text(kPfMin, kPfMax), m_pf_spin);
+    p.pf_t = uint32_t(in(pf, kPfMin, kPfMax) ? pf : kPfDefault);
+
+    const int near_t = m_near_spin->value();
+    if (m_near_check->isChecked()) {
+        const int days = m_near_days->value();
+        if (!in(days, 1, tepg_ndays4_box::units))
+            throw GuiException(tr("Не задана продолжительность вещания EPG на ближайший период"),
+                               m_near_days);
+        p.sh_near4_d = uint32_t(days);
+        if (!in(near_t, kNearMin, kNearMax))
+            throw GuiException(number_range_prompt_text(kNearMin, kNearMax), m_near_spin);
+        p.sh_near_t = uint32_t(near_t);
+    } else {
+        p.sh_near4_d = 0;
+        p.sh_near_t = uint32_t(in(near_t, kNearMin, kNearMax) ? near_t : kNearDefault);
+    }
+
+    const bool far = m_far_check->isChecked();
+    if (far && p.sh_near4_d == 0)
+        throw Exception(tr("Для того, чтобы включить вещание на последующий период,\n"
+                           "необходимо выбрать вещание на текущий период"));
+    const int far_t = m_far_spin->value();
+    if (far) {
+        const int days = m_far_days->value();
+        if (!in(days, 1, tepg_ndays4_box::units))
+            throw GuiException(tr("Не задана продолжительность вещания EPG на последующий период"),
+                               m_far_days);
+        p.sh_far4_d = uint32_t(days);
+        if (!in(far_t, kFarMin, kFarMax))
+            throw GuiException(number_range_prompt_text(kFarMin, kFarMax), m_far_spin);
+        p.sh_far_t = uint32_t(far_t);
+    } else {
+        p.sh_far4_d = 0;
+        p.sh_far_t = uint32_t(in(far_t, kFarMin, kFarMax) ? far_t : kFarDefault);
+    }
+
+    if (p.sh_near4_d + p.sh_far4_d > uint32_t(kTotalUnits))
+        throw Exception(tr("Суммарная продолжительность вещания EPG на ближайший\n"
+                           "и последующий периоды (%1+%2=%3 сут.) не может превышать %4 сут.")
+                            .arg(4 * p.sh_near4_d)
+                            .arg(4 * p.sh_far4_d)
+                            .arg(4 * (p.sh_near4_d + p.sh_far4_d))
+                            .arg(4 * kTotalUnits));
+    int mode = 0;
+    if (!m_truncate->value(&mode))
+        throw GuiException(tr("Выберите режим трансляции расписания"), m_truncate);
+    p.sh_trunc_mode = uint32_t(mode);
+    return p;
+}
+
+// -- date selection ---------------------------------------------------------------------------
+
+EpgSelectParamsWidget::EpgSelectParamsWidget(QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_check = new tcheckbox(this);
+    m_edit = new tepg_sf_datetime_edit(this);
+    m_from_label = new tlabel(this);
+    m_days = new tspinbox(this);
+    m_days->setRange(1, max_days);
+    m_days->setSingleStep(1);
+    m_days_label = new tlabel(this);
+    row->addWidget(m_check);
+    row->addWidget(m_edit);
+    row->addWidget(m_from_label);
+    row->addWidget(m_days);
+    row->addWidget(m_days_label);
+    row->addStretch();
+    connect(m_check, &QCheckBox::stateChanged, this, &EpgSelectParamsWidget::selectChecked);
+    retranslate();
+    selectChecked();
+}
+
+void EpgSelectParamsWidget::retranslate()
+{
+    m_check->setText(tr("Выбрать передачи с"));
+    m_from_label->setText(tr("(по местному времени) на"));
+    m_days_label->setText(tr("сут. вперёд"));
+}
+
+void EpgSelectParamsWidget::selectChecked()
+{
+    m_edit->setEnabled(m_check->isChecked());
+    m_days->setEnabled(m_check->isChecked());
+}
+
+void EpgSelectParamsWidget::setParams(const Epg::tepg_select_params& p)
+{
+    m_check->setChecked(p.selection_on);
+    m_days->setValue(p.n_days);
+    QDateTime shown;
+    if (dvbtime_to_qdatetime(p.start, &shown))
+        m_edit->setDateTime(QDateTime(shown.date(), shown.time()));
+    selectChecked();
+}
+
+Epg::tepg_select_params EpgSelectParamsWidget::params() const
+{
+    Epg::tepg_select_params p;
+    p.selection_on = m_check->isChecked();
+    p.n_days = m_days->value();
+    dvb_time start{};
+    QString error;
+    const bool converted = tepg_base::check_qdatetime(m_edit->dateTime().toUTC(), &start, &error);
+    if (p.selection_on) {
+        if (p.n_days < 1 || p.n_days > max_days)
+            throw GuiException(number_range_prompt_text(1, max_days), m_days);
+        if (!converted)
+            throw GuiException(error, m_edit);
+        if (!tepg_base::check_date(start.day + uint32_t(p.n_days) - 1, nullptr, false))
+            throw GuiException(tr("(Дата начала выборки + количество дней) превышают\n"
+                                  "максимально допустимую для EPG дату."),
+                               m_edit);
+        p.start = start;
+    } else {
+        if (p.n_days < 1 || p.n_days > max_days)
+            p.n_days = Epg::tepg_select_params::max_days;
+        p.start = converted ? start : dvb_time{tepg_base::default_day(), 0};
+    }
+    return p;
+}
+
+// -- module properties ------------------------------------------------------------------------
+
+EpgDeviceInfoDialog::EpgDeviceInfoDialog(const Epg::tepg_device_info& info, QWidget* parent)
+    : txdialog(parent), m_info(info)
+{
+    setWindowTitle(QCoreApplication::translate("tepg_base", "Свойства EPG - модуля устройства"));
+    create_layout();
+}
+
+txdialog::std_button_set EpgDeviceInfoDialog::std_buttons()
+{
+    return {QDialogButtonBox::Ok, QDialogButtonBox::Ok, 1};
+}
+
+QList<QPair<QString, QString>> EpgDeviceInfoDialog::rows(const Epg::tepg_device_info& info)
+{
+    const auto t = [](const char* text) { return QCoreApplication::translate("tepg_base", text); };
+    const auto bytes = [](uint32_t v) {
+        return QCoreApplication::translate("tepg_base", "%1 байт(а)").arg(group_digits_qint64(v));
+    };
+    const auto number = [](uint32_t v) { return group_digits_qint64(v); };
+    char version[NUMBER_TEXT_SIZE];
+    fmt_dotted(info.words[2], version, '.');
+    return {
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Версия модуля EPG")), QString::fromLatin1(version)},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Максимальный размер сжатого образа EPG")), bytes(info.words[4])},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Максимальный размер несжатого образа EPG")), bytes(info.words[5])},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Максимальное количество каналов в EPG")), number(info.words[7])},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Максимальный размер несжатого образа одного канала EPG")),
+         bytes(info.words[6])},
+        {t(QT_TRANSLATE_NOOP("tepg_base",
+                             "Минимальный период повторения информации о текущей/следующей передаче, ms")),
+         number(info.words[8])},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Минимальный период повторения расписания на ближайший период, ms")),
+         number(info.words[9])},
+        {t(QT_TRANSLATE_NOOP("tepg_base", "Минимальный период повторения расписания на последующий период, ms")),
+         number(info.words[10])},
+    };
+}
+
+QWidget* EpgDeviceInfoDialog::main_widget()
+{
+    const QList<QPair<QString, QString>> texts = rows(m_info);
+    auto* table = new ttablewidget(int(texts.size()), 2, this);
+    table->setObjectName(QStringLiteral("epg_device_info_table"));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalHeaderItem(0, new_centered_table_item(QCoreApplication::translate("tepg_base", "Параметр")));
+    table->setHorizontalHeaderItem(1, new_centered_table_item(QCoreApplication::translate("tepg_base", "Значение")));
+    const int row_height = table->fontMetrics().boundingRect(QStringLiteral("0")).height() * 50 / 28;
+    table->verticalHeader()->setDefaultSectionSize(row_height);
+    for (int r = 0; r < texts.size(); ++r) {
+        auto* name = new QTableWidgetItem(texts[r].first);
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        name->setFlags(Qt::ItemIsEnabled);
+        auto* value = new QTableWidgetItem(texts[r].second);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFlags(Qt::ItemIsEnabled);
+        table->setItem(r, 0, name);
+        table->setItem(r, 1, value);
+    }
+    table->resizeColumnsToContents();
+    table->setMinimumWidth((table->columnWidth(0) + table->columnWidth(1)) * 100 / 97);
+    table->setMinimumHeight((table->horizontalHeader()->sizeHint().height() + int(texts.size()) * row_height) *
+                            100 / 95);
+    return table;
+}
+
+}  // namespace EpgUi

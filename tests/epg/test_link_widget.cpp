@@ -1,0 +1,324 @@
+// The EPG link table over a fixed programme interface, and the extra programme dialog over a
+// loaded XMLTV source: rows, saved links, the request's links and every refusal.
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "dvb/iso/tiso_tables.h"
+#include "dvb/text/dvb_text.h"
+#include "epg/pages/epg_extended_program_dlg.h"
+#include "epg/pages/epg_link_widget.h"
+#include "epg/pages/epg_source_widget.h"
+#include "epg/tepg_src_params.h"
+#include "epg_page_fixtures.h"
+#include "gui_base/tcombobox.h"
+#include "gui_base/tline_edit.h"
+#include "gui_base/txhex_dec_edit.h"
+#include "dvb/widgets/attrs/dvb_number_edits.h"
+#include "dvb/widgets/attrs/txpn_edit.h"
+#include "support/box_script.h"
+#include "support/dialog_press.h"
+
+using namespace EpgUi;
+using EpgTest::FixedProgrammes;
+
+namespace {
+
+const QString kFile = QStringLiteral("/epg/tv.xml");
+
+Epg::tepg_link extra(const QString& name, quint16 pn, const QString& channel = QString())
+{
+    Epg::tepg_link l;
+    l.programme_name = name;
+    l.source_channel = channel;
+    l.pn = pn;
+    l.ts_id = 7;
+    l.org_net_id = 1;
+    return l;
+}
+
+}  // namespace
+
+class TestLinkWidget : public QObject
+{
+    Q_OBJECT
+
+    QMap<QString, int> channels = EpgTest::channel_captions({"Один", "Два"});
+    QString one = channels.key(1);
+
+    // Links the row to channel `id` as the column's delegate does (0: none).
+    void link(EpgLinkWidget& w, int row, quint32 id)
+    {
+        QTableWidgetItem* cell = w.item(row, EpgLinkWidget::ChannelColumn);
+        const QVariant value = id ? QVariant(id) : QVariant();
+        cell->setData(EpgLinkWidget::value_role, value);
+        w.onEpgLinkChanged(w.model()->index(row, EpgLinkWidget::ChannelColumn), value);
+    }
+    QList<int> selectedRows(const EpgLinkWidget& w)
+    {
+        QList<int> rows;
+        for (const QModelIndex& i : w.selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dvb_cp_create_all();
+        tiso_639::rebuild(QString());
+    }
+
+    // Output rows from the interface, extra rows from the entry; every edit rewrites the entry.
+    void rows_and_saved_links()
+    {
+        Epg::tepg_src_params params;
+        params.entryFor(kFile).extra_links = {extra(QStringLiteral("Доп"), 9)};
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}, {2, "B"}, {3, "C <b>"}}));
+        QVERIFY(w.refreshRows());
+        QCOMPARE(w.rowCount(), 4);
+        QCOMPARE(w.item(2, 0)->text(), QStringLiteral("C <b>"));
+        QVERIFY(w.item(0, 0)->data(EpgLinkWidget::output_role).toBool());
+        QVERIFY(!(w.item(0, EpgLinkWidget::PnColumn)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!w.item(3, 0)->data(EpgLinkWidget::output_role).toBool());
+        QVERIFY(w.item(3, EpgLinkWidget::PnColumn)->flags() & Qt::ItemIsEditable);
+
+        // One channel on two numbers: two links; the unlinked output and extra rows are none.
+        link(w, 0, 1);
+        link(w, 1, 1);
+        QCOMPARE(w.item(0, 2)->background().color(), tcolor_delg_pale_green());
+        const Epg::tepg_file_link& entry = *params.find(kFile)->get();
+        QCOMPARE(entry.programme_links, (QMap<quint16, QString>{{1, one}, {2, one}}));
+        QCOMPARE(entry.extra_links.size(), 1);
+        QCOMPARE(entry.extra_links[0].source_channel, QString());
+        QCOMPARE(entry.extra_links[0].programme_name, QStringLiteral("Доп"));
+        QList<Epg::tepg_image_link> links;
+        QString error;
+        QVERIFY2(w.collectLinks(&links, &error), qPrintable(error));
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].service_id, 1);
+        QCOMPARE(links[1].service_id, 2);
+        QCOMPARE(links[0].channel, 1u);
+        QCOMPARE(links[0].transport_stream_id, 7);
+        QCOMPARE(int(links[0].schedule_table_id), 0x50);
+
+        // A programme gone from the output loses its saved link at the next edit.
+        w.setProgramInterface(new FixedProgrammes({{2, "B"}}));
+        w.refreshRows();
+        link(w, 0, 2);
+        QCOMPARE(entry.programme_links, (QMap<quint16, QString>{{2, channels.key(2)}}));
+    }
+
+    void nothing_linked()
+    {
+        Epg::tepg_src_params params;
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}}));
+        w.refreshRows();
+        QList<Epg::tepg_image_link> links;
+        QString error;
+        QVERIFY(!w.collectLinks(&links, &error));
+        QCOMPARE(error, QStringLiteral("Ни одной программе не сопоставлена EPG"));
+    }
+
+    // An extra row equal to an output row in the five keys conflicts; both rows end selected.
+    void conflict()
+    {
+        Epg::tepg_src_params params;
+        params.entryFor(kFile).extra_links = {extra(QStringLiteral("Доп"), 2, one)};
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}, {2, "B"}}));
+        w.refreshRows();
+        link(w, 1, 2);
+        QList<Epg::tepg_image_link> links;
+        QString error;
+        QVERIFY(!w.collectLinks(&links, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Обнаружен конфликт программ EPG.")), qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("\n№ программы\n")));
+        QCOMPARE(selectedRows(w), (QList<int>{1, 2}));
+    }
+
+    // PID 18 other comes before PID 18 actual whatever the rows' order.
+    void request_order()
+    {
+        Epg::tepg_src_params params;
+        Epg::tepg_link other = extra(QStringLiteral("Другая"), 50, one);
+        other.is_actual = false;
+        Epg::tepg_link low_pid = extra(QStringLiteral("PID 17"), 60, one);
+        low_pid.pid = 17;
+        params.entryFor(kFile).extra_links = {other, low_pid};
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}}));
+        w.refreshRows();
+        link(w, 0, 2);
+        QList<Epg::tepg_image_link> links;
+        QString error;
+        QVERIFY2(w.collectLinks(&links, &error), qPrintable(error));
+        QCOMPARE(links.size(), 3);
+        QCOMPARE(links[0].service_id, 60);
+        QCOMPARE(links[1].service_id, 50);
+        QCOMPARE(int(links[1].schedule_table_id), 0x60);
+        QCOMPARE(int(links[1].pf_table_id), 0x4F);
+        QCOMPARE(links[2].service_id, 1);
+    }
+
+    void removal_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("left");
+        QTest::newRow("nothing") << QList<int>() << "Ничего не выбрано" << 3;
+        QTest::newRow("extra and output")
+            << QList<int>{0, 2} << "Невозможно удалить программу,\nкоторая входит в выходной поток устройства" << 3;
+        QTest::newRow("two extra") << QList<int>{1, 2} << "" << 1;
+    }
+    void removal()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, error);
+        QFETCH(int, left);
+        Epg::tepg_src_params params;
+        params.entryFor(kFile).extra_links = {extra(QStringLiteral("X"), 8), extra(QStringLiteral("Y"), 9)};
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}}));
+        w.refreshRows();
+        for (int r : rows)
+            w.selectionModel()->select(w.model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QString text;
+        QCOMPARE(w.removeSelectedPrograms(&text), error.isEmpty());
+        QCOMPARE(text, error);
+        QCOMPARE(w.rowCount(), left);
+        QCOMPARE(params.find(kFile)->get()->extra_links.size(), left - 1);
+    }
+
+    void bad_numbers_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<bool>("repeated");
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("good") << QList<int>{1, 2} << false << false << 2;
+        QTest::newRow("twice") << QList<int>{1, 1} << true << false << 1;
+        QTest::newRow("zero") << QList<int>{0, 2} << false << true << 1;
+    }
+    void bad_numbers()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(bool, repeated);
+        QFETCH(bool, zero);
+        QFETCH(int, rows);
+        Epg::tepg_src_params params;
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, channels);
+        QList<EpgTest::Programme> list;
+        for (int n : numbers)
+            list << EpgTest::Programme{quint16(n), QStringLiteral("P%1").arg(n)};
+        w.setProgramInterface(new FixedProgrammes(list));
+        bool r = false, z = false;
+        QCOMPARE(w.refreshRows(&r, &z), !repeated && !zero);
+        QCOMPARE(r, repeated);
+        QCOMPARE(z, zero);
+        QCOMPARE(w.rowCount(), rows);
+        QTableWidgetItem* header = w.horizontalHeaderItem(EpgLinkWidget::ChannelColumn);
+        QCOMPARE(header->data(Qt::DecorationRole).isValid(), repeated || zero);
+        QCOMPARE(header->toolTip().isEmpty(), !(repeated || zero));
+    }
+
+    // Without a source the table is disabled and keeps the entry as it is.
+    void no_source()
+    {
+        Epg::tepg_src_params params;
+        params.entryFor(kFile).programme_links = {{1, one}};
+        EpgLinkWidget w(&params);
+        w.setSource(kFile, {});
+        w.setProgramInterface(new FixedProgrammes({{1, "A"}}));
+        w.refreshRows();
+        QVERIFY(!w.isEnabled());
+        w.onEpgLinkDataChanged(QModelIndex(), 0, 0);
+        QCOMPARE(params.find(kFile)->get()->programme_links.size(), 1);
+    }
+
+    // The dialog over a loaded source: its refusals in order, then an "Other" programme.
+    void extra_dialog()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tv.xml"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+                    "<channel id=\"a\"><display-name lang=\"ru\">A</display-name></channel>\n"
+                    "<channel id=\"b\"><display-name lang=\"ru\">B &lt;i&gt;</display-name></channel>\n"
+                    "<programme start=\"20110907050000 +0000\" stop=\"20110907060000 +0000\" channel=\"a\"><title>T</title></programme>\n"
+                    "<programme start=\"20110907050000 +0000\" stop=\"20110907060000 +0000\" channel=\"b\"><title>U</title></programme>\n"
+                    "</tv>\n");
+        }
+        Epg::tepg_src_params params;
+        EpgSourceWidget source(&params);
+        source.setFileName(file);
+        source.reloadFile();
+        QVERIFY(source.table());
+        Epg::tepg_link record;
+        tepg_extended_program_dlg d(&source, &record);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Добавление дополнительной программы"));
+        QCOMPARE(d.channelBox()->count(), 2);
+        QCOMPARE(d.channelBox()->currentIndex(), -1);
+        QCOMPARE(d.pidEdit()->text(), QStringLiteral("0x0012"));
+        QCOMPARE(TestSupport::pressOk(d), QStringLiteral("Введите название программы"));
+        d.nameEdit()->setText(QStringLiteral("   "));
+        QCOMPARE(TestSupport::pressOk(d), QStringLiteral("Выберите программу из EPG - файла"));
+        d.channelBox()->setCurrentIndex(1);
+        d.typeBox()->setCurrentIndex(-1);
+        QCOMPARE(TestSupport::pressOk(d), QStringLiteral("Выберите тип EPG - таблицы"));
+        d.typeBox()->setCurrentIndex(1);
+        QVERIFY(TestSupport::pressOk(d).contains(QStringLiteral("Недопустимый transport_stream_id")));
+        d.tsIdEdit()->setText(QStringLiteral("0"));
+        QVERIFY(TestSupport::pressOk(d).contains(QStringLiteral("Недопустимый original_network_id")));
+        d.onIdEdit()->setText(QStringLiteral("5"));
+        const QString pn = TestSupport::pressOk(d);
+        QVERIFY(pn != u"<accepted>");
+        d.pnEdit()->set_value(300);
+        QCOMPARE(TestSupport::pressOk(d), QStringLiteral("<accepted>"));
+        QCOMPARE(record.programme_name, QStringLiteral("   "));
+        QCOMPARE(record.source_channel, d.channelBox()->itemText(1));
+        QVERIFY(!record.is_actual);
+        QCOMPARE(record.ts_id, 0);
+        QCOMPARE(record.org_net_id, 5);
+        QCOMPARE(record.pn, 300);
+
+        // The record in the table: other, with table ids 0x60 and 0x4F.
+        EpgLinkWidget w(&params);
+        w.setSource(file, source.channelCaptions());
+        w.refreshRows();
+        w.appendExtraProgram(record);
+        QList<Epg::tepg_image_link> links;
+        QString error;
+        QVERIFY2(w.collectLinks(&links, &error), qPrintable(error));
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(int(links[0].schedule_table_id), 0x60);
+        QCOMPARE(int(links[0].pf_table_id), 0x4F);
+        QCOMPARE(links[0].service_id, 300);
+    }
+
+    void extra_dialog_without_source()
+    {
+        Epg::tepg_link record;
+        tepg_extended_program_dlg d(nullptr, &record);
+        d.nameEdit()->setText(QStringLiteral("N"));
+        QCOMPARE(TestSupport::pressOk(d), QStringLiteral("Выберите программу из EPG - файла"));
+    }
+
+private:
+    static QColor tcolor_delg_pale_green() { return QColor(224, 240, 224); }
+};
+
+QTEST_MAIN(TestLinkWidget)
+#include "test_link_widget.moc"
