@@ -86,13 +86,13 @@ uint8_t* tree_to_gzip(const tree_node* first, int flags, size_t* length, int* co
 {
     if (length)
         *length = 0;
-    size_t text_len = 0;
-    char* text = tree_to_text(first, flags & ~TREE_WRITE_NUL, &text_len, code);
-    if (!text)
-        return nullptr;
     size_t packed_len = 0;
-    uint8_t* packed = gzip_compress(text, text_len, &packed_len, level);
-    std::free(text);
+    uint8_t* packed = nullptr;
+    const int rc = tree_with_text(first, flags, [&](const char* text, size_t text_len) {
+        packed = gzip_compress(text, text_len, &packed_len, level);
+    });
+    if (code)
+        *code = rc;
     if (!packed || packed_len == 0) {
         std::free(packed);
         return nullptr;
@@ -235,8 +235,8 @@ tree_node* tree_node_new_qstring(const QString& text, const char* name)
 tree_node* tree_node_new_int(int32_t value, const char* name)
 {
     char text[16];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    return tree_node_new(name, text);
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return tree_node_new_sized(name, name ? std::strlen(name) : 0, text, size_t(end - text));
 }
 
 tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
@@ -249,8 +249,8 @@ tree_node* tree_node_new_number(uint32_t value, const char* name, int base)
         *digits++ = '0';
         *digits++ = 'x';
     }
-    *std::to_chars(digits, text + sizeof text - 1, value, base).ptr = '\0';
-    return tree_node_new(name, text);
+    const char* end = std::to_chars(digits, text + sizeof text, value, base).ptr;
+    return tree_node_new_sized(name, name ? std::strlen(name) : 0, text, size_t(end - text));
 }
 
 tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QString>& map,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/error_codes.h"
 
@@ -42,6 +43,9 @@ constexpr int TREE_WRITE_NO_INDENT = 8;  // no blank per level
 
 // Creating, linking, freeing.
 tree_node* tree_node_new(const char* name, const char* value);
+// The same with the lengths known (without the NUL; 0 for no value): a save makes tens of
+// thousands of nodes, most of them from names and numbers whose lengths the caller has.
+tree_node* tree_node_new_sized(const char* name, size_t name_len, const char* value, size_t value_len);
 tree_node* tree_node_new_hex(const char* name, const void* bytes, size_t count);
 int tree_node_set_children(tree_node* parent, tree_node* node);
 int tree_node_set_next(tree_node* node, tree_node* next);
@@ -85,3 +89,7 @@ int tree_parse_text(const char* text, tree_node** first, bool* cut = nullptr);
 // A new malloc'd NUL-terminated text (length without the NUL), or null when the tree does not
 // write or the text is empty. *code (optional) receives tree_write's result, so a cut is seen.
 char* tree_to_text(const tree_node* first, int flags, size_t* length, int* code = nullptr);
+// The text (never with the NUL flag's byte) handed to `use` while it lasts, in a buffer the
+// calling thread keeps for its next text: for text that is packed or sent at once. `use` is
+// not called when the tree does not write or the text is empty. Returns tree_write's result.
+int tree_with_text(const tree_node* first, int flags, const std::function<void(const char*, size_t)>& use);

@@ -272,5 +272,6 @@ inline tree_node* make_node(const char* name, size_t nlen, const char* value, si
 
 // Made one at a time (tree_node_new, copies): from the calling thread's record blocks.
 tree_node* make_node(const char* name, const char* value);
+tree_node* make_sized_node(const char* name, size_t nlen, const char* value, size_t vlen);
 
 }  // namespace tree_text_impl

@@ -32,7 +32,7 @@ public:
     void* take(size_t size, node_block** block)
     {
         *block = nullptr;
-        size = (size + 15) & ~size_t(15);
+        size = (size + 7) & ~size_t(7);
         if (size > MAX_RECORD || m_gone)
             return std::malloc(size);
         if (size_t(m_end - m_p) < size && !grow())
@@ -85,9 +85,15 @@ private:
 tree_node* make_node(const char* name, const char* value)
 {
     const size_t nlen = name ? std::strlen(name) : 0;
-    if (nlen == 0)
+    return make_sized_node(name, nlen, value, value && nlen ? std::strlen(value) : 0);
+}
+
+tree_node* make_sized_node(const char* name, size_t nlen, const char* value, size_t vlen)
+{
+    if (!name || nlen == 0)
         return nullptr;
-    const size_t vlen = value ? std::strlen(value) : 0;
+    if (!value)
+        vlen = 0;
     thread_local RecordBlocks blocks;
     node_block* block = nullptr;
     void* mem = blocks.take(node_size(nlen, vlen), &block);
@@ -196,6 +202,11 @@ tree_node* copy_tree(const tree_node* src, bool siblings)
 }}  // namespace
 
 tree_node* tree_node_new(const char* name, const char* value) { return make_node(name, value); }
+
+tree_node* tree_node_new_sized(const char* name, size_t name_len, const char* value, size_t value_len)
+{
+    return make_sized_node(name, name_len, value, value_len);
+}
 
 tree_node* tree_node_new_hex(const char* name, const void* bytes, size_t count)
 {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/byte_stream.h"
@@ -16,6 +17,8 @@ class Writer
 {
 public:
     explicit Writer(byte_stream* s) : m_stream(s) {}
+    // Into a buffer of `cap` bytes from malloc (or none), which the writer owns from here on.
+    Writer(char* buf, size_t cap) : m_stream(nullptr), m_buf(buf), m_cap(buf ? cap : 0) {}
     ~Writer() { std::free(m_buf); }
 
     int rc = hek_err::OK;
@@ -96,6 +99,18 @@ public:
         return b;
     }
 
+    const char* data() const { return m_buf; }
+    size_t length() const { return m_len; }
+    // Gives the buffer up (its capacity in *cap) without freeing it.
+    char* release(size_t* cap)
+    {
+        char* b = m_buf;
+        *cap = m_cap;
+        m_buf = nullptr;
+        m_len = m_cap = 0;
+        return b;
+    }
+
 private:
     static constexpr size_t BLOCK = 64 * 1024;
     byte_stream* m_stream;
@@ -104,10 +119,10 @@ private:
     size_t m_cap = 0;
 };
 
-bool write_value(Writer& w, const char* text)
+// A value of `full` bytes in any of its forms.
+bool write_value(Writer& w, const char* text, size_t full)
 {
     auto* v = reinterpret_cast<const uint8_t*>(text);
-    size_t full = std::strlen(text);
     size_t n = cut_length(v, full);
     uint8_t seen = 0;
     for (size_t i = 0; i < n; ++i)
@@ -181,15 +196,51 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         while (node) {
             if (!valid(node))
                 return hek_err::BAD_ARGUMENT;
-            if (!w.indent(resume.size() * unit))
+            if (unit && !w.indent(resume.size() * unit))
                 return w.rc;
             auto* name = reinterpret_cast<const uint8_t*>(node->name);
-            size_t nlen = name ? std::strlen(node->name) : 0;
-            if (nlen == 0)
+            if (!name)
                 return hek_err::TREE_BAD_NAME;
-            for (size_t i = 0; i < nlen; ++i) {
-                if (cls[name[i]] & CLS_SEP)
-                    return hek_err::TREE_BAD_NAME;
+            // Measured and checked in one pass: a separator (a backslash among them) or the
+            // NUL ends the scan, and only the NUL may.
+            size_t nlen = 0;
+            while (!(cls[name[nlen]] & (CLS_SEP | CLS_STOP)))
+                ++nlen;
+            if (nlen == 0 || name[nlen] != 0)
+                return hek_err::TREE_BAD_NAME;
+            if (!node->child && nlen <= TREE_TEXT_MAX) {
+                // A leaf: most nodes, and most of their values bare text (a number, a flag).
+                const uint8_t* v = reinterpret_cast<const uint8_t*>(node->value);
+                size_t vlen = 0;
+                uint8_t seen = 0;
+                if (v) {
+                    for (uint8_t c; (c = v[vlen]) != 0; ++vlen)
+                        seen |= cls[c];
+                }
+                const bool bare =
+                    vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
+                if (!w.reserve(nlen + (bare ? vlen : 0) + 2 + eol_len))
+                    return w.rc;
+                char* o = w.end();
+                copy_text(o, node->name, nlen);
+                o += nlen;
+                *o++ = '=';
+                if (bare) {
+                    if (vlen == 0) {
+                        *o++ = ';';
+                    } else {
+                        copy_text(o, node->value, vlen);
+                        o += vlen;
+                    }
+                    copy_text(o, eol, eol_len);
+                    w.advance(size_t(o + eol_len - w.end()));
+                } else {
+                    w.advance(size_t(o - w.end()));
+                    if (!write_value(w, node->value, vlen) || !w.put(eol, eol_len))
+                        return w.rc;
+                }
+                node = node->next;
+                continue;
             }
             size_t keep = cut_length(name, nlen);
             if (keep < nlen)
@@ -207,7 +258,7 @@ int write_tree(const tree_node* first, Writer& w, int flags)
                 continue;
             }
             if (node->value && node->value[0]) {
-                if (!write_value(w, node->value))
+                if (!write_value(w, node->value, std::strlen(node->value)))
                     return w.rc;
             } else if (!w.put(';')) {
                 return w.rc;
@@ -227,7 +278,63 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         return w.rc;
     return w.cut ? hek_err::TREE_TEXT_CUT : hek_err::OK;
 }
+
+// The buffer a thread writes texts into that it packs straight away, kept between calls up to
+// a size: growing a new one by doubling (copies and fresh pages) took as long as writing a
+// programme list's text.
+class KeptBuffer
+{
+public:
+    KeptBuffer() = default;
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+    ~KeptBuffer() { std::free(m_buf); }
+
+    // The buffer, or none while it is out (a nested call).
+    char* take(size_t* cap)
+    {
+        char* b = m_buf;
+        *cap = m_cap;
+        m_buf = nullptr;
+        m_cap = 0;
+        return b;
+    }
+    void give(char* buf, size_t cap)
+    {
+        if (!buf)
+            return;
+        if (m_buf || cap > KEEP_MAX) {
+            std::free(buf);
+            return;
+        }
+        m_buf = buf;
+        m_cap = cap;
+    }
+
+private:
+    static constexpr size_t KEEP_MAX = 1024 * 1024;
+    char* m_buf = nullptr;
+    size_t m_cap = 0;
+};
+
 }  // namespace
+
+int tree_with_text(const tree_node* first, int flags,
+                   const std::function<void(const char*, size_t)>& use)
+{
+    if (!valid(first))
+        return hek_err::BAD_ARGUMENT;
+    thread_local KeptBuffer kept;
+    size_t cap = 0;
+    char* buf = kept.take(&cap);
+    Writer w(buf, cap);
+    const int rc = write_tree(first, w, flags & ~TREE_WRITE_NUL);
+    if ((rc == hek_err::OK || rc == hek_err::TREE_TEXT_CUT) && w.length() > 0)
+        use(w.data(), w.length());
+    buf = w.release(&cap);
+    kept.give(buf, cap);
+    return rc;
+}
 
 int tree_write(const tree_node* first, byte_stream* stream, int flags)
 {

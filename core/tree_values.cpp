@@ -2,17 +2,7 @@
 
 #include <charconv>
 
-void tree_child_appender::add(const char* name, const char* value)
-{
-    tree_node* n = tree_node_new(name, value);
-    if (!n) {
-        ok = false;
-        return;
-    }
-    add_node(n);
-}
-
-void tree_child_appender::add_node(tree_node* node)
+void tree_child_appender::add_node_checked(tree_node* node)
 {
     if (!node)
         return;
@@ -34,13 +24,6 @@ void tree_child_appender::add_node(tree_node* node)
 void tree_child_appender::add(const char* name, const QString& value)
 {
     add(name, value.toUtf8().constData());
-}
-
-void tree_child_appender::add_int(const char* name, long long value)
-{
-    char text[24];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    add(name, text);
 }
 
 void tree_child_appender::add_hex(const char* name, uint32_t value)

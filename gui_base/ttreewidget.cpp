@@ -58,7 +58,22 @@ void ttreewidget_item::set_checked_silently(bool checked)
 
 bool ttreewidget_item::is_checked() const
 {
-    return checkState(0) == Qt::Checked;
+    // An automatic tristate parent's state comes from its children each time it is read.
+    if (flags() & Qt::ItemIsAutoTristate)
+        return checkState(0) == Qt::Checked;
+    return m_checked;
+}
+
+void ttreewidget_item::setData(int column, int role, const QVariant& value)
+{
+    const bool checkState0 = column == 0 && role == Qt::CheckStateRole;
+    // Set first: the tree's itemChanged, which its handlers answer by reading the state, is
+    // emitted from within the base class's setData.
+    if (checkState0)
+        m_checked = qvariant_cast<Qt::CheckState>(value) == Qt::Checked;
+    QTreeWidgetItem::setData(column, role, value);
+    if (checkState0)
+        m_checked = checkState(0) == Qt::Checked;
 }
 
 QTreeWidgetItem* find_ancestor(const QTreeWidgetItem* item, int type)

@@ -41,7 +41,10 @@ public:
     void set_tool_tip_silently(int column, const QString& tip);
     void set_icon_silently(int column, const QIcon& icon);
     void set_checked_silently(bool checked);
+    // Column 0's check state is Qt::Checked. Kept beside the item's data: reading it from
+    // there (a QVariant found and converted) was a good part of saving a tree of thousands.
     bool is_checked() const;
+    void setData(int column, int role, const QVariant& value) override;
 
     // The free functions above, from this item.
     QTreeWidgetItem* find_ancestor(int type) const { return ::find_ancestor(this, type); }
@@ -60,6 +63,8 @@ public:
 
 private:
     void set_silently(int column, int role, const QVariant& value);
+
+    bool m_checked = false;
 };
 
 class ttreewidget : public QTreeWidget

@@ -92,8 +92,29 @@ tree_node* IoParams::writeValues(tree_node* node) const
             return nullptr;
     }
     tree_child_appender out{node, tree_node_last_child(node)};
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        out.add(m_keys[it.key()].constData(), it.value()->toString().toUtf8().constData());
+    // Both tables hold the same ids (addParam fills them together), so they are walked side by
+    // side instead of a key looked up for each parameter: a programme list writes a set for
+    // every output stream.
+    auto key = m_keys.cbegin();
+    for (auto it = m_params.cbegin(); it != m_params.cend() && key != m_keys.cend(); ++it, ++key) {
+        Q_ASSERT(key.key() == it.key());
+        const QString text = it.value()->toString();
+        // Most values are short and ASCII (numbers, addresses): copied without a UTF-8 buffer.
+        char ascii[64];
+        qsizetype n = 0;
+        if (text.size() < qsizetype(sizeof ascii)) {
+            for (const QChar c : text) {
+                if (c.unicode() == 0 || c.unicode() >= 0x80)
+                    break;
+                ascii[n++] = char(c.unicode());
+            }
+        }
+        if (n == text.size()) {
+            out.add_sized(key.value().constData(), size_t(key.value().size()), ascii, size_t(n));
+        } else {
+            out.add(key.value().constData(), text.toUtf8().constData());
+        }
+    }
     // A leaf that cannot be made is left out.
     return node;
 }

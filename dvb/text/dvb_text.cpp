@@ -1,6 +1,7 @@
 #include "dvb/text/dvb_text.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <memory>
 #include <vector>
@@ -36,6 +37,33 @@ const std::array<char16_t, 96> kTable8859_1 = [] {
 bool is_plain_byte(char16_t c)
 {
     return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E);
+}
+
+// Typographic quotes, dashes and the ellipsis go out as ASCII in every table page, so that
+// receivers with a bare table still show them: the number of bytes, 0 for other characters.
+int ascii_stand_in(char16_t c, char bytes[3])
+{
+    switch (c) {
+    case 0x00AB: case 0x00BB: case 0x201C: case 0x201D: case 0x201E:
+        bytes[0] = 0x22;
+        return 1;
+    case 0x00B0: case 0x2018: case 0x2019: case 0x201B:
+        bytes[0] = 0x27;
+        return 1;
+    case 0x2013: case 0x2014:
+        bytes[0] = 0x2D;
+        return 1;
+    case 0x2026:
+        bytes[0] = bytes[1] = bytes[2] = 0x2E;
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool is_combining_mark(char16_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
 }
 
 char32_t code_point_at(const QChar* chars, int count, int i)
@@ -87,9 +115,23 @@ tstd_dvb_cp::tstd_dvb_cp(int id, const char16_t* table, bool space_unassigned) :
             m_combining_map.emplace(c, b);
         } else {
             m_byte_map[b] = c;
-            m_char_map.emplace(c, b);
+            uint8_t& page = m_page_of[c >> 8];
+            if (page == 0) {
+                m_pages.emplace_back();
+                m_pages.back().fill(0);
+                page = uint8_t(m_pages.size());
+            }
+            // The first byte of a character stays.
+            if (uint8_t& slot = m_pages[page - 1][c & 0xFF]; slot == 0)
+                slot = b;
         }
     }
+}
+
+bool tstd_dvb_cp::takes(char16_t c) const
+{
+    char bytes[3];
+    return is_plain_byte(c) || ascii_stand_in(c, bytes) > 0 || table_byte(c) != 0;
 }
 
 bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t* fail_char,
@@ -108,30 +150,20 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
     const bool combining = !m_combining_map.empty();
     for (int i = 0; i < count; ++i) {
         const char16_t c = chars[i].unicode();
+        // Plain ASCII goes out as is, unless a combining mark follows.
+        if (is_plain_byte(c) && !(combining && i + 1 < count && is_combining_mark(chars[i + 1].unicode()))) {
+            *p++ = char(c);
+            continue;
+        }
         char bytes[3];
-        int n = 1;
-        // Typographic quotes, dashes and the ellipsis go out as ASCII in every table page, so
-        // that receivers with a bare table still show them.
-        switch (c) {
-        case 0x00AB: case 0x00BB: case 0x201C: case 0x201D: case 0x201E:
-            bytes[0] = 0x22;
-            break;
-        case 0x00B0: case 0x2018: case 0x2019: case 0x201B:
-            bytes[0] = 0x27;
-            break;
-        case 0x2013: case 0x2014:
-            bytes[0] = 0x2D;
-            break;
-        case 0x2026:
-            bytes[0] = bytes[1] = bytes[2] = 0x2E;
-            n = 3;
-            break;
-        default:
+        int n = ascii_stand_in(c, bytes);
+        if (n == 0) {
+            n = 1;
             if (is_plain_byte(c)) {
                 bytes[0] = char(c);
             } else {
-                const auto it = m_char_map.find(c);
-                if (it == m_char_map.end() || it->second == 0) {
+                const uint8_t byte = table_byte(c);
+                if (byte == 0) {
                     // What was encoded before the failing character stays, as callers expect.
                     out->resize(p - out->data());
                     if (fail_pos)
@@ -140,9 +172,8 @@ bool tstd_dvb_cp::encode(const QChar* chars, int count, int* fail_pos, char32_t*
                         *fail_char = code_point_at(chars, count, i);
                     return false;
                 }
-                bytes[0] = char(it->second);
+                bytes[0] = char(byte);
             }
-            break;
         }
         // A combining mark after the character: the diacritic byte leads the pair.
         if (combining && i + 1 < count) {
@@ -428,7 +459,6 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
 {
     int pos = 0;
     char32_t ch = 0;
-    out->clear();
     auto report = [&](bool ok) {
         if (fail_pos)
             *fail_pos = ok ? 0 : pos;
@@ -437,21 +467,47 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
         return ok;
     };
     if (text.isEmpty() || text.at(0).unicode() == 0) {
+        out->clear();
         if (id_used)
             *id_used = id == dvb_cp_id_auto ? 0 : id;
         return report(true);
     }
     const int count = int(text.size());
     if (id == dvb_cp_id_auto) {
+        // The pages are tried in one buffer of the thread, and the result copied out at its
+        // size: the encoder leaves room for three bytes a character.
+        thread_local QByteArray body;
+        const auto release = qScopeGuard([] {
+            if (body.capacity() > 65536)
+                body = QByteArray();
+        });
+        // A page without the first character past plain ASCII fails there: it is passed over
+        // untried (a combining mark may pair with the letter before it, so it is tried).
+        int first = 0;
+        while (first < count && is_plain_byte(text.at(first).unicode()))
+            ++first;
+        const bool probe = first < count && !is_combining_mark(text.at(first).unicode());
         for (const tdvb_cp* cp : dvb_cp_list()) {
             if (id_used)
                 *id_used = cp->id();
-            if (cp->encode_with_selector(text.constData(), count, &pos, &ch, out))
+            if (probe && !cp->takes(text.at(first).unicode())) {
+                pos = first;
+                ch = code_point_at(text.constData(), count, first);
+                continue;
+            }
+            if (cp->encode(text.constData(), count, &pos, &ch, &body)) {
+                // A buffer the caller reuses keeps its room.
+                const QByteArray selector = cp->selector_bytes();
+                out->resize(selector.size() + body.size());
+                std::copy(selector.cbegin(), selector.cend(), out->begin());
+                std::copy(body.cbegin(), body.cend(), out->begin() + selector.size());
                 return report(true);
+            }
         }
         out->clear();
         return report(false);
     }
+    out->clear();
     const tdvb_cp* cp = dvb_cp_by_id(id);
     if (!cp)
         return report(false);

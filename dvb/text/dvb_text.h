@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 // Ids of the code pages of DVB text; a plain 8859 part has its part number.
 constexpr int dvb_cp_id_6937 = 0;
@@ -31,6 +32,9 @@ public:
                         QByteArray* out) const = 0;
     // Decodes bytes that carry no selector bytes.
     virtual QString decode(const uint8_t* bytes, int count) const = 0;
+    // False when encode() fails on the character wherever it stands (after plain ASCII at
+    // least); true when it may take it.
+    virtual bool takes(char16_t) const { return true; }
     virtual ~tdvb_cp() = default;
 
     // encode(), with the selector bytes in front of a successful result.
@@ -47,6 +51,7 @@ public:
     bool encode(const QChar* chars, int count, int* fail_pos, char32_t* fail_char,
                 QByteArray* out) const override;
     QString decode(const uint8_t* bytes, int count) const override;
+    bool takes(char16_t c) const override;
 
     // The byte itself for 0x09, 0x0A, 0x0D and 0x20..0x7E, else the table's character, else 0.
     char16_t byte_to_unicode(uint8_t byte) const { return m_byte_map[byte]; }
@@ -59,10 +64,19 @@ protected:
     tstd_dvb_cp(int id, const char16_t* table, bool space_unassigned);
 
 private:
+    uint8_t table_byte(char16_t c) const
+    {
+        const uint8_t page = m_page_of[c >> 8];
+        return page ? m_pages[page - 1][c & 0xFF] : 0;
+    }
+
     int m_id;
     std::array<char16_t, 256> m_byte_map{};
     std::array<char16_t, 256> m_diacritic_map{};
-    std::unordered_map<char16_t, uint8_t> m_char_map;
+    // The byte of a character, 0 for none: per high byte of the character a page of 256, the
+    // few pages a table touches (encoding every EPG text looks each character up).
+    std::array<uint8_t, 256> m_page_of{};  // 1 + the page's index, 0 = no page
+    std::vector<std::array<uint8_t, 256>> m_pages;
     std::unordered_map<char16_t, uint8_t> m_combining_map;
 };
 

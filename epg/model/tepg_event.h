@@ -36,6 +36,9 @@ public:
     // The short_event descriptor and the extended_event descriptors of this language; empty
     // with a message on failure.
     QByteArray descriptors(bool short_from_extended, bool extended_also, QString* error) const;
+    // The same appended to out; false with a message on failure.
+    bool append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
+                            QString* error) const;
 
     uint32_t language = 0;  // packed ISO 639-2; 0 = undefined
     QByteArray title;

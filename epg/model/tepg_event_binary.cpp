@@ -73,6 +73,15 @@ QByteArray cached_language_letters(uint32_t language)
 QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_also,
                                         QString* error) const
 {
+    QByteArray out;
+    if (!append_descriptors(out, short_from_extended, extended_also, error))
+        return {};
+    return out;
+}
+
+bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
+                                         QString* error) const
+{
     const QByteArray letters = cached_language_letters(language);
     // The language's letters and name only for a message.
     const auto lang = [&letters] { return QString::fromLatin1(letters); };
@@ -86,7 +95,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
     if (title.isEmpty()) {
         fail(error, undefined ? tr("не задано название передачи (для неопределённого языка)")
                               : tr("не задано название передачи для языка %1 (%2)").arg(lang(), name()));
-        return {};
+        return false;
     }
     if (title.size() + short_text.size() > kShortEventText) {
         const int sum = int(title.size() + short_text.size());
@@ -99,7 +108,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                        .arg(lang(), name())
                        .arg(sum)
                        .arg(kShortEventText));
-        return {};
+        return false;
     }
 
     QByteArray text = short_text;
@@ -109,19 +118,21 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
         text = extended_text;
         moved = true;
     }
-    QByteArray out;
-    out.reserve(7 + title.size() + text.size());
-    out.append(char(kTagShortEvent));
-    out.append(char(5 + title.size() + text.size()));
-    out.append(letters);
-    out.append(char(title.size()));
-    out.append(title);
-    out.append(char(text.size()));
-    out.append(text);
+    // Written in place: every event's check writes one per language.
+    const qsizetype at = out.size();
+    out.resize(at + 7 + title.size() + text.size());
+    char* p = out.data() + at;
+    *p++ = char(kTagShortEvent);
+    *p++ = char(5 + title.size() + text.size());
+    p = std::copy_n(letters.constData(), 3, p);
+    *p++ = char(title.size());
+    p = std::copy(title.cbegin(), title.cend(), p);
+    *p++ = char(text.size());
+    std::copy(text.cbegin(), text.cend(), p);
 
     const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
     if (items.isEmpty() && !write_text)
-        return out;
+        return true;
 
     int code_page = dvb_cp_id_auto;
     QString rest = write_text ? dvb_text_decode(extended_text, &code_page) : QString();
@@ -136,7 +147,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                      : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
                            .arg(lang(), name())
                            .arg(kMaxExtended * kExtendedRoom));
-            return {};
+            return false;
         }
         QByteArray item_bytes;
         int room = kExtendedRoom;
@@ -146,7 +157,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                 fail(error, undefined
                                 ? tr("не задан ключ атрибута программы (для неопределённого языка)")
                                 : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang(), name()));
-                return {};
+                return false;
             }
             const int size = int(item.key.size() + item.value.size()) + 2;
             if (size > kExtendedRoom) {
@@ -157,7 +168,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
                          : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
                                .arg(lang(), name())
                                .arg(kExtendedRoom - 2));
-                return {};
+                return false;
             }
             if (size > room)
                 break;
@@ -175,7 +186,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
             if (status == dvb_text_unencodable || piece.size() > room ||
                 (status == dvb_text_no_room && item_bytes.isEmpty())) {
                 fail(error, tr("ошибка при создании цикла дескрипторов"));
-                return {};
+                return false;
             }
             if (status == dvb_text_no_room)
                 piece.clear();
@@ -198,7 +209,7 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
         out.append(char(bodies[i].size()));
         out.append(bodies[i]);
     }
-    return out;
+    return true;
 }
 
 QByteArray tepg_event::content_descriptor(QString* error) const
@@ -276,7 +287,7 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
     if (!check_time(error))
         return {};
     QString message;
-    QByteArray loop = classification_descriptors(&message);
+    const QByteArray classification = classification_descriptors(&message);
     if (!message.isEmpty()) {
         fail(error, message);
         return {};
@@ -285,29 +296,30 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         fail(error, tr("не задано название передачи"));
         return {};
     }
+    // The loop is written after room for the head, in one buffer.
+    QByteArray out;
+    out.reserve(kEntryHead + classification.size() + 128 * texts.size());
+    out.resize(kEntryHead, '\0');
+    out.append(classification);
     uint32_t max_title = 0, max_short = 0, max_extended = 0, max_item = 0;
     QVarLengthArray<uint32_t, 4> used;
     for (const tepg_event_text& set : texts) {
         if (used.contains(set.language))
             continue;
         used.append(set.language);
-        const QByteArray d = set.descriptors(short_from_extended, extended_also, error);
-        if (d.isEmpty())
+        if (!set.append_descriptors(out, short_from_extended, extended_also, error))
             return {};
-        loop.append(d);
         max_title = std::max<uint32_t>(max_title, set.title.size());
         max_short = std::max<uint32_t>(max_short, set.short_text.size());
         max_extended = std::max<uint32_t>(max_extended, set.extended_text.size());
         for (const tepg_event_item& item : set.items)
             max_item = std::max<uint32_t>(max_item, item.key.size() + item.value.size());
     }
-    if (kEntryHead + loop.size() >= max_entry_size) {
+    const qsizetype loop_size = out.size() - kEntryHead;
+    if (out.size() >= max_entry_size) {
         fail(error, tr("размер передачи не может превышать %1 байт").arg(max_entry_size));
         return {};
     }
-    QByteArray out;
-    out.reserve(kEntryHead + loop.size());
-    out.resize(kEntryHead, '\0');
     uint8_t* head = reinterpret_cast<uint8_t*>(out.data());
     head[0] = uint8_t(event_id >> 8);
     head[1] = uint8_t(event_id);
@@ -319,10 +331,9 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         fail(error, tr("ошибка при преобразовании продолжительности передачи в dvb-формат"));
         return {};
     }
-    const uint16_t flags = uint16_t((scrambled ? 0x1000 : 0) | (loop.size() & 0x0FFF));
+    const uint16_t flags = uint16_t((scrambled ? 0x1000 : 0) | (loop_size & 0x0FFF));
     head[10] = uint8_t(flags >> 8);
     head[11] = uint8_t(flags);
-    out.append(loop);
     if (load_info) {
         load_info->max_title = max_title;
         load_info->max_short_text = max_short;
@@ -514,6 +525,29 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
     return event.release();
 }
 
+namespace {
+
+// Whether reading the event's image gives the event back, known without reading it: whole
+// seconds, no classification, and per language only a title and a short text, which the image
+// carries byte for byte, under letters that read back as the same language. Most programmes of
+// a file are such; the others take the round trip.
+bool reads_back_as_is(const tepg_event& e)
+{
+    if (!e.content_codes.isEmpty() || !e.parental_ratings.isEmpty() || e.start.ms % 1000 != 0 ||
+        e.scrambled > 1)
+        return false;
+    for (const tepg_event_text& set : e.texts) {
+        if (!set.extended_text.isEmpty() || !set.items.isEmpty())
+            return false;
+        const QByteArray letters = cached_language_letters(set.language);
+        if (iso639_code_parse3(letters.constData()) != set.language)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool tepg_event::make_binary(QString* error, bool check_channel_id, bool short_from_extended,
                              bool extended_also, bool compare, QByteArray* out)
 {
@@ -528,6 +562,8 @@ bool tepg_event::make_binary(QString* error, bool check_channel_id, bool short_f
         *out = image;
     if (image.isEmpty())
         return failed(message);
+    if (reads_back_as_is(*this))
+        return true;
     int used = 0;
     std::unique_ptr<tepg_event> reread(
         from_binary(reinterpret_cast<const uint8_t*>(image.constData()), int(image.size()), &used, &message));

@@ -18,9 +18,12 @@ bool fail(QString* error, const QString& message)
 
 void sort_by_start(QList<tepg_event*>& events)
 {
-    std::stable_sort(events.begin(), events.end(), [](const tepg_event* a, const tepg_event* b) {
+    const auto earlier = [](const tepg_event* a, const tepg_event* b) {
         return tepg_base::is_earlier(a->start, b->start);
-    });
+    };
+    // A file lists a channel's programmes mostly in time order already.
+    if (!std::is_sorted(events.cbegin(), events.cend(), earlier))
+        std::stable_sort(events.begin(), events.end(), earlier);
 }
 
 }  // namespace
@@ -81,6 +84,16 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
 
     // Checked events by their channel's id text, in input order.
     QMap<QString, QList<tepg_event*>> by_channel;
+    // Programmes of one channel mostly follow each other: its list is looked up once for them.
+    QString last_id;
+    QList<tepg_event*>* last_list = nullptr;
+    const auto list_of = [&](const QString& id) -> QList<tepg_event*>& {
+        if (!last_list || id != last_id) {
+            last_id = id;
+            last_list = &by_channel[id];
+        }
+        return *last_list;
+    };
     for (tepg_event* e : events) {
         e->normalize_texts(options.language_mode == 1);
         const uint32_t duration = e->duration;
@@ -90,7 +103,7 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         const bool valid = e->make_binary(&message, true, true, true, true);
         e->duration = duration;
         if (valid) {
-            by_channel[e->channel_id].append(e);
+            list_of(e->channel_id).append(e);
             continue;
         }
         if (!options.ignore_incorrect)
@@ -98,7 +111,7 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         // The channel keeps its place in the numbering, and is reported when nothing of it is
         // left.
         if (!e->channel_id.isEmpty())
-            by_channel[e->channel_id];
+            list_of(e->channel_id);
         drop(e, message);
     }
 
@@ -106,6 +119,7 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         QList<tepg_event*>& list = it.value();
         sort_by_start(list);
         QList<tepg_event*> kept;
+        kept.reserve(list.size());
         for (tepg_event* e : list) {
             QString message;
             if (!kept.isEmpty() && !e->check_conflict(*kept.last(), &message)) {
@@ -156,6 +170,7 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
             channel.names = record->names;
         channel.id = it.key();
         channel.internal_id = counter;
+        channel.events.reserve(it.value().size());
         for (tepg_event* e : it.value()) {
             if (const Epg::tepg_event_load_info* info = e->load_info.get()) {
                 // Named only when it holds a record: building the text costs more than the rest.
@@ -199,6 +214,7 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         }
         report.channel_counts[channel.report_label()] = int(channel.events.size());
         channels.emplace(counter, std::move(channel));
+        it.value() = QList<tepg_event*>();
     }
 
     if (report.loaded == 0) {

@@ -11,9 +11,12 @@
 
 #include <QFile>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -47,9 +50,12 @@ bool is_tag(QStringView name, QStringView tag)
 }
 
 // The element's own text and CDATA, joined in document order; the reader ends on its end tag.
-QString element_text(QXmlStreamReader& xml)
+// The text lives in a buffer of the thread until the next call: most are copied no further.
+QStringView element_text(QXmlStreamReader& xml)
 {
-    QString text;
+    thread_local QString text;
+    // Emptied, not released: the buffer serves the whole file.
+    text.resize(0);
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
@@ -107,14 +113,14 @@ int digits_value(QStringView s)
 QString start_channel_text(const tepg_xmltv_event_load_info& info)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\"")
-        .arg(QStringLiteral("start"), info.start(), QStringLiteral("channel"), info.channel);
+        .arg(QStringLiteral("start"), info.start(), QStringLiteral("channel"), info.channel());
 }
 
 QString start_stop_channel_text(const tepg_xmltv_event_load_info& info)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\" %5=\"%6\"")
         .arg(QStringLiteral("start"), info.start(), QStringLiteral("stop"), info.stop(),
-             QStringLiteral("channel"), info.channel);
+             QStringLiteral("channel"), info.channel());
 }
 
 // The alternative code of a three-letter code found as key or alternative code, else its key
@@ -149,26 +155,57 @@ bool has_non_space(QStringView text)
     return false;
 }
 
-bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int kind,
-                       const QString& raw, uint32_t language, tepg_from_file_report& report,
-                       const Epg::tepg_load_options& options, QString* error)
+// Appends the UTF-8 form of text; time and channel texts are mostly plain ASCII, copied without
+// a conversion.
+void append_utf8(QVarLengthArray<char, 128>& out, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* p = out.data() + at;
+        for (QChar c : text)
+            *p++ = char(c.unicode());
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    out.append(bytes.constData(), bytes.size());
+}
+
+using text_sets = QVarLengthArray<tepg_event_text, 4>;
+
+bool read_text_element(text_sets& sets, tepg_event& event, tepg_xmltv_event_load_info& info,
+                       txmltv_text_arena& arena, int kind, QStringView raw, uint32_t language,
+                       tepg_from_file_report& report, const Epg::tepg_load_options& options,
+                       QString* error)
 {
     const uint32_t limit = kind == txmltv_reader::kind_title       ? options.title_limit
                            : kind == txmltv_reader::kind_sub_title ? options.sub_title_limit
                                                                    : options.annotation_limit;
-    const QString text = tepg_base::truncate_text(raw, int(limit));
+    // Texts within the limit, nearly all, are not copied.
+    QString cut;
+    QStringView text = raw;
+    if (int(limit) >= 3 && raw.size() > qsizetype(limit)) {
+        cut = tepg_base::truncate_text(raw.toString(), int(limit));
+        text = cut;
+    }
     if (!has_non_space(text))
         return true;
-    if (kind == txmltv_reader::kind_title && !info.has_name())
-        info.set_name(text);
+    if (kind == txmltv_reader::kind_title && !info.has_name()) {
+        QVarLengthArray<char, 128> name;
+        append_utf8(name, text);
+        info.set_name(arena.sources().add(QByteArrayView(name.constData(), name.size())));
+    }
 
-    QString coded = text;
-    if (coded.contains(QLatin1Char('\r'))) {
+    QString coded = QString::fromRawData(text.data(), text.size());
+    if (text.contains(QLatin1Char('\r'))) {
+        coded = text.toString();
         coded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         coded.replace(QLatin1String("\n\r"), QLatin1String("\n"));
         coded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    QByteArray bytes;
+    // Coded in a buffer of the thread, then copied to the arena.
+    thread_local QByteArray bytes;
     int used = 0, pos = 0;
     char32_t bad = 0;
     if (!dvb_text_encode(coded, dvb_cp_id_auto, &used, &pos, &bad, &bytes)) {
@@ -176,8 +213,6 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
         event.bad_char_text(c, error);
         return false;
     }
-    // The encoder leaves room for three bytes a character; the event keeps the bytes.
-    bytes.squeeze();
     if (used == dvb_cp_id_utf16 || used == dvb_cp_id_utf8) {
         const QString what = kind == txmltv_reader::kind_title       ? txmltv_reader::tr("название")
                              : kind == txmltv_reader::kind_sub_title ? QStringLiteral("sub-title")
@@ -191,71 +226,127 @@ bool read_text_element(tepg_event& event, tepg_xmltv_event_load_info& info, int 
                : kind == txmltv_reader::kind_sub_title ? t.short_text
                                                        : t.extended_text;
     };
-    auto it = event.find_text(language);
-    if (it == event.texts.end()) {
-        tepg_event_text t;
+    auto it = std::find_if(sets.begin(), sets.end(),
+                           [language](const tepg_event_text& t) { return t.language == language; });
+    if (it == sets.end()) {
+        tepg_event_text& t = sets.emplace_back();
         t.language = language;
-        part(t) = bytes;
-        event.add_text(t);
+        part(t) = arena.add(bytes.constData(), bytes.size());
     } else if (part(*it).isEmpty()) {
-        part(*it) = bytes;
+        part(*it) = arena.add(bytes.constData(), bytes.size());
     }
     return true;
 }
 
 }  // namespace
 
-QString tepg_xmltv_event_load_info::name() const
-{
-    return QString::fromUtf8(QByteArrayView(texts).sliced(name_at));
-}
-
-QString tepg_xmltv_event_load_info::start() const
-{
-    return QString::fromUtf8(QByteArrayView(texts).first(stop_at));
-}
-
-QString tepg_xmltv_event_load_info::stop() const
-{
-    return QString::fromUtf8(QByteArrayView(texts).sliced(stop_at, name_at - stop_at));
-}
-
 namespace {
 
-bool is_ascii(QStringView s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
+constexpr qsizetype arena_block = 16384 - 64;
 
 }  // namespace
 
-void tepg_xmltv_event_load_info::set_times(QStringView start, QStringView stop)
+txmltv_source_texts::txmltv_source_texts()
 {
-    if (is_ascii(start) && is_ascii(stop)) {
-        // Time texts are plain ASCII: copied without a conversion.
-        texts = QByteArray(start.size() + stop.size(), Qt::Uninitialized);
-        char* p = texts.data();
-        for (QChar c : start)
-            *p++ = char(c.unicode());
-        for (QChar c : stop)
-            *p++ = char(c.unicode());
-        stop_at = int(start.size());
-    } else {
-        const QByteArray first = start.toUtf8();
-        texts = first + stop.toUtf8();
-        stop_at = int(first.size());
-    }
-    name_at = int(texts.size());
+    // Number 0 is no text.
+    add(QByteArrayView());
 }
 
-void tepg_xmltv_event_load_info::set_name(QStringView name)
+uint32_t txmltv_source_texts::add(QByteArrayView text)
 {
-    // The buffer grows once, to its exact size: no spare room is held to the import's end.
-    const QByteArray bytes = name.toUtf8();
-    QByteArray joined(texts.size() + bytes.size(), Qt::Uninitialized);
-    std::copy(texts.cbegin(), texts.cend(), joined.begin());
-    std::copy(bytes.cbegin(), bytes.cend(), joined.begin() + texts.size());
-    texts = joined;
+    constexpr qsizetype block = qsizetype(1) << offset_bits;
+    const qsizetype size = text.size() + 1;
+    if (m_blocks.isEmpty() || m_used + size > m_blocks.last().size()) {
+        // Past the numbers' room (gigabytes of texts) a text is not kept: its messages name
+        // less of it.
+        if (m_blocks.size() >= (qsizetype(1) << (32 - offset_bits)))
+            return 0;
+        // A text longer than a block has one of its own.
+        m_blocks.append(QByteArray(std::max(block, size), '\0'));
+        m_used = 0;
+    }
+    char* at = m_blocks.last().data() + m_used;
+    std::copy_n(text.data(), text.size(), at);
+    at[text.size()] = '\0';
+    const uint32_t id = uint32_t(m_blocks.size() - 1) << offset_bits | uint32_t(m_used);
+    m_used += size;
+    return id;
+}
+
+uint32_t txmltv_source_texts::add_once(QByteArrayView text)
+{
+    // Longer texts are rare enough to be kept each time.
+    if (text.size() > qsizetype(sizeof(once_slot::text)))
+        return add(text);
+    uint32_t hash = 2166136261u;
+    for (char c : text)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    if (m_once_count * 2 >= qsizetype(m_once.size())) {
+        // Grown at half full, the slots of the old table put anew.
+        std::vector<once_slot> old(std::max<size_t>(1024, m_once.size() * 2));
+        old.swap(m_once);
+        for (const once_slot& slot : old)
+            if (slot.id)
+                *find_slot(slot.hash, QByteArrayView(slot.text, slot.size)) = slot;
+    }
+    once_slot* slot = find_slot(hash, text);
+    if (!slot->id) {
+        std::copy_n(text.data(), text.size(), slot->text);
+        slot->size = uint8_t(text.size());
+        slot->hash = hash;
+        slot->id = add(text);
+        if (slot->id)
+            ++m_once_count;
+    }
+    return slot->id;
+}
+
+txmltv_source_texts::once_slot* txmltv_source_texts::find_slot(uint32_t hash, QByteArrayView text)
+{
+    const size_t mask = m_once.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        once_slot& slot = m_once[i];
+        if (!slot.id || (slot.hash == hash && QByteArrayView(slot.text, slot.size) == text))
+            return &slot;
+    }
+}
+
+QByteArrayView txmltv_source_texts::text(uint32_t id) const
+{
+    const qsizetype index = qsizetype(id >> offset_bits);
+    if (index >= m_blocks.size())
+        return {};
+    return QByteArrayView(m_blocks[index].constData() + (id & ((1u << offset_bits) - 1)));
+}
+
+txmltv_text_arena::txmltv_text_arena()
+    : m_sources(new txmltv_source_texts)
+{
+}
+
+QByteArray txmltv_text_arena::add(const char* data, qsizetype size)
+{
+    if (size <= 0)
+        return {};
+    if (m_block.constAllocatedCapacity() - m_used < size + 1) {
+        auto [header, bytes] = QTypedArrayData<char>::allocate(std::max(arena_block, size + 1));
+        // The old block stays while texts in it do.
+        m_block = QByteArray::DataPointer(header, bytes, 0);
+        m_used = 0;
+    }
+    char* at = m_block.data() + m_used;
+    std::copy_n(data, size, at);
+    at[size] = '\0';
+    m_used += size + 1;
+    QByteArray::DataPointer text(m_block);
+    text.ptr = at;
+    text.size = size;
+    return QByteArray(std::move(text));
+}
+
+QString tepg_xmltv_event_load_info::text(uint32_t id) const
+{
+    return id == 0 || !m_texts ? QString() : QString::fromUtf8(m_texts->text(id));
 }
 
 QString tepg_xmltv_event_load_info::source_text() const
@@ -267,8 +358,8 @@ QString tepg_xmltv_event_load_info::source_text() const
         out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), s);
     if (const QString s = stop(); !s.isEmpty())
         out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("stop"), s);
-    if (!channel.isEmpty())
-        out += QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), channel);
+    if (const QString c = channel(); !c.isEmpty())
+        out += QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), c);
     return out;
 }
 
@@ -296,6 +387,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     // A wrong root or a bad channel; reported only when the whole document parsed.
     QString refusal;
     bool root_seen = false;
+    txmltv_text_arena texts;
 
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -321,7 +413,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
             channels.insert(channel.id, channel);
         } else if (is_tag(xml.name(), tag_programme)) {
             QString message;
-            if (tepg_event* e = read_programme(xml, options, report, &message)) {
+            if (tepg_event* e = read_programme(xml, options, report, &message, &texts)) {
                 events.append(e);
             } else {
                 report.add_warning(message);
@@ -371,7 +463,7 @@ bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channe
             continue;
         }
         const QString lang = xml.attributes().value(attr_lang).toString();
-        const QString text = element_text(xml);
+        const QString text = element_text(xml).toString();
         if (text.isEmpty()) {
             skip_parent(xml);
             return fail(error, tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
@@ -391,27 +483,33 @@ bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channe
 }
 
 tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg_load_options& options,
-                                          tepg_from_file_report& report, QString* error)
+                                          tepg_from_file_report& report, QString* error,
+                                          txmltv_text_arena* arena)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
+    std::optional<txmltv_text_arena> own_arena;
+    txmltv_text_arena& texts = arena ? *arena : own_arena.emplace();
+    QXmlStreamAttributes attributes = xml.attributes();
     const auto refuse = [&](const QString& message) -> tepg_event* {
         xml.skipCurrentElement();
         fail(error, message);
         return nullptr;
     };
     const auto missing = [] { return tr("пропущен обязательный атрибут %1 в теге %2"); };
-    auto info = std::make_unique<tepg_xmltv_event_load_info>();
+    auto info = std::make_unique<tepg_xmltv_event_load_info>(texts.shared_sources());
 
     if (!attributes.hasAttribute(attr_channel))
         return refuse(missing().arg(QStringLiteral("channel"), QStringLiteral("programme")));
-    // Programmes of one channel mostly follow each other: they share its id text.
-    thread_local QString last_channel;
-    if (const QStringView channel = attributes.value(attr_channel); channel != last_channel)
-        last_channel = channel.toString();
-    info->channel = last_channel;
-    if (info->channel.isEmpty())
+    const QStringView channel = attributes.value(attr_channel);
+    if (channel.isEmpty())
         return refuse(tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
-                          .arg(info->channel, QStringLiteral("channel")));
+                          .arg(QString(), QStringLiteral("channel")));
+    // Programmes of one channel mostly follow each other: they share its id text.
+    if (texts.channel_text == 0 || channel != texts.channel) {
+        texts.channel = channel.toString();
+        QVarLengthArray<char, 128> bytes;
+        append_utf8(bytes, channel);
+        texts.channel_text = texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
+    }
 
     if (!attributes.hasAttribute(attr_start))
         return refuse(missing().arg(QStringLiteral("start"), QStringLiteral("programme")));
@@ -421,14 +519,21 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
     if (!read_time(start_text, &start, &message))
         return refuse(message);
 
+    const bool has_stop = attributes.hasAttribute(attr_stop);
+    if (!has_stop && !options.automatic_durations)
+        return refuse(missing().arg(QStringLiteral("stop"), QStringLiteral("programme")));
+    const QStringView stop_text = has_stop ? attributes.value(attr_stop) : QStringView();
+    {
+        const auto once = [&texts](QStringView text) {
+            QVarLengthArray<char, 128> bytes;
+            append_utf8(bytes, text);
+            return texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
+        };
+        info->set_times(once(start_text), stop_text.isEmpty() ? 0 : once(stop_text), texts.channel_text);
+    }
+
     uint32_t duration = 0;
-    if (!attributes.hasAttribute(attr_stop)) {
-        if (!options.automatic_durations)
-            return refuse(missing().arg(QStringLiteral("stop"), QStringLiteral("programme")));
-        info->set_times(start_text, QStringView());
-    } else {
-        const QStringView stop_text = attributes.value(attr_stop);
-        info->set_times(start_text, stop_text);
+    if (has_stop) {
         dvb_time stop{0, 0};
         if (!read_time(stop_text, &stop, &message))
             return refuse(message);
@@ -449,13 +554,18 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         duration = uint32_t(seconds);
     }
 
+    // Let go before the children: a copy still held makes the reader copy its own at the next
+    // element. The attribute texts are not used after this.
+    attributes = QXmlStreamAttributes();
+
     auto event = std::make_unique<tepg_event>();
-    event->channel_id = info->channel;
+    event->channel_id = texts.channel;
     event->start = start;
     event->duration = duration;
     tepg_xmltv_event_load_info* own = info.get();
     event->load_info = std::move(info);
 
+    text_sets sets;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         int kind = -1;
@@ -472,13 +582,14 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         // The language first: reading the text moves the reader off the attributes.
         uint32_t language = 0;
         read_lang(xml.attributes().value(attr_lang), kind, options, &language);
-        const QString text = element_text(xml);
-        if (!read_text_element(*event, *own, kind, text, language, report, options, error)) {
+        const QStringView text = element_text(xml);
+        if (!read_text_element(sets, *event, *own, texts, kind, text, language, report, options, error)) {
             skip_parent(xml);
             return nullptr;
         }
     }
-    event->texts.squeeze();
+    // One allocation of the exact size: every loaded event keeps its list.
+    event->texts = QList<tepg_event_text>(std::make_move_iterator(sets.begin()), std::make_move_iterator(sets.end()));
     return event.release();
 }
 
@@ -542,11 +653,29 @@ bool txmltv_reader::read_zone(QStringView text, int64_t* offset_ms)
     if (zone.isEmpty())
         return false;
     if (zone[0].isLetter()) {
+        // A file names few zones: the last ones are kept per thread, as written.
+        struct named
+        {
+            QString text;
+            bool known = false;
+            int64_t offset = 0;
+        };
+        thread_local std::array<named, 4> last;
+        thread_local size_t next = 0;
+        for (const named& n : last)
+            if (!n.text.isNull() && n.text == zone) {
+                *offset_ms = n.offset;
+                return n.known;
+            }
         const auto& map = zone_map();
         const auto it = map.constFind(zone.toString().toUpper());
-        if (it == map.constEnd())
+        named& n = last[next++ % last.size()];
+        n.text = zone.toString();
+        n.known = it != map.constEnd();
+        n.offset = n.known ? *it : 0;
+        if (!n.known)
             return false;
-        *offset_ms = *it;
+        *offset_ms = n.offset;
         return true;
     }
     QStringView rest = zone;

@@ -4,11 +4,16 @@
 #include "epg/model/tepg_event.h"
 
 #include <QCoreApplication>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QExplicitlySharedDataPointer>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 class QXmlStreamReader;
@@ -20,29 +25,88 @@ namespace Epg {
 struct tepg_load_options;
 }
 
+// The texts programmes are named by in messages, UTF-8 in blocks, by number (0 = none): a
+// loaded file names hundreds of thousands, and one allocation each cost more than the bytes.
+// Time texts repeat across channels and are kept once.
+class txmltv_source_texts : public QSharedData
+{
+public:
+    txmltv_source_texts();
+    uint32_t add(QByteArrayView text);
+    uint32_t add_once(QByteArrayView text);
+    QByteArrayView text(uint32_t id) const;
+
+private:
+    // Texts kept once, up to the slot's length, in an open-addressing table.
+    struct once_slot
+    {
+        char text[23];
+        uint8_t size = 0;
+        uint32_t hash = 0;
+        uint32_t id = 0;
+    };
+    once_slot* find_slot(uint32_t hash, QByteArrayView text);
+
+    static constexpr int offset_bits = 18;
+    QList<QByteArray> m_blocks;
+    qsizetype m_used = 0;
+    std::vector<once_slot> m_once;
+    qsizetype m_once_count = 0;
+};
+
+// Where the texts of one file's programmes go while it loads. The coded texts share blocks:
+// each is a QByteArray into a block, which lives while any of them does (a text changed later
+// detaches as any shared QByteArray does); one allocation each cost more than their bytes.
+class txmltv_text_arena
+{
+public:
+    txmltv_text_arena();
+    QByteArray add(const char* data, qsizetype size);
+    txmltv_source_texts& sources() { return *m_sources; }
+    const QExplicitlySharedDataPointer<txmltv_source_texts>& shared_sources() const { return m_sources; }
+
+    // The channel of the programme before, its id text shared by the programmes after it.
+    QString channel;
+    uint32_t channel_text = 0;
+
+private:
+    QByteArray::DataPointer m_block;
+    qsizetype m_used = 0;
+    QExplicitlySharedDataPointer<txmltv_source_texts> m_sources;
+};
+
 // Where a programme of an XMLTV file came from: its first title and its time and channel
 // attributes as read.
 class tepg_xmltv_event_load_info : public Epg::tepg_event_load_info
 {
 public:
+    explicit tepg_xmltv_event_load_info(const QExplicitlySharedDataPointer<txmltv_source_texts>& texts)
+        : m_texts(texts)
+    {
+    }
     QString source_text() const override;
 
-    QString name() const;
-    QString start() const;
-    QString stop() const;
-    bool has_name() const { return name_at < texts.size(); }
-    void set_times(QStringView start, QStringView stop);
-    // Once, after the times.
-    void set_name(QStringView name);
-
-    QString channel;  // shared by the programmes of one channel
+    QString name() const { return text(m_name); }
+    QString start() const { return text(m_start); }
+    QString stop() const { return text(m_stop); }
+    QString channel() const { return text(m_channel); }
+    bool has_name() const { return m_name != 0; }
+    void set_times(uint32_t start, uint32_t stop, uint32_t channel)
+    {
+        m_start = start;
+        m_stop = stop;
+        m_channel = channel;
+    }
+    void set_name(uint32_t name) { m_name = name; }
 
 private:
-    // Start, stop and the name in one UTF-8 buffer, split at stop_at and name_at: every
-    // programme holds one while the file loads.
-    QByteArray texts;
-    int stop_at = 0;
-    int name_at = 0;
+    QString text(uint32_t id) const;
+
+    QExplicitlySharedDataPointer<txmltv_source_texts> m_texts;
+    uint32_t m_start = 0;
+    uint32_t m_stop = 0;
+    uint32_t m_channel = 0;
+    uint32_t m_name = 0;
 };
 
 // Reads an XMLTV file into the EPG source table in one streaming pass: document order is kept,
@@ -66,8 +130,10 @@ public:
     static bool read_channel(QXmlStreamReader& xml, tepg_src_channel& channel,
                              const Epg::tepg_load_options& options, tepg_from_file_report& report,
                              QString* error);
+    // Texts go to the arena, when given.
     static tepg_event* read_programme(QXmlStreamReader& xml, const Epg::tepg_load_options& options,
-                                      tepg_from_file_report& report, QString* error);
+                                      tepg_from_file_report& report, QString* error,
+                                      txmltv_text_arena* arena = nullptr);
 
     static bool read_time(QStringView text, dvb_time* out, QString* error);
     static bool read_zone(QStringView text, int64_t* offset_ms);

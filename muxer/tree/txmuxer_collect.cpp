@@ -21,7 +21,11 @@ void txmuxer_tree_impl::set_services(const svc_list* list)
     m_programmes->load(list);
     m_tables->load(list);
     m_expairs->load(list);
-    retranslate(true);
+    // The programme rows wrote their texts as they were loaded.
+    for (int i = 0; i < m_root->childCount(); ++i)
+        if (auto* row = dynamic_cast<txdvb_item*>(m_root->child(i)))
+            ttreewidget_item_refresh(row, row != m_programmes, true);
+    ttreewidget_item_refresh(m_root, false, true);
     if (m_programmes->childCount() > 0)
         m_programmes->setExpanded(true);
     if (m_expairs->childCount() > 0)

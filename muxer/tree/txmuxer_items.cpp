@@ -123,6 +123,9 @@ void txmuxer_item_root_programms::load(const svc_list* list)
     }
     if (rows.isEmpty())
         return;
+    // Captioned before they join the tree: written in place, every text would notify the view.
+    for (QTreeWidgetItem* row : rows)
+        ttreewidget_item_refresh(static_cast<txdvb_item*>(row), true, true);
     addChildren(rows);
     setExpanded(true);
 }

@@ -2,6 +2,8 @@
 #include <QMap>
 
 #include <charconv>
+#include <cstring>
+#include <typeinfo>
 
 #include "core/dvb_pid.h"
 #include "core/error_codes.h"
@@ -9,6 +11,7 @@
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
+#include "core/tree_values.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "output/protocol_params_factory.h"
 #include "output/tree/output_table_items.h"
@@ -42,50 +45,83 @@ uint8_t nextVersion(uint8_t v)
 struct HexText
 {
     char text[12];
+    size_t len;
     explicit HexText(uint32_t v)
     {
         text[0] = '0';
         text[1] = 'x';
-        *std::to_chars(text + 2, text + sizeof text - 1, v, 16).ptr = '\0';
+        char* end = std::to_chars(text + 2, text + sizeof text - 1, v, 16).ptr;
+        *end = '\0';
+        len = size_t(end - text);
     }
 };
 
 struct DecText
 {
     char text[12];
-    explicit DecText(int32_t v) { *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0'; }
+    size_t len;
+    explicit DecText(int32_t v)
+    {
+        char* end = std::to_chars(text, text + sizeof text - 1, v).ptr;
+        *end = '\0';
+        len = size_t(end - text);
+    }
 };
 
 // Longest value a programme's name node takes; a longer name is left out, as the maps of these
 // nodes always did.
 constexpr qsizetype kMapValueMax = qsizetype(TREE_TEXT_MAX) - 1;
 
-// Builds a node child by child; a child that is none is left out.
+// Builds a node child by child; a child that is none is left out. Inline, with the lengths of
+// the constant names known where they are written: a save makes tens of thousands of nodes.
 struct NodeBuilder
 {
     tree_node* node;
-    tree_node* last = nullptr;
+    tree_child_appender out;
 
-    explicit NodeBuilder(const char* name) : node(tree_node_new(name, nullptr)) {}
+    explicit NodeBuilder(const char* name)
+        : node(tree_node_new_sized(name, std::strlen(name), nullptr, 0)), out{node}
+    {
+    }
     void add(tree_node* child)
     {
-        if (node && child)
-            last = tree_link_node(last, node, child);
+        if (node)
+            out.add_node(child);
         else
             tree_free(child);
     }
-    void addHex(const char* name, uint32_t v) { add(tree_node_new_number(v, name, 16)); }
+    void addText(const char* name, const char* value, size_t length)
+    {
+        if (node)
+            out.add_sized(name, std::strlen(name), value, length);
+    }
+    void addText(const char* name, const char* value) { addText(name, value, std::strlen(value)); }
+    void addHex(const char* name, uint32_t v)
+    {
+        const HexText h(v);
+        addText(name, h.text, h.len);
+    }
+    void addDec(const char* name, int32_t v)
+    {
+        const DecText d(v);
+        addText(name, d.text, d.len);
+    }
     void addExpansion(const QTreeWidgetItem* item)
     {
         if (item->isExpanded())
             addHex(nn::uf, kExpanded);
     }
-    // Every child node of the item that it gives.
+    // Every child node of the item that it gives. The children are mostly of one class,
+    // `Usual`, recognised by its type alone; a dynamic cast for each was a good part of a save.
+    template <class Usual = DvbTreeItem>
     void addChildren(const QTreeWidgetItem* item, bool bump)
     {
         for (int i = 0; i < item->childCount(); ++i) {
-            if (const DvbTreeItem* c = DvbTreeItem::cast(item->child(i)))
-                add(c->saveNode(bump));
+            QTreeWidgetItem* c = item->child(i);
+            const DvbTreeItem* d =
+                typeid(*c) == typeid(Usual) ? static_cast<const Usual*>(c) : DvbTreeItem::cast(c);
+            if (d)
+                add(d->saveNode(bump));
         }
     }
 };
@@ -233,10 +269,10 @@ int CatRootItem::loadNode(const tree_node* node)
 tree_node* ElementaryStreamItem::saveNode(bool) const
 {
     NodeBuilder b(nn::sm);
-    b.addHex(nn::uf, (checkState(0) == Qt::Checked ? 1u : 0u) | (isExpanded() ? kExpanded : 0u));
-    b.add(tree_node_new_int(m_params.tp, nn::tp));
+    b.addHex(nn::uf, (is_checked() ? 1u : 0u) | (isExpanded() ? kExpanded : 0u));
+    b.addDec(nn::tp, m_params.tp);
     b.addHex(nn::pid, m_params.pid);
-    b.add(tree_node_new_int(m_params.in, nn::in));
+    b.addDec(nn::in, m_params.in);
     b.addHex(nn::ipid, m_params.ipid);
     // The stream's own "uf" holds its expansion; its "pmt_d" holds the descriptors only.
     b.add(saveLoop(nn::pmt_d, false));
@@ -270,7 +306,7 @@ tree_node* ElementaryStreamsRootItem::saveNode(bool bump) const
         return nullptr;
     NodeBuilder b(names::streams);
     b.addExpansion(this);
-    b.addChildren(this, bump);
+    b.addChildren<ElementaryStreamItem>(this, bump);
     return b.node;
 }
 
@@ -440,7 +476,7 @@ tree_node* StreamerOutputItem::saveNode(bool bump) const
 {
     NodeBuilder b(names::streams);
     b.add(m_params.toNode());
-    b.addChildren(this, bump);
+    b.addChildren<OutputStreamItem>(this, bump);
     return b.node;
 }
 
@@ -461,11 +497,11 @@ int StreamerOutputItem::loadNode(const tree_node* node)
 tree_node* OutputStreamItem::saveNode(bool bump) const
 {
     NodeBuilder b(names::osm);
-    b.add(tree_node_new(names::en, checkState(0) == Qt::Checked ? "1" : "0"));
+    b.addText(names::en, is_checked() ? "1" : "0", 1);
     b.add(tree_node_new_qstring(m_name, names::name));
     b.addExpansion(this);
-    b.add(tree_node_new_int(m_general.ts_id, nn::ts_id));
-    b.add(tree_node_new_int(m_general.org_net_id, nn::org_net_id));
+    b.addDec(nn::ts_id, m_general.ts_id);
+    b.addDec(nn::org_net_id, m_general.org_net_id);
     s_tables_params tables = m_tablesParams;
     if (bump) {
         for (int t : {s_tables_params::pat, s_tables_params::sdt_actual, s_tables_params::cat,
@@ -520,7 +556,7 @@ tree_node* ProgrammesRootItem::saveNode(bool bump) const
         return nullptr;
     NodeBuilder b(nn::servs);
     b.addExpansion(this);
-    b.addChildren(this, bump);
+    b.addChildren<OutputProgrammeItem>(this, bump);
     return b.node;
 }
 
@@ -542,32 +578,31 @@ tree_node* OutputProgrammeItem::saveNode(bool bump) const
     const s_program_params& p = m_params;
     NodeBuilder b(nn::serv);
     // The children in the byte order of their names, as the files have them.
-    const auto add = [&b](const char* name, const char* value) { b.add(tree_node_new(name, value)); };
-    const auto addPid = [&](const char* name, uint16_t pid) {
+    const auto addPid = [&b](const char* name, uint16_t pid) {
         if (dvb_pid_is_usable(pid))
-            add(name, HexText(pid).text);
+            b.addHex(name, pid);
     };
-    add(nn::in, DecText(p.in).text);
+    b.addDec(nn::in, p.in);
     addPid(nn::ipcr_p, p.ipcr_p);
     addPid(nn::ipmt_p, p.ipmt_p);
-    add(nn::ipn, HexText(p.ipn).text);
+    b.addHex(nn::ipn, p.ipn);
     addPid(nn::pcr_p, p.pcr_p);
     addPid(nn::pmt_p, p.pmt_p);
-    add(nn::pmt_vn, HexText(bump ? nextVersion(p.pmt_vn) : p.pmt_vn).text);
-    add(nn::pn, HexText(p.pn).text);
+    b.addHex(nn::pmt_vn, bump ? nextVersion(p.pmt_vn) : p.pmt_vn);
+    b.addHex(nn::pn, p.pn);
     if (p.sdt.free_ca_mode)
-        add(nn::sdt_f_cp, "1");
+        b.addText(nn::sdt_f_cp, "1", 1);
     if (p.sdt.eit_present_following_flag)
-        add(nn::sdt_f_epf, "1");
+        b.addText(nn::sdt_f_epf, "1", 1);
     if (p.sdt.eit_schedule_flag)
-        add(nn::sdt_f_esh, "1");
+        b.addText(nn::sdt_f_esh, "1", 1);
     if (p.sdt.running_status != 4)
-        add(nn::sdt_rst, DecText(p.sdt.running_status).text);
-    add(nn::uf, HexText((checkState(0) == Qt::Checked ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u)).text);
+        b.addDec(nn::sdt_rst, p.sdt.running_status);
+    b.addHex(nn::uf, (is_checked() ? 1u : 0u) | 6u | (isExpanded() ? kExpanded : 0u));
     if (!p.utf8_src_name.isEmpty()) {
         const QByteArray name = p.utf8_src_name.trimmed().toUtf8();
         if (!name.isEmpty() && name.size() <= kMapValueMax)
-            add(nn::utf8_src_name, name.constData());
+            b.addText(nn::utf8_src_name, name.constData());
     }
     for (const DvbTreeItem* item : {static_cast<const DvbTreeItem*>(m_sdt), static_cast<const DvbTreeItem*>(m_pmt),
                                     static_cast<const DvbTreeItem*>(m_streams)}) {
@@ -646,13 +681,13 @@ tree_node* ExpairItem::saveNode(bool) const
 {
     const s_ex_pidpair p = params();
     NodeBuilder b(nn::ex_pidpair);
-    b.add(tree_node_new(nn::in, DecText(p.in).text));
-    b.add(tree_node_new(nn::ipid, HexText(p.ipid).text));
+    b.addDec(nn::in, p.in);
+    b.addHex(nn::ipid, p.ipid);
     if (p.pcr_option && p.is_pcr)
-        b.add(tree_node_new(nn::is_pcr, "1"));
+        b.addText(nn::is_pcr, "1", 1);
     if (!p.is_runned)
-        b.add(tree_node_new(nn::is_runned, "0"));
-    b.add(tree_node_new(nn::pid, HexText(p.pid).text));
+        b.addText(nn::is_runned, "0", 1);
+    b.addHex(nn::pid, p.pid);
     return b.node;
 }
 

@@ -15,7 +15,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "dvb/text/dvb_text.h"
-#include "scan_support.h"
+#include "support/scan_support.h"
 #include "support/devsim.h"
 
 namespace ScanTest {

@@ -18,7 +18,7 @@
 #include "device/model/device_manager.h"
 #include "gui_base/common_ops.h"
 #include "gui_base/msgbox.h"
-#include "scan_support.h"
+#include "support/scan_support.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 

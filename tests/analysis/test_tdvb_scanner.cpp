@@ -16,7 +16,7 @@
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "device/io/sleep.h"
-#include "scan_support.h"
+#include "support/scan_support.h"
 #include "support/devsim.h"
 
 using ScanTest::pyTs;

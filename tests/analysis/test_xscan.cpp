@@ -27,7 +27,7 @@
 #include "device/model/device_manager.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
-#include "scan_support.h"
+#include "support/scan_support.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/screen_checks.h"

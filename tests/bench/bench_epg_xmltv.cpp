@@ -3,8 +3,9 @@
 // (every token and attribute read, nothing kept; counter `vs_bare`, want at most 2) and against
 // `xmllint --stream --noout` on it (`vs_xmllint`, want at most 3), CPU times in the same run;
 // and the peak resident size of an import alone in a child process under GNU time over the
-// file size (`rss_ratio`, want at most 2). 10 and 100 MB; the smoke run of the test build
-// takes a thousandth.
+// file size (`rss_ratio`, want at most 2; `base_MB` is that of a document without programmes,
+// the libraries and tables). 10, 100 and 1000 MB; the smoke run of the test build takes a
+// thousandth.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -111,6 +112,23 @@ double import_peak_kb(const QString& name)
     return at < 0 ? 0 : err.mid(at + 8).trimmed().toDouble();
 }
 
+// The same for a document with one channel and no programmes.
+double base_peak_kb()
+{
+    static const double kb = [] {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("base.xml"));
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0.0;
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv><channel id=\"a\">"
+                "<display-name>A</display-name></channel></tv>\n");
+        f.close();
+        return import_peak_kb(name);
+    }();
+    return kb;
+}
+
 void BM_xmltv_import(benchmark::State& st)
 {
     static std::map<int, std::unique_ptr<Input>> inputs;
@@ -137,12 +155,13 @@ void BM_xmltv_import(benchmark::State& st)
         st.counters["vs_xmllint"] = lint.ratio();
         st.counters["MB"] = double(in->size) / 1e6;
         st.counters["rss_ratio"] = import_peak_kb(in->name) * 1024.0 / double(in->size);
+        st.counters["base_MB"] = base_peak_kb() * 1024.0 / 1e6;
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_xmltv_import)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_xmltv_import)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/muxer_bench_lists.h"
 #include "bench/pair_timing.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
@@ -22,13 +23,7 @@ namespace {
 constexpr int kProgrammes = 256;
 constexpr int kStreams = 4;
 
-svc_desc* make_desc(uint8_t tag, const void* payload, uint8_t len)
-{
-    svc_desc* d = nullptr;
-    svc_desc_new(tag, len, &d);
-    std::memcpy(d->data, payload, len);
-    return d;
-}
+using MuxerBench::make_desc;
 
 svc_list* make_list()
 {
@@ -49,11 +44,7 @@ svc_list* make_list()
                 svc_list_append(&st->descs, make_desc(0x0A, lang, 4));
             streams.add(st);
         }
-        char name[16];
-        const int n = std::snprintf(name, sizeof name, "Program %04d", i);
-        char sd[40] = {1, 6, 'P', 'r', 'o', 'v', 'i', 'd', char(n)};
-        std::memcpy(sd + 9, name, size_t(n));
-        svc_list_append(&s->sdt_descs, make_desc(0x48, sd, uint8_t(9 + n)));
+        MuxerBench::add_name(s, i);
         const uint8_t ca[4] = {0x0B, 0x00, uint8_t(0xE0 | 0x1E), uint8_t(i)};
         svc_list_append(&s->pmt_descs, make_desc(0x09, ca, 4));
         services.add(s);

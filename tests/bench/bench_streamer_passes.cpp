@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "bench/pair_timing.h"
+#include "bench/widget_bench_main.h"
 #include "core/tree_text.h"
 #include "output/streaming_protocol.h"
 #include "output/tree/streamer_output_items.h"
@@ -126,12 +127,12 @@ void BM_upload_pack(benchmark::State& st)
     // Where the time goes, one run each: saving the nodes, writing the text, packing it.
     tree_node* doc = nullptr;
     st.counters["save_ms"] = 1e3 * BenchPairs::cpuOf([&] { doc = tree->saveToNode(true); });
-    size_t length = 0;
-    char* written = nullptr;
+    // The text as the pack writes it, into the thread's kept buffer; "gzip_ms" is the whole
+    // pack of the nodes, text included.
     st.counters["text_ms"] = 1e3 * BenchPairs::cpuOf([&] {
-        written = tree_to_text(doc, TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT, &length);
+        tree_with_text(doc, TREE_WRITE_CRLF | TREE_WRITE_BOM | TREE_WRITE_NO_INDENT,
+                       [](const char* text, size_t) { benchmark::DoNotOptimize(text); });
     });
-    std::free(written);
     st.counters["gzip_ms"] = 1e3 * BenchPairs::cpuOf([&] {
         benchmark::DoNotOptimize(Streaming::packServices(doc).size());
     });
@@ -188,19 +189,7 @@ BENCHMARK(BM_remap_run_for_all)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    int code = 0;
-    {
-        QApplication application(qtArgc, qtArgv);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+    return BenchPairs::runInApplication(argc, argv, [] {}, [] {
         Streaming::ProtocolParamsFactory::instance().deleteCreators();
-    }
-    return code;
+    });
 }

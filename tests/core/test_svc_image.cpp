@@ -1,5 +1,4 @@
 // Table image and TOT packets (checked by tshark) and the PID usage map.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -41,27 +40,6 @@ ListPtr listOf(std::initializer_list<svc_service*> services)
 QByteArray packets(const svc_packet_block& b)
 {
     return QByteArray(reinterpret_cast<const char*>(b.packets), int(b.packet_count * TS_PACKET_SIZE));
-}
-
-QList<TestSupport::PdmlField> decode(const QByteArray& ts, bool* ok)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("t.ts"));
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *ok = false;
-        return {};
-    }
-    f.write(TestSupport::withContinuity(ts));
-    // tshark recognises a transport stream from a few packets on: null packets after.
-    QByteArray null(188, char(0xFF));
-    null[0] = 0x47;
-    null[1] = 0x1F;
-    null[3] = 0x10;
-    for (int i = 0; i < 4; ++i)
-        f.write(null);
-    f.close();
-    return TestSupport::tsharkFields(file, ok);
 }
 
 // A descriptor loop of exactly n bytes (n >= 2) of private descriptors (tag 0x80).
@@ -227,7 +205,7 @@ private Q_SLOTS:
         }
         QCOMPARE(sections, 6);
         bool ok = false;
-        const auto f = decode(ts, &ok);
+        const auto f = TestSupport::tsharkPackets(ts, &ok);
         QVERIFY(ok);
         QCOMPARE(TestSupport::fieldValues(f, "mpeg_sect.crc.status"), QStringList(QList<QString>(6, "1")));
         QCOMPARE(TestSupport::fieldValues(f, "mpeg_sect.tid"),
@@ -282,7 +260,7 @@ private Q_SLOTS:
         if (code == 0) {
             bool ok = false;
             const QByteArray ts(reinterpret_cast<char*>(buf + 4), n * 188);
-            const auto f = decode(ts, &ok);
+            const auto f = TestSupport::tsharkPackets(ts, &ok);
             QVERIFY(ok);
             QCOMPARE(TestSupport::fieldValues(f, "mpeg_sect.crc.status"), QStringList({"1"}));
             QCOMPARE(TestSupport::fieldValues(f, "dvb_tot.descr_loop_len"),
@@ -310,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(svc_tot_to_packets(tot, utc, buf, &n), 0);
         svc_tot_free(tot);
         bool ok = false;
-        const auto f = decode(QByteArray(reinterpret_cast<char*>(buf + 4), n * 188), &ok);
+        const auto f = TestSupport::tsharkPackets(QByteArray(reinterpret_cast<char*>(buf + 4), n * 188), &ok);
         QVERIFY(ok);
         QCOMPARE(TestSupport::fieldValues(f, "mpeg_sect.tid"), QStringList({"0x73"}));
         QCOMPARE(TestSupport::fieldValues(f, "mpeg_sect.crc.status"), QStringList({"1"}));

@@ -175,9 +175,39 @@ private Q_SLOTS:
         QCOMPARE(buf.left(golden.size()), golden);
         bstream_free(s);
 
-        // tree_to_text gives the same text, NUL-terminated but counted without it.
+        // tree_to_text gives the same text, NUL-terminated but counted without it, and so
+        // does tree_with_text, whose buffer is kept: a second text, one written inside the
+        // first's use and a longer one come out whole.
         QByteArray text = write_text(tree, flags);
-        QCOMPARE(text, (flags & TREE_WRITE_NUL) ? golden.chopped(1) : golden);
+        const QByteArray unterminated = (flags & TREE_WRITE_NUL) ? golden.chopped(1) : golden;
+        QCOMPARE(text, unterminated);
+        for (int round = 0; round < 2; ++round) {
+            QByteArray outer, inner;
+            QCOMPARE(tree_with_text(tree, flags, [&](const char* t, size_t n) {
+                         outer = QByteArray(t, qsizetype(n));
+                         tree_with_text(tree, flags, [&](const char* u, size_t m) {
+                             inner = QByteArray(u, qsizetype(m));
+                         });
+                     }),
+                     0);
+            QCOMPARE(outer, unterminated);
+            QCOMPARE(inner, unterminated);
+        }
+        const QByteArray longValue(1000, 'v');
+        tree_node* big = tree_copy(tree);
+        for (int i = 0; i < 300; ++i)
+            tree_node_new_next(big, "long", longValue.constData());
+        QByteArray bigText;
+        QCOMPARE(tree_with_text(big, flags,
+                                [&](const char* t, size_t n) { bigText = QByteArray(t, qsizetype(n)); }),
+                 0);
+        QVERIFY(bigText.size() > 300000);
+        QCOMPARE(bigText, write_text(big, flags & ~TREE_WRITE_NUL));
+        tree_free(big);
+        bool used = false;
+        QCOMPARE(tree_with_text(nullptr, flags, [&](const char*, size_t) { used = true; }),
+                 hek_err::BAD_ARGUMENT);
+        QVERIFY(!used);
 
         for (bool generic : {false, true}) {
             ReadResult r = read_text(golden, generic);
@@ -423,6 +453,16 @@ private Q_SLOTS:
         bstream_free(s);
         tree_free(n);
 
+        // A name too: a leaf's and a parent's.
+        const QByteArray n5000(5000, 'n');
+        n = tree_node_new(n5000.constData(), "1");
+        QCOMPARE(write_text(n, 0, &code), QByteArray(4096, 'n') + "=1\n");
+        QCOMPARE(code, hek_err::TREE_TEXT_CUT);
+        tree_node_new_child(n, "c", "2");
+        QCOMPARE(write_text(n, 0, &code), QByteArray(4096, 'n') + "={\n c=2\n}\n");
+        QCOMPARE(code, hek_err::TREE_TEXT_CUT);
+        tree_free(n);
+
         QByteArray exact(4096, 'x');
         n = tree_node_new("a", exact.constData());
         QCOMPARE(write_text(n, 0, &code).size(), 4096 + 3);
@@ -541,6 +581,16 @@ private Q_SLOTS:
         tree_node* empty = tree_node_new("e", "");
         QVERIFY(empty && !empty->value);
         tree_free(empty);
+        // With the lengths given: only those bytes, no value for a length of 0.
+        tree_node* sized = tree_node_new_sized("name", 2, "value", 3);
+        QCOMPARE(QByteArray(tree_node_name(sized)), QByteArray("na"));
+        QCOMPARE(QByteArray(tree_node_value(sized)), QByteArray("val"));
+        tree_free(sized);
+        sized = tree_node_new_sized("n", 1, "v", 0);
+        QVERIFY(sized && !sized->value);
+        tree_free(sized);
+        QVERIFY(!tree_node_new_sized("n", 0, "v", 1));
+        QVERIFY(!tree_node_new_sized(nullptr, 1, "v", 1));
 
         const uint8_t bytes[] = {0x0A, 0xBC};
         tree_node* hex = tree_node_new_hex("h", bytes, 2);

@@ -14,6 +14,10 @@ and 20 s time-outs therefore run in a fraction of that. Control line:
                                  {"status": CODE, "text": "..."}]}   the next 89 answers
   {"cmd": "capture_state"}   slots, clock, the (input, PID) set of the last 88, the inputs
 
+A family whose device plays streams on its inputs calls `play`; `output_sum` makes the output
+side (input 0xFFFFFFFF of 88) count a PID over every input, as a multiplexer's output carries
+what its inputs bring; otherwise it is the input selected last.
+
 Written from the wire description only; nothing is shared with the C++ side.
 """
 
@@ -57,6 +61,29 @@ class Capture:
         self.clock_steps = []
         self.drop_pids = set()
         self.samples = []
+        self.output_sum = False
+
+    def play(self, files, rate, capacity, inputs):
+        """File i looped on input i, every other input without signal. An entry is a path, a
+        {"file": PATH, "rate": BPS} object with a rate of its own, or None (no stream)."""
+        files = list(files)
+        if len(files) > inputs:
+            raise ValueError('the device has %d inputs' % inputs)
+        output_sum = self.output_sum
+        self.control({'clear': True, 'capacity': capacity})
+        self.output_sum = output_sum
+        for n, entry in enumerate(files):
+            if entry is None:
+                continue
+            if isinstance(entry, dict):
+                path, own = entry['file'], entry.get('rate', rate)
+            else:
+                path, own = entry, rate
+            self.control({'input': n, 'file': path, 'rate': int(own)})
+        return self.state()
+
+    def output_count(self, pid, elapsed):
+        return sum(s.count(pid, elapsed) for s in self.inputs.values())
 
     def reset_play(self):
         self.current = None
@@ -221,7 +248,10 @@ class Capture:
             s = self.inputs.get(inp) if inp != 0xFFFFFFFF else self.stream()
             body += struct.pack('>IH', inp, len(groups[inp]))
             for pid in groups[inp]:
-                n = s.count(pid, elapsed) if s is not None else 0
+                if inp == 0xFFFFFFFF and self.output_sum:
+                    n = self.output_count(pid, elapsed)
+                else:
+                    n = s.count(pid, elapsed) if s is not None else 0
                 body += struct.pack('>HI', pid, n & 0xFFFFFFFF)
         r.data = gzip.compress(body)
         return [r]

@@ -13,7 +13,15 @@ settings_reply: "stored" (default), "empty" (0 bytes), "two" (2 bytes), "not_gzi
 services_reply: "stored" (default), "not_gzip", "isize_over", "past_isize".
 pending_81: that many pending answers before 81's own.
 close_after: the device ends the session right after answering these codes.
-{"cmd": "muxer"} alone answers the state: the stored settings and list in hex.
+status_81: the error status of every later 81 answer (0: it stores again).
+{"cmd": "muxer"} alone answers the state: the stored settings and list in hex, the number of
+lists 81 stored.
+
+  {"cmd": "inputs", "files": [PATH | {"file": PATH, "rate": BPS} | null, ...], "rate": BPS}
+file i looped on input i at its own rate or `rate` (eight inputs; null or a missing entry: no
+signal), so the input scan
+finds their programmes and the bitrate measurement (88/89) counts their packets; the output
+side counts a PID over every input.
 """
 
 import gzip
@@ -36,6 +44,8 @@ NEW_RECORD_TEXT = (b'out_boudrate=-1\nout_mode=4\npat_cycle_time_ms=0\npmt_cycle
 
 GZIP_MEMBER_LIMIT = 8 * 1024 * 1024
 PENDING_STEP_MS = 20
+INPUTS = 8
+FILTER_SLOTS = 16
 
 
 def with_isize(member, isize):
@@ -72,7 +82,10 @@ class MuxerDevice(V1Device):
         self.tdt_s = 7
         self.tdt_in_stream = 1
         self.pending_81 = 0
+        self.status_81 = 0
+        self.writes = 0
         self.close_after = set()
+        self.payloads.capture.output_sum = True
         self.commands[CMD_READ_SETTINGS] = self.cmd_read_settings
         self.commands[CMD_WRITE_SETTINGS] = self.closing(CMD_WRITE_SETTINGS,
                                                          self.commands[CMD_WRITE_SETTINGS])
@@ -99,7 +112,12 @@ class MuxerDevice(V1Device):
         return [r]
 
     def cmd_write_services(self, r, data, pkt):
+        if self.status_81:
+            r.status = self.status_81
+            return [r]
         out = self.payloads.c81(r, data, pkt)
+        if out and out[-1].status == 0:
+            self.writes += 1
         if self.pending_81 and out and out[-1].status == 0:
             answers = []
             for i in range(self.pending_81):
@@ -123,19 +141,23 @@ class MuxerDevice(V1Device):
         return [r]
 
     def control(self, req):
+        if req.get('cmd') == 'inputs':
+            return self.payloads.capture.play(req.get('files', []), req.get('rate', 2000000),
+                                              FILTER_SLOTS, INPUTS)
         if req['cmd'] != 'muxer':
             return super().control(req)
         for key in ('settings_reply', 'services_reply'):
             if key in req:
                 setattr(self, key, str(req[key]))
-        for key in ('tdt_s', 'tdt_in_stream', 'pending_81'):
+        for key in ('tdt_s', 'tdt_in_stream', 'pending_81', 'status_81'):
             if key in req:
                 setattr(self, key, int(req[key]))
         if 'close_after' in req:
             self.close_after = set(int(c) for c in req['close_after'])
         return {'settings': self.payloads.muxer_settings.hex(),
                 'services': self.payloads.muxer_services.hex(),
-                'settings_reply': self.settings_reply, 'services_reply': self.services_reply}
+                'settings_reply': self.settings_reply, 'services_reply': self.services_reply,
+                'writes': self.writes}
 
 
 FAMILY = MuxerDevice

@@ -67,19 +67,10 @@ class StreamerDevice(V1Device):
             read_knob_bytes(self.read_knob)
         return [r]
 
-    def play(self, req):
-        files = list(req.get('files', []))
-        if len(files) > INPUTS:
-            raise ValueError('the streamer has %d inputs' % INPUTS)
-        capture = self.payloads.capture
-        capture.control({'clear': True, 'capacity': FILTER_SLOTS})
-        for n, path in enumerate(files):
-            capture.control({'input': n, 'file': path, 'rate': int(req.get('rate', 2000000))})
-        return capture.state()
-
     def control(self, req):
         if req.get('cmd') == 'inputs':
-            return self.play(req)
+            return self.payloads.capture.play(req.get('files', []), req.get('rate', 2000000),
+                                              FILTER_SLOTS, INPUTS)
         if req.get('cmd') == 'services':
             if 'document' in req:
                 self.payloads.muxer_services = bytes.fromhex(req['document'])

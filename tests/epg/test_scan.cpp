@@ -8,7 +8,7 @@
 
 #include <list>
 
-#include "../analysis/scan_support.h"
+#include "support/scan_support.h"
 #include "../device/sim_device.h"
 #include "core/error_codes.h"
 #include "device/io/net_io.h"

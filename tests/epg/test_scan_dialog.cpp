@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../analysis/scan_support.h"
+#include "support/scan_support.h"
 #include "../device/sim_device.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"

@@ -321,6 +321,24 @@ private Q_SLOTS:
                  QStringLiteral("\"Title\" start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\""));
     }
 
+    void loaded_texts_change_alone()
+    {
+        // The texts of a file share blocks: a text changed after the load is its own.
+        Load l;
+        QVERIFY(l.text(document(programme("20110907050000", "20110907060000", "<title>First</title>") +
+                                programme("20110907060000", "20110907070000", "<title>Second</title>"))));
+        QList<tepg_event*>& events = l.table.channels.begin()->second.events;
+        QCOMPARE(events.size(), 2);
+        events[0]->texts[0].title.append("!");
+        events[0]->texts[0].title[1] = 'X';
+        QCOMPARE(dvb_text_decode(events[0]->texts[0].title), QStringLiteral("FXrst!"));
+        QCOMPARE(dvb_text_decode(events[1]->texts[0].title), QStringLiteral("Second"));
+        // A text outlives the table it was read into.
+        const QByteArray kept = events[1]->texts[0].title;
+        l.table.clear();
+        QCOMPARE(dvb_text_decode(kept), QStringLiteral("Second"));
+    }
+
     void skipped_texts()
     {
         Load l;

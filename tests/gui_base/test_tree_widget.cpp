@@ -112,6 +112,38 @@ private Q_SLOTS:
         QCOMPARE(loose.text(0), QStringLiteral("loose"));
     }
 
+    // is_checked follows every way a check state is set: the item's setters, the model as a
+    // click sets it, and an automatic tristate parent's state that comes from its children.
+    void checkStateKept()
+    {
+        Fixture fx;
+        QVERIFY(!fx.c->is_checked());
+        // Already while the tree tells of the change.
+        QList<bool> seen;
+        connect(&fx.tree, &QTreeWidget::itemChanged, this,
+                [&](QTreeWidgetItem* item) { seen << static_cast<ttreewidget_item*>(item)->is_checked(); });
+        fx.c->setCheckState(0, Qt::Checked);
+        QCOMPARE(seen, QList<bool>{true});
+        disconnect(&fx.tree, &QTreeWidget::itemChanged, this, nullptr);
+        QVERIFY(fx.c->is_checked());
+        fx.c->setCheckState(0, Qt::PartiallyChecked);
+        QVERIFY(!fx.c->is_checked());
+        fx.c->setCheckState(1, Qt::Checked);
+        QVERIFY(!fx.c->is_checked());
+        const QModelIndex index = fx.tree.indexFromItem(fx.c, 0);
+        QVERIFY(fx.tree.model()->setData(index, int(Qt::Checked), Qt::CheckStateRole));
+        QVERIFY(fx.c->is_checked());
+        QVERIFY(fx.tree.model()->setData(index, int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(!fx.c->is_checked());
+
+        fx.e->setFlags(fx.e->flags() | Qt::ItemIsAutoTristate);
+        fx.e->setCheckState(0, Qt::Unchecked);
+        fx.f->setCheckState(0, Qt::Checked);
+        QVERIFY(fx.e->is_checked());
+        fx.f->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!fx.e->is_checked());
+    }
+
     void findAncestor()
     {
         Fixture fx;

@@ -1,7 +1,6 @@
 // The multiplexer's output before an upload: descriptor and table checks, the collection of the
 // checked list with its refusals and warnings, and loading a list back (offscreen).
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "muxer_rows.h"
@@ -57,7 +56,24 @@ ListPtr streamsList(int input, int pids)
     return list;
 }
 
+// "input:pid" of the unit's ids in order, the output side as -1; "none" without a unit.
+QString unitText(const Baudrates::BaudUnitsMap& units, QTreeWidgetItem* row)
+{
+    auto it = units.find(row);
+    if (it == units.end())
+        return QStringLiteral("none");
+    QStringList ids;
+    for (const Baudrates::BaudUnitId& id : it->ids)
+        ids << QStringLiteral("%1:%2").arg(int32_t(id.input)).arg(id.pid, 0, 16);
+    return ids.join(' ');
+}
+
+enum UnitRow { UncheckedProgramme, ProgrammesRoot, OutputRoot, NullPidStream, EpgItem, EpgFirstPid,
+               TablesRoot };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(UnitRow)
 
 class TestMuxerCollect : public QObject
 {
@@ -112,6 +128,8 @@ private Q_SLOTS:
     void pairConflict();
     void loadBack();
     void tablesReadByTshark();
+    void units_data();
+    void units();
 };
 
 void TestMuxerCollect::descContext_data()
@@ -457,22 +475,10 @@ void TestMuxerCollect::tablesReadByTshark()
     ListPtr list = collect(&range, &error, &warnings);
     QVERIFY2(list, qPrintable(error));
 
-    bool built = false;
-    QByteArray ts = TestSupport::tablePackets(list.get(), &built);
-    QVERIFY(built);
-    uint8_t buffer[SVC_TOT_BUFFER_SIZE];
-    const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
-    int count = 0;
-    QCOMPARE(svc_tot_to_packets(list->tot, utc, buffer, &count), 0);
-    ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("tables.ts"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(TestSupport::withContinuity(ts));
-    out.close();
+    const QByteArray ts = TestSupport::listTables(list.get());
+    QVERIFY(!ts.isEmpty());
     bool ok = false;
-    const auto fields = TestSupport::tsharkFields(file, &ok);
+    const auto fields = TestSupport::tsharkPackets(ts, &ok);
     QVERIFY(ok);
     const QStringList tables = TestSupport::fieldValues(fields, QStringLiteral("mpeg_sect.tid"));
     for (const char* tid : {"0x00", "0x01", "0x02", "0x40", "0x42", "0x73"})
@@ -488,4 +494,73 @@ void TestMuxerCollect::tablesReadByTshark()
 }
 
 QTEST_MAIN(TestMuxerCollect)
+void TestMuxerCollect::units_data()
+{
+    QTest::addColumn<UnitRow>("row");
+    QTest::addColumn<QList<int>>("epg");
+    QTest::addColumn<QString>("ids");
+    // Programme 0x11 is checked (PMT 0x20, PCR and video 0x100 of input 0), 0x22 unchecked
+    // (PMT 0x21, video 0x200 of input 1, a stream with no input PID).
+    const QString checked = QStringLiteral("0:100 -1:20");
+    QTest::newRow("unchecked programme: its own unit")
+        << UncheckedProgramme << QList<int>{} << QStringLiteral("1:200 -1:21");
+    QTest::newRow("programmes root: checked ones only") << ProgrammesRoot << QList<int>{} << checked;
+    QTest::newRow("output root: without the unchecked")
+        << OutputRoot << QList<int>{} << QStringLiteral("0:100 -1:0 -1:1 -1:11 -1:20");
+    QTest::newRow("stream of PID 8191: none") << NullPidStream << QList<int>{} << QStringLiteral("none");
+    QTest::newRow("empty EPG list: none") << EpgItem << QList<int>{} << QStringLiteral("none");
+    QTest::newRow("two EPG PIDs: one unit")
+        << EpgItem << QList<int>{0x30, 0x31} << QStringLiteral("-1:30 -1:31");
+    QTest::newRow("two EPG PIDs: a child each") << EpgFirstPid << QList<int>{0x30, 0x31} << QStringLiteral("-1:30");
+    QTest::newRow("tables root without NIT and TOT: PAT, CAT, SDT, checked PMTs")
+        << TablesRoot << QList<int>{} << QStringLiteral("-1:0 -1:1 -1:11 -1:20");
+}
+
+void TestMuxerCollect::units()
+{
+    QFETCH(UnitRow, row);
+    QFETCH(QList<int>, epg);
+    QFETCH(QString, ids);
+    txmuxer_item_program* on = addProgramme(0x11, 0x20, 0x100, 0x100);
+    addStream(on, 0x100, 0x100);
+    on->setCheckState(0, Qt::Checked);
+    txmuxer_item_program* off = addProgramme(0x22, 0x21, 0x1FFF, 0x1FFF, 1);
+    addStream(off, 0x200, 0x200);
+    txmuxer_item_stream* none = addStream(off, 0x1FFF, 0x1FFF);
+    off->setCheckState(0, Qt::Unchecked);
+    QList<uint16_t> pids;
+    for (int pid : epg)
+        pids << uint16_t(pid);
+    tree->set_epg_pids(pids);
+    // NIT and TOT taken out as the user deletes them; the tree frees them again at the end.
+    txmuxer_item_root_tables* tables = impl()->tables_root();
+    QList<QPair<QTreeWidgetItem*, QTreeWidgetItem*>> taken;
+    for (QTreeWidgetItem* item : {static_cast<QTreeWidgetItem*>(tables->nit_actual()),
+                                  static_cast<QTreeWidgetItem*>(tables->nit_other()),
+                                  static_cast<QTreeWidgetItem*>(tables->tot())})
+        if (QTreeWidgetItem* parent = item->parent()) {
+            taken << qMakePair(parent, item);
+            parent->removeChild(item);
+        }
+    Baudrates::BaudUnitsMap units;
+    tree->baud_units(units);
+    for (const auto& [parent, item] : taken)
+        parent->addChild(item);
+    QTreeWidgetItem* target = nullptr;
+    switch (row) {
+    case UncheckedProgramme: target = off; break;
+    case ProgrammesRoot: target = impl()->programmes_root(); break;
+    case OutputRoot: target = impl()->output_root(); break;
+    case NullPidStream: target = none; break;
+    case EpgItem: target = tables->epg(); break;
+    case EpgFirstPid:
+        QCOMPARE(tables->epg()->childCount(), 2);
+        QCOMPARE(unitText(units, tables->epg()->child(1)), QStringLiteral("-1:31"));
+        target = tables->epg()->child(0);
+        break;
+    case TablesRoot: target = tables; break;
+    }
+    QCOMPARE(unitText(units, target), ids);
+}
+
 #include "test_muxer_collect.moc"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "muxer_sim_scan.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 #include "support/pyrun.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr quint32 kSerial = 7046;
 using ListPtr = std::unique_ptr<svc_list, SvcFixtures::ListDeleter>;
 namespace fx = SvcFixtures;
 
@@ -77,63 +77,18 @@ class TestMuxerPageSim : public QObject
 {
     Q_OBJECT
 
-    TestSupport::DevSim sim;
-    DeviceManager manager;
-    ManualDeviceClock clock;
-    std::unique_ptr<ScopedDeviceClock> scope;
+    MuxerTest::SimMuxer mux;
+    TestSupport::DevSim& sim = mux.sim;
     std::unique_ptr<tmuxer_services_page> page;
 
-    tmuxer* device()
-    {
-        DeviceLocker lease(&manager, kSerial);
-        return qobject_cast<tmuxer*>(lease.device());
-    }
+    tmuxer* device() { return mux.device(); }
     txmuxer_tree* tree() { return page->impl()->output_tree(); }
-    QByteArray stored()
-    {
-        return QByteArray::fromHex(
-            sim.command({{"cmd", "muxer"}}).value("services").toString().toLatin1());
-    }
-    // The page's action of the type run on the device; 0 when it was done.
-    int run(int type)
-    {
-        QString error;
-        QWidget* focus = nullptr;
-        std::unique_ptr<DeviceAction> action(page->createAction(type, &error, &focus));
-        if (!action)
-            return -1;
-        const int code = device()->runAction(action.get());
-        if (code != 0)
-            return code;
-        device()->actionFinished(action.get(), true);
-        page->actionDone(action.get());
-        return 0;
-    }
-    QList<int> versions()
-    {
-        QList<int> out;
-        const QTreeWidgetItem* root = tree()->impl()->programmes_root();
-        for (int i = 0; i < root->childCount(); ++i)
-            out << dynamic_cast<const txmuxer_item_program*>(root->child(i))->params().pmt_vn;
-        return out;
-    }
+    QByteArray stored() { return mux.stored(); }
+    int run(int type) { return mux.run(*page, type); }
+    QList<int> versions() { return MuxerTest::versions(tree()); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        dvb_cp_create_all();
-        registerMuxerCreators();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("muxer");
-        o.serial = kSerial;
-        o.hardwareType = 65;
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        QVERIFY(manager.createDevice(65, kSerial,
-                                     {{"io_type", "tcp"},
-                                      {"host", sim.address().toString()},
-                                      {"port", QString::number(sim.tcpPort())}}));
-        scope = std::make_unique<ScopedDeviceClock>(&clock);
-    }
+    void initTestCase() { QVERIFY2(mux.start(), qPrintable(mux.error)); }
     void init()
     {
         QVERIFY(sim.reset());
@@ -141,11 +96,6 @@ private Q_SLOTS:
         page->loadFromModel();
     }
     void cleanup() { page.reset(); }
-    void cleanupTestCase()
-    {
-        scope.reset();
-        dvb_cp_free_all();
-    }
 
     void writeEmptyPoll();
     void pollOfEmptyDevice();

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "muxer_sim_scan.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 #include "support/file_answer.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-constexpr quint32 kSerial = 7051;
 using ListPtr = std::unique_ptr<svc_list, SvcFixtures::ListDeleter>;
 namespace fx = SvcFixtures;
 
@@ -87,60 +87,18 @@ class TestMuxerRemapSim : public QObject
 {
     Q_OBJECT
 
-    TestSupport::DevSim sim;
-    DeviceManager manager;
-    ManualDeviceClock clock;
-    std::unique_ptr<ScopedDeviceClock> scope;
+    MuxerTest::SimMuxer mux;
     QTemporaryDir dir;
 
-    tmuxer* device()
-    {
-        DeviceLocker lease(&manager, kSerial);
-        return qobject_cast<tmuxer*>(lease.device());
-    }
-    QByteArray stored()
-    {
-        return QByteArray::fromHex(
-            sim.command({{"cmd", "muxer"}}).value("services").toString().toLatin1());
-    }
-    int run(tmuxer_services_page& page, int type)
-    {
-        QString error;
-        QWidget* focus = nullptr;
-        std::unique_ptr<DeviceAction> action(page.createAction(type, &error, &focus));
-        if (!action) {
-            qWarning() << error;
-            return -1;
-        }
-        const int code = device()->runAction(action.get());
-        if (code != 0)
-            return code;
-        device()->actionFinished(action.get(), true);
-        page.actionDone(action.get());
-        return 0;
-    }
+    tmuxer* device() { return mux.device(); }
+    QByteArray stored() { return mux.stored(); }
+    int run(tmuxer_services_page& page, int type) { return mux.run(page, type); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        dvb_cp_create_all();
-        registerMuxerCreators();
-        TestSupport::DevSim::Options o;
-        o.family = QStringLiteral("muxer");
-        o.serial = kSerial;
-        o.hardwareType = 65;
-        QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        QVERIFY(manager.createDevice(65, kSerial,
-                                     {{"io_type", "tcp"},
-                                      {"host", sim.address().toString()},
-                                      {"port", QString::number(sim.tcpPort())}}));
-        scope = std::make_unique<ScopedDeviceClock>(&clock);
-    }
-    void cleanupTestCase()
-    {
-        scope.reset();
-        dvb_cp_free_all();
+        QVERIFY2(mux.start(), qPrintable(mux.error));
     }
 
     void remapWriteExportImport();
@@ -229,12 +187,7 @@ void TestMuxerRemapSim::remapWriteExportImport()
     }
     const QByteArray ts = TestSupport::tablePackets(list.get(), &ok);
     QVERIFY(ok);
-    const QString tsFile = dir.filePath(QStringLiteral("tables.ts"));
-    QFile out(tsFile);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(TestSupport::withContinuity(ts));
-    out.close();
-    const auto fields = TestSupport::tsharkFields(tsFile, &ok);
+    const auto fields = TestSupport::tsharkPackets(ts, &ok);
     QVERIFY(ok);
     const auto values = [&](const char* name) {
         const QStringList v = TestSupport::fieldValues(fields, QString::fromLatin1(name));

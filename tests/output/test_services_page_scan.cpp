@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "../analysis/scan_support.h"
+#include "support/scan_support.h"
 #include "../device/sim_device.h"
 #include "analysis/scan/xscan_dialog.h"
 #include "analysis/scan_params.h"

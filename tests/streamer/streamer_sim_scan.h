@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "../analysis/scan_support.h"
+#include "support/scan_support.h"
 #include "analysis/scan/xscan_dialog.h"
 #include "analysis/scan_params.h"
 #include "analysis/source/txdvb_src_items.h"

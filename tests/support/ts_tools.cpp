@@ -1,11 +1,14 @@
 #include "ts_tools.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
 #include "core/service/svc_image.h"
+#include "core/service/svc_model.h"
 
 namespace TestSupport {
 
@@ -20,6 +23,45 @@ QByteArray runTool(const QString& program, const QStringList& args, bool* ok)
     if (ok)
         *ok = good;
     return p.readAllStandardOutput();
+}
+
+QByteArray listTables(const svc_list* list)
+{
+    bool ok = false;
+    QByteArray ts = tablePackets(list, &ok);
+    if (!ok)
+        return {};
+    if (list->tot) {
+        uint8_t buffer[SVC_TOT_BUFFER_SIZE];
+        const uint8_t utc[5] = {0xC0, 0x79, 0x12, 0x45, 0x00};
+        int count = 0;
+        if (svc_tot_to_packets(list->tot, utc, buffer, &count) != 0)
+            return {};
+        // The buffer starts with a header of its own.
+        ts += QByteArray(reinterpret_cast<const char*>(buffer + 4), qsizetype(count * TS_PACKET_SIZE));
+    }
+    return ts;
+}
+
+QList<PdmlField> tsharkPackets(const QByteArray& packets, bool* ok)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.ts"));
+    QFile f(file);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly)) {
+        *ok = false;
+        return {};
+    }
+    f.write(withContinuity(packets));
+    // tshark recognises a transport stream from a few packets on: null packets after.
+    QByteArray null(188, char(0xFF));
+    null[0] = 0x47;
+    null[1] = 0x1F;
+    null[3] = 0x10;
+    for (int i = 0; i < 4; ++i)
+        f.write(null);
+    f.close();
+    return tsharkFields(file, ok);
 }
 
 QList<PdmlField> tsharkFields(const QString& file, bool* ok)

@@ -31,6 +31,11 @@ QList<QByteArray> sectionsOnPid(const QByteArray& ts, int pid);
 // The packets of every table the list's image builds (PAT, PMT, SDT, CAT, the NITs), in the
 // image's order; empty with *ok false when no image is built.
 QByteArray tablePackets(const svc_list* list, bool* ok);
+// The SI tables a device sends for the list: those packets, then its TOT (when it has one)
+// stamped with a fixed time; empty when either cannot be built.
+QByteArray listTables(const svc_list* list);
+// tshark's fields of a packet run, its continuity counted, read from a temporary file.
+QList<PdmlField> tsharkPackets(const QByteArray& packets, bool* ok);
 
 // Runs a tool and returns its stdout; *ok false (stderr logged) on failure.
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok);

@@ -95,15 +95,15 @@ void txdvb_item_xdesc::update_caption()
                              : QString());
 }
 
-void txdvb_item_xdesc::update_tooltip()
+QVariant txdvb_item_xdesc::data(int column, int role) const
 {
-    QString tip;
-    if (m_desc && m_desc->is_native() && txdvb_desc_has_description(m_desc->tag()))
-        tip = QStringLiteral("<nobr>%1</nobr>%2")
-                  .arg(tcolor_delg::descriptor_title(m_desc->tag(), m_desc->context(), true, true,
-                                                     true),
-                       txdvb_desc_description(m_desc->tag()));
-    set_tool_tip_silently(caption_column, tip);
+    if (role != Qt::ToolTipRole || column != caption_column)
+        return txdvb_item::data(column, role);
+    if (!m_desc || !m_desc->is_native() || !txdvb_desc_has_description(m_desc->tag()))
+        return QString();
+    return QStringLiteral("<nobr>%1</nobr>%2")
+        .arg(tcolor_delg::descriptor_title(m_desc->tag(), m_desc->context(), true, true, true),
+             txdvb_desc_description(m_desc->tag()));
 }
 
 txdvb_item_xdesc_detail::txdvb_item_xdesc_detail(uint8_t tag, int kind,

@@ -49,7 +49,9 @@ public:
     void refresh_details();
 
     void update_caption() override;
-    void update_tooltip() override;
+    // The tool tip is built when a view asks for it (data()), not for each of a list's rows.
+    void update_tooltip() override {}
+    QVariant data(int column, int role) const override;
 
 private:
     txdvb_desc* m_desc = nullptr;

@@ -36,8 +36,10 @@ inline QByteArray pyTs(const QString& body)
     return QByteArray::fromHex(hex);
 }
 
-// ffmpeg's muxer: one programme 0x101 "Chan"/"Prov" (PMT at `pmtPid`), or two with a NIT.
-inline bool ffmpegStream(const QString& file, bool two, int pmtPid = 0x100)
+// ffmpeg's muxer: one programme `serviceId` "Chan"/"Prov" (PMT at `pmtPid`, its streams from
+// `startPid`), or two, 0x101 and 0x102, with a NIT.
+inline bool ffmpegStream(const QString& file, bool two, int pmtPid = 0x100, int serviceId = 0x101,
+                         int startPid = 0x200)
 {
     QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=5",
                      "-f", "lavfi", "-i", "sine=frequency=1000", "-t", "2"};
@@ -45,13 +47,15 @@ inline bool ffmpegStream(const QString& file, bool two, int pmtPid = 0x100)
         args << "-map" << "0:v" << "-map" << "1:a";
     args << "-c:v" << "mpeg2video" << "-c:a" << "mp2" << "-muxrate" << "2000000"
          << "-mpegts_pmt_start_pid" << QStringLiteral("0x%1").arg(pmtPid, 0, 16)
-         << "-mpegts_start_pid" << "0x200" << "-mpegts_transport_stream_id" << "7";
+         << "-mpegts_start_pid" << QStringLiteral("0x%1").arg(startPid, 0, 16)
+         << "-mpegts_transport_stream_id" << "7";
     if (two)
         args << "-mpegts_flags" << "nit" << "-program" << "program_num=0x101:title=Chan:st=0"
              << "-program" << "program_num=0x102:title=Two:st=1" << "-metadata"
              << "service_provider=Prov";
     else
-        args << "-mpegts_service_id" << "0x101" << "-metadata" << "service_name=Chan"
+        args << "-mpegts_service_id" << QStringLiteral("0x%1").arg(serviceId, 0, 16)
+             << "-metadata" << "service_name=Chan"
              << "-metadata" << "service_provider=Prov";
     args << "-f" << "mpegts" << file;
     bool ok = false;
