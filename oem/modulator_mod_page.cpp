@@ -22,6 +22,7 @@ namespace {
 constexpr int kDvbS = 2;
 constexpr int kNormalFrame = 64800;
 constexpr int kDefaultSymbolRate = 1000;
+constexpr int kRollOff020 = 1;
 
 ModulatorOem::ModulatorDeviceBase* boardOf(Device* device)
 {
@@ -52,13 +53,13 @@ tgroupbox* holding(QWidget* widget)
 
 ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTypeError,
                                                  const ValueRange& attenuation, Device* device,
-                                                 QWidget* parent)
+                                                 QWidget* parent, HFSettingsWidget* hf)
     : ModulatorPageBase(device, parent),
       m_key(key),
       m_unknownTypeError(unknownTypeError),
       m_params(new ModulationUi::ModulationParamsWidget),
       m_calc(new ModulationUi::DvbBitrateCalcWidget),
-      m_hf(new HFSettingsWidget)
+      m_hf(hf ? hf : new HFSettingsWidget)
 {
     // One column: beside the editor the calculator would make the page scroll sideways in
     // the smallest main window.
@@ -89,15 +90,13 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
     connect(this, &ModulatorPageBase::modulationChanged, this,
             &ModulatorModulationPage::updateCalcBitrates);
 
-    m_hf->setLoFreqRange(ModulatorOem::loFrequencyRange);
+    if (!hf)
+        m_hf->setLoFreqRange(ModulatorOem::loFrequencyRange);
     m_hf->setAttRange(attenuation);
     for (int system : systems)
         m_hf->addOutFreqRange(system, info->frequencyRange(system));
     connect(this, &ModulatorPageBase::modulationChanged, m_hf, &HFSettingsWidget::setModulation);
-    connect(m_hf, &HFSettingsWidget::changed, this, [this](bool edited) {
-        m_hfEdited = edited;
-        updateChanged();
-    });
+    connect(m_hf, &HFSettingsWidget::changed, this, &ModulatorModulationPage::setHfEdited);
 
     setCurrentModulation(kDvbS);
     addPageAction(DeviceAction::Poll);
@@ -139,13 +138,18 @@ void ModulatorModulationPage::loadFromModel()
             setCurrentModulation(set->modulation());
         }
     }
-    if (tree_node* node = dev->copySettingsNode(ModulatorOem::HfOutputParams::kTypeId)) {
+    loadHfFromModel(dev);
+    rebase();
+}
+
+void ModulatorModulationPage::loadHfFromModel(Device* device)
+{
+    if (tree_node* node = device->copySettingsNode(ModulatorOem::HfOutputParams::kTypeId)) {
         ModulatorOem::HfOutputParams hf;
         hf.fromNode(node);
         tree_free(node);
         m_hf->setParams(hf);
     }
-    rebase();
 }
 
 DeviceAction* ModulatorModulationPage::createAction(int type, QString* error, QWidget** focus)
@@ -184,25 +188,40 @@ void ModulatorModulationPage::localAction(int type)
 
 void ModulatorModulationPage::setDefaults()
 {
-    setCurrentModulation(kDvbS);
+    const int modulation = defaultModulation();
+    setCurrentModulation(modulation);
     const QSharedPointer<ModulatorOem::ModulatorDvbInfo> info = infoOf(device());
     if (!info)
         return;
-    const QList<int> constellations = info->constellations(kDvbS);
+    const QList<int> constellations = info->constellations(modulation);
     const int constellation = constellations.isEmpty() ? 0 : constellations.first();
-    const QList<int> rates = info->fecRates(kDvbS, constellation, kNormalFrame);
-    Modulation::ModulationParamsPtr set = Modulation::ModulationParams::create(kDvbS);
-    paramOf<IoParamT<int, 0>>(*set, Modulation::ModulationParams::ConstellationId).setValue(constellation);
-    paramOf<IoParamT<int, 0>>(*set, Modulation::ModulationParams::SymbRateId).setValue(kDefaultSymbolRate);
-    paramOf<IoParamT<int, 0>>(*set, Modulation::ModulationParams::FecId)
-        .setValue(rates.isEmpty() ? 0 : rates.first());
+    const QList<int> rates = info->fecRates(modulation, constellation, kNormalFrame);
+    using P = Modulation::ModulationParams;
+    Modulation::ModulationParamsPtr set = P::create(modulation);
+    paramOf<IoParamT<int, 0>>(*set, P::ConstellationId).setValue(constellation);
+    paramOf<IoParamT<int, 0>>(*set, P::SymbRateId).setValue(kDefaultSymbolRate);
+    paramOf<IoParamT<int, 0>>(*set, P::FecId).setValue(rates.isEmpty() ? 0 : rates.first());
+    // DVB-S2: normal frames, 0.20, pilots off.
+    if (set->param(P::FrameSizeId))
+        paramOf<IoParamT<int, 0>>(*set, P::FrameSizeId).setValue(kNormalFrame);
+    if (set->param(P::RolloffId))
+        paramOf<IoParamT<int, 0>>(*set, P::RolloffId).setValue(kRollOff020);
     m_params->setParams(set);
-
-    const ModulatorOem::HfOutputParams hf(info->frequencyRange(kDvbS).unsignedMinimum());
     // Like the editor, the HF share follows whether the defaults differ from what was shown.
+    setHfEdited(showHfDefaults(info->frequencyRange(modulation).unsignedMinimum()));
+}
+
+bool ModulatorModulationPage::showHfDefaults(uint kHz)
+{
+    const ModulatorOem::HfOutputParams hf(kHz);
     const bool differs = hf != m_hf->params();
     m_hf->setParams(hf);
-    m_hfEdited = differs;
+    return differs;
+}
+
+void ModulatorModulationPage::setHfEdited(bool edited)
+{
+    m_hfEdited = edited;
     updateChanged();
 }
 
@@ -262,7 +281,7 @@ ModulatorSModPage::ModulatorSModPage(Device* device, QWidget* parent)
 }
 
 ModulatorSPage::ModulatorSPage(Device* device, QWidget* parent)
-    : ModulatorModulationPage("modulator-s-page", 5644, ModulatorOem::attenuationRange, device,
+    : ModulatorModulationPage("modulator-s-page", 5644, ModulatorOem::hfAttenuationRange, device,
                               parent)
 {
 }

@@ -14,8 +14,9 @@ namespace ModulatorOemUi {
 
 class HFSettingsWidget;
 
-// The text-menu modulator boards' second page: the modulation system and its parameters, the
-// bitrates they give, and the HF output.
+// A modulator board's modulation page: the modulation system and its parameters, the bitrates
+// they give, and the HF output. The text-menu boards' second page as it stands; the
+// tagged-protocol board's page puts its own HF editor, node and actions in.
 class ModulatorModulationPage : public ModulatorPageBase
 {
     Q_OBJECT
@@ -36,16 +37,27 @@ public Q_SLOTS:
     void updateCalcBitrates();
 
 protected:
-    // `key` is not copied.
+    // `key` is not copied. Without `hf` the page makes the text-menu boards' editor, with its
+    // LO range.
     ModulatorModulationPage(const char* key, int unknownTypeError, const ValueRange& attenuation,
-                            Device* device, QWidget* parent);
+                            Device* device, QWidget* parent, HFSettingsWidget* hf = nullptr);
     void markModulationChanged() override;
-
-private:
+    // Action 5: the default modulation with its first constellation and code rate, 1000
+    // kSymbol/s, and the HF output at the bottom of its range.
     void setDefaults();
-    void updateChanged();
+    virtual int defaultModulation() const { return 2; }  // DVB-S
+    // Shows the HF defaults at that frequency; whether they differ from what was shown.
+    virtual bool showHfDefaults(uint kHz);
+    // The HF part of loadFromModel.
+    virtual void loadHfFromModel(Device* device);
+    // The HF editor's share of the changed mark.
+    void setHfEdited(bool edited);
     // What is shown now counts as unedited.
     void rebase();
+    int unknownTypeError() const { return m_unknownTypeError; }
+
+private:
+    void updateChanged();
 
     const char* const m_key;
     const int m_unknownTypeError;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/firmware/fw_update_v2v3.h"
 #include "device/model/device_creator.h"
 
 class TextMenuStringSource;
@@ -85,7 +86,18 @@ public:
     QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
-class ModulatorDvbS2 : public DeviceMixinFullT<ModulatorDvbS2>
+// Takes the board's own images only.
+class ModulatorDvbS2Updater : public FwUpdateV3::V3FirmwareUpdater
+{
+    Q_OBJECT
+public:
+    explicit ModulatorDvbS2Updater(Device* device) : V3FirmwareUpdater(device) {}
+    void update(const FirmwareFile& file) override;
+};
+
+// The DVB-S/S2/T board set through its tagged groups, on a serial line or behind a control
+// board; its settings are "mod-params" and "hf_out_params2".
+class ModulatorDvbS2 : public DeviceMixinFullT<ModulatorDvbS2, ModulatorDeviceBase>
 {
     Q_OBJECT
 public:
@@ -94,10 +106,17 @@ public:
     static constexpr bool kIsMaster = false;
 
     ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* settings);
+    QSharedPointer<FirmwareUpdater> createFirmwareUpdater() override;
+    QList<DevicePage*> createPages(QWidget* parent) override;
+    int runAction(DeviceAction* action) override;
+    bool actionFinished(DeviceAction* action, bool executed) override;
 
     static const char* classTypeId() { return "modulator-dvb-s2"; }
     static QString classTypeName();
     static QSharedPointer<DeviceIoInfo> classIoInfo() { return ModulatorDvbS2IoInfo::create(); }
+    QSharedPointer<ModulatorDvbInfo> createInfo() const override;
+    // The text-menu board's texts; nothing of this board reads them.
+    QSharedPointer<TextMenuStringSource> createStringSource() const override;
 };
 
 class ModulatorDvbSBoardCreator : public DeviceCreatorT<ModulatorDvbSBoardOEM, 577>

@@ -1,8 +1,12 @@
+#include "device/firmware/firmware_file.h"
 #include "device/io/serial_io.h"
+#include "device/widgets/device_firmware_page.h"
 #include "device/model/firmware_updater.h"
 #include "oem/control/control_board.h"
 #include "oem/modulation/modulator_dvb_info.h"
+#include "oem/modulation/modulator_s2_actions.h"
 #include "oem/modulator_oem.h"
+#include "oem/modulator_s2_page.h"
 #include "oem/modulator_input_page.h"
 #include "oem/modulator_mod_page.h"
 #include "oem/modulator_s_menu.h"
@@ -162,9 +166,51 @@ QSharedPointer<TextMenuStringSource> ModulatorDvbSModBoardOEM::createStringSourc
     return QSharedPointer<TextMenuStringSource>(new ModulatorDvbSModStrings);
 }
 
+void ModulatorDvbS2Updater::update(const FirmwareFile& file)
+{
+    if (file.hardwareType != uint32_t(ModulatorDvbS2Creator().hardwareType()))
+        throwNotSupported();
+    V2FirmwareUpdater::update(file);
+}
+
 ModulatorDvbS2::ModulatorDvbS2(HardwareType type, quint32 serial, tree_node* settings)
     : DeviceMixinFullT(type, serial, settings)
 {
+}
+
+QSharedPointer<FirmwareUpdater> ModulatorDvbS2::createFirmwareUpdater()
+{
+    return QSharedPointer<FirmwareUpdater>(new ModulatorDvbS2Updater(this));
+}
+
+QList<DevicePage*> ModulatorDvbS2::createPages(QWidget* parent)
+{
+    return {new ModulatorOemUi::ModulatorS2Page(this, parent), new DeviceFirmwarePage2(this, parent)};
+}
+
+int ModulatorDvbS2::runAction(DeviceAction* action)
+{
+    const int base = Device::runAction(action);
+    if (base != DeviceActionResult::NotHandled)
+        return base;
+    return runModulatorS2Action(this, action);
+}
+
+bool ModulatorDvbS2::actionFinished(DeviceAction* action, bool executed)
+{
+    if (Device::actionFinished(action, executed))
+        return true;
+    return modulatorS2ActionFinished(this, action);
+}
+
+QSharedPointer<ModulatorDvbInfo> ModulatorDvbS2::createInfo() const
+{
+    return QSharedPointer<ModulatorDvbInfo>(new ModulatorDvbS2Info);
+}
+
+QSharedPointer<TextMenuStringSource> ModulatorDvbS2::createStringSource() const
+{
+    return QSharedPointer<TextMenuStringSource>(new ModulatorDvbSStrings);
 }
 
 QString ModulatorDvbS2::classTypeName() { return Device::tr("Модулятор DVB-S/S2/T Qir (OEM)"); }

@@ -2253,6 +2253,10 @@ EPG for the maximum date.</translation>
         <source>Выберите IFFT mode!</source>
         <translation>Select IFFT mode!</translation>
     </message>
+    <message>
+        <source>Модуляция %1 не поддерживается!</source>
+        <translation>Modulation '%1' is not supported!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -3187,6 +3191,10 @@ Widen the programme number range</translation>
     <message>
         <source>Подключение...</source>
         <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Changing settings</translation>
     </message>
 </context>
 <context>

@@ -2253,6 +2253,10 @@ ID базової мережі
         <source>Выберите IFFT mode!</source>
         <translation>Виберіть IFFT mode!</translation>
     </message>
+    <message>
+        <source>Модуляция %1 не поддерживается!</source>
+        <translation>Модуляція %1 не підтримується!</translation>
+    </message>
 </context>
 <context>
     <name>IpInputBoard::IpInputBoardOem</name>
@@ -3187,6 +3191,10 @@ ID базової мережі
     <message>
         <source>Подключение...</source>
         <translation>Підключення...</translation>
+    </message>
+    <message>
+        <source>Изменение настроек</source>
+        <translation>Зміна налаштувань</translation>
     </message>
 </context>
 <context>

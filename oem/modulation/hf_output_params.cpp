@@ -30,33 +30,16 @@ using BoolOff = IoParamT<bool, false>;
 using BoolOn = IoParamT<bool, true>;
 using IntParam = IoParamT<int, 0>;
 
-struct Slot
-{
-    int id;
-    const char* key;
-};
-constexpr Slot kSlots[] = {{HfOutputParams::Freq, "freq"},
-                           {HfOutputParams::LoFreq, "lo_freq"},
-                           {HfOutputParams::Att, "att"},
-                           {HfOutputParams::InvSpectrum, "inv_spectr"},
-                           {HfOutputParams::CarrierOnly, "carr_only"},
-                           {HfOutputParams::OutputEnabled, "out_en"}};
-
-IoParam* newDefault(int id)
-{
-    switch (id) {
-    case HfOutputParams::Freq: return new OutFrequency;
-    case HfOutputParams::LoFreq: return new LoFrequency;
-    case HfOutputParams::Att: return new IntParam;
-    case HfOutputParams::OutputEnabled: return new BoolOn;
-    default: return new BoolOff;
-    }
-}
-
 template <class P>
 const P* as(const IoParams& set, int id)
 {
     return dynamic_cast<const P*>(set.constParam(id));
+}
+
+template <class P>
+P* as(IoParams& set, int id)
+{
+    return static_cast<P*>(set.param(id));
 }
 
 bool sameLabel(const QString& a, const QString& b)
@@ -66,84 +49,135 @@ bool sameLabel(const QString& a, const QString& b)
 
 }  // namespace
 
-HfOutputParams::HfOutputParams(uint outputFrequency)
+uint HfOutputBase::frequency() const { return as<OutFrequency>(*this, m_ids.freq)->value(); }
+int HfOutputBase::attenuation() const { return as<IntParam>(*this, m_ids.att)->value(); }
+bool HfOutputBase::spectrumInverted() const { return as<BoolOff>(*this, m_ids.inv)->value(); }
+bool HfOutputBase::carrierOnly() const { return as<BoolOff>(*this, m_ids.carrier)->value(); }
+bool HfOutputBase::outputEnabled() const { return as<BoolOn>(*this, m_ids.enabled)->value(); }
+void HfOutputBase::setAttenuation(int dB) { as<IntParam>(*this, m_ids.att)->setValue(dB); }
+void HfOutputBase::setSpectrumInverted(bool on) { as<BoolOff>(*this, m_ids.inv)->setValue(on); }
+void HfOutputBase::setCarrierOnly(bool on) { as<BoolOff>(*this, m_ids.carrier)->setValue(on); }
+void HfOutputBase::setOutputEnabled(bool on) { as<BoolOn>(*this, m_ids.enabled)->setValue(on); }
+void HfOutputBase::setFrequencyValue(uint kHz) { as<OutFrequency>(*this, m_ids.freq)->setValue(kHz); }
+
+void HfOutputBase::addSlots(std::initializer_list<Slot> table, const IoParams* keysFrom)
 {
-    for (const Slot& s : kSlots)
-        addParam(s.id, s.key, newDefault(s.id));
+    for (const Slot& s : table) {
+        IoParam* p;
+        if (s.id == m_ids.freq)
+            p = new OutFrequency;
+        else if (s.id == m_ids.att)
+            p = new IntParam;
+        else if (s.id == m_ids.enabled)
+            p = new BoolOn;
+        else if (s.id == m_ids.inv || s.id == m_ids.carrier)
+            p = new BoolOff;
+        else
+            p = new LoFrequency;  // the text-menu boards' LO
+        const QByteArray key = keysFrom ? keysFrom->paramKey(s.id) : QByteArray();
+        // Without a key the parameter would not be stored: the set's own key stands in.
+        addParam(s.id, key.isEmpty() ? s.key : key.constData(), p);
+    }
+}
+
+void HfOutputBase::copyValues(const IoParams& other, bool clamp)
+{
+    if (const auto* p = as<OutFrequency>(other, m_ids.freq))
+        setFrequencyValue(!clamp || OutFrequency::inRange(p->value()) ? p->value()
+                                                                      : OutFrequency::defaultValue());
+    if (const auto* p = as<IntParam>(other, m_ids.att))
+        setAttenuation(p->value());
+    if (const auto* p = as<BoolOff>(other, m_ids.inv))
+        setSpectrumInverted(p->value());
+    if (const auto* p = as<BoolOff>(other, m_ids.carrier))
+        setCarrierOnly(p->value());
+    if (const auto* p = as<BoolOn>(other, m_ids.enabled))
+        setOutputEnabled(p->value());
+}
+
+HfOutputParams::HfOutputParams(uint outputFrequency)
+    : HfOutputBase({Freq, Att, InvSpectrum, CarrierOnly, OutputEnabled})
+{
+    addOwn();
     setFrequency(OutFrequency::inRange(outputFrequency) ? outputFrequency
                                                         : OutFrequency::defaultValue());
 }
 
-HfOutputParams::HfOutputParams(const HfOutputParams& other) : IoParams(other)
+HfOutputParams::HfOutputParams(const HfOutputParams& other) : HfOutputBase(other)
 {
     copyFrom(other);
 }
 
-HfOutputParams::HfOutputParams(const IoParams& other) { copyFrom(other); }
+HfOutputParams::HfOutputParams(const IoParams& other)
+    : HfOutputBase({Freq, Att, InvSpectrum, CarrierOnly, OutputEnabled})
+{
+    copyFrom(other);
+}
 
 void HfOutputParams::copyFrom(const IoParams& other)
 {
-    for (const Slot& s : kSlots) {
-        const QByteArray key = other.paramKey(s.id);
-        // Without a key the parameter would not be stored: the set's own key stands in.
-        addParam(s.id, key.isEmpty() ? s.key : key.constData(), newDefault(s.id));
-    }
-    if (const auto* p = as<OutFrequency>(other, Freq))
-        setFrequency(p->value());
+    addOwn(&other);
+    copyValues(other, false);
     if (const auto* p = as<LoFrequency>(other, LoFreq))
         setLoFrequency(p->value());
-    if (const auto* p = as<IntParam>(other, Att))
-        setAttenuation(p->value());
-    if (const auto* p = as<BoolOff>(other, InvSpectrum))
-        setSpectrumInverted(p->value());
-    if (const auto* p = as<BoolOff>(other, CarrierOnly))
-        setCarrierOnly(p->value());
-    if (const auto* p = as<BoolOn>(other, OutputEnabled))
-        setOutputEnabled(p->value());
 }
 
 void HfOutputParams::assign(const IoParams& other)
 {
     if (&other == this)
         return;
-    if (const auto* p = as<OutFrequency>(other, Freq))
-        setFrequency(OutFrequency::inRange(p->value()) ? p->value() : OutFrequency::defaultValue());
+    copyValues(other, true);
     if (const auto* p = as<LoFrequency>(other, LoFreq))
         setLoFrequency(LoFrequency::inRange(p->value()) ? p->value() : LoFrequency::defaultValue());
-    if (const auto* p = as<IntParam>(other, Att))
-        setAttenuation(p->value());
-    if (const auto* p = as<BoolOff>(other, InvSpectrum))
-        setSpectrumInverted(p->value());
-    if (const auto* p = as<BoolOff>(other, CarrierOnly))
-        setCarrierOnly(p->value());
-    if (const auto* p = as<BoolOn>(other, OutputEnabled))
-        setOutputEnabled(p->value());
 }
 
-uint HfOutputParams::frequency() const { return as<OutFrequency>(*this, Freq)->value(); }
+void HfOutputParams::addOwn(const IoParams* keysFrom)
+{
+    addSlots({{Freq, "freq"}, {LoFreq, "lo_freq"}, {Att, "att"}, {InvSpectrum, "inv_spectr"},
+              {CarrierOnly, "carr_only"}, {OutputEnabled, "out_en"}},
+             keysFrom);
+}
+
 uint HfOutputParams::loFrequency() const { return as<LoFrequency>(*this, LoFreq)->value(); }
-int HfOutputParams::attenuation() const { return as<IntParam>(*this, Att)->value(); }
-bool HfOutputParams::spectrumInverted() const { return as<BoolOff>(*this, InvSpectrum)->value(); }
-bool HfOutputParams::carrierOnly() const { return as<BoolOff>(*this, CarrierOnly)->value(); }
-bool HfOutputParams::outputEnabled() const { return as<BoolOn>(*this, OutputEnabled)->value(); }
+void HfOutputParams::setLoFrequency(uint kHz) { as<LoFrequency>(*this, LoFreq)->setValue(kHz); }
 
-void HfOutputParams::setFrequency(uint kHz) { static_cast<OutFrequency*>(param(Freq))->setValue(kHz); }
-void HfOutputParams::setLoFrequency(uint kHz)
+HfOutputParams2::HfOutputParams2(uint outputFrequency)
+    : HfOutputBase({Freq, Att, InvSpectrum, CarrierOnly, OutputEnabled})
 {
-    static_cast<LoFrequency*>(param(LoFreq))->setValue(kHz);
+    addOwn();
+    setFrequency(outputFrequency);
 }
-void HfOutputParams::setAttenuation(int dB) { static_cast<IntParam*>(param(Att))->setValue(dB); }
-void HfOutputParams::setSpectrumInverted(bool on)
+
+HfOutputParams2::HfOutputParams2(const HfOutputParams2& other) : HfOutputBase(other)
 {
-    static_cast<BoolOff*>(param(InvSpectrum))->setValue(on);
+    addOwn(&other);
+    copyValues(other, false);
 }
-void HfOutputParams::setCarrierOnly(bool on)
+
+HfOutputParams2::HfOutputParams2(const IoParams& other)
+    : HfOutputBase({Freq, Att, InvSpectrum, CarrierOnly, OutputEnabled})
 {
-    static_cast<BoolOff*>(param(CarrierOnly))->setValue(on);
+    addOwn(&other);
+    copyValues(other, false);
 }
-void HfOutputParams::setOutputEnabled(bool on)
+
+void HfOutputParams2::addOwn(const IoParams* keysFrom)
 {
-    static_cast<BoolOn*>(param(OutputEnabled))->setValue(on);
+    addSlots({{Freq, "freq"}, {Att, "att"}, {InvSpectrum, "inv_spectr"},
+              {CarrierOnly, "carr_only"}, {OutputEnabled, "out_en"}},
+             keysFrom);
+}
+
+HfOutputParams2& HfOutputParams2::operator=(const HfOutputParams2& other)
+{
+    if (&other != this)
+        copyValues(other, true);
+    return *this;
+}
+
+void HfOutputParams2::setFrequency(uint kHz)
+{
+    setFrequencyValue(OutFrequency::inRange(kHz) ? kHz : OutFrequency::defaultValue());
 }
 
 QString InputMode::menuText(int mode, const TextMenuStringSource& source)

@@ -64,6 +64,18 @@ ValueRange ModulatorDvbSInfo::frequencyRange(int standard) const
     return kNoRange;
 }
 
+ValueRange ModulatorDvbS2Info::frequencyRange(int standard) const
+{
+    if (standard == DvbT || isSatellite(standard))
+        return {68750, 2200000, ValueRange::Closed};
+    return kNoRange;
+}
+
+ValueRange ModulatorDvbS2Info::symbolRateRange(int standard) const
+{
+    return isSatellite(standard) ? ValueRange{10, 50000, ValueRange::Closed} : kNoRange;
+}
+
 QList<int> ModulatorDvbSInfo::constellations(int standard) const
 {
     switch (standard) {

@@ -36,6 +36,14 @@ public:
     QList<int> ifftModes() const override;
 };
 
+// The tagged-protocol DVB-S/S2/T board: the text-menu board's choices, its own ranges.
+class ModulatorDvbS2Info : public ModulatorDvbSInfo
+{
+public:
+    ValueRange frequencyRange(int standard) const override;
+    ValueRange symbolRateRange(int standard) const override;
+};
+
 // The small DVB-S/S2 text-menu board: no DVB-T.
 class ModulatorDvbSModInfo : public ModulatorDvbInfo
 {

@@ -173,4 +173,33 @@ void HFSettingsWidget::checkChanged()
         Q_EMIT changed(isEdited());
 }
 
+HFSettingsWidget2::HFSettingsWidget2(QWidget* parent) : HFSettingsWidget(parent)
+{
+    // The LO stays 0, out of sight.
+    for (QWidget* w : {static_cast<QWidget*>(m_loLabel), static_cast<QWidget*>(m_loSpin),
+                       static_cast<QWidget*>(m_loRange)})
+        w->hide();
+}
+
+void HFSettingsWidget2::setParams(const ModulatorOem::HfOutputParams2& params)
+{
+    ModulatorOem::HfOutputParams p(params.frequency());
+    p.setAttenuation(params.attenuation());
+    p.setSpectrumInverted(params.spectrumInverted());
+    p.setCarrierOnly(params.carrierOnly());
+    p.setOutputEnabled(params.outputEnabled());
+    HFSettingsWidget::setParams(p);
+}
+
+ModulatorOem::HfOutputParams2 HFSettingsWidget2::params() const
+{
+    const ModulatorOem::HfOutputParams p = HFSettingsWidget::params();
+    ModulatorOem::HfOutputParams2 out(p.frequency());
+    out.setAttenuation(p.attenuation());
+    out.setSpectrumInverted(p.spectrumInverted());
+    out.setCarrierOnly(p.carrierOnly());
+    out.setOutputEnabled(p.outputEnabled());
+    return out;
+}
+
 }  // namespace ModulatorOemUi

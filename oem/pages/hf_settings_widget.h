@@ -55,7 +55,7 @@ public Q_SLOTS:
 private Q_SLOTS:
     void checkChanged();
 
-private:
+protected:
     int m_modulation = 0;
     QMap<int, QPair<double, double>> m_outRanges;  // MHz
     ModulatorOem::HfOutputParams m_baseline;
@@ -73,6 +73,27 @@ private:
     tlabel* m_attRange;
     tcheckbox* m_inversionCheck;
     tcheckbox* m_carrierCheck;
+};
+
+// The tagged-protocol board's HF output editor: no LO, so the output range is the chosen
+// modulation's own.
+class HFSettingsWidget2 : public HFSettingsWidget
+{
+    Q_OBJECT
+public:
+    explicit HFSettingsWidget2(QWidget* parent = nullptr);
+
+    void setParams(const ModulatorOem::HfOutputParams2& params);
+    ModulatorOem::HfOutputParams2 params() const;
+    void setAttenuationRange(const ValueRange& dB) { setAttRange(dB); }
+    void setFrequencyRange(int modulation, const ValueRange& kHz) { addOutFreqRange(modulation, kHz); }
+    void applyFrequencyRange(double minimumMHz, double maximumMHz)
+    {
+        setOutFreqRange(minimumMHz, maximumMHz);
+    }
+
+public Q_SLOTS:
+    void updateOutFreqRange(int modulation) { setModulation(modulation); }
 };
 
 }  // namespace ModulatorOemUi

@@ -93,6 +93,18 @@ void StandardParamsWidget::relang()
                                                            "Symbol rate, kSymbol/s"));
 }
 
+void ModulationBaseWidget::setDisplayFlags(DisplayFlags flags)
+{
+    m_displayFlags = flags;
+    applyDisplayFlags(flags);
+}
+
+void StandardParamsWidget::applyDisplayFlags(DisplayFlags flags)
+{
+    if (m_symbolHint)
+        m_symbolHint->setVisible(!(flags & HideSymbolRateHint));
+}
+
 void StandardParamsWidget::addSymbolRate()
 {
     const int row = m_rows++;
@@ -424,6 +436,13 @@ void ModulationParamsWidget::relang()
     for (int i = 0; i < count(); ++i)
         if (auto* editor = qobject_cast<ModulationBaseWidget*>(widget(i)))
             editor->relang();
+}
+
+void ModulationParamsWidget::setDisplayFlags(ModulationBaseWidget::DisplayFlags flags)
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto* editor = qobject_cast<ModulationBaseWidget*>(widget(i)))
+            editor->setDisplayFlags(flags);
 }
 
 int ModulationParamsWidget::currentModulation() const

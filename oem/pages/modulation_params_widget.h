@@ -26,6 +26,10 @@ class ModulationBaseWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Bit 0: no range hint beside the symbol rate.
+    using DisplayFlags = int;
+    static constexpr DisplayFlags HideSymbolRateHint = 1;
+
     // dvb::Modulation: 0 none, 1 DVB-T, 2 DVB-S, 3 DVB-S2.
     virtual int modulation() const = 0;
     virtual void relang() {}
@@ -34,12 +38,21 @@ public:
     // A new set from the fields; throws GuiException naming the control to focus.
     virtual Modulation::ModulationParamsPtr params() const = 0;
 
+    DisplayFlags displayFlags() const { return m_displayFlags; }
+
 Q_SIGNALS:
     // Whether the fields now differ from the set last shown.
     void changed(bool edited);
 
+public Q_SLOTS:
+    void setDisplayFlags(ModulationUi::ModulationBaseWidget::DisplayFlags flags);
+
 protected:
     using QWidget::QWidget;
+    virtual void applyDisplayFlags(DisplayFlags flags) { (void)flags; }
+
+private:
+    DisplayFlags m_displayFlags = 0;
 };
 
 // What the three standard editors share: a grid of captions, inputs and range hints, the set
@@ -62,6 +75,7 @@ public Q_SLOTS:
     virtual void updateChanged();
 
 protected:
+    void applyDisplayFlags(DisplayFlags flags) override;
     StandardParamsWidget(int modulation, const DvbInfoPtr& info, QWidget* parent);
     // Rows in caption order; the caption is shown as given, untranslated.
     tcombobox* addChoice(const QString& caption);
@@ -195,6 +209,8 @@ Q_SIGNALS:
 public Q_SLOTS:
     // The no-modulation page for a modulation without an editor.
     void setCurrentModulationWidget(int modulation);
+    // On every page.
+    void setDisplayFlags(ModulationUi::ModulationBaseWidget::DisplayFlags flags);
 
 private:
     NoModulationParamsWidget* m_none;

@@ -1,6 +1,7 @@
 // The modulator boards' two pages behind a control board, filled by reads from the simulator:
 // the input page and the modulation page of the DVB-S/S2/T board (DVB-S2 as read, then DVB-T as
-// a user sets it) and of the small board, as a user sees them (offscreen and under xvfb-run,
+// a user sets it) and of the small board, and the tagged board 897's page (DVB-S2 as read, then
+// the page's defaults scrolled to the HF output), as a user sees them (offscreen and under xvfb-run,
 // in Russian, English and Ukrainian; <build>/screenshots/modulator/<platform>/), the small
 // board's modulation page also scrolled to its end.
 
@@ -16,6 +17,8 @@
 #include "gui_base/twidget.h"
 #include "oem/modulator_input_page.h"
 #include "oem/modulator_mod_page.h"
+#include "oem/modulator_s2_page.h"
+#include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/dvb_bitrate_calc_widget.h"
 #include "oem/pages/modulation_params_widget.h"
 #include "control_board_fixtures.h"
@@ -27,6 +30,8 @@ namespace {
 constexpr quint32 kControlBoardSerial = 3853;
 constexpr int kBigPort = 1;
 constexpr int kSmallPort = 3;
+constexpr int kTaggedPort = 2;
+constexpr quint32 kTaggedSerial = 5555;
 
 using Modulation::ModulationParams;
 
@@ -55,6 +60,7 @@ class TestModulatorScreens : public QObject
     TestSupport::DevSim sim;
     Device* big = nullptr;
     Device* small = nullptr;
+    Device* tagged = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
@@ -69,6 +75,12 @@ private Q_SLOTS:
         big = TestSupport::addBoardBehind(manager, master, 577, kBigPort);
         small = TestSupport::addBoardBehind(manager, master, 769, kSmallPort);
         QVERIFY(big && small);
+        QVERIFY(sim.commandOk({{"cmd", "port"}, {"port", kTaggedPort},
+                               {"board", QJsonObject{{"serial", int(kTaggedSerial)}}}}));
+        tagged = DeviceFactory::instance().create(897, kTaggedSerial);
+        QVERIFY(tagged);
+        tagged->setIoParams(tagged->createIoInfo()->defaultSlaveIoParams("rs232_brd", kTaggedPort));
+        QVERIFY(manager->addSlave(tagged, master, kTaggedPort));
     }
 
     void shots_data() { TestSupport::languageRows(); }
@@ -112,6 +124,24 @@ private Q_SLOTS:
                 screen.shoot(QStringLiteral("modulator"), name + QStringLiteral("_t"), true);
             }
         }
+        TestSupport::PageScreen screen(tagged, language);
+        auto* page = screen.show<ModulatorOemUi::ModulatorS2Page>();
+        QVERIFY(page);
+        page->handleAction(DevicePageActionType::Poll);
+        QCOMPARE(page->currentModulation(), 3);
+        QCOMPARE(page->hfWidget2()->params().frequency(), 1500000u);
+        QVERIFY(!netRate(page).isEmpty());
+        QVERIFY(!page->isChanged());
+        screen.shoot(QStringLiteral("modulator"), QStringLiteral("mod_897_s2"), true);
+        page->localAction(DeviceAction::Defaults);
+        QCOMPARE(page->hfWidget2()->params().frequency(), 68750u);
+        // Scrolled to its end: the HF output without a LO.
+        auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QCoreApplication::processEvents();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        screen.shoot(QStringLiteral("modulator"), QStringLiteral("mod_897_defaults"), true);
     }
 
     void under_xvfb()
@@ -122,7 +152,8 @@ private Q_SLOTS:
         QVERIFY2(run.ok, run.output.constData());
         for (const char* language : {"ru", "en", "uk"})
             for (const char* name : {"mod_577_input_", "mod_577_s2_", "mod_577_t_", "mod_769_input_",
-                                     "mod_769_s2_", "mod_769_s2_end_"})
+                                     "mod_769_s2_", "mod_769_s2_end_", "mod_897_s2_",
+                                     "mod_897_defaults_"})
                 QVERIFY2(QFile::exists(QStringLiteral(HEK_BINARY_DIR "/screenshots/modulator/xcb/") +
                                        QLatin1String(name) + QLatin1String(language) +
                                        QStringLiteral(".png")),

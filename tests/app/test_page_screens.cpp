@@ -48,7 +48,8 @@ class TestPageScreens : public QObject
             // Two full tuner editors, or the modulator boards' system, parameters, calculator
             // and HF output, are taller than the smallest window: those pages scroll down.
             const bool tall = (device->hardwareType() == 641 && key == "tuner_s2_page") ||
-                              key == "modulator-s-page" || key == "modulator-s-mod-page";
+                              key == "modulator-s-page" || key == "modulator-s-mod-page" ||
+                              key == "modulator-s2-page";
             // The EPG page's runtime rows, its table of seven columns and its button rows are
             // wider and taller than the smallest window.
             const bool epg = key == "epg_device_page";

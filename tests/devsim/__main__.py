@@ -15,6 +15,7 @@ FAMILIES = {
     'ipboard': 'devsim.ip_boards',
     'streamer': 'devsim.streamer',
     'muxer': 'devsim.muxer',
+    'modulator': 'devsim.modulator_s2',
 }
 
 

@@ -21,13 +21,14 @@ Control lines of this family (besides those of V1Device):
   {"cmd": "port_count", "count": 6}                 the board has that many ports (707),
       whatever its hardware type;
   {"cmd": "board", "port": 2, "request": {...}}: a control line for the board behind the
-      port (identity, netconfig, session, counts, requests).
+      port (identity, netconfig, session, counts, requests); a board of type 897 (the
+      default) is the tagged-protocol modulator of modulator_s2.py and also takes "s2".
 """
 
 import argparse
 import struct
 
-from . import codec, oem_boards
+from . import codec, modulator_s2, oem_boards
 from .text_menu import MenuBoard
 from .v1 import V1Device
 
@@ -69,6 +70,9 @@ class PortBoard:
         if fields.get('family') == 'ipboard':
             from . import ip_boards
             self.device = ip_boards.FAMILY(board_args(fields))
+        elif fields.get('family', 'modulator') == 'modulator' and \
+                board_args(fields).hardware_type == modulator_s2.HARDWARE_TYPE:
+            self.device = modulator_s2.FAMILY(board_args(fields))
         else:
             self.device = V1Device(board_args(fields))
         self.out = out

@@ -2,16 +2,36 @@
 
 // The simulated control board 385 that the board tests plug their boards behind.
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 #include <memory>
 
+#include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "oem/oem_creators.h"
 #include "support/devsim.h"
 
 namespace OemTest {
+
+// Holds the worker's sleeps until released, so that a test can cancel a run for certain while
+// it is under way.
+class HeldClock : public ManualDeviceClock
+{
+public:
+    void sleepMs(int ms) override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            while (!released.load())
+                QThread::msleep(1);
+        ManualDeviceClock::sleepMs(ms);
+    }
+    std::atomic<bool> released{false};
+};
 
 // The board kinds registered, HOME moved to `home` (the session logs land there) and the
 // control board started, TCP only; false when any of it fails.

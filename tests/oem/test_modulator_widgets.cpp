@@ -227,6 +227,41 @@ private Q_SLOTS:
         QVERIFY(!w.isEdited());
     }
 
+    void hf2_no_lo()
+    {
+        ModulatorOemUi::HFSettingsWidget2 w;
+        w.show();
+        QVERIFY(!w.loFrequencySpin()->isVisible() && !w.loRangeLabel()->isVisible());
+        QVERIFY(w.outputCheck()->isChecked() && !w.outFrequencySpin()->isEnabled());
+        QCOMPARE(w.outFrequencySpin()->value(), 2000.0);
+        w.setAttenuationRange(ModulatorOem::hfAttenuationRange);
+        QCOMPARE(w.attRangeLabel()->text(), QStringLiteral("[0 - 36]"));
+        w.setFrequencyRange(2, {68750, 2200000, ValueRange::Closed});
+        w.setFrequencyRange(1, kOutRange);
+        QCOMPARE(w.outRangeLabel()->text(), QStringLiteral("[68.750 - 2200.000]"));
+        w.updateOutFreqRange(1);
+        QCOMPARE(w.outRangeLabel()->text(), QStringLiteral("[70.000 - 2500.000]"));
+        w.updateOutFreqRange(4);
+        QVERIFY(!w.outFrequencySpin()->isEnabled() && w.outRangeLabel()->text().isEmpty());
+        w.setModulation(2);
+        QSignalSpy changed(&w, &ModulatorOemUi::HFSettingsWidget::changed);
+        ModulatorOem::HfOutputParams2 given(1234567);
+        given.setAttenuation(7);
+        given.setSpectrumInverted(true);
+        w.setParams(given);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(w.params() == given);
+        // 1024.004 MHz times 1000 lies just below 1024004 in binary.
+        w.outFrequencySpin()->setValue(1024.004);
+        QVERIFY(w.outFrequencySpin()->value() * 1000.0 < 1024004.0);
+        QCOMPARE(w.params().frequency(), 1024004u);
+        w.outFrequencySpin()->setValue(1234.567);
+        w.inversionCheck()->setChecked(false);
+        QCOMPARE(changed.last().at(0).toBool(), true);
+        w.inversionCheck()->setChecked(true);
+        QCOMPARE(changed.last().at(0).toBool(), false);
+    }
+
     void short_tuner()
     {
         TunerOemUi::TunerShortSettingsWidget w;

@@ -37,21 +37,6 @@ constexpr int kPort = 3;
 // As shown: one line each.
 const QString kStatus = QStringLiteral("Signal..............Locked\nLevel...............-45 dBm");
 
-// Holds the first worker sleep until released, so that a test can cancel a run for certain
-// while it is under way.
-class HeldClock : public ManualDeviceClock
-{
-public:
-    void sleepMs(int ms) override
-    {
-        if (QThread::currentThread() != qApp->thread())
-            while (!released.load())
-                QThread::msleep(1);
-        ManualDeviceClock::sleepMs(ms);
-    }
-    std::atomic<bool> released{false};
-};
-
 }  // namespace
 
 class TestTunerPageSim : public QObject
@@ -63,7 +48,7 @@ class TestTunerPageSim : public QObject
     std::unique_ptr<DeviceManager> manager;
     Device* master = nullptr;
     TunerS2OemBase* tuner = nullptr;
-    HeldClock* clock = nullptr;
+    OemTest::HeldClock* clock = nullptr;
     std::unique_ptr<ScopedDeviceClock> clockScope;
 
     bool plug(int model, const QJsonObject& options = {})
@@ -116,7 +101,7 @@ private Q_SLOTS:
     {
         master = OemTest::newControlMaster(manager, sim, kMasterSerial);
         QVERIFY(master);
-        clock = new HeldClock;
+        clock = new OemTest::HeldClock;
         clock->released = true;
         clockScope = std::make_unique<ScopedDeviceClock>(clock);
     }
