@@ -1441,10 +1441,6 @@ must differ between two EPG programmes.</translation>
 <context>
     <name>EpgUi::EpgRuntimeParamsWidget</name>
     <message>
-        <source>Информацию о текущей/следующей передаче с периодом, msec (%1-%2)</source>
-        <translation>Present/following information with the period, msec (%1-%2)</translation>
-    </message>
-    <message>
         <source>Расписание на ближайшие</source>
         <translation>Schedule for the next</translation>
     </message>
@@ -1483,6 +1479,12 @@ and subsequent periods (%1 +%2 =%3 days.) can not exceed %4 days.</translation>
     <message>
         <source>Выберите режим трансляции расписания</source>
         <translation>Select translation mode scheduling</translation>
+    </message>
+    <message>
+        <source>Информацию о текущей/следующей передаче
+с периодом, msec (%1-%2)</source>
+        <translation>Present/following information
+with the period, msec (%1-%2)</translation>
     </message>
 </context>
 <context>

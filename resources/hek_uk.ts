@@ -1441,10 +1441,6 @@ ID базової мережі
 <context>
     <name>EpgUi::EpgRuntimeParamsWidget</name>
     <message>
-        <source>Информацию о текущей/следующей передаче с периодом, msec (%1-%2)</source>
-        <translation>Інформацію про поточну/наступну передачу з періодом, msec (%1-%2)</translation>
-    </message>
-    <message>
         <source>Расписание на ближайшие</source>
         <translation>Розклад на найближчі</translation>
     </message>
@@ -1483,6 +1479,12 @@ ID базової мережі
     <message>
         <source>Выберите режим трансляции расписания</source>
         <translation>Виберіть режим трансляції розкладу</translation>
+    </message>
+    <message>
+        <source>Информацию о текущей/следующей передаче
+с периодом, msec (%1-%2)</source>
+        <translation>Інформацію про поточну/наступну передачу
+з періодом, msec (%1-%2)</translation>
     </message>
 </context>
 <context>

@@ -14,13 +14,14 @@
 #include "epg/tepg_records.h"
 #include "epg/tepg_src_params.h"
 #include "gui_base/app_window.h"
+#include "gui_base/button_row_layout.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/progress_dialog.h"
 #include "gui_base/text_report_dialog.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 
-#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace EpgUi {
@@ -61,11 +62,10 @@ tepg_device_page::tepg_device_page(Device* device, QWidget* parent)
                                         QString(), m_runtime_group);
     m_write = new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Write), QString(),
                               m_runtime_group);
-    auto* runtime_row = new QHBoxLayout();
-    runtime_row->addStretch();
-    runtime_row->addWidget(m_query);
-    runtime_row->addWidget(m_runtime_default);
-    runtime_row->addWidget(m_write);
+    auto* runtime_row = new ButtonRowLayout();
+    runtime_row->addWidget(m_query, true);
+    runtime_row->addWidget(m_runtime_default, true);
+    runtime_row->addWidget(m_write, true);
     upper->addLayout(runtime_row);
 
     m_forming_group = new tgroupbox(m_splitter);
@@ -76,10 +76,9 @@ tepg_device_page::tepg_device_page(Device* device, QWidget* parent)
     m_links->setMinimumHeight(40);
     m_append = new tpushbutton(false, m_forming_group);
     m_delete = new tpushbutton(false, m_forming_group);
-    auto* extra_row = new QHBoxLayout();
-    extra_row->addStretch();
-    extra_row->addWidget(m_append);
-    extra_row->addWidget(m_delete);
+    auto* extra_row = new ButtonRowLayout();
+    extra_row->addWidget(m_append, true);
+    extra_row->addWidget(m_delete, true);
     m_select = new EpgSelectParamsWidget(m_forming_group);
     m_properties = new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Info), QString(),
                                    m_forming_group);
@@ -87,11 +86,10 @@ tepg_device_page::tepg_device_page(Device* device, QWidget* parent)
                                     m_forming_group);
     m_load = new tpushbutton(true, DevicePageAction::iconForType(DevicePageActionType::Write), QString(),
                              m_forming_group);
-    auto* load_row = new QHBoxLayout();
-    load_row->addWidget(m_properties);
-    load_row->addStretch();
-    load_row->addWidget(m_src_default);
-    load_row->addWidget(m_load);
+    auto* load_row = new ButtonRowLayout();
+    load_row->addWidget(m_properties, false);
+    load_row->addWidget(m_src_default, true);
+    load_row->addWidget(m_load, true);
     lower->addWidget(m_source);
     lower->addWidget(m_links);
     lower->addLayout(extra_row);
@@ -117,6 +115,21 @@ tepg_device_page::tepg_device_page(Device* device, QWidget* parent)
     onSrcSettingsDefault();
 }
 
+void tepg_device_page::resizeEvent(QResizeEvent* event)
+{
+    DevicePage::resizeEvent(event);
+    fitGroupHeights(event->size().width());
+}
+
+void tepg_device_page::fitGroupHeights(int width)
+{
+    // The splitter asks its panes for no more than one line per row; rows that wrap on a narrow
+    // page need the height their width gives them, or the page would squeeze them together.
+    // The panes are as wide as the page.
+    for (QWidget* group : {static_cast<QWidget*>(m_runtime_group), static_cast<QWidget*>(m_forming_group)})
+        group->setMinimumHeight(group->heightForWidth(width));
+}
+
 tepg_device_page::~tepg_device_page() = default;
 
 QString tepg_device_page::title() const
@@ -140,6 +153,8 @@ void tepg_device_page::relang()
     m_runtime->retranslate();
     m_source->retranslate();
     m_select->retranslate();
+    if (isVisible())
+        fitGroupHeights(width());
 }
 
 void tepg_device_page::storeNode(const char* name, tree_node* node)

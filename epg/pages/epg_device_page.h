@@ -74,10 +74,14 @@ public slots:
     void getEpgProperties();
     void onSourceStateChanged(bool ready);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool queryDeviceInfo(Epg::tepg_device_info* info);
     bool loadImage(const QByteArray& image);
     void showBuildReport(const QString& text);
+    void fitGroupHeights(int width);
     // Puts the node under its name, or removes that name when there is none.
     void storeNode(const char* name, tree_node* node);
 

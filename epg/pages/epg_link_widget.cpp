@@ -10,7 +10,6 @@
 
 #include <QHeaderView>
 #include <QPalette>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -88,8 +87,7 @@ EpgLinkWidget::EpgLinkWidget(Epg::tepg_src_params* settings, QWidget* parent)
     connect(type, &tstring_list_delegate::value_changed, this, &EpgLinkWidget::onEpgComboDelgsChanged);
     setSource(QString(), {});
     resizeColumnsToContents();
-    // Every column stays in view; a narrow window scrolls the page instead.
-    setMinimumWidth(horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+    // No minimum width of all columns: on a narrow page the table scrolls sideways inside itself.
 }
 
 EpgLinkWidget::~EpgLinkWidget()

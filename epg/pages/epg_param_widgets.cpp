@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/number_text.h"
 #include "epg/model/tepg_base.h"
+#include "gui_base/button_row_layout.h"
 #include "gui_base/common_ops.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/ttableview.h"
@@ -10,10 +11,9 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QVBoxLayout>
 
 namespace EpgUi {
 
@@ -149,8 +149,8 @@ void tepg_sf_datetime_edit::contextMenuEvent(QContextMenuEvent* event)
 EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent)
 {
     setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
     const auto spin = [this](int min, int max) {
         auto* s = new tspinbox(this);
         s->setRange(min, max);
@@ -171,19 +171,17 @@ EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent
     m_truncate_label = new tlabel(this);
     m_truncate = new tepg_sh_truncate_box(this);
 
-    grid->addWidget(m_pf_check, 0, 0, 1, 3);
-    grid->addWidget(m_pf_spin, 0, 3);
-    grid->addWidget(m_near_check, 1, 0);
-    grid->addWidget(m_near_days, 1, 1);
-    grid->addWidget(m_near_label, 1, 2);
-    grid->addWidget(m_near_spin, 1, 3);
-    grid->addWidget(m_far_check, 2, 0);
-    grid->addWidget(m_far_days, 2, 1);
-    grid->addWidget(m_far_label, 2, 2);
-    grid->addWidget(m_far_spin, 2, 3);
-    grid->addWidget(m_truncate_label, 3, 0);
-    grid->addWidget(m_truncate, 3, 1, 1, 3);
-    grid->setColumnStretch(2, 1);
+    // Each row flows onto a second line when the page is narrow.
+    const auto row = [rows](std::initializer_list<QWidget*> widgets) {
+        auto* line = new ButtonRowLayout();
+        rows->addLayout(line);
+        for (QWidget* w : widgets)
+            line->addWidget(w, false);
+    };
+    row({m_pf_check, m_pf_spin});
+    row({m_near_check, m_near_days, m_near_label, m_near_spin});
+    row({m_far_check, m_far_days, m_far_label, m_far_spin});
+    row({m_truncate_label, m_truncate});
 
     connect(m_pf_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::pfChecked);
     connect(m_near_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::nearChecked);
@@ -195,7 +193,7 @@ EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent
 
 void EpgRuntimeParamsWidget::retranslate()
 {
-    m_pf_check->setText(tr("Информацию о текущей/следующей передаче с периодом, msec (%1-%2)")
+    m_pf_check->setText(tr("Информацию о текущей/следующей передаче\nс периодом, msec (%1-%2)")
                             .arg(kPfMin)
                             .arg(kPfMax));
     m_near_check->setText(tr("Расписание на ближайшие"));
@@ -321,7 +319,8 @@ epg_runned_params EpgRuntimeParamsWidget::params() const
 
 EpgSelectParamsWidget::EpgSelectParamsWidget(QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
+    // Flows onto more lines when the page is narrow.
+    auto* row = new ButtonRowLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_check = new tcheckbox(this);
     m_edit = new tepg_sf_datetime_edit(this);
@@ -330,12 +329,11 @@ EpgSelectParamsWidget::EpgSelectParamsWidget(QWidget* parent) : QWidget(parent)
     m_days->setRange(1, max_days);
     m_days->setSingleStep(1);
     m_days_label = new tlabel(this);
-    row->addWidget(m_check);
-    row->addWidget(m_edit);
-    row->addWidget(m_from_label);
-    row->addWidget(m_days);
-    row->addWidget(m_days_label);
-    row->addStretch();
+    row->addWidget(m_check, false);
+    row->addWidget(m_edit, false);
+    row->addWidget(m_from_label, false);
+    row->addWidget(m_days, false);
+    row->addWidget(m_days_label, false);
     connect(m_check, &QCheckBox::stateChanged, this, &EpgSelectParamsWidget::selectChecked);
     retranslate();
     selectChecked();

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace EpgUi {
@@ -114,14 +115,19 @@ EpgSourceWidget::EpgSourceWidget(Epg::tepg_src_params* params, QWidget* parent)
     m_report_button = new tpushbutton(false, this);
     m_lamp = new tsemaphore_label(tsemaphore_label::state_red, true);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_label);
-    row->addSpacing(4);
-    row->addWidget(m_reload);
-    row->addWidget(m_edit);
-    row->addWidget(m_report_button);
-    row->addWidget(m_lamp);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    auto* name_row = new QHBoxLayout();
+    name_row->addWidget(m_label);
+    name_row->addSpacing(4);
+    name_row->addWidget(m_reload);
+    m_grid->addLayout(name_row, 0, 0);
+    m_grid->addWidget(m_edit, 0, 1);
+    m_grid->setColumnStretch(1, 1);
+    m_report_row = new QHBoxLayout();
+    m_report_row->addWidget(m_report_button);
+    m_report_row->addWidget(m_lamp);
+    m_grid->addLayout(m_report_row, 0, 2);
 
     connect(m_edit, &tbutt_edit::button_clicked, this, &EpgSourceWidget::openFile);
     connect(m_edit, &QLineEdit::textEdited, this, &EpgSourceWidget::onEditFilename);
@@ -131,6 +137,30 @@ EpgSourceWidget::EpgSourceWidget(Epg::tepg_src_params* params, QWidget* parent)
     if (m_params)
         m_file_name = m_params->last_file;
     retranslate();
+}
+
+void EpgSourceWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // On a narrow page the report button and the lamp go under the file name, which keeps
+    // room for a path of some forty characters.
+    const int spacing = m_grid->horizontalSpacing();
+    const int one_line = m_grid->itemAtPosition(0, 0)->sizeHint().width() +
+                         40 * fontMetrics().averageCharWidth() + m_report_row->sizeHint().width() + 2 * spacing;
+    placeReport(width() < one_line);
+}
+
+void EpgSourceWidget::placeReport(bool below)
+{
+    if (below == m_report_below)
+        return;
+    m_report_below = below;
+    m_grid->removeItem(m_report_row);
+    m_report_row->setParent(nullptr);
+    if (below)
+        m_grid->addLayout(m_report_row, 1, 1, Qt::AlignRight);
+    else
+        m_grid->addLayout(m_report_row, 0, 2);
 }
 
 EpgSourceWidget::~EpgSourceWidget() = default;

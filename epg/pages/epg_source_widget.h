@@ -8,6 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+class QGridLayout;
+class QHBoxLayout;
+
 #include <memory>
 
 class QCloseEvent;
@@ -91,9 +94,13 @@ public slots:
     void showReport();
     void onEditFilename(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool loadFile(const QString& file_name, Epg::tepg_load_options& options);
     void updateState(bool set_edit);
+    void placeReport(bool below);
 
     Epg::tepg_src_params* m_params;
     std::unique_ptr<tepg_src_table> m_table;
@@ -104,6 +111,9 @@ private:
     tbutt_edit* m_edit;
     tpushbutton* m_report_button;
     tsemaphore_label* m_lamp;
+    QGridLayout* m_grid;
+    QHBoxLayout* m_report_row;
+    bool m_report_below = false;
 };
 
 }  // namespace EpgUi

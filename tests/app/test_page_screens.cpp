@@ -50,11 +50,10 @@ class TestPageScreens : public QObject
             const bool tall = (device->hardwareType() == 641 && key == "tuner_s2_page") ||
                               key == "modulator-s-page" || key == "modulator-s-mod-page" ||
                               key == "modulator-s2-page";
-            // The EPG page's runtime rows, its table of seven columns and its button rows are
-            // wider and taller than the smallest window.
+            // The EPG page's rows wrap on the smallest window, which makes it taller.
             const bool epg = key == "epg_device_page";
             screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
-                         tall || epg, epg);
+                         tall || epg);
         }
     }
 

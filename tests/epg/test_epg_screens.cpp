@@ -1,6 +1,6 @@
 // The multiplexer's EPG page filled from the generator's seven-day XMLTV file, three output
 // programmes and an extra one linked, with the image's build report beside it, and the EPG scan
-// dialog, in Russian and in English; the texts a user reads must not be cut off. PNG files go
+// dialog, in Russian, English and Ukrainian, the page also as narrow as in the smallest window; the texts a user reads must not be cut off. PNG files go
 // to <build>/screenshots/<platform>/; `under_xvfb` runs the same shots inside xvfb-run.
 #include <QDir>
 #include <QProcess>
@@ -102,6 +102,11 @@ private Q_SLOTS:
             page.selectWidget()->setParams(select);
             page.resize(1100, 720);
             shoot(&page, QStringLiteral("epg_page_") + language);
+            // As narrow as the page area of the smallest main window: the rows wrap and the
+            // table scrolls sideways inside itself.
+            page.resize(420, 900);
+            QVERIFY(page.minimumSizeHint().width() <= page.width());
+            shoot(&page, QStringLiteral("epg_page_narrow_") + language);
 
             // The report the page shows before it loads the image.
             Epg::tepg_image_request request;
@@ -133,8 +138,10 @@ private Q_SLOTS:
         if (!run.skipped.isEmpty())
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
-        const QStringList missing = run.missing({"epg_page_ru", "epg_page_en", "epg_build_report_ru",
-                                                 "epg_build_report_en", "epg_scan_dialog_ru", "epg_scan_dialog_en"});
+        const QStringList missing = run.missing({"epg_page_ru", "epg_page_en", "epg_page_uk", "epg_page_narrow_ru",
+                                                 "epg_page_narrow_en", "epg_page_narrow_uk", "epg_build_report_ru",
+                                                 "epg_build_report_en", "epg_build_report_uk", "epg_scan_dialog_ru",
+                                                 "epg_scan_dialog_en", "epg_scan_dialog_uk"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };

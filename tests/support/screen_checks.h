@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QStyle>
@@ -168,11 +169,14 @@ inline QStringList clippedTexts(QWidget* root)
                     if (text.isEmpty())
                         continue;
                     const int need = textWidth(header->fontMetrics(), text) + 2 * header_margin;
-                    // A section that runs past the view's right edge has only its visible part.
+                    // A section that runs past the view's right edge has only its visible part,
+                    // unless the view scrolls sideways to the rest of it.
+                    const bool scrolls = table->horizontalScrollBar()->isVisible();
                     const int room =
                         header->orientation() == Qt::Horizontal
-                            ? qMin(header->sectionSize(s),
-                                   header->viewport()->width() - header->sectionViewportPosition(s))
+                            ? (scrolls ? header->sectionSize(s)
+                                       : qMin(header->sectionSize(s),
+                                              header->viewport()->width() - header->sectionViewportPosition(s)))
                             : header->width();
                     if (need > room)
                         out << describe(header, text, need, room);
