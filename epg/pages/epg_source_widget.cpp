@@ -145,8 +145,8 @@ void EpgSourceWidget::resizeEvent(QResizeEvent* event)
     // On a narrow page the report button and the lamp go under the file name, which keeps
     // room for a path of some forty characters.
     const int spacing = m_grid->horizontalSpacing();
-    const int one_line = m_grid->itemAtPosition(0, 0)->sizeHint().width() +
-                         40 * fontMetrics().averageCharWidth() + m_report_row->sizeHint().width() + 2 * spacing;
+    const int one_line = m_grid->itemAtPosition(0, 0)->sizeHint().width() + 40 * fontMetrics().averageCharWidth() +
+                         m_report_row->sizeHint().width() + 2 * spacing;
     placeReport(width() < one_line);
 }
 

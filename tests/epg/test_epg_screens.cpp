@@ -1,7 +1,8 @@
 // The multiplexer's EPG page filled from the generator's seven-day XMLTV file, three output
-// programmes and an extra one linked, with the image's build report beside it, and the EPG scan
-// dialog, in Russian, English and Ukrainian, the page also as narrow as in the smallest window; the texts a user reads must not be cut off. PNG files go
-// to <build>/screenshots/<platform>/; `under_xvfb` runs the same shots inside xvfb-run.
+// programmes and an extra one linked, wide and as narrow as in the smallest main window, with the
+// image's build report beside it, and the EPG scan dialog, in Russian, English and Ukrainian; the
+// texts a user reads must not be cut off. PNG files go to <build>/screenshots/<platform>/;
+// `under_xvfb` runs the same shots inside xvfb-run.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,10 +139,10 @@ private Q_SLOTS:
         if (!run.skipped.isEmpty())
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
-        const QStringList missing = run.missing({"epg_page_ru", "epg_page_en", "epg_page_uk", "epg_page_narrow_ru",
-                                                 "epg_page_narrow_en", "epg_page_narrow_uk", "epg_build_report_ru",
-                                                 "epg_build_report_en", "epg_build_report_uk", "epg_scan_dialog_ru",
-                                                 "epg_scan_dialog_en", "epg_scan_dialog_uk"});
+        const QStringList missing = run.missing(
+            {"epg_page_ru", "epg_page_en", "epg_page_uk", "epg_page_narrow_ru", "epg_page_narrow_en",
+             "epg_page_narrow_uk", "epg_build_report_ru", "epg_build_report_en", "epg_build_report_uk",
+             "epg_scan_dialog_ru", "epg_scan_dialog_en", "epg_scan_dialog_uk"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };

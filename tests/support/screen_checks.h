@@ -171,13 +171,12 @@ inline QStringList clippedTexts(QWidget* root)
                     const int need = textWidth(header->fontMetrics(), text) + 2 * header_margin;
                     // A section that runs past the view's right edge has only its visible part,
                     // unless the view scrolls sideways to the rest of it.
-                    const bool scrolls = table->horizontalScrollBar()->isVisible();
-                    const int room =
-                        header->orientation() == Qt::Horizontal
-                            ? (scrolls ? header->sectionSize(s)
-                                       : qMin(header->sectionSize(s),
-                                              header->viewport()->width() - header->sectionViewportPosition(s)))
-                            : header->width();
+                    const int shown = table->horizontalScrollBar()->isVisible()
+                                          ? header->sectionSize(s)
+                                          : header->viewport()->width() - header->sectionViewportPosition(s);
+                    const int room = header->orientation() == Qt::Horizontal
+                                         ? qMin(header->sectionSize(s), shown)
+                                         : header->width();
                     if (need > room)
                         out << describe(header, text, need, room);
                     const int high = textHeight(header->fontMetrics(), text);
