@@ -132,7 +132,7 @@ QString tepg_event::title_text(bool always_with_time, bool with_gmt) const
 QString tepg_event::ident_text() const
 {
     const QString word = tepg_base::program_word();
-    const QString source = load_info ? load_info->source_text() : QString();
+    const QString source = load_info ? load_info->source_text(*this) : QString();
     if (!source.isEmpty())
         return QStringLiteral("(%1 %2)").arg(word, source);
     const QString title = title_text(true, false);
@@ -144,7 +144,7 @@ QString tepg_event::ident_text() const
 QString tepg_event::message_text(const QString& message) const
 {
     const QString word = tepg_base::program_word();
-    const QString source = load_info ? load_info->source_text() : QString();
+    const QString source = load_info ? load_info->source_text(*this) : QString();
     if (!source.isEmpty())
         return QStringLiteral("%1 %2 %3").arg(word, source, message);
     const QString title = title_text(true, false);

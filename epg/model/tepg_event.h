@@ -47,6 +47,8 @@ public:
     QList<tepg_event_item> items;
 };
 
+class tepg_event;
+
 namespace Epg {
 
 // Where an event came from, and what its last binary image measured.
@@ -56,6 +58,12 @@ public:
     virtual ~tepg_event_load_info() = default;
     // Names the event's source in messages; empty when unknown.
     virtual QString source_text() const = 0;
+    // The same for its event, which may name it by its own texts.
+    virtual QString source_text(const tepg_event& event) const
+    {
+        (void)event;
+        return source_text();
+    }
 
     uint32_t max_title = 0;
     uint32_t max_short_text = 0;

@@ -6,6 +6,7 @@
 #include "epg/tepg_records.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -94,51 +95,81 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         }
         return *last_list;
     };
-    for (tepg_event* e : events) {
+    std::vector<bool> valid(size_t(events.size()));
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        tepg_event* e = events.at(i);
         e->normalize_texts(options.language_mode == 1);
         const uint32_t duration = e->duration;
         if (options.automatic_durations && duration == 0)
             e->duration = 1;
         QString message;
-        const bool valid = e->make_binary(&message, true, true, true, true);
+        valid[size_t(i)] = e->make_binary(&message, true, true, true, true);
         e->duration = duration;
-        if (valid) {
-            list_of(e->channel_id).append(e);
+        if (valid[size_t(i)])
             continue;
-        }
         if (!options.ignore_incorrect)
             return fail(error, message);
-        // The channel keeps its place in the numbering, and is reported when nothing of it is
-        // left.
-        if (!e->channel_id.isEmpty())
-            list_of(e->channel_id);
         drop(e, message);
+    }
+
+    {
+        // Each channel's list is made once at its size: a grown one keeps a third more room.
+        QMap<QString, qsizetype> counts;
+        QString id;
+        qsizetype* count = nullptr;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (!valid[size_t(i)])
+                continue;
+            if (!count || events.at(i)->channel_id != id) {
+                id = events.at(i)->channel_id;
+                count = &counts[id];
+            }
+            ++*count;
+        }
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            by_channel[it.key()].reserve(it.value());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            tepg_event* e = events.at(i);
+            if (valid[size_t(i)])
+                list_of(e->channel_id).append(e);
+            else if (!e->channel_id.isEmpty())
+                // The channel keeps its place in the numbering, and is reported when nothing
+                // of it is left.
+                list_of(e->channel_id);
+        }
     }
 
     for (auto it = by_channel.begin(); it != by_channel.end(); ++it) {
         QList<tepg_event*>& list = it.value();
         sort_by_start(list);
-        QList<tepg_event*> kept;
-        kept.reserve(list.size());
-        for (tepg_event* e : list) {
+        // Kept in place: a second list of each channel, grown as it fills, costs more than its
+        // pointers.
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            tepg_event* e = list.at(i);
             QString message;
-            if (!kept.isEmpty() && !e->check_conflict(*kept.last(), &message)) {
+            if (count > 0 && !e->check_conflict(*list.at(count - 1), &message)) {
                 message = e->message_text(message);
                 if (!options.ignore_incorrect)
                     return fail(error, message);
                 drop(e, message);
                 continue;
             }
-            kept.append(e);
+            if (count != i)
+                list[count] = e;
+            ++count;
         }
+        if (count != list.size())
+            list.resize(count);
         if (options.automatic_durations) {
-            QList<tepg_event*> timed;
-            for (int i = 0; i < kept.size(); ++i) {
-                tepg_event* e = kept[i];
+            // In place as well: an event is written back only at or before its own index.
+            qsizetype timed = 0;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                tepg_event* e = list.at(i);
                 if (e->duration == 0) {
                     dvb_interval diff{};
-                    const bool has_next = i + 1 < kept.size() &&
-                                          dvbtime_diff(&kept[i + 1]->start, &e->start, &diff) && !diff.negative;
+                    const bool has_next = i + 1 < list.size() &&
+                                          dvbtime_diff(&list.at(i + 1)->start, &e->start, &diff) && !diff.negative;
                     const uint64_t seconds = has_next ? uint64_t(diff.days) * 86400 + diff.ms / 1000 : 0;
                     if (seconds > 0 && seconds < tepg_base::duration_limit) {
                         e->duration = uint32_t(seconds);
@@ -151,11 +182,13 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
                         continue;
                     }
                 }
-                timed.append(e);
+                if (timed != i)
+                    list[timed] = e;
+                ++timed;
             }
-            kept = timed;
+            if (timed != list.size())
+                list.resize(timed);
         }
-        list = kept;
     }
 
     int counter = 0;
@@ -170,8 +203,9 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
             channel.names = record->names;
         channel.id = it.key();
         channel.internal_id = counter;
-        channel.events.reserve(it.value().size());
-        for (tepg_event* e : it.value()) {
+        // The checked list itself, of its size already.
+        channel.events = std::move(it.value());
+        for (tepg_event* e : std::as_const(channel.events)) {
             if (const Epg::tepg_event_load_info* info = e->load_info.get()) {
                 // Named only when it holds a record: building the text costs more than the rest.
                 QString named;
@@ -209,12 +243,10 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
             e->load_info.reset();
             e->channel_id.clear();
             e->sequence = uint32_t(counter);
-            channel.events.append(e);
             ++report.loaded;
         }
         report.channel_counts[channel.report_label()] = int(channel.events.size());
         channels.emplace(counter, std::move(channel));
-        it.value() = QList<tepg_event*>();
     }
 
     if (report.loaded == 0) {
@@ -225,7 +257,8 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
     report.ignored += int(dropped.size());
     for (tepg_event* e : dropped)
         delete e;
-    events.clear();
+    // Released, not cleared: a list still shared is cleared into a new allocation.
+    events = QList<tepg_event*>();
     return true;
 }
 

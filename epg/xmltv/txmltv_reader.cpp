@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <optional>
 
 namespace {
@@ -110,17 +113,17 @@ int digits_value(QStringView s)
     return v;
 }
 
-QString start_channel_text(const tepg_xmltv_event_load_info& info)
+QString start_channel_text(const tepg_xmltv_event_load_info& info, const QString& channel)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\"")
-        .arg(QStringLiteral("start"), info.start(), QStringLiteral("channel"), info.channel());
+        .arg(QStringLiteral("start"), info.start(), QStringLiteral("channel"), channel);
 }
 
-QString start_stop_channel_text(const tepg_xmltv_event_load_info& info)
+QString start_stop_channel_text(const tepg_xmltv_event_load_info& info, const QString& channel)
 {
     return QStringLiteral("%1=\"%2\" %3=\"%4\" %5=\"%6\"")
         .arg(QStringLiteral("start"), info.start(), QStringLiteral("stop"), info.stop(),
-             QStringLiteral("channel"), info.channel());
+             QStringLiteral("channel"), channel);
 }
 
 // The alternative code of a three-letter code found as key or alternative code, else its key
@@ -174,10 +177,12 @@ void append_utf8(QVarLengthArray<char, 128>& out, QStringView text)
 
 using text_sets = QVarLengthArray<tepg_event_text, 4>;
 
+// *title_plain tells whether the first title was coded as read (no line ends changed), and
+// *title_language its language.
 bool read_text_element(text_sets& sets, tepg_event& event, tepg_xmltv_event_load_info& info,
                        txmltv_text_arena& arena, int kind, QStringView raw, uint32_t language,
                        tepg_from_file_report& report, const Epg::tepg_load_options& options,
-                       QString* error)
+                       bool* title_plain, uint32_t* title_language, QString* error)
 {
     const uint32_t limit = kind == txmltv_reader::kind_title       ? options.title_limit
                            : kind == txmltv_reader::kind_sub_title ? options.sub_title_limit
@@ -195,6 +200,8 @@ bool read_text_element(text_sets& sets, tepg_event& event, tepg_xmltv_event_load
         QVarLengthArray<char, 128> name;
         append_utf8(name, text);
         info.set_name(arena.sources().add(QByteArrayView(name.constData(), name.size())));
+        *title_language = language;
+        *title_plain = !text.contains(QLatin1Char('\r'));
     }
 
     QString coded = QString::fromRawData(text.data(), text.size());
@@ -259,10 +266,12 @@ uint32_t txmltv_source_texts::add(QByteArrayView text)
     if (m_blocks.isEmpty() || m_used + size > m_blocks.last().size()) {
         // Past the numbers' room (gigabytes of texts) a text is not kept: its messages name
         // less of it.
-        if (m_blocks.size() >= (qsizetype(1) << (32 - offset_bits)))
+        // The numbers' top bit stays clear for the load record's flag.
+        if (m_blocks.size() >= (qsizetype(1) << (31 - offset_bits)))
             return 0;
         // A text longer than a block has one of its own.
-        m_blocks.append(QByteArray(std::max(block, size), '\0'));
+        // Not filled: pages never written are not resident.
+        m_blocks.append(QByteArray(std::max(block, size), Qt::Uninitialized));
         m_used = 0;
     }
     char* at = m_blocks.last().data() + m_used;
@@ -311,6 +320,61 @@ txmltv_source_texts::once_slot* txmltv_source_texts::find_slot(uint32_t hash, QB
     }
 }
 
+txmltv_source_texts::~txmltv_source_texts()
+{
+    for (void* block : m_record_blocks)
+        std::free(block);
+}
+
+void* txmltv_source_texts::record_room(size_t size)
+{
+    size = (size + 7) & ~size_t(7);
+    if (m_record_used + size > record_block) {
+        void* block = std::aligned_alloc(record_block, record_block);
+        if (!block)
+            throw std::bad_alloc();
+        *static_cast<txmltv_source_texts**>(block) = this;
+        m_record_blocks.push_back(block);
+        m_record_used = record_head;
+    }
+    void* at = static_cast<char*>(m_record_blocks.back()) + m_record_used;
+    m_record_used += size;
+    return at;
+}
+
+txmltv_source_texts* txmltv_source_texts::owner_of(const void* record)
+{
+    return *reinterpret_cast<txmltv_source_texts* const*>(reinterpret_cast<uintptr_t>(record) &
+                                                          ~uintptr_t(record_block - 1));
+}
+
+static_assert(sizeof(tepg_xmltv_event_load_info) <= 40, "one record per programme: keep it small");
+
+std::unique_ptr<tepg_xmltv_event_load_info> tepg_xmltv_event_load_info::create(txmltv_source_texts& texts)
+{
+    void* room = texts.record_room(sizeof(tepg_xmltv_event_load_info));
+    texts.ref.ref();
+    return std::unique_ptr<tepg_xmltv_event_load_info>(::new (room) tepg_xmltv_event_load_info);
+}
+
+void tepg_xmltv_event_load_info::operator delete(void* record)
+{
+    // The room stays with the store, which goes with its last record or arena.
+    txmltv_source_texts* texts = txmltv_source_texts::owner_of(record);
+    if (!texts->ref.deref())
+        delete texts;
+}
+
+void txmltv_source_texts::drop_last(uint32_t id)
+{
+    const qsizetype index = qsizetype(id >> offset_bits);
+    const qsizetype offset = qsizetype(id & ((1u << offset_bits) - 1));
+    if (id == 0 || index != m_blocks.size() - 1)
+        return;
+    if (offset + text(id).size() + 1 == m_used)
+        m_used = offset;
+}
+
 QByteArrayView txmltv_source_texts::text(uint32_t id) const
 {
     const qsizetype index = qsizetype(id >> offset_bits);
@@ -346,21 +410,34 @@ QByteArray txmltv_text_arena::add(const char* data, qsizetype size)
 
 QString tepg_xmltv_event_load_info::text(uint32_t id) const
 {
-    return id == 0 || !m_texts ? QString() : QString::fromUtf8(m_texts->text(id));
+    return id == 0 ? QString() : QString::fromUtf8(txmltv_source_texts::owner_of(this)->text(id));
 }
 
 QString tepg_xmltv_event_load_info::source_text() const
 {
-    QString out;
-    if (has_name())
-        out += QStringLiteral("\"%1\" ").arg(name());
+    return described(name(), QString());
+}
+
+QString tepg_xmltv_event_load_info::source_text(const tepg_event& event) const
+{
+    if (!(m_name & by_title))
+        return described(name(), event.channel_id);
+    const auto it = event.find_text(m_name & ~by_title);
+    return described(it == event.texts.cend() ? QString() : dvb_text_decode(it->title), event.channel_id);
+}
+
+QString tepg_xmltv_event_load_info::described(const QString& name, const QString& channel) const
+{
+    QStringList parts;
+    if (!name.isEmpty())
+        parts.append(QStringLiteral("\"%1\"").arg(name));
     if (const QString s = start(); !s.isEmpty())
-        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("start"), s);
+        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("start"), s));
     if (const QString s = stop(); !s.isEmpty())
-        out += QStringLiteral("%1=\"%2\" ").arg(QStringLiteral("stop"), s);
-    if (const QString c = channel(); !c.isEmpty())
-        out += QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), c);
-    return out;
+        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("stop"), s));
+    if (!channel.isEmpty())
+        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), channel));
+    return parts.join(QLatin1Char(' '));
 }
 
 bool txmltv_reader::load_file(const QString& file_name, Epg::tepg_load_options& options,
@@ -432,6 +509,8 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
         qDeleteAll(events);
         return fail(error, refusal);
     }
+    // Every programme read stays until the import: no spare room.
+    events.squeeze();
     if (!table.import_events(channels, events, options, report, error)) {
         qDeleteAll(events);
         return false;
@@ -495,7 +574,7 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         return nullptr;
     };
     const auto missing = [] { return tr("пропущен обязательный атрибут %1 в теге %2"); };
-    auto info = std::make_unique<tepg_xmltv_event_load_info>(texts.shared_sources());
+    auto info = tepg_xmltv_event_load_info::create(texts.sources());
 
     if (!attributes.hasAttribute(attr_channel))
         return refuse(missing().arg(QStringLiteral("channel"), QStringLiteral("programme")));
@@ -504,12 +583,8 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         return refuse(tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
                           .arg(QString(), QStringLiteral("channel")));
     // Programmes of one channel mostly follow each other: they share its id text.
-    if (texts.channel_text == 0 || channel != texts.channel) {
+    if (channel != texts.channel)
         texts.channel = channel.toString();
-        QVarLengthArray<char, 128> bytes;
-        append_utf8(bytes, channel);
-        texts.channel_text = texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
-    }
 
     if (!attributes.hasAttribute(attr_start))
         return refuse(missing().arg(QStringLiteral("start"), QStringLiteral("programme")));
@@ -529,7 +604,7 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
             append_utf8(bytes, text);
             return texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
         };
-        info->set_times(once(start_text), stop_text.isEmpty() ? 0 : once(stop_text), texts.channel_text);
+        info->set_times(once(start_text), stop_text.isEmpty() ? 0 : once(stop_text));
     }
 
     uint32_t duration = 0;
@@ -540,14 +615,14 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         dvb_interval diff{};
         if (!dvbtime_diff(&stop, &start, &diff))
             return refuse(tr("неизвестная ошибка при вычислении длительности программы (передачи) %1")
-                              .arg(start_channel_text(*info)));
+                              .arg(start_channel_text(*info, texts.channel)));
         if (diff.negative || (diff.days == 0 && diff.ms == 0))
             return refuse(tr("передача %1 имеет нулевую или отрицательную продолжительность")
-                              .arg(start_stop_channel_text(*info)));
+                              .arg(start_stop_channel_text(*info, texts.channel)));
         const int64_t seconds = int64_t(diff.days) * 86400 + diff.ms / 1000;
         if (seconds >= int64_t(tepg_base::duration_limit))
             return refuse(tr("продолжительность передачи %1\nпревышает максимально допустимую (%2 ч. %3 мин. %4 сек)")
-                              .arg(start_stop_channel_text(*info))
+                              .arg(start_stop_channel_text(*info, texts.channel))
                               .arg(99)
                               .arg(59)
                               .arg(59));
@@ -566,6 +641,8 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
     event->load_info = std::move(info);
 
     text_sets sets;
+    bool title_plain = false;
+    uint32_t title_language = 0;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         int kind = -1;
@@ -583,13 +660,16 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         uint32_t language = 0;
         read_lang(xml.attributes().value(attr_lang), kind, options, &language);
         const QStringView text = element_text(xml);
-        if (!read_text_element(sets, *event, *own, texts, kind, text, language, report, options, error)) {
+        if (!read_text_element(sets, *event, *own, texts, kind, text, language, report, options, &title_plain,
+                               &title_language, error)) {
             skip_parent(xml);
             return nullptr;
         }
     }
     // One allocation of the exact size: every loaded event keeps its list.
     event->texts = QList<tepg_event_text>(std::make_move_iterator(sets.begin()), std::make_move_iterator(sets.end()));
+    if (title_plain)
+        own->name_by_title(title_language);
     return event.release();
 }
 

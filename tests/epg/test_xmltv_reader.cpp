@@ -266,6 +266,13 @@ private Q_SLOTS:
         QTest::newRow("empty channel") << programme("20110908050000", "20110908060000", "<title>T</title>", "")
                                        << "недопустимое (или пустое) значение \"\" атрибута channel";
         QTest::newRow("bad start") << programme("20111", "20110908060000") << "недопустимая дата/время \"20111\"";
+        // Named by the first title as the event holds it, in its own language.
+        QTest::newRow("conflict")
+            << programme("20110907053000", "20110907063000",
+                         "<desc lang=\"en\">D</desc><title lang=\"en\">Show</title><title lang=\"ru\">Шоу</title>")
+            << "передача \"Show\" start=\"20110907053000\" stop=\"20110907063000\" channel=\"a\" обнаружен "
+               "конфликт по времени с передачей (передача \"T\" start=\"20110907050000\" stop=\"20110907060000\" "
+               "channel=\"a\") (передача проигнорирована)";
     }
 
     void programme_warnings()
@@ -317,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(lang_text(e->texts[2].language), QStringLiteral("eng"));
         QCOMPARE(dvb_text_decode(e->texts[2].title), QStringLiteral("English"));
         QCOMPARE(dvb_text_decode(e->texts[2].extended_text), QStringLiteral("AB<C>"));
-        QCOMPARE(e->load_info->source_text(),
+        QCOMPARE(e->load_info->source_text(*e),
                  QStringLiteral("\"Title\" start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\""));
     }
 
