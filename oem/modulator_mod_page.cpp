@@ -7,6 +7,7 @@
 #include "core/device_error_text.h"
 #include "core/exception.h"
 #include "core/tree_text.h"
+#include "device/params/dvb_modulation.h"
 #include "gui_base/twidget.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_actions.h"
@@ -19,8 +20,6 @@ namespace ModulatorOemUi {
 
 namespace {
 
-constexpr int kDvbS = 2;
-constexpr int kNormalFrame = 64800;
 constexpr int kDefaultSymbolRate = 1000;
 constexpr int kRollOff020 = 1;
 
@@ -98,7 +97,7 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
     connect(this, &ModulatorPageBase::modulationChanged, m_hf, &HFSettingsWidget::setModulation);
     connect(m_hf, &HFSettingsWidget::changed, this, &ModulatorModulationPage::setHfEdited);
 
-    setCurrentModulation(kDvbS);
+    setCurrentModulation(dvb::Modulation::DvbS);
     addPageAction(DeviceAction::Poll);
     addPageAction(DeviceAction::Defaults);
     addPageAction(DeviceAction::Write);
@@ -195,7 +194,7 @@ void ModulatorModulationPage::setDefaults()
         return;
     const QList<int> constellations = info->constellations(modulation);
     const int constellation = constellations.isEmpty() ? 0 : constellations.first();
-    const QList<int> rates = info->fecRates(modulation, constellation, kNormalFrame);
+    const QList<int> rates = info->fecRates(modulation, constellation, dvb::FecFrameSize::Normal);
     using P = Modulation::ModulationParams;
     Modulation::ModulationParamsPtr set = P::create(modulation);
     paramOf<IoParamT<int, 0>>(*set, P::ConstellationId).setValue(constellation);
@@ -203,7 +202,7 @@ void ModulatorModulationPage::setDefaults()
     paramOf<IoParamT<int, 0>>(*set, P::FecId).setValue(rates.isEmpty() ? 0 : rates.first());
     // DVB-S2: normal frames, 0.20, pilots off.
     if (set->param(P::FrameSizeId))
-        paramOf<IoParamT<int, 0>>(*set, P::FrameSizeId).setValue(kNormalFrame);
+        paramOf<IoParamT<int, 0>>(*set, P::FrameSizeId).setValue(dvb::FecFrameSize::Normal);
     if (set->param(P::RolloffId))
         paramOf<IoParamT<int, 0>>(*set, P::RolloffId).setValue(kRollOff020);
     m_params->setParams(set);

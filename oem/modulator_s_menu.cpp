@@ -11,9 +11,6 @@ using namespace ModulatorLabels;
 
 namespace {
 
-constexpr int kDvbT = 1;
-constexpr int kDvbS = 2;
-constexpr int kDvbS2 = 3;
 
 // The system a menu text names, 0 for none.
 int systemOf(const QString& text)
@@ -25,7 +22,8 @@ int systemOf(const QString& text)
 
 QString systemName(int system)
 {
-    return system >= kDvbT && system <= kDvbS2 ? dvb::modulationName(system) : QString();
+    return system >= dvb::Modulation::DvbT && system <= dvb::Modulation::DvbS2
+            ? dvb::modulationName(system) : QString();
 }
 
 }  // namespace
@@ -56,7 +54,8 @@ void modulatorSParamsFromMenu(const MenuSectionValues& values, const TextMenuStr
         if (!items.contains(standard))
             items.insert(standard, systemName(hfSystem));
         const QString constellation = strings.label(Constellation);
-        if (systemOf(items.value(standard)) == kDvbS && !items.contains(constellation))
+        if (systemOf(items.value(standard)) == dvb::Modulation::DvbS &&
+            !items.contains(constellation))
             items.insert(constellation, dvb::constellationName(1));
         action->setModulationParams(Modulation::ModulationParams::fromMenuValues(items, strings));
     }
@@ -94,10 +93,10 @@ MenuSectionValues modulatorSParamsToMenu(const ModulatorStrActionBase& action,
         modulator = set->menuValues(strings);
     if (action.hasSection(HfSection)) {
         MenuItemValues hf = hfOutputParamsToMenu(action.hfOutputParams(), strings);
-        if (system == kDvbT) {
-            hf.insert(strings.label(ModulatorType), systemName(kDvbT));
-        } else if (system == kDvbS || system == kDvbS2) {
-            hf.insert(strings.label(ModulatorType), systemName(kDvbS2));
+        if (system == dvb::Modulation::DvbT) {
+            hf.insert(strings.label(ModulatorType), systemName(dvb::Modulation::DvbT));
+        } else if (system == dvb::Modulation::DvbS || system == dvb::Modulation::DvbS2) {
+            hf.insert(strings.label(ModulatorType), systemName(dvb::Modulation::DvbS2));
             modulator.insert(strings.label(Standard), systemName(system));
         }
         values.insert(HfSection, hf);

@@ -10,6 +10,11 @@ namespace dvb {
 class Modulation : public IoParamT<int, 0>
 {
 public:
+    // The stored numbers, as the devices and the settings file hold them.
+    static constexpr int DvbT = 1;
+    static constexpr int DvbS = 2;
+    static constexpr int DvbS2 = 3;
+
     using IoParamT::IoParamT;
     static const char* keyName() { return "modulation"; }
     bool isValid() const override;
@@ -39,6 +44,10 @@ public:
 class FecFrameSize : public IoParamT<int, 0>
 {
 public:
+    // The stored numbers: the FECFRAME's bits.
+    static constexpr int Normal = 64800;
+    static constexpr int Short = 16200;
+
     using IoParamT::IoParamT;
     bool isValid() const override;
     QString toString() const override;

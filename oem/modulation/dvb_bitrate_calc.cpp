@@ -18,8 +18,6 @@ constexpr int kBbHeaderBits = 80;
 constexpr int kSlotSymbols = 90;
 constexpr int kSlotsPerPilotBlock = 16;
 constexpr int kPilotBlockSymbols = 36;
-constexpr int kNormalFrame = 64800;
-constexpr int kShortFrame = 16200;
 
 // The code rates the tables know, as numerator * 16 + denominator.
 bool knownFec(int fec)
@@ -112,7 +110,7 @@ bool nearlyEqual(double a, double b, double relative, double absolute)
 
 int dvbS2BchParityBits(int frameSize, double codeRate)
 {
-    if (frameSize != kNormalFrame)
+    if (frameSize != dvb::FecFrameSize::Normal)
         return 168;
     auto near = [codeRate](double r) { return nearlyEqual(codeRate, r, 0.01, 0); };
     if (near(2.0 / 3.0) || near(5.0 / 6.0))
@@ -127,9 +125,9 @@ int dvbS2Kbch(int frameSize, int fec)
     for (const KbchRow& row : kKbch) {
         if (row.fec != fec)
             continue;
-        if (frameSize == kNormalFrame)
+        if (frameSize == dvb::FecFrameSize::Normal)
             return row.normal;
-        return frameSize == kShortFrame ? row.shortFrame : 0;
+        return frameSize == dvb::FecFrameSize::Short ? row.shortFrame : 0;
     }
     return 0;
 }

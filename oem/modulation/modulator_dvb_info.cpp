@@ -1,13 +1,11 @@
 #include "oem/modulation/modulator_dvb_info.h"
 
+#include "device/params/dvb_modulation.h"
+
 namespace ModulatorOem {
 
 namespace {
 
-// dvb::Modulation
-constexpr int DvbT = 1;
-constexpr int DvbS = 2;
-constexpr int DvbS2 = 3;
 // dvb::Constellation
 constexpr int Qpsk = 1;
 constexpr int Psk8 = 2;
@@ -30,7 +28,10 @@ const QList<int> kS2Constellations{Qpsk, Psk8, Apsk16, Apsk32};
 
 const ValueRange kNoRange{0, 0, ValueRange::Closed};
 
-bool isSatellite(int standard) { return standard == DvbS || standard == DvbS2; }
+bool isSatellite(int standard)
+{
+    return standard == dvb::Modulation::DvbS || standard == dvb::Modulation::DvbS2;
+}
 
 }  // namespace
 
@@ -55,18 +56,21 @@ QList<int> dvbS2FecRates(int constellation, int frameSize)
     return {};
 }
 
-QList<int> ModulatorDvbSInfo::standards() const { return {DvbS, DvbS2, DvbT}; }
+QList<int> ModulatorDvbSInfo::standards() const
+{
+    return {dvb::Modulation::DvbS, dvb::Modulation::DvbS2, dvb::Modulation::DvbT};
+}
 
 ValueRange ModulatorDvbSInfo::frequencyRange(int standard) const
 {
-    if (standard == DvbT || isSatellite(standard))
+    if (standard == dvb::Modulation::DvbT || isSatellite(standard))
         return {68750, 2300000, ValueRange::Closed};
     return kNoRange;
 }
 
 ValueRange ModulatorDvbS2Info::frequencyRange(int standard) const
 {
-    if (standard == DvbT || isSatellite(standard))
+    if (standard == dvb::Modulation::DvbT || isSatellite(standard))
         return {68750, 2200000, ValueRange::Closed};
     return kNoRange;
 }
@@ -79,9 +83,9 @@ ValueRange ModulatorDvbS2Info::symbolRateRange(int standard) const
 QList<int> ModulatorDvbSInfo::constellations(int standard) const
 {
     switch (standard) {
-    case DvbT: return {Qpsk, Qam16, Qam64};
-    case DvbS: return {Qpsk};
-    case DvbS2: return kS2Constellations;
+    case dvb::Modulation::DvbT: return {Qpsk, Qam16, Qam64};
+    case dvb::Modulation::DvbS: return {Qpsk};
+    case dvb::Modulation::DvbS2: return kS2Constellations;
     default: return {};
     }
 }
@@ -93,9 +97,9 @@ ValueRange ModulatorDvbSInfo::symbolRateRange(int standard) const
 
 QList<int> ModulatorDvbSInfo::fecRates(int standard, int constellation, int frameSize) const
 {
-    if (standard == DvbT || standard == DvbS)
+    if (standard == dvb::Modulation::DvbT || standard == dvb::Modulation::DvbS)
         return kDvbSRates;
-    if (standard == DvbS2)
+    if (standard == dvb::Modulation::DvbS2)
         return dvbS2FecRates(constellation, frameSize);
     return {};
 }
@@ -104,7 +108,10 @@ QList<int> ModulatorDvbSInfo::rollOffFactors() const { return {1, 2, 3}; }
 
 QList<int> ModulatorDvbSInfo::ifftModes() const { return {1, 3}; }
 
-QList<int> ModulatorDvbSModInfo::standards() const { return {DvbS, DvbS2}; }
+QList<int> ModulatorDvbSModInfo::standards() const
+{
+    return {dvb::Modulation::DvbS, dvb::Modulation::DvbS2};
+}
 
 ValueRange ModulatorDvbSModInfo::frequencyRange(int standard) const
 {
@@ -114,8 +121,8 @@ ValueRange ModulatorDvbSModInfo::frequencyRange(int standard) const
 QList<int> ModulatorDvbSModInfo::constellations(int standard) const
 {
     switch (standard) {
-    case DvbS: return {Qpsk};
-    case DvbS2: return kS2Constellations;
+    case dvb::Modulation::DvbS: return {Qpsk};
+    case dvb::Modulation::DvbS2: return kS2Constellations;
     default: return {};
     }
 }
@@ -127,9 +134,9 @@ ValueRange ModulatorDvbSModInfo::symbolRateRange(int standard) const
 
 QList<int> ModulatorDvbSModInfo::fecRates(int standard, int constellation, int frameSize) const
 {
-    if (standard == DvbS)
+    if (standard == dvb::Modulation::DvbS)
         return kDvbSRates;
-    if (standard == DvbS2)
+    if (standard == dvb::Modulation::DvbS2)
         return dvbS2FecRates(constellation, frameSize);
     return {};
 }

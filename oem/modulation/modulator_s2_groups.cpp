@@ -13,13 +13,7 @@ using Modulation::ModulationParams;
 using IntParam = IoParamT<int, 0>;
 using BoolParam = IoParamT<bool, false>;
 
-// dvb::Modulation
-constexpr int DvbT = 1;
-constexpr int DvbS = 2;
-constexpr int DvbS2 = 3;
 
-constexpr int kShortFrame = 16200;
-constexpr int kNormalFrame = 64800;
 
 // Constellation -> the board's code; one without a code goes out as QPSK.
 struct Code
@@ -76,14 +70,17 @@ uint32_t guardCode(int guard) { return guard >= 2 && guard <= 4 ? uint32_t(guard
 int guardFromCode(uint32_t code) { return code <= 3 ? int(code) + 1 : 0; }
 uint32_t ifftCode(int ifft) { return ifft == 1 ? 0 : 1; }
 int ifftFromCode(uint32_t code) { return code == 0 ? 1 : code == 1 ? 3 : 0; }
-int frameFromCode(uint32_t code) { return code == 0 ? kShortFrame : code == 1 ? kNormalFrame : 0; }
+int frameFromCode(uint32_t code)
+{
+    return code == 0 ? dvb::FecFrameSize::Short : code == 1 ? dvb::FecFrameSize::Normal : 0;
+}
 
 int modulationFromCode(uint32_t code)
 {
     switch (code) {
-    case 0: return DvbS;
-    case 1: return DvbS2;
-    case 2: return DvbT;
+    case 0: return dvb::Modulation::DvbS;
+    case 1: return dvb::Modulation::DvbS2;
+    case 2: return dvb::Modulation::DvbT;
     default: return 0;
     }
 }
@@ -92,11 +89,11 @@ int modulationFromCode(uint32_t code)
 bool carries(int modulation, uint16_t tag)
 {
     switch (modulation) {
-    case DvbS:
+    case dvb::Modulation::DvbS:
         return tag == S2Tag::Constellation || tag == S2Tag::Fec || tag == S2Tag::SymbolRate;
-    case DvbS2:
+    case dvb::Modulation::DvbS2:
         return tag >= S2Tag::Constellation && tag <= S2Tag::Pilots;
-    case DvbT:
+    case dvb::Modulation::DvbT:
         return tag == S2Tag::Constellation || tag == S2Tag::Fec ||
                (tag >= S2Tag::Bandwidth && tag <= S2Tag::Ifft);
     default:
@@ -128,24 +125,25 @@ DeviceTaggedRequest modulationWriteRequest(const ModulationParams& set)
     using P = ModulationParams;
     const auto value = [&set](int id) { return uint32_t(valueOf(set, id)); };
     switch (set.modulation()) {
-    case DvbS: {
+    case dvb::Modulation::DvbS: {
         DeviceTaggedRequest r(S2Group::WriteDvbS, 0);
         r.addTag(S2Tag::Constellation, constellationCode(valueOf(set, P::ConstellationId)));
         r.addTag(S2Tag::SymbolRate, value(P::SymbRateId));
         r.addTag(S2Tag::Fec, value(P::FecId));
         return r;
     }
-    case DvbS2: {
+    case dvb::Modulation::DvbS2: {
         DeviceTaggedRequest r(S2Group::WriteDvbS2, 0);
         r.addTag(S2Tag::Constellation, constellationCode(valueOf(set, P::ConstellationId)));
         r.addTag(S2Tag::SymbolRate, value(P::SymbRateId));
-        r.addTag(S2Tag::FrameSize, valueOf(set, P::FrameSizeId) == kShortFrame ? 0 : 1);
+        const bool shortFrame = valueOf(set, P::FrameSizeId) == dvb::FecFrameSize::Short;
+        r.addTag(S2Tag::FrameSize, shortFrame ? 0 : 1);
         r.addTag(S2Tag::Fec, value(P::FecId));
         r.addTag(S2Tag::RollOff, rollOffCode(valueOf(set, P::RolloffId)));
         r.addTag(S2Tag::Pilots, value(P::PilotsId));
         return r;
     }
-    case DvbT: {
+    case dvb::Modulation::DvbT: {
         DeviceTaggedRequest r(S2Group::WriteDvbT, 0);
         r.addTag(S2Tag::Constellation, constellationCode(valueOf(set, P::ConstellationId)));
         r.addTag(S2Tag::Bandwidth, value(P::BandwidthId));

@@ -1,4 +1,5 @@
 #include "oem/pages/dvb_bitrate_calc_widget.h"
+#include "device/params/dvb_modulation.h"
 
 #include <QGridLayout>
 
@@ -10,9 +11,6 @@ namespace ModulationUi {
 
 namespace {
 
-constexpr int kDvbT = 1;
-constexpr int kDvbS = 2;
-constexpr int kDvbS2 = 3;
 
 QString number(double value)
 {
@@ -46,11 +44,11 @@ void DvbBitrateCalcWidget::relang()
     m_labels[GrossRow]->setText(QStringLiteral("Brutto data rate, Mbit/s"));
     m_labels[NetRow]->setText(QStringLiteral("Netto data rate, Mbit/s"));
     QString symbol, occupied, allocated;
-    if (m_modulation == kDvbS || m_modulation == kDvbS2) {
+    if (m_modulation == dvb::Modulation::DvbS || m_modulation == dvb::Modulation::DvbS2) {
         symbol = QStringLiteral("Satellite bandwidth, MHz");
         occupied = QStringLiteral("Occupied bandwidth, MHz");
         allocated = QStringLiteral("Allocated bandwidth, MHz");
-    } else if (m_modulation == kDvbT) {
+    } else if (m_modulation == dvb::Modulation::DvbT) {
         symbol = QStringLiteral("Symbol rate, Msym/s");
         occupied = QStringLiteral("RF bandwidth (ideal), MHz");
     }
@@ -75,16 +73,16 @@ void DvbBitrateCalcWidget::calculate(const Modulation::ModulationParamsPtr& para
         return;
     Modulation::BitrateCalcResult r;
     switch (m_modulation) {
-    case kDvbT:
+    case dvb::Modulation::DvbT:
         r = Modulation::calcDvbTBitrate(*params);
         // A mode the tables lack (4K) has no figures to show.
         if (r.symbolRate <= 0)
             return;
         break;
-    case kDvbS:
+    case dvb::Modulation::DvbS:
         r = Modulation::calcDvbSBitrate(*params);
         break;
-    case kDvbS2:
+    case dvb::Modulation::DvbS2:
         r = Modulation::calcDvbS2Bitrate(*params);
         break;
     default:
@@ -94,7 +92,7 @@ void DvbBitrateCalcWidget::calculate(const Modulation::ModulationParamsPtr& para
     m_fields[NetRow]->setText(number(r.net));
     m_fields[SymbolRateRow]->setText(number(r.symbolRate));
     m_fields[OccupiedRow]->setText(number(r.occupiedBandwidth));
-    if (m_modulation != kDvbT)
+    if (m_modulation != dvb::Modulation::DvbT)
         m_fields[AllocatedRow]->setText(number(r.allocatedBandwidth));
 }
 

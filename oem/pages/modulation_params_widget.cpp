@@ -20,11 +20,6 @@ using Modulation::ModulationParams;
 using IntParam = IoParamT<int, 0>;
 using BoolParam = IoParamT<bool, false>;
 
-constexpr int kDvbT = 1;
-constexpr int kDvbS = 2;
-constexpr int kDvbS2 = 3;
-constexpr int kNormalFrame = 64800;
-constexpr int kShortFrame = 16200;
 
 int intValue(const ModulationParams& set, int id)
 {
@@ -226,22 +221,23 @@ void StandardParamsWidget::updateChanged()
 }
 
 DvbSParamsWidget::DvbSParamsWidget(const DvbInfoPtr& info, QWidget* parent)
-    : StandardParamsWidget(kDvbS, info, parent)
+    : StandardParamsWidget(dvb::Modulation::DvbS, info, parent)
 {
     m_constellation = addChoice(QStringLiteral("Constellation"));
     addSymbolRate();
     m_fec = addChoice(QStringLiteral("FEC"));
     if (offered()) {
-        fill(m_constellation, info->constellations(kDvbS), dvb::constellationName);
+        fill(m_constellation, info->constellations(dvb::Modulation::DvbS), dvb::constellationName);
         m_constellation->setEnabled(m_constellation->count() > 0);
-        fill(m_fec, info->fecRates(kDvbS, 0, kNormalFrame), dvb::fecRateName);
+        fill(m_fec, info->fecRates(dvb::Modulation::DvbS, 0, dvb::FecFrameSize::Normal),
+             dvb::fecRateName);
         m_fec->setEnabled(m_fec->count() > 0);
     }
     finish();
 }
 
 DvbS2ParamsWidget::DvbS2ParamsWidget(const DvbInfoPtr& info, QWidget* parent)
-    : StandardParamsWidget(kDvbS2, info, parent)
+    : StandardParamsWidget(dvb::Modulation::DvbS2, info, parent)
 {
     m_constellation = addChoice(QStringLiteral("Constellation"));
     addSymbolRate();
@@ -251,12 +247,13 @@ DvbS2ParamsWidget::DvbS2ParamsWidget(const DvbInfoPtr& info, QWidget* parent)
     m_pilots = new tcheckbox(QStringLiteral("Pilots"), this);
     addInput(m_pilots, 0, 2);
     if (offered()) {
-        fill(m_constellation, info->constellations(kDvbS2), dvb::constellationName);
+        fill(m_constellation, info->constellations(dvb::Modulation::DvbS2), dvb::constellationName);
         m_constellation->setEnabled(m_constellation->count() > 0);
         // No code rate belongs to constellation 0: the list waits for the first refresh.
-        fill(m_fec, info->fecRates(kDvbS2, 0, kNormalFrame), dvb::fecRateName);
+        fill(m_fec, info->fecRates(dvb::Modulation::DvbS2, 0, dvb::FecFrameSize::Normal),
+             dvb::fecRateName);
         m_fec->setEnabled(m_fec->count() > 0);
-        fill(m_frameSize, {kNormalFrame, kShortFrame}, frameSizeName);
+        fill(m_frameSize, {dvb::FecFrameSize::Normal, dvb::FecFrameSize::Short}, frameSizeName);
         fill(m_rollOff, info->rollOffFactors(), dvb::rollOffName);
     }
     finish();
@@ -269,7 +266,8 @@ void DvbS2ParamsWidget::updateFecs()
         return;
     const QSignalBlocker quiet(m_fec);
     const int kept = m_fec->currentIndex() < 0 ? 0 : dataOf(m_fec);
-    const QList<int> rates = info()->fecRates(kDvbS2, dataOf(m_constellation), dataOf(m_frameSize));
+    const QList<int> rates = info()->fecRates(dvb::Modulation::DvbS2, dataOf(m_constellation),
+                                              dataOf(m_frameSize));
     m_fec->clear();
     for (int rate : rates)
         m_fec->addItem(dvb::fecRateName(rate), rate);
@@ -324,7 +322,7 @@ void DvbS2ParamsWidget::showFields(const ModulationParams& set)
 }
 
 DvbTParamsWidget::DvbTParamsWidget(const DvbInfoPtr& info, QWidget* parent)
-    : StandardParamsWidget(kDvbT, info, parent)
+    : StandardParamsWidget(dvb::Modulation::DvbT, info, parent)
 {
     m_constellation = addChoice(QStringLiteral("Constellation"));
     m_bandwidth = addChoice(QStringLiteral("Bandwidth"));
@@ -332,8 +330,9 @@ DvbTParamsWidget::DvbTParamsWidget(const DvbInfoPtr& info, QWidget* parent)
     m_guard = addChoice(QStringLiteral("Guard Interval"));
     m_ifft = addChoice(QStringLiteral("IFFT mode"));
     if (offered()) {
-        fill(m_constellation, info->constellations(kDvbT), dvb::constellationName);
-        fill(m_fec, info->fecRates(kDvbT, 0, kNormalFrame), dvb::fecRateName);
+        fill(m_constellation, info->constellations(dvb::Modulation::DvbT), dvb::constellationName);
+        fill(m_fec, info->fecRates(dvb::Modulation::DvbT, 0, dvb::FecFrameSize::Normal),
+             dvb::fecRateName);
         fill(m_guard, {1, 2, 3, 4}, dvb::guardIntervalName);
         fill(m_ifft, info->ifftModes(), dvb::ifftModeName);
         fill(m_bandwidth, {1, 2, 3, 4, 5, 6, 7, 8}, bandwidthName);
@@ -405,9 +404,9 @@ ModulationBaseWidget* ModulationParamsWidget::addModulation(int modulation, cons
         return nullptr;
     ModulationBaseWidget* editor = nullptr;
     switch (modulation) {
-    case kDvbT: editor = new DvbTParamsWidget(info, this); break;
-    case kDvbS: editor = new DvbSParamsWidget(info, this); break;
-    case kDvbS2: editor = new DvbS2ParamsWidget(info, this); break;
+    case dvb::Modulation::DvbT: editor = new DvbTParamsWidget(info, this); break;
+    case dvb::Modulation::DvbS: editor = new DvbSParamsWidget(info, this); break;
+    case dvb::Modulation::DvbS2: editor = new DvbS2ParamsWidget(info, this); break;
     default: return nullptr;
     }
     insertWidget(indexOf(m_none), editor);
