@@ -180,25 +180,10 @@ bool ModulatorSWriteThread::writeSHfMenu(DeviceCommandProcessor* protocol, char 
     if (m_depth >= 1)
         backToMain(protocol);
     const TextMenuEntries entries = enterSubmenu(protocol, key, label(HfMenu));
-    const MenuItemValues items = m_values.value(HfSection);
-    TextMenuScript hf;
-    hf.title = label(HfMenu);
-    const struct { unsigned item, title; } steps[] = {
-        {ModulatorType, SelectModulatorType}, {LoFrequencyItem, 0}, {OutputFrequency, 0},
-        {Attenuation, 0}, {Spectrum, SelectSpectrum}, {CarrierOnly, SelectCarrierOnly},
-        {OutputSwitch, SelectOutputSwitch}};
-    for (const auto& s : steps) {
-        const QString item = label(s.item);
-        if (!items.contains(item))
-            continue;
-        if (s.title == 0)
-            hf.addMenuStep(item, items.value(item), false);
-        else
-            hf.addItemStep(item, label(s.title), items.value(item), false);
-    }
-    setProgressRange(int(hf.steps.size()));
-    runScript(protocol, m_port, entries, hf, 0);
-    return !isStopRequested();
+    return writeMenuValues(protocol, entries, label(HfMenu), m_values.value(HfSection),
+                           {{ModulatorType, SelectModulatorType}, {LoFrequencyItem, 0},
+                            {OutputFrequency, 0}, {Attenuation, 0}, {Spectrum, SelectSpectrum},
+                            {CarrierOnly, SelectCarrierOnly}, {OutputSwitch, SelectOutputSwitch}});
 }
 
 bool ModulatorSWriteThread::writeSModulatorMenu(DeviceCommandProcessor* protocol, char key)
@@ -256,28 +241,14 @@ bool ModulatorSWriteThread::writeSModulatorMenu(DeviceCommandProcessor* protocol
     setProgressValue(0);
     const QString title = textMenuLabelOfKey(entries, '2');
     const TextMenuEntries standard = enterSubmenu(protocol, '2', title);
-    const MenuItemValues items = m_values.value(ModulatorSection);
-    TextMenuScript s;
-    s.title = title;
-    const struct { unsigned item, title; bool refresh; } steps[] = {
-        {Bandwidth, SelectBandwidth, false}, {CarrierMode, SelectCarrierMode, false},
-        {Standard, SelectStandard, true},    {Symbolrate, 0, false},
-        {Framesize, SelectFramesize, true},  {Constellation, SelectConstellation, true},
-        {Coderate, SelectCoderate, false},   {Rolloff, SelectRolloff, false},
-        // Its choice list is titled by the item itself.
-        {Pilots, Pilots, false},             {GuardInterval, SelectGuardInterval, false}};
-    for (const auto& st : steps) {
-        const QString item = label(st.item);
-        if (!items.contains(item))
-            continue;
-        if (st.title == 0)
-            s.addMenuStep(item, items.value(item), false);
-        else
-            s.addItemStep(item, label(st.title), items.value(item), st.refresh);
-    }
-    setProgressRange(int(s.steps.size()));
-    runScript(protocol, m_port, standard, s, 0);
-    return !isStopRequested();
+    return writeMenuValues(
+        protocol, standard, title, m_values.value(ModulatorSection),
+        {{Bandwidth, SelectBandwidth}, {CarrierMode, SelectCarrierMode},
+         {Standard, SelectStandard, true}, {Symbolrate, 0}, {Framesize, SelectFramesize, true},
+         {Constellation, SelectConstellation, true}, {Coderate, SelectCoderate},
+         {Rolloff, SelectRolloff},
+         // Its choice list is titled by the item itself.
+         {Pilots, Pilots}, {GuardInterval, SelectGuardInterval}});
 }
 
 void ModulatorSWriteThread::readBackStatus(DeviceCommandProcessor* protocol, char statusKey)

@@ -165,53 +165,23 @@ bool ModulatorSModWriteThread::writeSModHfMenu(DeviceCommandProcessor* protocol)
 {
     setProgress(0, label(HfMenu));
     const TextMenuEntries entries = enterFromMain(protocol, HfMenu);
-    const MenuItemValues items = m_values.value(HfSection);
-    TextMenuScript hf;
-    hf.title = label(HfMenu);
     // No carrier-only step: that switch is "Modulation" in the DVB-S/S2 menu.
-    const struct { unsigned item, title; } steps[] = {
-        {OutputSwitch, SelectOutputSwitch}, {LoFrequencyItem, 0}, {OutputFrequency, 0},
-        {Attenuation, 0}};
-    for (const auto& s : steps) {
-        const QString item = label(s.item);
-        if (!items.contains(item))
-            continue;
-        if (s.title == 0)
-            hf.addMenuStep(item, items.value(item), false);
-        else
-            hf.addItemStep(item, label(s.title), items.value(item), false);
-    }
-    setProgressRange(int(hf.steps.size()));
-    runScript(protocol, m_port, entries, hf, 0);
-    return !isStopRequested();
+    return writeMenuValues(protocol, entries, label(HfMenu), m_values.value(HfSection),
+                           {{OutputSwitch, SelectOutputSwitch}, {LoFrequencyItem, 0},
+                            {OutputFrequency, 0}, {Attenuation, 0}});
 }
 
 bool ModulatorSModWriteThread::writeSModModulatorMenu(DeviceCommandProcessor* protocol)
 {
     setProgress(0, label(ModulatorMenu));
     const TextMenuEntries entries = enterFromMain(protocol, ModulatorMenu);
-    const MenuItemValues items = m_values.value(ModulatorSection);
-    TextMenuScript s;
-    s.title = label(ModulatorMenu);
-    const struct { unsigned item, title; bool refresh; } steps[] = {
-        {ModulationItem, SelectModulation, false}, {Standard, SelectStandard, true},
-        {Symbolrate, 0, false},                    {Framesize, SelectFramesize, true},
-        {Constellation, SelectConstellation, true}, {Coderate, SelectCoderate, false},
-        {Rolloff, SelectRolloff, false},            {Pilots, SelectPilots, false},
-        // Its choice list is titled by the item itself.
-        {Spectrum, Spectrum, false}};
-    for (const auto& st : steps) {
-        const QString item = label(st.item);
-        if (!items.contains(item))
-            continue;
-        if (st.title == 0)
-            s.addMenuStep(item, items.value(item), false);
-        else
-            s.addItemStep(item, label(st.title), items.value(item), st.refresh);
-    }
-    setProgressRange(int(s.steps.size()));
-    runScript(protocol, m_port, entries, s, 0);
-    return !isStopRequested();
+    return writeMenuValues(
+        protocol, entries, label(ModulatorMenu), m_values.value(ModulatorSection),
+        {{ModulationItem, SelectModulation}, {Standard, SelectStandard, true}, {Symbolrate, 0},
+         {Framesize, SelectFramesize, true}, {Constellation, SelectConstellation, true},
+         {Coderate, SelectCoderate}, {Rolloff, SelectRolloff}, {Pilots, SelectPilots},
+         // Its choice list is titled by the item itself.
+         {Spectrum, Spectrum}});
 }
 
 bool ModulatorSModWriteThread::runFixedChoice(DeviceCommandProcessor* protocol,

@@ -226,4 +226,25 @@ bool ModulatorTextProcessThread::writeTunerSubmenu(DeviceCommandProcessor* proto
     return true;
 }
 
+bool ModulatorTextProcessThread::writeMenuValues(DeviceCommandProcessor* protocol,
+                                                 const TextMenuEntries& entries,
+                                                 const QString& title, const MenuItemValues& items,
+                                                 std::initializer_list<ValueStep> steps)
+{
+    TextMenuScript script;
+    script.title = title;
+    for (const ValueStep& s : steps) {
+        const QString item = label(s.item);
+        if (!items.contains(item))
+            continue;
+        if (s.title == 0)
+            script.addMenuStep(item, items.value(item), false);
+        else
+            script.addItemStep(item, label(s.title), items.value(item), s.refresh);
+    }
+    setProgressRange(int(script.steps.size()));
+    runScript(protocol, m_port, entries, script, 0);
+    return !isStopRequested();
+}
+
 }  // namespace ModulatorOem

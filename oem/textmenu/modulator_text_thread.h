@@ -4,6 +4,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <initializer_list>
+
 #include "device/textmenu/text_menu_worker_thread.h"
 #include "oem/modulation/menu_labels.h"
 
@@ -67,6 +69,20 @@ protected:
     // when a stop was asked for.
     bool writeTunerSubmenu(DeviceCommandProcessor* protocol, const TextMenuEntries& entries,
                            const MenuItemValues& items);
+
+    // A step of a menu's write: the item's label, its choice list's title (0 for a typed value)
+    // and whether the menu is read back after the choice.
+    struct ValueStep
+    {
+        unsigned item;
+        unsigned title;
+        bool refresh = false;
+    };
+    // Sets, in the menu `title` that `entries` shows, the items of `steps` that `items` holds,
+    // in that order; false when a stop was asked for.
+    bool writeMenuValues(DeviceCommandProcessor* protocol, const TextMenuEntries& entries,
+                         const QString& title, const MenuItemValues& items,
+                         std::initializer_list<ValueStep> steps);
 
     Device* m_board = nullptr;
     QSharedPointer<const TextMenuStringSource> m_strings;
