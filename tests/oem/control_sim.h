@@ -3,6 +3,8 @@
 // The simulated control board 385 that the board tests plug their boards behind.
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -13,8 +15,10 @@
 #include "device/io/sleep.h"
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
+#include "device/textmenu/text_menu_worker_thread.h"
 #include "oem/oem_creators.h"
 #include "support/devsim.h"
+#include "support/pyrun.h"
 
 namespace OemTest {
 
@@ -61,6 +65,48 @@ inline Device* newControlMaster(std::unique_ptr<DeviceManager>& manager,
         return nullptr;
     DeviceLocker lease(manager.get(), serial);
     return lease.device();
+}
+
+// A text-menu board of the simulator behind the control board's port.
+struct BoardPort
+{
+    TestSupport::DevSim& sim;
+    int port;
+
+    // Plugs a board of that model; `chunk` > 0 sends its screens in reads of that many bytes.
+    bool plug(int model, const QJsonObject& options = {}, int chunk = 48) const
+    {
+        QJsonObject o = options;
+        if (chunk > 0 && !o.contains("chunk"))
+            o.insert("chunk", chunk);
+        return sim.commandOk({{"cmd", "port"}, {"port", port}, {"model", model},
+                              {"options", o}, {"flush", true}});
+    }
+    QJsonObject command(const QJsonObject& request) const
+    {
+        return sim.command({{"cmd", "board"}, {"port", port}, {"request", request}});
+    }
+    // Every key the board was sent.
+    QString keys() const { return command({{"cmd", "keys"}}).value("keys").toString(); }
+    QString menuValue(const char* menu, const char* label) const
+    {
+        return command({{"cmd", "menu_values"}})
+            .value("values").toObject().value(menu).toObject().value(label).toString();
+    }
+};
+
+// A walk's session log, unscrambled by Python; null when it cannot be read.
+inline QByteArray sessionLog(const QString& path)
+{
+    static const char unscramble[] = R"(
+import sys
+data = open(sys.argv[1], 'rb').read()
+sys.stdout.buffer.write(bytes(b ^ int(sys.argv[2]) for b in data))
+)";
+    bool ok = false;
+    const QByteArray plain = TestSupport::runPython(
+        unscramble, {}, &ok, {path, QString::number(TextMenuWorkerThread::kLogScramble)});
+    return ok ? plain : QByteArray();
 }
 
 }  // namespace OemTest

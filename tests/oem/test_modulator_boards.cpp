@@ -60,6 +60,7 @@ class TestModulatorBoards : public QObject
     Q_OBJECT
 
     TestSupport::DevSim sim;
+    const OemTest::BoardPort port{sim, kPort};
     QTemporaryDir home;
     std::unique_ptr<DeviceManager> manager;
     Device* master = nullptr;
@@ -67,16 +68,9 @@ class TestModulatorBoards : public QObject
     ManualDeviceClock* clock = nullptr;
     std::unique_ptr<ScopedDeviceClock> clockScope;
 
-    bool plug(const QJsonObject& options = {})
-    {
-        return sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", 577},
-                              {"options", options}, {"flush", true}});
-    }
-    QJsonObject boardCmd(const QJsonObject& request)
-    {
-        return sim.command({{"cmd", "board"}, {"port", kPort}, {"request", request}});
-    }
-    QString keys() { return boardCmd({{"cmd", "keys"}}).value("keys").toString(); }
+    bool plug(const QJsonObject& options = {}) { return port.plug(577, options, 0); }
+    QJsonObject boardCmd(const QJsonObject& request) { return port.command(request); }
+    QString keys() { return port.keys(); }
     QSharedPointer<TextMenuStringSource> strings() { return board->createStringSource(); }
 
 private Q_SLOTS:

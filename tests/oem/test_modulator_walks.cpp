@@ -28,12 +28,6 @@ namespace {
 constexpr quint32 kMasterSerial = 4331;
 constexpr int kPort = 3;
 
-const char kUnscramble[] = R"(
-import sys
-data = open(sys.argv[1], 'rb').read()
-sys.stdout.buffer.write(bytes(b ^ int(sys.argv[2]) for b in data))
-)";
-
 const QString kStatus = QStringLiteral(
     "Input 1\r\n"
     "   Mode....................Tuner\r\n"
@@ -65,6 +59,7 @@ class TestModulatorWalks : public QObject
     Q_OBJECT
 
     TestSupport::DevSim sim;
+    const OemTest::BoardPort port{sim, kPort};
     QTemporaryDir home;
     std::unique_ptr<DeviceManager> manager;
     Device* master = nullptr;
@@ -73,25 +68,12 @@ class TestModulatorWalks : public QObject
     std::unique_ptr<ScopedDeviceClock> clockScope;
     const QSharedPointer<const TextMenuStringSource> strings{new ModulatorDvbSStrings};
 
-    bool plug(const QJsonObject& options = {})
-    {
-        QJsonObject o = options;
-        if (!o.contains("chunk"))
-            o.insert("chunk", 48);  // screens come in several reads
-        return sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", 577},
-                              {"options", o}, {"flush", true}});
-    }
-    QJsonObject boardCmd(const QJsonObject& request)
-    {
-        return sim.command({{"cmd", "board"}, {"port", kPort}, {"request", request}});
-    }
-    QString keys() { return boardCmd({{"cmd", "keys"}}).value("keys").toString(); }
+    // Screens come in several reads.
+    bool plug(const QJsonObject& options = {}) { return port.plug(577, options); }
+    QJsonObject boardCmd(const QJsonObject& request) { return port.command(request); }
+    QString keys() { return port.keys(); }
     int restarts() { return boardCmd({{"cmd", "keys"}}).value("restarts").toInt(); }
-    QString menuValue(const char* menu, const char* label)
-    {
-        return boardCmd({{"cmd", "menu_values"}})
-            .value("values").toObject().value(menu).toObject().value(label).toString();
-    }
+    QString menuValue(const char* menu, const char* label) { return port.menuValue(menu, label); }
     void setFaults(const QJsonObject& faults)
     {
         QJsonObject f = faults;
@@ -116,12 +98,8 @@ class TestModulatorWalks : public QObject
     }
     QByteArray sessionLog()
     {
-        bool ok = false;
-        const QByteArray plain = TestSupport::runPython(
-            kUnscramble, {}, &ok,
-            {QDir(home.path()).filePath(".hek/mds2.dat"),
-             QString::number(TextMenuWorkerThread::kLogScramble)});
-        return ok ? plain : QByteArray("<no log>");
+        const QByteArray plain = OemTest::sessionLog(QDir(home.path()).filePath(".hek/mds2.dat"));
+        return plain.isNull() ? QByteArray("<no log>") : plain;
     }
 
 private Q_SLOTS:

@@ -34,12 +34,6 @@ namespace {
 constexpr quint32 kMasterSerial = 4333;
 constexpr int kPort = 2;
 
-const char kUnscramble[] = R"(
-import sys
-data = open(sys.argv[1], 'rb').read()
-sys.stdout.buffer.write(bytes(b ^ int(sys.argv[2]) for b in data))
-)";
-
 ModulationParamsPtr setOf(int system, const QList<QPair<int, const char*>>& values)
 {
     ModulationParamsPtr set = ModulationParams::create(system);
@@ -63,6 +57,7 @@ class TestSmodBoard : public QObject
     Q_OBJECT
 
     TestSupport::DevSim sim;
+    const OemTest::BoardPort port{sim, kPort};
     QTemporaryDir home;
     std::unique_ptr<DeviceManager> manager;
     Device* master = nullptr;
@@ -71,24 +66,11 @@ class TestSmodBoard : public QObject
     std::unique_ptr<ScopedDeviceClock> clockScope;
     const QSharedPointer<const TextMenuStringSource> strings{new ModulatorDvbSModStrings};
 
-    bool plug(const QJsonObject& options = {})
-    {
-        QJsonObject o = options;
-        if (!o.contains("chunk"))
-            o.insert("chunk", 48);  // screens come in several reads
-        return sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", 769},
-                              {"options", o}, {"flush", true}});
-    }
-    QJsonObject boardCmd(const QJsonObject& request)
-    {
-        return sim.command({{"cmd", "board"}, {"port", kPort}, {"request", request}});
-    }
-    QString keys() { return boardCmd({{"cmd", "keys"}}).value("keys").toString(); }
-    QString menuValue(const char* menu, const char* label)
-    {
-        return boardCmd({{"cmd", "menu_values"}})
-            .value("values").toObject().value(menu).toObject().value(label).toString();
-    }
+    // Screens come in several reads.
+    bool plug(const QJsonObject& options = {}) { return port.plug(769, options); }
+    QJsonObject boardCmd(const QJsonObject& request) { return port.command(request); }
+    QString keys() { return port.keys(); }
+    QString menuValue(const char* menu, const char* label) { return port.menuValue(menu, label); }
     void run(ModulatorTextProcessThread& w)
     {
         w.setDeviceManager(manager.get());
@@ -97,12 +79,8 @@ class TestSmodBoard : public QObject
     }
     QByteArray sessionLog()
     {
-        bool ok = false;
-        const QByteArray plain = TestSupport::runPython(
-            kUnscramble, {}, &ok,
-            {QDir(home.path()).filePath(".hek/mds2.dat"),
-             QString::number(TextMenuWorkerThread::kLogScramble)});
-        return ok ? plain : QByteArray("<no log>");
+        const QByteArray plain = OemTest::sessionLog(QDir(home.path()).filePath(".hek/mds2.dat"));
+        return plain.isNull() ? QByteArray("<no log>") : plain;
     }
     HfOutputParams hfSet(bool carrierOnly)
     {

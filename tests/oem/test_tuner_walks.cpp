@@ -33,12 +33,6 @@ const QString kTuner1 = QStringLiteral("Tuner 1 Settings");
 const QString kTuner2 = QStringLiteral("Tuner 2 Settings");
 const QString kStatus = QStringLiteral("Signal..............Locked\r\nLevel...............-45 dBm");
 
-const char kUnscramble[] = R"(
-import sys
-data = open(sys.argv[1], 'rb').read()
-sys.stdout.buffer.write(bytes(b ^ int(sys.argv[2]) for b in data))
-)";
-
 }  // namespace
 
 class TestTunerWalks : public QObject
@@ -46,6 +40,7 @@ class TestTunerWalks : public QObject
     Q_OBJECT
 
     TestSupport::DevSim sim;
+    const OemTest::BoardPort port{sim, kPort};
     QTemporaryDir home;
     std::unique_ptr<DeviceManager> manager;
     Device* master = nullptr;
@@ -53,19 +48,10 @@ class TestTunerWalks : public QObject
     ManualDeviceClock* clock = nullptr;
     std::unique_ptr<ScopedDeviceClock> clockScope;
 
-    bool plug(int model, const QJsonObject& options = {})
-    {
-        QJsonObject o = options;
-        if (!o.contains("chunk"))
-            o.insert("chunk", 48);  // screens come in several reads
-        return sim.commandOk({{"cmd", "port"}, {"port", kPort}, {"model", model},
-                              {"options", o}, {"flush", true}});
-    }
-    QJsonObject board(const QJsonObject& request)
-    {
-        return sim.command({{"cmd", "board"}, {"port", kPort}, {"request", request}});
-    }
-    QString keys() { return board({{"cmd", "keys"}}).value("keys").toString(); }
+    // Screens come in several reads.
+    bool plug(int model, const QJsonObject& options = {}) { return port.plug(model, options); }
+    QJsonObject board(const QJsonObject& request) { return port.command(request); }
+    QString keys() { return port.keys(); }
     QJsonObject values() { return board({{"cmd", "values"}}).value("values").toObject(); }
 
     // A tuner board of that type on the master's port.
@@ -154,10 +140,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(log));
         QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
-        bool ok = false;
-        const QByteArray plain = TestSupport::runPython(
-            kUnscramble, {}, &ok, {log, QString::number(TextMenuWorkerThread::kLogScramble)});
-        QVERIFY(ok);
+        const QByteArray plain = OemTest::sessionLog(log);
+        QVERIFY(!plain.isNull());
         QVERIFY(plain.contains("Stv0900\r\n"));
         QCOMPARE(plain.count("Show Status\r\nSignal   Locked\r\nLevel   -45 dBm\r\n"), 2);
         QCOMPARE(plain.count("Tuner 2 Settings\r\n1) Frequency   [950000 kHz]"), 2);
