@@ -33,35 +33,41 @@ inline QString labDeviceAddress(int subnet)
     return QStringLiteral("10.77.%1.2").arg(subnet);
 }
 
-// The control board simulated in the devices' namespace of a created lab, on one link
-// 10.77.<subnet>.1 <-> .2, answering broadcasts and TCP on `tcpPort`. Empty, or what failed.
-inline QString startControlBoardInLab(NetLab& lab, DevSim& sim, quint32 serial, int subnet,
-                                      int tcpPort)
+// A simulator started in the devices' namespace of a created lab, on one link
+// 10.77.<subnet>.1 <-> .2, answering broadcasts on the UDP device port; its network block
+// names 10.77.<subnet>.2 and `netPort`. Empty, or what failed.
+inline QString startSimInLab(NetLab& lab, DevSim& sim, DevSim::Options o, int subnet, int netPort)
 {
     const QString net = QStringLiteral("10.77.%1.").arg(subnet);
     if (!lab.addLink(subnet, net + QStringLiteral("1/24"), net + QStringLiteral("2/24")))
         return lab.lastError();
     {
-        // The simulator starts inside the devices' namespace.
         NetNsScope dev(lab.dev().name());
         if (!dev.entered())
             return QStringLiteral("cannot enter the devices' namespace");
-        DevSim::Options o;
-        o.family = QStringLiteral("control");
-        o.serial = serial;
-        o.hardwareType = 385;
         // Broadcasts reach only a socket bound to every address.
         o.bindAddress = QStringLiteral("0.0.0.0");
         o.udpPort = UdpIo::DevicePort;
-        o.tcpPort = tcpPort;
         if (!sim.start(o))
             return sim.lastError();
     }
     if (!sim.setNetConfig(QJsonObject{{"ip", labDeviceAddress(subnet)}, {"mask", "255.255.255.0"},
-                                      {"gw", net + QStringLiteral("1")}, {"port", tcpPort}}))
+                                      {"gw", net + QStringLiteral("1")}, {"port", netPort}}))
         return QStringLiteral("net config refused");
     UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
     return QString();
+}
+
+// The control board simulated in a created lab as above, answering TCP on `tcpPort` too.
+inline QString startControlBoardInLab(NetLab& lab, DevSim& sim, quint32 serial, int subnet,
+                                      int tcpPort)
+{
+    DevSim::Options o;
+    o.family = QStringLiteral("control");
+    o.serial = serial;
+    o.hardwareType = 385;
+    o.tcpPort = tcpPort;
+    return startSimInLab(lab, sim, o, subnet, tcpPort);
 }
 
 // The network search run from the calling thread's namespace; the board of that serial added

@@ -18,6 +18,7 @@
 #include "streamer/pages/ip_input_network_page.h"
 #include "streamer/receiving/protocol_params_widget2.h"
 #include "streamer/receiving/receiving_status_widget.h"
+#include "control_board_fixtures.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 #include "support/netlab.h"
@@ -49,25 +50,16 @@ private Q_SLOTS:
         registerSubsystems();
         if (!lab.create())
             QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
-        QVERIFY2(lab.addLink(1, "10.77.2.1/24", "10.77.2.2/24"), qPrintable(lab.lastError()));
-        {
-            TestSupport::NetNsScope dev(lab.dev().name());
-            QVERIFY(dev.entered());
-            TestSupport::DevSim::Options o;
-            o.family = QStringLiteral("ipboard");
-            o.serial = kSerial;
-            o.hardwareType = 321;
-            o.bindAddress = QStringLiteral("0.0.0.0");  // broadcasts reach only this
-            o.udpPort = UdpIo::DevicePort;
-            o.tcpPort = -1;
-            QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        }
+        TestSupport::DevSim::Options o;
+        o.family = QStringLiteral("ipboard");
+        o.serial = kSerial;
+        o.hardwareType = 321;
+        o.tcpPort = -1;
+        const QString started = TestSupport::startSimInLab(lab, sim, o, 2, 31144);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         // The combined port: 10.77.2.2/24, the board listening on the UDP device port.
         QVERIFY(sim.commandOk({{"cmd", "comb_netconfig"},
                                {"block", "0104" "01410000128B" "0A4D0202" "FFFFFF00" "0A4D0201" "79A8"}}));
-        QVERIFY(sim.setNetConfig(QJsonObject{{"ip", kDevAddress}, {"mask", "255.255.255.0"},
-                                             {"gw", "10.77.2.1"}, {"port", 31144}}));
-        UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
         labReady = true;
     }
 

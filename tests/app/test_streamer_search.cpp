@@ -28,6 +28,7 @@
 #include "streamer/tree/streamer_output_tree.h"
 #include "../streamer/streamer_fixtures.h"
 #include "../streamer/streamer_sim_scan.h"
+#include "control_board_fixtures.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 #include "support/modal_driver.h"
@@ -162,24 +163,15 @@ private Q_SLOTS:
         dvb_cp_create_all();
         if (!lab.create())
             QSKIP(qPrintable(QStringLiteral("needs root for network namespaces: ") + lab.lastError()));
-        QVERIFY2(lab.addLink(1, "10.77.1.1/24", "10.77.1.2/24"), qPrintable(lab.lastError()));
-        {
-            TestSupport::NetNsScope dev(lab.dev().name());
-            QVERIFY(dev.entered());
-            TestSupport::DevSim::Options o;
-            o.family = QStringLiteral("streamer");
-            o.serial = kSerial;
-            o.hardwareType = kType;
-            o.bindAddress = QStringLiteral("0.0.0.0");  // broadcasts reach only this
-            o.udpPort = UdpIo::DevicePort;
-            o.tcpPort = 31145;
-            QVERIFY2(sim.start(o), qPrintable(sim.lastError()));
-        }
+        TestSupport::DevSim::Options o;
+        o.family = QStringLiteral("streamer");
+        o.serial = kSerial;
+        o.hardwareType = kType;
+        o.tcpPort = 31145;
+        const QString started = TestSupport::startSimInLab(lab, sim, o, 1, 31145);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         QVERIFY(streams.isValid());
         QVERIFY(StreamerTest::playScanStream(sim, streamFile()));
-        QVERIFY(sim.setNetConfig(QJsonObject{{"ip", kDevAddress}, {"mask", "255.255.255.0"},
-                                             {"gw", "10.77.1.1"}, {"port", 31145}}));
-        UdpIo::setDefaultLocalPort(UdpIo::LocalPort);
         labReady = true;
     }
 
