@@ -49,6 +49,15 @@ QString TextMenuPortReader::readRaw(int count, int timeLimit, quint32* statusSum
 QString TextMenuPortReader::waitFor(int timeout, int readSize, QChar awaited, bool& found,
                                     quint32* statusSum) const
 {
+    return waitUntil(
+        timeout, readSize, [awaited](const QString& text) { return text.contains(awaited); },
+        found, statusSum);
+}
+
+QString TextMenuPortReader::waitUntil(int timeout, int readSize,
+                                      const std::function<bool(const QString&)>& complete,
+                                      bool& found, quint32* statusSum) const
+{
     const qint64 start = now();
     QString text;
     quint32 sum = 0;
@@ -58,7 +67,7 @@ QString TextMenuPortReader::waitFor(int timeout, int readSize, QChar awaited, bo
         quint32 readSum = 0;
         text += readRaw(readSize, 0, &readSum);
         sum += readSum;
-        found = text.contains(awaited);
+        found = complete(text);
         // A stopped reader reads nothing more; waiting on would only spin.
         if (found || now() - start > timeout || (stopRequested && stopRequested()))
             break;

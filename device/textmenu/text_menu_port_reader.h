@@ -27,4 +27,9 @@ struct TextMenuPortReader
     // Reads `readSize` at a time until `awaited` came or `timeout` ms passed.
     QString waitFor(int timeout, int readSize, QChar awaited, bool& found,
                     quint32* statusSum = nullptr) const;
+    // Reads `readSize` at a time until `complete` holds for all read so far or `timeout` ms
+    // passed.
+    QString waitUntil(int timeout, int readSize,
+                      const std::function<bool(const QString&)>& complete, bool& found,
+                      quint32* statusSum = nullptr) const;
 };

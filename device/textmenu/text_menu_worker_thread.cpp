@@ -224,6 +224,20 @@ QString TextMenuWorkerThread::waitForInputPrompt(DeviceCommandProcessor* protoco
                                           statusSum);
 }
 
+QString TextMenuWorkerThread::readScreen(DeviceCommandProcessor* protocol, quint8 port,
+                                         const QString& startMarker, const QString& endMarker,
+                                         int timeout, bool& found)
+{
+    const auto complete = [&startMarker, &endMarker](const QString& text) {
+        const qsizetype from = text.indexOf(startMarker);
+        if (from < 0)
+            return false;
+        const qsizetype to = text.indexOf(endMarker, from + startMarker.size());
+        return to >= 0 && text.indexOf(QLatin1Char('>'), to + endMarker.size()) >= 0;
+    };
+    return reader(protocol, port).waitUntil(timeout, kPromptReadSize, complete, found);
+}
+
 void TextMenuWorkerThread::checkResult(int code, const QString& screen)
 {
     if (code == 0)

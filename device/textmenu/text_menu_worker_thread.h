@@ -81,6 +81,10 @@ public:
                           quint32* statusSum = nullptr);
     QString waitForInputPrompt(DeviceCommandProcessor* protocol, quint8 port, int timeout,
                                bool& found, quint32* statusSum = nullptr);
+    // Reads a screen until it shows `startMarker`, `endMarker` after it and the prompt after
+    // that (the menu the board shows again), or `timeout` ms passed; found tells which.
+    QString readScreen(DeviceCommandProcessor* protocol, quint8 port, const QString& startMarker,
+                       const QString& endMarker, int timeout, bool& found);
     static void checkResult(int code, const QString& screen);
     void rebootSlave(DeviceCommandProcessor* protocol, quint8 port, int duration);
 

@@ -84,15 +84,12 @@ QString TunerS2TextThread::readStatus(DeviceCommandProcessor* protocol, char key
                                       const QString& tunerLabel)
 {
     sendKey(protocol, m_port, key);
-    const QString screen = readRaw(protocol, m_port, kStatusReadSize, kMenuWaitMs).trimmed();
-    const std::optional<QString> lines =
-        statusLines(screen, label(TunerLabels::ShowStatus), tunerLabel);
-    if (!lines) {
-        if (screen.isEmpty())
-            throwNoReply();
-        throwBadMenuReply(screen);
-    }
-    return *lines;
+    const QString showStatus = label(TunerLabels::ShowStatus);
+    bool complete = false;
+    const QString screen =
+        readScreen(protocol, m_port, showStatus, tunerLabel, kMenuWaitMs, complete).trimmed();
+    // The keys have been taken by then: a status the board never finished is no status.
+    return statusLines(screen, showStatus, tunerLabel).value_or(QString());
 }
 
 void TunerS2TextThread::leaveMenu(DeviceCommandProcessor* protocol)

@@ -33,7 +33,6 @@ class TunerS2TextThread : public TextMenuWorkerThread
     Q_OBJECT
 public:
     static constexpr int kMenuWaitMs = 5000;
-    static constexpr int kStatusReadSize = 1024;
     static constexpr int kStatusPauseMs = 1000;
     static constexpr char kLogName[] = "tnrs2.dat";
 
@@ -50,7 +49,7 @@ protected:
     std::optional<QMap<QString, char>> openMainMenu(DeviceCommandProcessor* protocol,
                                                     const QList<QString>& wanted,
                                                     int progressBase);
-    // Throws when the screen is cut short of its markers: a status half read is no status.
+    // The status screen up to the menu shown again; empty when the board never got there.
     QString readStatus(DeviceCommandProcessor* protocol, char key, const QString& tunerLabel);
     // Back to the main menu.
     void leaveMenu(DeviceCommandProcessor* protocol);

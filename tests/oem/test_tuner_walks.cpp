@@ -188,20 +188,63 @@ private Q_SLOTS:
         QVERIFY(w.values(requests.first()).isEmpty());
     }
 
-    void status_cut_short()
+    void status_screen_data()
     {
-        // A status screen that never reaches the menu again is an error, not an empty status.
-        QVERIFY(plug(641, {{"status_cut", true}}));
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QJsonObject>("options");
+        QTest::addColumn<QString>("status");
+        QJsonArray lines;
+        QStringList shown;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = QStringLiteral("Counter %1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString value = QStringLiteral("%1 packets").arg(1000000 + i);
+            lines.append(name + QStringLiteral("   ") + value);
+            shown << name.leftJustified(20, QLatin1Char('.')) + value;
+        }
+        const QJsonObject cut{{"status_cut", true}};
+        const QJsonObject longer{{"status", lines}, {"chunk", 200}};
+        QTest::newRow("read, status cut") << false << cut << QString();
+        QTest::newRow("write, status cut") << true << cut << QString();
+        QTest::newRow("read, status over 1024 bytes")
+            << false << longer << shown.join(QStringLiteral("\r\n"));
+        QTest::newRow("write, status over 1024 bytes")
+            << true << longer << shown.join(QStringLiteral("\r\n"));
+    }
+    void status_screen()
+    {
+        // However the status screen ends, the walk goes on: a write whose keys took is done.
+        QFETCH(bool, write);
+        QFETCH(QJsonObject, options);
+        QFETCH(QString, status);
+        QVERIFY(plug(641, options));
         addTuner(641);
-        TunerS2ReadThread w(tuner, master, strings(641), false);
-        w.requestRead(kTuner1);
-        w.requestRead(kTuner2);
-        run(w);
-        QCOMPARE(w.errorCode(), int(hek_err::BAD_REPLY));
-        QVERIFY2(w.errorDetails().contains("Signal   Locked"), qPrintable(w.errorDetails()));
-        QCOMPARE(w.status(kTuner1), QStringLiteral("< unknown >"));
-        // The second tuner menu is not entered.
-        QCOMPARE(keys(), QStringLiteral("028"));
+        std::unique_ptr<TunerS2TextThread> walk;
+        if (write) {
+            auto* w = new TunerS2WriteThread(tuner, master, strings(641), false);
+            w->setWriteValues(kTuner1, {{"Symbolrate", "27500"}});
+            w->setWriteValues(kTuner2, {{"Symbolrate", "27500"}});
+            walk.reset(w);
+        } else {
+            auto* r = new TunerS2ReadThread(tuner, master, strings(641), false);
+            r->requestRead(kTuner1);
+            r->requestRead(kTuner2);
+            walk.reset(r);
+        }
+        run(*walk);
+        QCOMPARE(walk->errorCode(), 0);
+        QCOMPARE(walk->status(kTuner1), status);
+        QCOMPARE(walk->status(kTuner2), status);
+        if (write) {
+            QCOMPARE(keys(), QStringLiteral("02327500\r803327500\r80"));
+            const QJsonObject board = port.command({{"cmd", "menu_values"}});
+            for (const char* menu : {"tuner0", "tuner1"})
+                QCOMPARE(board.value("values").toObject().value(menu).toObject()
+                             .value("Symbolrate").toString(), QStringLiteral("27500"));
+        } else {
+            QCOMPARE(keys(), QStringLiteral("0280380"));
+            const auto* r = static_cast<TunerS2ReadThread*>(walk.get());
+            QCOMPARE(r->values(kTuner2).value("Symbolrate"), QStringLiteral("1000 kS/s"));
+        }
     }
 
     void stop_during_first_tuner()
