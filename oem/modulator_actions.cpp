@@ -39,11 +39,9 @@ int ModulatorStrActionBase::applyToDevice(Device* device) const
     if (!device)
         return 0;
     if (hasSection(InputSection)) {
+        // A mode without a menu text is kept as an empty value, not as no value.
         const QString text = m_strings ? InputMode::menuText(m_inputMode, *m_strings) : QString();
-        if (text.isEmpty())
-            device->removeSettingsNode("input");
-        else
-            device->setSettingsValue("input", text.toUtf8().constData());
+        putOrRemove(device, tree_node_new("input", text.toUtf8().constData()), "input");
         putOrRemove(device, m_inputMode == InputMode::Tuner ? m_tuner.toNode() : nullptr,
                     TunerOem::TunerParams::kTypeId);
     }

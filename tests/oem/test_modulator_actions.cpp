@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("disabled") << 1 << QByteArray("Disabled") << false;
         QTest::newRow("external clock") << 2 << QByteArray("External CLK") << false;
         QTest::newRow("tuner") << 3 << QByteArray("Tuner") << true;
-        QTest::newRow("none") << 0 << QByteArray("<none>") << false;
+        QTest::newRow("none") << 0 << QByteArray("") << false;
     }
     void input_modes()
     {
