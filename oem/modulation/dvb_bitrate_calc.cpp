@@ -154,11 +154,15 @@ double dvbtEfficiency(int constellation, int fec)
 {
     if (constellation != 1 && constellation != 5 && constellation != 7)
         return 0;
+    // Code rate x 188/204 as the nearest doubles; a product of two rounded factors would be
+    // one unit off in the last place for 2/3 and 5/6.
     switch (fec) {
-    case 0x12: case 0x23: case 0x34: case 0x56: case 0x78:
-        return dvbCodeRate(fec) * kRsFraction;
-    default:
-        return 0;
+    case 0x12: return 0.46078431372549017;
+    case 0x23: return 0.6143790849673203;
+    case 0x34: return 0.6911764705882353;
+    case 0x56: return 0.7679738562091504;
+    case 0x78: return 0.8063725490196079;
+    default: return 0;
     }
 }
 

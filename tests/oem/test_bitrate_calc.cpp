@@ -141,6 +141,28 @@ private Q_SLOTS:
         QCOMPARE(Modulation::dvbtEfficiency(2, 0x12), 0.0);
     }
 
+    void dvbt_efficiency_data()
+    {
+        QTest::addColumn<int>("constellation");
+        QTest::addColumn<int>("fec");
+        QTest::addColumn<QString>("expected");  // shortest text that reads back as the double
+        QTest::newRow("QPSK 1/2") << 1 << 0x12 << "0.46078431372549017";
+        QTest::newRow("QAM16 2/3") << 5 << 0x23 << "0.6143790849673203";
+        QTest::newRow("QAM64 3/4") << 7 << 0x34 << "0.6911764705882353";
+        QTest::newRow("QAM64 5/6") << 7 << 0x56 << "0.7679738562091504";
+        QTest::newRow("QPSK 7/8") << 1 << 0x78 << "0.8063725490196079";
+    }
+    void dvbt_efficiency()
+    {
+        QFETCH(int, constellation);
+        QFETCH(int, fec);
+        QFETCH(QString, expected);
+        const double value = Modulation::dvbtEfficiency(constellation, fec);
+        // Bit for bit, not within a tolerance.
+        QCOMPARE(QString::number(value, 'g', QLocale::FloatingPointShortest), expected);
+        QVERIFY(value == expected.toDouble());
+    }
+
     void figures_data()
     {
         QTest::addColumn<ModulationParamsPtr>("set");
