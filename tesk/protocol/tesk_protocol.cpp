@@ -187,9 +187,11 @@ bool DeviceProtocolV2::isStreamLink() const
 }
 
 bool DeviceProtocolV2::nextPacket(int timeoutMs, qint64 start, Packet& packet, bool& ended,
-                                  int& code, QString& error)
+                                  int& code, QString& error, bool* linkFailed)
 {
     ended = false;
+    if (linkFailed)
+        *linkFailed = false;
     const bool stream = isStreamLink();
     // A stream may hold a whole packet from the last read already.
     if (stream && m_stream.take(packet))
@@ -199,13 +201,17 @@ bool DeviceProtocolV2::nextPacket(int timeoutMs, qint64 start, Packet& packet, b
     // No read outlasts the wait, however many bytes keep coming.
     const int n = m_link->read(m_buffer, ReceiveBufferSize, leftOf(timeoutMs, start), code,
                                readError);
-    if (readEndsWait(n, code, error)) {
+    // Whatever a datagram from anyone else holds, even nothing, it is not read.
+    const bool foreign = code == hek_err::OK && n >= 0 && !fromExpectedSource();
+    if (!foreign && readEndsWait(n, code, error)) {
         ended = true;
         if (code == hek_err::OK)
             code = hek_err::UNSPECIFIED;
+        else if (linkFailed)
+            *linkFailed = true;
         return false;
     }
-    if (code == hek_err::OK && fromExpectedSource()) {
+    if (code == hek_err::OK && !foreign) {
         if (stream) {
             m_stream.append(m_buffer, n);
             if (m_stream.take(packet))
@@ -354,33 +360,42 @@ int DeviceProtocolV2::waitPacket(int timeoutMs, Packet& packet, QString& error)
 std::vector<std::unique_ptr<GetStatusAnswer>> DeviceProtocolV2::collectAnswers(int windowMs)
 {
     std::vector<std::unique_ptr<GetStatusAnswer>> answers;
+    if (!linkOpen(m_link))
+        return answers;
     const qint64 start = now();
     for (;;) {
-        const int left = leftOf(windowMs, start);
-        if (left <= 0)
-            break;
-        Packet packet;
-        QString error;
-        const int code = waitPacket(left, packet, error);
-        if (code == hek_err::OK) {
-            std::unique_ptr<Command> answer;
-            try {
-                answer = answerFromBody(packet.body);
-            } catch (const Exception&) {
-                continue;  // one bad datagram ends nothing
-            }
-            if (answer && answer->type() == PacketType::Answer
-                && answer->code == CommandCode::Status) {
-                auto* status = static_cast<GetStatusAnswer*>(answer.release());
-                noteSource(status);
-                answers.emplace_back(status);
-            }
-        } else if (code != hek_err::REPLY_TIMEOUT) {
-            break;  // the link failed: nothing more comes
-        }
         const qint64 elapsed = now() - start;
         if (elapsed < 0 || elapsed >= windowMs)
             break;
+        Packet packet;
+        bool ended = false;
+        bool linkFailed = false;
+        int code = hek_err::OK;
+        QString error;
+        if (!nextPacket(windowMs, start, packet, ended, code, error, &linkFailed)) {
+            // An empty datagram or a time-out ends no window; a failed link sends nothing more.
+            if (linkFailed)
+                break;
+            continue;
+        }
+        std::unique_ptr<Command> answer;
+        try {
+            answer = answerFromBody(packet.body);
+        } catch (const Exception&) {
+            continue;  // one bad datagram ends nothing
+        }
+        if (!answer || answer->type() != PacketType::Answer
+            || answer->code != CommandCode::Status)
+            continue;
+        auto* status = static_cast<GetStatusAnswer*>(answer.get());
+        // A unit is listed once, and a flood of forged answers costs no more than this.
+        if (int(answers.size()) >= MaxUnitsPerPass
+            || std::any_of(answers.begin(), answers.end(), [status](const auto& listed) {
+                   return listed->address() == status->address();
+               }))
+            continue;
+        noteSource(status);
+        answers.emplace_back(static_cast<GetStatusAnswer*>(answer.release()));
     }
     return answers;
 }

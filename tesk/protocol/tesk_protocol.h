@@ -65,6 +65,8 @@ public:
     static constexpr int AwaitAnswer = 3;
     static constexpr int AnswerTimeoutMs = 5000;
     static constexpr int ReceiveBufferSize = 1024;
+    // Units one search pass lists at most: far more than a head-end holds.
+    static constexpr int MaxUnitsPerPass = 256;
 
     DeviceProtocolV2(QSharedPointer<DeviceIo> link, quint32 address, QObject* parent = nullptr);
 
@@ -89,7 +91,8 @@ public:
     int broadcastStatusQuery(QString& error);
     // The next packet within the time-out, whatever it answers; malformed data is skipped.
     int waitPacket(int timeoutMs, Packet& packet, QString& error);
-    // Every status answer that arrives within the window, each with its datagram's source.
+    // The status answers that arrive within the window, one a unit and at most
+    // MaxUnitsPerPass, each with its datagram's source. Only a failed link ends it early.
     std::vector<std::unique_ptr<GetStatusAnswer>> collectAnswers(int windowMs);
 
     quint32 address() const { return m_address; }
@@ -103,8 +106,9 @@ private:
                    QString& error);
     // Reads once within the wait. True with a packet, or false with `ended` set (and code and
     // error) when the wait is over, or not set to read on.
+    // `linkFailed` tells an end the link itself caused.
     bool nextPacket(int timeoutMs, qint64 start, Packet& packet, bool& ended, int& code,
-                    QString& error);
+                    QString& error, bool* linkFailed = nullptr);
     bool isStreamLink() const;
     bool fromExpectedSource() const;
     void noteSource(AnswerCommand* answer) const;

@@ -54,6 +54,10 @@ private Q_SLOTS:
         QVERIFY(sim.commandOk(fault(1, "garbage", 1)));
         QVERIFY(sim.commandOk(fault(1, "stray", 1)));
         QVERIFY(sim.commandOk(fault(2, "long_packet", 1)));
+        // Nor do empty ones: before a unit's answer in each pass, and every 900 ms from another.
+        QVERIFY(sim.commandOk(fault(1, "empty", 3)));
+        QVERIFY(sim.commandOk({{"cmd", "v2_garbage"}, {"dev", 2}, {"every_ms", 900},
+                               {"empty", true}}));
 
         TestSupport::NetNsScope inside(lab.host().name());
         QVERIFY(inside.entered());
@@ -75,6 +79,7 @@ private Q_SLOTS:
         poll.start();
         w.searchDevs();
         QVERIFY(added);
+        QVERIFY(sim.commandOk({{"cmd", "v2_garbage"}, {"dev", 2}, {"every_ms", 0}}));
 
         for (quint32 serial : {kUnitA, kUnitB, kV1}) {
             DeviceLocker lease(manager, serial);

@@ -49,10 +49,13 @@ Control lines of the family (the rest are those of `v1`):
                             ("writes": port, serial, kind, record and its fields)
   {"cmd": "v2_garbage", "every_ms": 900}                 a garbage datagram to the last peer
                             every 900 ms (0 stops), from the first V2 request on
+                            ("empty": true: an empty datagram instead)
 
 Fault modes, each before or instead of one answer:
   stale        an answer of another code first (a status answer before a network answer...)
   garbage      a datagram of noise first
+  empty        an empty datagram first
+  empty_other_source  an empty datagram first, from the second socket
   stray        the answer's datagram starts with a stray 0x02
   long_packet  first a valid packet with n = 1010 (a frame no record can keep)
   other_address  the answer names serial + 1
@@ -77,8 +80,8 @@ RF_FORMAT, RF_FIELDS = '<BBHH', ('alarm', 'enable', 'atten', 'level')
 SWEEP_FORMAT = '<BIBIIIB'
 SWEEP_FIELDS = ('alarm', 'freq', 'en', 'range', 'step', 'time', 'algo')
 MAX_N = 1012
-MODES = ('stale', 'garbage', 'stray', 'long_packet', 'other_address', 'other_source',
-         'ack_for_read', 'silent')
+MODES = ('stale', 'garbage', 'empty', 'empty_other_source', 'stray', 'long_packet',
+         'other_address', 'other_source', 'ack_for_read', 'silent')
 GARBAGE = bytes([0x95, 0x11, 0x02, 0x7F, 0x00, 0x02, 0xFF, 0x13, 0x02, 0x37, 0x02])
 
 
@@ -158,6 +161,7 @@ class TeskUnit(V1Device):
         self.read_back = {}         # port -> {"length", "alarm"} after the next write
         self.short_reads = {}       # port -> record length of the next read
         self.garbage_every = 0
+        self.garbage_empty = False
         self.garbage_peer = None
         self.garbage_timer = 0      # generation of the running tick
         self.sim = None             # the simulator, known from the first V2 datagram
@@ -262,6 +266,10 @@ class TeskUnit(V1Device):
             sink.send(packet(T_ANSWER, other, bytes(14 if other == C_STATUS else 22)))
         if self.fault('garbage', ptype, code):
             sink.send(GARBAGE)
+        if self.fault('empty', ptype, code):
+            sink.send(b'')
+        if self.fault('empty_other_source', ptype, code):
+            sink.send(b'', True)
         if self.fault('long_packet', ptype, code):
             sink.send(packet(T_ANSWER, code, bytes(1010)))
         if self.fault('other_source', ptype, code):
@@ -282,7 +290,7 @@ class TeskUnit(V1Device):
         if self not in getattr(self.sim, 'devices', [self.sim.device]):
             return  # replaced by a reset
         if self.garbage_peer is not None:
-            self.garbage_peer.send(GARBAGE)
+            self.garbage_peer.send(b'' if self.garbage_empty else GARBAGE)
         self.sim.at(self.garbage_every, lambda: self.garbage_tick(generation))
 
     # -- control ----------------------------------------------------------------------
@@ -347,6 +355,7 @@ class TeskUnit(V1Device):
             return self.v2_state()
         if cmd == 'v2_garbage':
             self.garbage_every = float(req.get('every_ms', 0))
+            self.garbage_empty = bool(req.get('empty', False))
             self.start_garbage()
             return {}
         return super().control(req)

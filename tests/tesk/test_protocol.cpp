@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::newRow("garbage") << "garbage";
         QTest::newRow("n = 1010") << "long_packet";
         QTest::newRow("another source") << "other_source";
+        QTest::newRow("empty datagram from another source") << "empty_other_source";
     }
 
     void skipsWhatIsNotTheAnswer()
@@ -124,6 +125,19 @@ private Q_SLOTS:
         QCOMPARE(p->execute(GetNetworkParamsCommand(kSerial), 3, answer, error), 0);
         QVERIFY(dynamic_cast<GetNetworkParamsAnswer*>(answer.get()));
         QCOMPARE(requests(0, 2), 1);  // nothing was sent again
+    }
+
+    // An empty datagram from the unit itself is no answer and ends the read.
+    void emptyDatagramFromTheUnit()
+    {
+        auto p = protocol();
+        QVERIFY(m_sim.commandOk(fault("empty")));
+        std::unique_ptr<Command> answer;
+        QString error;
+        QCOMPARE(p->execute(GetNetworkParamsCommand(kSerial), 3, answer, error),
+                 hek_err::UNSPECIFIED);
+        QCOMPARE(error, deviceErrorText(hek_err::UNSPECIFIED));
+        QVERIFY(!answer);
     }
 
     // The search takes a unit's network answer only from where its status answer came.
@@ -269,20 +283,22 @@ private Q_SLOTS:
         QTest::newRow("garbage first") << "garbage";
         QTest::newRow("stray 0x02 first") << "stray";
         QTest::newRow("n = 1010 first") << "long_packet";
+        QTest::newRow("empty datagram before each answer") << "empty";
     }
 
     void collectsStatusAnswers()
     {
         QFETCH(QString, mode);
         if (!mode.isEmpty())
-            QVERIFY(m_sim.commandOk(fault(mode)));
+            QVERIFY(m_sim.commandOk(fault(mode, mode == QLatin1String("stray") ? 1 : -1)));
         auto p = protocol(kBroadcastAddress);
         QString error;
         QCOMPARE(p->broadcastStatusQuery(error), 0);
         QCOMPARE(p->broadcastStatusQuery(error), 0);
         const auto answers = p->collectAnswers(1000);
-        // The stray byte spoils one of the two answers, nothing else.
-        QCOMPARE(int(answers.size()), mode == QLatin1String("stray") ? 1 : 2);
+        // Both queries were answered, each after the fault; the unit is listed once.
+        QCOMPARE(requests(0, 1), 2);
+        QCOMPARE(int(answers.size()), 1);
         QCOMPARE(answers.front()->address(), kSerial);
         QCOMPARE(answers.front()->source(), m_sim.address());
         QVERIFY(!p->isOpen());

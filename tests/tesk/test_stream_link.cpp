@@ -152,6 +152,38 @@ private Q_SLOTS:
         QCOMPARE(readMask({m_network + m_status}), quint16(5));
     }
 
+    // Answers of a unit already listed, then more forged units than a pass keeps: the unit
+    // once, then forged ones up to the bound.
+    void floodOfStatusAnswers()
+    {
+        constexpr int kForged = 3 * DeviceProtocolV2::MaxUnitsPerPass;
+        bool ok = false;
+        const QByteArray out = TestSupport::runPython(QStringLiteral(
+            "import struct\n"
+            "from devsim.tesk_unit import packet\n"
+            "print(''.join(packet(14, 1, struct.pack('<IH4xH2x', 0x100000 + i, 1, 0)).hex()\n"
+            "              for i in range(%1)))\n").arg(kForged), {}, &ok);
+        QVERIFY(ok);
+        const QByteArray forged = QByteArray::fromHex(out.trimmed());
+        QCOMPARE(forged.size(), kForged * m_status.size());
+        QList<QByteArray> pieces;
+        for (int i = 0; i < 100; ++i)
+            pieces << m_status;
+        for (int i = 0; i < kForged; ++i)
+            pieces << forged.mid(i * m_status.size(), m_status.size());
+        ManualDeviceClock clock;
+        ScopedDeviceClock scoped(&clock);
+        QSharedPointer<DeviceIo> link(new PiecesIo(pieces));
+        QString error;
+        QCOMPARE(link->open(error), 0);
+        DeviceProtocolV2 protocol(link, kBroadcastAddress);
+        const auto answers = protocol.collectAnswers(1000);
+        QCOMPARE(int(answers.size()), DeviceProtocolV2::MaxUnitsPerPass);
+        QCOMPARE(answers.front()->address(), kSerial);
+        for (int i = 1; i < int(answers.size()); ++i)
+            QCOMPARE(answers[size_t(i)]->address(), quint32(0x100000 + i - 1));
+    }
+
     // A packet that never completes is a time-out, not a half-read answer.
     void incompleteIsTimeOut()
     {
