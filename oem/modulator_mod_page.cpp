@@ -1,7 +1,6 @@
 #include "oem/modulator_mod_page.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 
 #include "core/device_error_text.h"
@@ -9,6 +8,7 @@
 #include "core/tree_text.h"
 #include "device/params/dvb_modulation.h"
 #include "gui_base/twidget.h"
+#include "gui_base/wide_or_stacked_layout.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_actions.h"
 #include "oem/modulator_oem.h"
@@ -60,9 +60,9 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
       m_calc(new ModulationUi::DvbBitrateCalcWidget),
       m_hf(hf ? hf : new HFSettingsWidget)
 {
-    // One column: beside the editor the calculator would make the page scroll sideways in
-    // the smallest main window.
-    auto* grid = new QGridLayout(this);
+    // The calculator beside the editor when there is room; below it in a narrow window, which
+    // would otherwise scroll sideways.
+    auto* grid = new WideOrStackedLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
     const QSharedPointer<ModulatorOem::ModulatorDvbInfo> info = infoOf(device);
@@ -74,9 +74,10 @@ ModulatorModulationPage::ModulatorModulationPage(const char* key, int unknownTyp
     m_hfGroup = holding(m_hf);
     grid->addWidget(m_typeGroup, 0, 0);
     grid->addWidget(m_paramsGroup, 1, 0);
-    grid->addWidget(m_calc, 2, 0);
-    grid->addWidget(m_hfGroup, 3, 0);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(m_calc, 1, 1, 1, 1, Qt::AlignTop);
+    grid->addWidget(m_hfGroup, 2, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     connect(m_params, &ModulationUi::ModulationParamsWidget::changed, this, [this](bool edited) {
         m_paramsEdited = edited;

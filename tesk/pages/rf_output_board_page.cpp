@@ -1,7 +1,6 @@
 #include "tesk/pages/rf_output_board_page.h"
 
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 #include "device/model/device.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
+#include "gui_base/wide_or_stacked_layout.h"
 #include "tesk/pages/board_page_actions.h"
 #include "tesk/pages/graphic_status_widget.h"
 #include "tesk/units/tesk_devices.h"
@@ -46,7 +46,7 @@ RfOutputBoardPage::RfOutputBoardPage(Device* device, QWidget* parent)
       m_attenLabel(new tlabel),
       m_atten(new QDoubleSpinBox)
 {
-    auto* grid = new QGridLayout(this);
+    auto* grid = new WideOrStackedLayout(this);
     grid->addWidget(m_lamp, 0, 0, 1, 2);
     auto* carriers = new QVBoxLayout(m_carrierBox);
     for (int i = 0; i < CarrierCount; ++i) {
@@ -63,13 +63,12 @@ RfOutputBoardPage::RfOutputBoardPage(Device* device, QWidget* parent)
     m_attenLabel->setBuddy(m_atten);
     atten->addWidget(m_attenLabel);
     atten->addWidget(m_atten);
-    // Below the carriers rather than beside them: with its long title the group does not fit
-    // beside them in a page at the main window's smallest size.
-    grid->addWidget(m_attenBox, 2, 0, Qt::AlignTop);
+    // Beside the carriers when there is room; with its long title the group goes below them
+    // in a page at the main window's smallest size.
+    grid->addWidget(m_attenBox, 1, 1, 1, 1, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
-    grid->setRowStretch(3, 1);
     connect(m_atten, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             qOverload<>(&DevicePage::setChanged));
     addPageAction(DevicePageActionType::Poll);

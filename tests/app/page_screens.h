@@ -46,6 +46,7 @@
 #include "device/model/device.h"
 #include "device/widgets/device_page.h"
 #include "device/widgets/device_prop_widget.h"
+#include "gui_base/wide_or_stacked_layout.h"
 #include "support/screen_checks.h"
 
 namespace TestSupport {
@@ -185,6 +186,28 @@ inline void shootWidget(QWidget* w, const QString& dir, const QString& name)
     QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral("; "))));
 }
 
+// A page whose layout keeps its grid when there is room: `second` beside `first` when the
+// page is as wide as the grid needs, below it otherwise. Returns whether it was beside.
+inline bool verifyBesideOrBelow(QWidget* page, const QWidget* first, const QWidget* second)
+{
+    QCoreApplication::processEvents();
+    const auto* grid = dynamic_cast<const WideOrStackedLayout*>(page->layout());
+    if (!grid) {
+        QTest::qFail("the page has no wide-or-stacked layout", __FILE__, __LINE__);
+        return false;
+    }
+    const bool wide = page->width() >= grid->wideMinimumWidth();
+    if (wide != grid->isWide()) {
+        QTest::qFail("the arrangement does not follow the page's width", __FILE__, __LINE__);
+        return false;
+    }
+    const bool placed = wide ? second->y() == first->y() && second->x() > first->geometry().right()
+                             : second->y() > first->geometry().bottom();
+    if (!placed)
+        QTest::qFail(wide ? "not beside" : "not below", __FILE__, __LINE__);
+    return wide;
+}
+
 // The main window of a first start showing one managed device, in one language. The language,
 // the page policy and the window-state store are put back when it goes.
 class PageScreen
@@ -269,6 +292,19 @@ public:
         }
         const QStringList left = russianLeft(shownTexts(m_window.get()), m_language);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    }
+
+    // The window's picture at `size` as <name>_<language>, then the smallest size again;
+    // fails on cut texts. For pages whose arrangement follows the room they get.
+    void shootAt(const QSize& size, const QString& folder, const QString& name)
+    {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + folder +
+                            QLatin1Char('/') + QGuiApplication::platformName();
+        shootWidget(m_window.get(), dir, name + QLatin1Char('_') + m_language);
+        m_window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+        QCoreApplication::processEvents();
     }
 
 private:

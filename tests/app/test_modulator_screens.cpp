@@ -105,7 +105,16 @@ private Q_SLOTS:
             page->handleAction(DevicePageActionType::Poll);
             QCOMPARE(page->currentModulation(), 3);
             QVERIFY(!netRate(page).isEmpty());
+            // The calculator beside the editor when there is room, below it otherwise.
+            const QWidget* editor = page->paramsWidget()->parentWidget();
+            const QWidget* calc = page->calcWidget();
+            TestSupport::verifyBesideOrBelow(page, editor, calc);
             screen.shoot(QStringLiteral("modulator"), name + QStringLiteral("_s2"), true);
+            screen.window().resize(1400, 900);
+            QVERIFY(TestSupport::verifyBesideOrBelow(page, editor, calc));
+            screen.shootAt(QSize(1400, 900), QStringLiteral("modulator"),
+                           name + QStringLiteral("_s2_wide"));
+            QVERIFY(!TestSupport::verifyBesideOrBelow(page, editor, calc));
             if (board == small) {
                 // Scrolled to its end: the HF output with the small board's ranges.
                 auto* area = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
@@ -133,6 +142,12 @@ private Q_SLOTS:
         QVERIFY(!netRate(page).isEmpty());
         QVERIFY(!page->isChanged());
         screen.shoot(QStringLiteral("modulator"), QStringLiteral("mod_897_s2"), true);
+        const QWidget* editor = page->paramsWidget()->parentWidget();
+        TestSupport::verifyBesideOrBelow(page, editor, page->calcWidget());
+        screen.window().resize(1400, 900);
+        QVERIFY(TestSupport::verifyBesideOrBelow(page, editor, page->calcWidget()));
+        screen.shootAt(QSize(1400, 900), QStringLiteral("modulator"),
+                       QStringLiteral("mod_897_s2_wide"));
         page->localAction(DeviceAction::Defaults);
         QCOMPARE(page->hfWidget2()->params().frequency(), 68750u);
         // Scrolled to its end: the HF output without a LO.
@@ -151,9 +166,10 @@ private Q_SLOTS:
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
         for (const char* language : {"ru", "en", "uk"})
-            for (const char* name : {"mod_577_input_", "mod_577_s2_", "mod_577_t_", "mod_769_input_",
-                                     "mod_769_s2_", "mod_769_s2_end_", "mod_897_s2_",
-                                     "mod_897_defaults_"})
+            for (const char* name : {"mod_577_input_", "mod_577_s2_", "mod_577_s2_wide_",
+                                     "mod_577_t_", "mod_769_input_", "mod_769_s2_",
+                                     "mod_769_s2_wide_", "mod_769_s2_end_", "mod_897_s2_",
+                                     "mod_897_s2_wide_", "mod_897_defaults_"})
                 QVERIFY2(QFile::exists(QStringLiteral(HEK_BINARY_DIR "/screenshots/modulator/xcb/") +
                                        QLatin1String(name) + QLatin1String(language) +
                                        QStringLiteral(".png")),

@@ -299,7 +299,15 @@ private Q_SLOTS:
             QVERIFY(page);
             page->handleAction(64);
             QCOMPARE(page->lamp()->status(), GraphicStatusWidget::Alarm);
+            // The attenuation beside the carriers when there is room, below them otherwise.
+            const auto* carriers = page->carriers().first()->parentWidget();
+            const auto* attenuation = page->attenuation()->parentWidget();
+            TestSupport::verifyBesideOrBelow(page, carriers, attenuation);
             screen.shoot(QStringLiteral("tesk"), QStringLiteral("rf_output_alarm"));
+            screen.window().resize(1400, 900);
+            QVERIFY(TestSupport::verifyBesideOrBelow(page, carriers, attenuation));
+            screen.shootAt(QSize(1400, 900), QStringLiteral("tesk"),
+                           QStringLiteral("rf_output_wide"));
         }
         {
             TestSupport::PageScreen screen(slave(2), language);
@@ -318,7 +326,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
         for (const char* language : {"ru", "en", "uk"})
-            for (const char* name : {"unit_ports", "rf_output_alarm", "sweep_ok"})
+            for (const char* name : {"unit_ports", "rf_output_alarm", "rf_output_wide", "sweep_ok"})
                 QVERIFY2(QFile::exists(QStringLiteral(HEK_BINARY_DIR "/screenshots/tesk/xcb/") +
                                        QLatin1String(name) + QLatin1Char('_') +
                                        QLatin1String(language) + QStringLiteral(".png")),
