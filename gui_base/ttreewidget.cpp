@@ -3,6 +3,7 @@
 #include "gui_base/taction.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QItemSelection>
 #include <QMenu>
@@ -157,6 +158,12 @@ void ttreewidget::update_action_texts()
 {
     m_expand->setText(tr("Раскрыть всё"));
     m_collapse->setText(tr("Свернуть всё"));
+}
+
+void ttreewidget::accept_as_copy(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void ttreewidget::changeEvent(QEvent* event)

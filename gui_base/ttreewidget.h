@@ -8,6 +8,7 @@
 
 #include <type_traits>
 
+class QDropEvent;
 class QMenu;
 class taction;
 
@@ -110,6 +111,9 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Accepts a drag or drop into this tree as a copy, whatever the keys proposed: the tree it
+    // comes from removes the dragged rows after a move.
+    static void accept_as_copy(QDropEvent* event);
 
 private:
     bool owns(const QTreeWidgetItem* item) const;

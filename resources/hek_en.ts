@@ -8121,6 +8121,10 @@ Continue anyway?</translation>
         <translation>Could not build the programme list from the tables of input(s): %1.
 An empty list was kept for them.</translation>
     </message>
+    <message>
+        <source>Со входа(ов) %1 получены пакеты, но таблица PAT в них не найдена.</source>
+        <translation>Packets were received from input(s) %1, but no PAT was found in them.</translation>
+    </message>
 </context>
 <context>
     <name>xScanThread</name>
@@ -8143,6 +8147,10 @@ An empty list was kept for them.</translation>
     <message>
         <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
         <translation>Scanning PIDs %1, found %2, %3 of %4 s elapsed</translation>
+    </message>
+    <message>
+        <source>Со входа %1 получены пакеты, но таблица PAT в них не найдена</source>
+        <translation>Packets were received from input %1, but no PAT was found in them</translation>
     </message>
 </context>
 <context>

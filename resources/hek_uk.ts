@@ -8122,6 +8122,10 @@ ID базової мережі
         <translation>Не вдалося побудувати список програм за таблицями входу(ів): %1.
 Для них збережено порожній список.</translation>
     </message>
+    <message>
+        <source>Со входа(ов) %1 получены пакеты, но таблица PAT в них не найдена.</source>
+        <translation>З входу(ів) %1 отримано пакети, але таблиці PAT у них не знайдено.</translation>
+    </message>
 </context>
 <context>
     <name>xScanThread</name>
@@ -8144,6 +8148,10 @@ ID базової мережі
     <message>
         <source>Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек</source>
         <translation>Сканування PID-ів %1, знайдено %2, минуло %3 з %4 с</translation>
+    </message>
+    <message>
+        <source>Со входа %1 получены пакеты, но таблица PAT в них не найдена</source>
+        <translation>З входу %1 отримано пакети, але таблиці PAT у них не знайдено</translation>
     </message>
 </context>
 <context>

@@ -256,6 +256,7 @@ void tdvb_scanner::reset()
     m_completed.clear();
     m_programmes.clear();
     m_pending.clear();
+    m_records = 0;
 }
 
 void tdvb_scanner::finish_scan()
@@ -322,6 +323,7 @@ int32_t tdvb_scanner::loop(QString& error)
                 return hek_err::BAD_REPLY;
             }
             const auto* p = reinterpret_cast<const uint8_t*>(reply.constData()) + head;
+            m_records += records;
             for (uint32_t i = 0; i < records; ++i, p += record_size)
                 if (int32_t code = put_record(p, error))
                     return code;

@@ -79,6 +79,11 @@ public:
     const std::map<uint16_t, scan_table_state>& completed_pmts() const { return m_completed; }
     const std::map<uint16_t, uint16_t>& programmes() const { return m_programmes; }
     int packets_per_read() const { return m_per_read; }
+    // Captured records the last scan read, whatever their PID.
+    uint64_t records_read() const { return m_records; }
+    // The last scan read records but completed no PAT: the input plays something that is not
+    // a transport stream the scan can follow.
+    bool records_without_pat() const { return m_records > 0 && !m_fixed[PAT].is_complete(); }
     int slot_count() const { return int(m_slots.size()); }
     static QString elapsed_text(uint32_t ms);
 
@@ -138,4 +143,5 @@ private:
     bool m_scan_cat;
     bool m_scan_nit_actual;
     bool m_scan_nit_other;
+    uint64_t m_records = 0;
 };

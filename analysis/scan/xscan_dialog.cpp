@@ -131,15 +131,24 @@ void xScanDialog::start_scan()
     if (result != QDialog::Accepted)
         xscan_results_free(*m_results);
     const QList<uint16_t> failed = thread->failed_inputs();
+    const QList<uint16_t> without_pat = thread->inputs_without_pat();
     delete progress;
     delete thread;
-    if (result == QDialog::Accepted && !failed.isEmpty()) {
-        QStringList numbers;
-        for (uint16_t input : failed)
-            numbers << QString::number(input + 1);
-        MsgBox::warningMessage(this, tr("Не удалось построить список программ по таблицам "
-                                        "входа(ов): %1.\nДля них сохранён пустой список.")
-                                         .arg(numbers.join(QStringLiteral(", "))));
-    }
+    const auto numbers = [](const QList<uint16_t>& inputs) {
+        QStringList out;
+        for (uint16_t input : inputs)
+            out << QString::number(input + 1);
+        return out.join(QStringLiteral(", "));
+    };
+    QStringList warnings;
+    if (!without_pat.isEmpty())
+        warnings << tr("Со входа(ов) %1 получены пакеты, но таблица PAT в них не найдена.")
+                        .arg(numbers(without_pat));
+    if (!failed.isEmpty())
+        warnings << tr("Не удалось построить список программ по таблицам "
+                       "входа(ов): %1.\nДля них сохранён пустой список.")
+                        .arg(numbers(failed));
+    if (result == QDialog::Accepted && !warnings.isEmpty())
+        MsgBox::warningMessage(this, warnings.join(QStringLiteral("\n")));
     done(result);
 }

@@ -87,6 +87,7 @@ void xScanThread::run()
 {
     xscan_results_free(*m_results);
     m_failed.clear();
+    m_without_pat.clear();
     // The scan reports its own standard text, whatever the manager said.
     std::unique_ptr<DeviceProtocolV1> session = DeviceManager::openWorkerSession(m_serial, this, false);
     if (!session)
@@ -151,6 +152,13 @@ int xScanThread::scan_inputs(DeviceCommandProcessor* session, QString& error)
                 return code;
             int32_t conversion = 0;
             list = scanner.results(&conversion);
+            if (scanner.records_without_pat()) {
+                m_without_pat << input;
+                setProgressText(last_status + QStringLiteral("<br>")
+                                + red(tr("Со входа %1 получены пакеты, но таблица PAT в них "
+                                         "не найдена")
+                                          .arg(input + 1)));
+            }
             if (conversion != 0) {
                 m_failed << input;
                 setProgressText(last_status + QStringLiteral("<br>")

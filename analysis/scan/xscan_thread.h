@@ -37,6 +37,8 @@ public:
 
     // Inputs whose tables did not make a service list (they keep an empty one).
     QList<uint16_t> failed_inputs() const { return m_failed; }
+    // Inputs with a signal whose captured packets held no PAT.
+    QList<uint16_t> inputs_without_pat() const { return m_without_pat; }
 
 protected:
     void run() override;
@@ -53,4 +55,5 @@ private:
     bool m_scan_nit_actual;
     bool m_scan_nit_other;
     QList<uint16_t> m_failed;
+    QList<uint16_t> m_without_pat;
 };

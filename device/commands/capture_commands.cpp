@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 #include "core/byte_order.h"
 #include "core/dvb_pid.h"
 #include "core/error_codes.h"
@@ -29,15 +31,44 @@ ReadCapturedPacketsCmd::ReadCapturedPacketsCmd(uint32_t maxRecords) : PayloadCom
     putU32(m_payload, maxRecords);
 }
 
+CaptureRecord::Layout CaptureRecord::layoutOf(const uint8_t* records, uint32_t count)
+{
+    const auto all_at = [records, count](int offset) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (records[size_t(i) * Size + size_t(offset)] != SyncByte)
+                return false;
+        return true;
+    };
+    if (all_at(PacketOffset))
+        return Layout::TimeFirst;
+    if (all_at(PacketFirstOffset))
+        return Layout::PacketFirst;
+    return Layout::Unknown;
+}
+
 void ReadCapturedPacketsCmd::parseReply(const QByteArray& bytes)
 {
     const qsizetype n = bytes.size();
     if (n < HeaderSize || (n - HeaderSize) % RecordSize != 0)
         raiseCommandError(hek_err::BAD_REPLY);
+    const uint32_t count = uint32_t((n - HeaderSize) / RecordSize);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData()) + HeaderSize;
+    const CaptureRecord::Layout layout = CaptureRecord::layoutOf(data, count);
+    if (layout == CaptureRecord::Layout::Unknown)
+        raiseCommandError(hek_err::BAD_REPLY);
     reply = bytes;
     firstWord = get_u32_be(bytes.constData());
     secondWord = get_u32_be(bytes.constData() + 4);
-    records = uint32_t((n - HeaderSize) / RecordSize);
+    records = count;
+    if (layout == CaptureRecord::Layout::PacketFirst) {
+        char* out = reply.data() + HeaderSize;
+        for (uint32_t i = 0; i < count; ++i, out += RecordSize) {
+            const char* in = bytes.constData() + HeaderSize + qsizetype(i) * RecordSize;
+            std::memmove(out + CaptureRecord::PacketOffset, in + CaptureRecord::PacketFirstOffset,
+                         CaptureRecord::PacketSize);
+            put_u32_be(out + CaptureRecord::TimeOffset, secondWord);
+        }
+    }
 }
 
 void GetPidFilterCapacityCmd::parseReply(const QByteArray& reply)

@@ -15,15 +15,27 @@ class DeviceCommandProcessor;
 
 // Two points the device descriptions give two ways: the layout of a captured record (the
 // packet first, or its capture time first) and what command 302 carries (a PID set, or one
-// filter slot). This is the project's reading: the capture time first, and 302 closes one
-// filter slot; under it the scanner's completion times are device-clock times. Both are
-// named here only, so this is the one place that switches them.
+// filter slot). Devices are built both ways round for the record, so 300 reads either: the
+// sync byte of every record's packet tells which (a reply where it stands in neither place is
+// refused), and a reply of packet-first records is rewritten into the layout below, each
+// record taking the reply's clock as its capture time. Every reader of captured records sees
+// only this layout. 302 closes one filter slot; under it the scanner's completion times are
+// device-clock times. Both are named here only, so this is the one place that switches them.
 namespace CaptureRecord {
 constexpr int Size = 192;
 constexpr int TimeOffset = 0;    // u32 big-endian, ms of the device clock
 constexpr int PacketOffset = 4;  // the 188-byte transport-stream packet
 constexpr int PacketSize = 188;
 static_assert(PacketOffset + PacketSize <= Size && TimeOffset + 4 <= Size);
+// Where the packet stands in a packet-first record; the 4 bytes after it are not read.
+constexpr int PacketFirstOffset = 0;
+constexpr uint8_t SyncByte = 0x47;
+
+enum class Layout { TimeFirst, PacketFirst, Unknown };
+// The layout of `count` records back to back: the packet's sync byte at PacketOffset in every
+// record, else at PacketFirstOffset in every record, else Unknown. No records read as
+// TimeFirst.
+Layout layoutOf(const uint8_t* records, uint32_t count);
 
 inline uint32_t time(const uint8_t* record)
 {
@@ -33,7 +45,8 @@ inline uint32_t time(const uint8_t* record)
 inline const uint8_t* packet(const uint8_t* record) { return record + PacketOffset; }
 }  // namespace CaptureRecord
 
-// 300: two status words, then records of CaptureRecord::Size bytes.
+// 300: two status words, then records of CaptureRecord::Size bytes, in either layout; `reply`
+// holds them in the time-first one.
 class ReadCapturedPacketsCmd : public PayloadCommand
 {
 public:

@@ -74,7 +74,8 @@ svc_list* tmuxer_services_action::services() const
 {
     if (svc_list* list = m_list_ok ? list_of(m_chain.get()) : nullptr)
         return list;
-    return tmuxer_lists::emptyOutputServices();
+    // Nothing came from the device, so no table version either.
+    return svc_list_new(0, 0, nullptr);
 }
 
 bool tmuxer_services_action::checkPayload(QString* errorText) const

@@ -1,9 +1,9 @@
 #include "muxer/pages/tmuxer_settings_page.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -79,13 +79,11 @@ tmuxer_settings_page_impl::tmuxer_settings_page_impl(tmuxer_settings_page* page)
         connect(m_checks[t], &QCheckBox::stateChanged, page, qOverload<>(&DevicePage::setChanged));
     }
 
-    // One column: the page fits the narrowest window without scrolling.
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_output_box);
-    column->addWidget(m_tables_box);
-    column->addWidget(m_datetime_box);
-    column->addStretch(1);
+    // The tables on the left beside the output above the clock; stacked in one column when
+    // the page is too narrow for both, so no text is cut.
+    m_grid = new QGridLayout(page);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    page->installEventFilter(this);
 
     connect(m_mode, &QComboBox::currentIndexChanged, page, qOverload<>(&DevicePage::setChanged));
     connect(m_bitrate, &QLineEdit::textEdited, page, qOverload<>(&DevicePage::setChanged));
@@ -110,6 +108,57 @@ void tmuxer_settings_page_impl::relang()
     }
     const int index = m_mode->currentIndex();
     fill_modes(index >= 0 ? m_mode->itemData(index).toInt() : -1);
+    m_arranged = false;
+    arrange();
+}
+
+int tmuxer_settings_page_impl::two_column_width() const
+{
+    const int right = qMax(m_output_box->minimumSizeHint().width(),
+                           m_datetime_box->minimumSizeHint().width());
+    return m_tables_box->minimumSizeHint().width() + m_grid->horizontalSpacing() + right;
+}
+
+void tmuxer_settings_page_impl::arrange()
+{
+    const bool two = m_page->width() >= two_column_width();
+    if (m_arranged && two == m_two_columns)
+        return;
+    m_arranged = true;
+    m_two_columns = two;
+    for (QWidget* box : {static_cast<QWidget*>(m_tables_box), static_cast<QWidget*>(m_output_box),
+                         static_cast<QWidget*>(m_datetime_box)})
+        m_grid->removeWidget(box);
+    for (int i = 0; i < 4; ++i) {
+        m_grid->setRowStretch(i, 0);
+        m_grid->setColumnStretch(i, 0);
+    }
+    if (two) {
+        m_grid->addWidget(m_tables_box, 0, 0, 3, 1, Qt::AlignTop);
+        m_grid->addWidget(m_output_box, 0, 1);
+        m_grid->addWidget(m_datetime_box, 1, 1);
+        m_grid->setRowStretch(2, 1);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 1);
+    } else {
+        m_grid->addWidget(m_output_box, 0, 0);
+        m_grid->addWidget(m_tables_box, 1, 0);
+        m_grid->addWidget(m_datetime_box, 2, 0);
+        m_grid->setRowStretch(3, 1);
+    }
+    // The one-column width, so that the window around the page can always shrink to it.
+    int narrow = 0;
+    for (QWidget* box : {static_cast<QWidget*>(m_tables_box), static_cast<QWidget*>(m_output_box),
+                         static_cast<QWidget*>(m_datetime_box)})
+        narrow = qMax(narrow, box->minimumSizeHint().width());
+    m_page->setMinimumWidth(narrow);
+}
+
+bool tmuxer_settings_page_impl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        arrange();
+    return QObject::eventFilter(watched, event);
 }
 
 void tmuxer_settings_page_impl::fill_modes(int value)

@@ -7,6 +7,7 @@
 #include "device/widgets/device_page.h"
 #include "muxer/device/tmuxer_settings.h"
 
+class QGridLayout;
 class tcheckbox;
 class tcombobox;
 class tgroupbox;
@@ -35,14 +36,27 @@ public:
     tcheckbox* table_check(int t) const { return m_checks[t]; }
     tspinbox* table_spin(int t) const { return m_spins[t]; }
 
+    // Whether the page shows its boxes in two columns (it is wide enough for them).
+    bool two_columns() const { return m_two_columns; }
+    // The page's width below which the boxes are stacked in one column.
+    int two_column_width() const;
+
 public slots:
     void on_set_datetime();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Fills the combo box and selects the value, without marking the page.
     void fill_modes(int value);
+    // Two columns when the page is wide enough, else one; the page may always shrink to one.
+    void arrange();
 
     tmuxer_settings_page* m_page;
+    QGridLayout* m_grid = nullptr;
+    bool m_two_columns = false;
+    bool m_arranged = false;
     tgroupbox* m_output_box;
     tgroupbox* m_datetime_box;
     tgroupbox* m_tables_box;

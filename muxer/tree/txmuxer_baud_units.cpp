@@ -102,9 +102,12 @@ void programme_units(txmuxer_item_program* p, BaudUnitsMap& units, BaudUnitIds& 
         add(lines, p->pcr_item(), unit_id(params.in, params.ipcr_p));
     Baudrates::collectUnitIds(own, lines);
     Baudrates::mergeUnits(units, lines);
+    // The stream list stands for its streams alone; the programme takes them on top of its lines.
     BaudUnitsMap streams;
-    group_units<txmuxer_item_stream>(p->stream_parent(), stream_units, streams, own);
+    BaudUnitIds stream_ids;
+    group_units<txmuxer_item_stream>(p->stream_parent(), stream_units, streams, stream_ids);
     Baudrates::mergeUnits(units, streams);
+    own.insert(stream_ids.begin(), stream_ids.end());
     add(units, p, own);
     if (is_checked(p))
         group.insert(own.begin(), own.end());

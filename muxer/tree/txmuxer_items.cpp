@@ -324,6 +324,28 @@ void txmuxer_item_root_tables::load(const svc_list* list)
     m_nit_actual->load(valid ? list->nit_actual : nullptr);
     m_nit_other->load(valid ? list->nit_other : nullptr);
     m_tot->load_desc_loop(valid ? list->tot : nullptr);
+    m_had_cat = valid && list->cat && list->cat->magic == SVC_CAT_MAGIC;
+    m_had_nit_actual = valid && list->nit_actual && list->nit_actual->magic == SVC_NIT_MAGIC;
+    m_had_nit_other = valid && list->nit_other && list->nit_other->magic == SVC_NIT_MAGIC;
+    m_had_tot = valid && list->tot && list->tot->magic == SVC_TOT_MAGIC;
+}
+
+bool txmuxer_item_root_tables::carries_cat() const
+{
+    return m_had_cat || m_cat->childCount() > 0;
+}
+
+bool txmuxer_item_root_tables::carries_nit(bool actual) const
+{
+    const txdvb_item_root_nit* nit = actual ? m_nit_actual : m_nit_other;
+    return (actual ? m_had_nit_actual : m_had_nit_other) ||
+           nit->network_id_item()->network_id() != 0 || nit->desc_root()->childCount() > 0 ||
+           nit->transponders_root()->childCount() > 0;
+}
+
+bool txmuxer_item_root_tables::carries_tot() const
+{
+    return m_had_tot || m_tot->childCount() > 0;
 }
 
 void txmuxer_item_root_tables::set_epg_pids(const QList<uint16_t>& pids)

@@ -138,6 +138,12 @@ public:
     void set_epg_pids(const QList<uint16_t>& pids);
     void update_caption() override;
 
+    // Whether the output carries the table: the loaded list held it, or it was given content
+    // since (a version alone is none). A table the list lacked is not made up as an empty one.
+    bool carries_cat() const;
+    bool carries_nit(bool actual) const;
+    bool carries_tot() const;
+
     txdvb_item_root_cat* cat() const { return m_cat; }
     txmuxer_item_tables10_parent* tables10() const { return m_tables10; }
     txdvb_item_root_nit* nit_actual() const { return m_nit_actual; }
@@ -160,6 +166,10 @@ private:
     txmuxer_item_epg_boudrate* m_epg;
     txmuxer_item_tables14_parent* m_tables14;
     txdvb_item_root_tot* m_tot;
+    bool m_had_cat = false;
+    bool m_had_nit_actual = false;
+    bool m_had_nit_other = false;
+    bool m_had_tot = false;
 };
 
 // The lines below a programme, which find it with find_ancestor.

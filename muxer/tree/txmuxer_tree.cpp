@@ -128,7 +128,7 @@ void txmuxer_tree::dragEnterEvent(QDragEnterEvent* event)
         return event ? event->ignore() : void();
     for (const char* type : kEntryTypes) {
         if (carries(data, type)) {
-            event->acceptProposedAction();
+            accept_as_copy(event);
             return;
         }
     }
@@ -156,7 +156,7 @@ void txmuxer_tree::dragMoveEvent(QDragMoveEvent* event)
             ok = txmuxer_tree_impl::is_pid_drop_target(item);
     }
     if (ok)
-        event->acceptProposedAction();
+        accept_as_copy(event);
     else
         event->ignore();
 }
@@ -177,7 +177,7 @@ void txmuxer_tree::dropEvent(QDropEvent* event)
     else if (carries(data, xdvb_mime::pids_list))
         done = m_impl->drop_pids(data, item);
     if (done)
-        event->acceptProposedAction();
+        accept_as_copy(event);
     else
         event->ignore();
 }

@@ -533,14 +533,14 @@ svc_list* txmuxer_tree_impl::services_list(bool next) const
     list->ts_id = p.ts_id;
     list->org_net_id = p.org_net_id;
     list->pidpairs = m_expairs->to_records();
-    svc_cat_free(list->cat);
-    list->cat = m_tables->cat()->cat_record(next);
-    svc_nit_free(list->nit_actual);
-    list->nit_actual = m_tables->nit_actual()->nit_record(next);
-    svc_nit_free(list->nit_other);
-    list->nit_other = m_tables->nit_other()->nit_record(next);
-    svc_tot_free(list->tot);
-    list->tot = m_tables->tot()->desc_loop_record();
+    if (m_tables->carries_cat())
+        list->cat = m_tables->cat()->cat_record(next);
+    if (m_tables->carries_nit(true))
+        list->nit_actual = m_tables->nit_actual()->nit_record(next);
+    if (m_tables->carries_nit(false))
+        list->nit_other = m_tables->nit_other()->nit_record(next);
+    if (m_tables->carries_tot())
+        list->tot = m_tables->tot()->desc_loop_record();
     return list;
 }
 

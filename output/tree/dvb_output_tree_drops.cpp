@@ -195,7 +195,7 @@ void DvbOutputTree::dropPids(QDropEvent* event)
         up->setExpanded(true);
     setUpdatesEnabled(updates);
     setChanged(true);
-    event->acceptProposedAction();
+    accept_as_copy(event);
 }
 
 void DvbOutputTree::dropDescriptors(QDropEvent* event)
@@ -262,7 +262,7 @@ void DvbOutputTree::dropDescriptors(QDropEvent* event)
     }
     setUpdatesEnabled(updates);
     setChanged(true);
-    event->acceptProposedAction();
+    accept_as_copy(event);
 }
 
 void DvbOutputTree::dropStreams(QDropEvent* event)
@@ -309,7 +309,7 @@ void DvbOutputTree::dropStreams(QDropEvent* event)
         up->setExpanded(true);
     setUpdatesEnabled(updates);
     setChanged(true);
-    event->acceptProposedAction();
+    accept_as_copy(event);
 }
 
 ProgrammesRootItem* DvbOutputTree::programmesTarget(DvbTreeItem* target, QTreeWidgetItem** after) const

@@ -286,7 +286,7 @@ void DvbTreeBase::dragEnterEvent(QDragEnterEvent* event)
 {
     for (const QString& type : acceptedMimeTypes()) {
         if (event->mimeData()->hasFormat(type)) {
-            event->acceptProposedAction();
+            accept_as_copy(event);
             return;
         }
     }
@@ -301,7 +301,7 @@ void DvbTreeBase::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     if (canDrop(item, event->mimeData()))
-        event->acceptProposedAction();
+        accept_as_copy(event);
     else
         event->ignore();
 }

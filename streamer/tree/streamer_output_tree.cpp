@@ -539,7 +539,7 @@ void StreamerOutputTree::dropProgrammes(QDropEvent* event)
             return;
         }
         select_items({list});
-        event->acceptProposedAction();
+        accept_as_copy(event);
         return;
     }
     const int choice = askDropChoice(int(programmes.size()), viewport()->mapToGlobal(position));
@@ -582,7 +582,7 @@ void StreamerOutputTree::dropProgrammes(QDropEvent* event)
     root->setExpanded(true);
     setUpdatesEnabled(true);
     setChanged(true);
-    event->acceptProposedAction();
+    accept_as_copy(event);
 }
 
 // ---- The 10-input tree ----

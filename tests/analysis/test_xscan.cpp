@@ -132,6 +132,70 @@ private slots:
         QVERIFY(sim.requestCount(87) >= 20);
     }
 
+    // Devices are built with either record layout; a reply in neither is refused, and packets
+    // without a PAT on an input with signal are reported.
+    void recordLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("pat");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("list");
+        const QString one = QStringLiteral("ts=7 onid=1; pn=1 pmt=256 pcr=512 [2@512]");
+        QTest::newRow("time first") << "time_first" << true << 0 << one;
+        QTest::newRow("packet first") << "packet_first" << true << 0 << one;
+        QTest::newRow("neither: refused") << "neither" << true << int(hek_err::BAD_REPLY) << "";
+        QTest::newRow("packet first, no PAT: reported") << "packet_first" << false << 0 << "";
+    }
+    void recordLayouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, pat);
+        QFETCH(int, code);
+        QFETCH(QString, list);
+        ScopedDeviceClock clock(&fast);
+        const QString noPat = QStringLiteral(
+            "ts = b''.join(t.packets(0x100, [t.pmt(1, 0x200, [(2, 0x200)])]) + "
+            "t.packets(17, [t.sdt(7, 1, [(1, 'Chan', 'Prov')])])) + t.null_packet() * 20");
+        QVERIFY(input(0, ScanTest::pyTs(pat ? kOneTables : noPat)));
+        QVERIFY(sim.commandOk({{"cmd", "capture"}, {"record_layout", layout}}));
+        xScanThread t(&results, kSimSerial, {0}, false, 5, false, false, false);
+        QSignalSpy texts(&t, &ProgressThread::progressTextChanged);
+        runThread(t);
+        QCOMPARE(t.errorCode(), code);
+        if (code != 0) {
+            QCOMPARE(t.errorText(), QString("Недопустимый ответ от устройства"));
+            QVERIFY(results.isEmpty());
+            return;
+        }
+        QVERIFY(results.value(0));
+        if (pat) {
+            QCOMPARE(ScanTest::listText(results[0]), list);
+            QVERIFY(t.inputs_without_pat().isEmpty());
+            return;
+        }
+        QCOMPARE(t.inputs_without_pat(), QList<uint16_t>{0});
+        const QString last = texts.last().at(0).toString();
+        QVERIFY2(last.endsWith("<font color=\"#c00000\">Со входа 1 получены пакеты, но таблица "
+                               "PAT в них не найдена</font>"),
+                 qPrintable(last));
+
+        // The dialog ends accepted and says so.
+        xscan_results_free(results);
+        scan_params_bound()->scan_ex_pids = 0;
+        xScanDialog dialog(kSimSerial, &results, {0});
+        QString warning;
+        auto watch = TestSupport::whenModal<MsgBox>([&warning](MsgBox* box) {
+            for (QLabel* l : box->findChildren<QLabel*>())
+                warning += l->text();
+            box->accept();
+        }, 60000);
+        dialog.on_ex_button_click(2);
+        QVERIFY(*watch);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(warning.contains("Со входа(ов) 1 получены пакеты, но таблица PAT в них не найдена."),
+                 qPrintable(warning));
+    }
+
     void tooFewFilters()
     {
         QVERIFY(input(0, ScanTest::pyTs(kOneTables)));

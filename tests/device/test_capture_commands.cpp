@@ -39,6 +39,8 @@ private slots:
     void readPackets_data();
     void readPackets();
     void packetRecords();
+    void recordLayouts_data();
+    void recordLayouts();
     void filters_data();
     void filters();
     void pidTextInChosenBase_data();
@@ -120,6 +122,60 @@ void TestCaptureCommands::packetRecords()
     QCOMPARE(pid(1), 0x300);
     QCOMPARE(CaptureRecord::time(record(1)), 1u);
     QCOMPARE(CaptureRecord::packet(record(0)), record(0) + 4);
+}
+
+void TestCaptureCommands::recordLayouts_data()
+{
+    // Two records of PID 0x101 and 0x102 (payload byte 0xAB), the time 5 and 6 when the record
+    // carries it first; the reply's clock is 0x1234.
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<uint32_t>>("times");
+    const QString timeFirst = "struct.pack('>I', 5) + pkt(0x101) + struct.pack('>I', 6) + pkt(0x102)";
+    QTest::newRow("time first") << timeFirst << 0 << QList<uint32_t>{5, 6};
+    QTest::newRow("packet first: the reply's clock")
+        << "pkt(0x101) + struct.pack('>I', 5) + pkt(0x102) + struct.pack('>I', 6)" << 0
+        << QList<uint32_t>{0x1234, 0x1234};
+    QTest::newRow("neither")
+        << "b'\\0\\0' + pkt(0x101) + b'\\0\\0' + b'\\0\\0' + pkt(0x102) + b'\\0\\0'"
+        << int(hek_err::BAD_REPLY) << QList<uint32_t>{};
+    QTest::newRow("one of each")
+        << "struct.pack('>I', 5) + pkt(0x101) + pkt(0x102) + struct.pack('>I', 6)"
+        << int(hek_err::BAD_REPLY) << QList<uint32_t>{};
+}
+
+void TestCaptureCommands::recordLayouts()
+{
+    QFETCH(QString, records);
+    QFETCH(int, code);
+    QFETCH(QList<uint32_t>, times);
+    const QString body =
+        QStringLiteral("(lambda pkt: struct.pack('>II', 2, 0x1234) + %1)"
+                       "(lambda pid: struct.pack('>BHB', 0x47, pid, 0x10) + b'\\xab' * 184)")
+            .arg(records);
+    QVERIFY(s.reply(300, py(body)));
+    QByteArray reply;
+    uint32_t first = 0, second = 0, n = 0;
+    QString error;
+    QCOMPARE(devCmdReadCapturedPackets(s.protocol.get(), 340, &reply, &first, &second, &n, error),
+             code);
+    if (code != 0) {
+        QCOMPARE(error, kBadReply);
+        QCOMPARE(n, 0u);
+        QVERIFY(reply.isEmpty());
+        return;
+    }
+    QCOMPARE(n, 2u);
+    QCOMPARE(second, 0x1234u);
+    QCOMPARE(reply.size(), 8 + 2 * 192);
+    for (int i = 0; i < 2; ++i) {
+        const auto* record = reinterpret_cast<const uchar*>(reply.constData()) + 8 + 192 * i;
+        const uchar* p = CaptureRecord::packet(record);
+        QCOMPARE(int(p[0]), 0x47);
+        QCOMPARE((p[1] & 0x1F) << 8 | p[2], 0x101 + i);
+        QCOMPARE(int(p[187]), 0xAB);
+        QCOMPARE(CaptureRecord::time(record), times.at(i));
+    }
 }
 
 void TestCaptureCommands::filters_data()

@@ -9,7 +9,8 @@ and 20 s time-outs therefore run in a fraction of that. Control line:
 
   {"cmd": "capture", "input": N, "file": PATH | "hex": HEX, "rate": BPS, "signal": BOOL}
   {"cmd": "capture", "capacity": 12, "clock": MS, "window_ms": 200, "census_extra": [...],
-   "bitrate_step_ms": 1000, "clock_steps": [ms, ...], "drop_pids": [...]}
+   "bitrate_step_ms": 1000, "clock_steps": [ms, ...], "drop_pids": [...],
+   "record_layout": "time_first" | "packet_first" | "neither"}
   {"cmd": "capture", "samples": [{"time": MS, "counters": [[input, pid, n], ...]},
                                  {"status": CODE, "text": "..."}]}   the next 89 answers
   {"cmd": "capture_state"}   slots, clock, the (input, PID) set of the last 88, the inputs
@@ -17,6 +18,10 @@ and 20 s time-outs therefore run in a fraction of that. Control line:
 A family whose device plays streams on its inputs calls `play`; `output_sum` makes the output
 side (input 0xFFFFFFFF of 88) count a PID over every input, as a multiplexer's output carries
 what its inputs bring; otherwise it is the input selected last.
+
+A record of 300 is the capture time (u32) then the packet by default; "packet_first" sends the
+packet then the time, as devices built to the other description do, and "neither" puts the
+packet two bytes in, which no description has.
 
 Written from the wire description only; nothing is shared with the C++ side.
 """
@@ -62,6 +67,7 @@ class Capture:
         self.drop_pids = set()
         self.samples = []
         self.output_sum = False
+        self.record_layout = 'time_first'
 
     def play(self, files, rate, capacity, inputs):
         """File i looped on input i, every other input without signal. An entry is a path, a
@@ -128,12 +134,20 @@ class Capture:
                 self.position = (self.position + 1) % len(s.packets)
                 self.next_packet += s.ms_per_packet
                 if pid in wanted:
-                    recs.append(struct.pack('>I', int(at) & 0xFFFFFFFF) + pkt)
+                    recs.append(self.record(int(at) & 0xFFFFFFFF, pkt))
             if len(recs) >= limit:
                 end = max(self.clock, min(end, self.next_packet))
         self.clock = end
         r.data = struct.pack('>II', len(recs), self.now()) + b''.join(recs)
         return [r]
+
+    def record(self, at, pkt):
+        stamp = struct.pack('>I', at)
+        if self.record_layout == 'packet_first':
+            return pkt + stamp
+        if self.record_layout == 'neither':
+            return stamp[:2] + pkt + stamp[2:]
+        return stamp + pkt
 
     def c301(self, r, data):
         if not data or len(data) % 4:
@@ -287,6 +301,10 @@ class Capture:
             self.samples = list(req['samples'])
         if 'drop_pids' in req:
             self.drop_pids = set(int(p) for p in req['drop_pids'])
+        if 'record_layout' in req:
+            if req['record_layout'] not in ('time_first', 'packet_first', 'neither'):
+                raise ValueError('no record layout %r' % req['record_layout'])
+            self.record_layout = req['record_layout']
         return self.state()
 
     def state(self):

@@ -180,6 +180,39 @@ private Q_SLOTS:
         QCOMPARE(sim.requestCount(301), 2);
     }
 
+    // The EPG scan reads both record layouts the devices are built with; a reply in neither
+    // is refused.
+    void record_layouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("code");
+        QTest::newRow("time first") << "time_first" << 0;
+        QTest::newRow("packet first") << "packet_first" << 0;
+        QTest::newRow("neither") << "neither" << int(hek_err::BAD_REPLY);
+    }
+    void record_layouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, code);
+        QVERIFY(input(0, stream(true)));
+        QVERIFY(sim.commandOk({{"cmd", "capture"}, {"record_layout", layout}}));
+        ScopedDeviceClock clock(&fast);
+        tepg_scan_result result;
+        Epg::tepg_scan_inputs_thread t(kSimSerial, {0}, &params, &result);
+        run(t);
+        QCOMPARE(t.errorCode(), code);
+        if (code != 0) {
+            QCOMPARE(t.errorText(), QStringLiteral("Недопустимый ответ от устройства"));
+            return;
+        }
+        QCOMPARE(int(result.inputs.size()), 1);
+        const auto& [eit, sdt] = result.inputs.at(0);
+        QCOMPARE(eit.statistics(), (std::vector<int>{2, 2, 3, 0, 0, 0}));
+        QCOMPARE(sdt.statistics(), (std::vector<int>{1, 1, 1, 0, 0, 0}));
+        QCOMPARE(titles(*service(eit, 1, 7, 1)),
+                 QStringList({"1 A1 10800 3600", "2 A2 14400 3600"}));
+    }
+
     void inputs_scan_with_others()
     {
         QVERIFY(input(0, stream(true)));

@@ -20,6 +20,7 @@ seeds = {
     'muxer_tree': gzip.compress(b'muxer={\n rate=5\n}\n'),
     'epg_info': struct.pack('>11I', 0, 1, 0x20001, 0, 0x10000, 0x10000, 0x8000, 16, 10, 10, 10),
     'capture': struct.pack('>II', 1, 2) + b'\x47\x40\x10\x10' + bytes(188),
+    'capture_time_first': struct.pack('>III', 1, 2, 5) + b'\x47\x40\x10\x10' + bytes(184),
     'flash_info': flash,
     'tagged': struct.pack('>HIHI', 179, 2, 181, 1000),
     'combined_port': struct.pack('>BB6s4s4s4sHB', 1, 132, bytes.fromhex('0141000004d2'),

@@ -14,6 +14,8 @@
 #include "core/device_error_text.h"
 #include "core/service/svc_image.h"
 #include "core/service/svc_model.h"
+#include "core/service/svc_tree.h"
+#include "core/tree_text.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/text/dvb_text.h"
@@ -69,7 +71,7 @@ QString unitText(const Baudrates::BaudUnitsMap& units, QTreeWidgetItem* row)
 }
 
 enum UnitRow { UncheckedProgramme, ProgrammesRoot, OutputRoot, NullPidStream, EpgItem, EpgFirstPid,
-               TablesRoot };
+               TablesRoot, StreamList, EmptyStreamList };
 
 }  // namespace
 
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void nextVersions();
     void pairConflict();
     void loadBack();
+    void tablesAsLoaded_data();
+    void tablesAsLoaded();
     void tablesReadByTshark();
     void units_data();
     void units();
@@ -445,6 +449,70 @@ void TestMuxerCollect::loadBack()
     QCOMPARE(back->stream_count(), 1);
 }
 
+void TestMuxerCollect::tablesAsLoaded_data()
+{
+    QTest::addColumn<bool>("cat");
+    QTest::addColumn<bool>("nitActual");
+    QTest::addColumn<bool>("nitOther");
+    QTest::addColumn<bool>("tot");
+    QTest::newRow("no CAT, NIT or TOT") << false << false << false << false;
+    QTest::newRow("an empty CAT only") << true << false << false << false;
+    QTest::newRow("NIT actual only") << false << true << false << false;
+    QTest::newRow("an empty NIT other only") << false << false << true << false;
+    QTest::newRow("an empty TOT only") << false << false << false << true;
+    QTest::newRow("every table") << true << true << true << true;
+}
+
+// A list builds back from the tree as it was loaded: a table it lacks is not added as an empty
+// one (a NIT of network 0 the device would send).
+void TestMuxerCollect::tablesAsLoaded()
+{
+    QFETCH(bool, cat);
+    QFETCH(bool, nitActual);
+    QFETCH(bool, nitOther);
+    QFETCH(bool, tot);
+    ListPtr in(svc_list_new(3, 4, nullptr));
+    in->ts_id = 0x0101;
+    in->org_net_id = 0x2002;
+    if (cat) {
+        in->cat = svc_cat_new();
+        in->cat->cat_vn = 2;
+    }
+    if (nitActual) {
+        in->nit_actual = svc_nit_new();
+        in->nit_actual->net_id = 0x3001;
+        in->nit_actual->nit_vn = 5;
+    }
+    if (nitOther)
+        in->nit_other = svc_nit_new();
+    if (tot)
+        in->tot = svc_tot_new();
+    tree->set_services(in.get());
+    ListPtr out(tree->services_list(false));
+    QVERIFY(out);
+    QCOMPARE(out->cat != nullptr, cat);
+    QCOMPARE(out->nit_actual != nullptr, nitActual);
+    QCOMPARE(out->nit_other != nullptr, nitOther);
+    QCOMPARE(out->tot != nullptr, tot);
+    auto text = [](const svc_list* list) {
+        tree_node* node = svc_list_to_tree(list);
+        size_t length = 0;
+        char* bytes = tree_to_text(node, 0, &length);
+        const QByteArray copy(bytes, qsizetype(length));
+        std::free(bytes);
+        tree_free(node);
+        return copy;
+    };
+    QCOMPARE(text(out.get()), text(in.get()));
+
+    // Content the user gives a table the list lacked is sent.
+    if (!cat) {
+        impl()->tables_root()->cat()->addChild(descRow("09040b00e125", 4, {0x302, 0}));
+        out.reset(tree->services_list(false));
+        QVERIFY(out->cat);
+    }
+}
+
 // The list collected from a tree with every table, as sections an independent decoder reads:
 // each CRC good, the programme numbers and the TOT of 1010 descriptor bytes in one 1024-byte
 // section.
@@ -514,6 +582,10 @@ void TestMuxerCollect::units_data()
     QTest::newRow("two EPG PIDs: a child each") << EpgFirstPid << QList<int>{0x30, 0x31} << QStringLiteral("-1:30");
     QTest::newRow("tables root without NIT and TOT: PAT, CAT, SDT, checked PMTs")
         << TablesRoot << QList<int>{} << QStringLiteral("-1:0 -1:1 -1:11 -1:20");
+    QTest::newRow("stream list: its streams, not the PMT or PCR")
+        << StreamList << QList<int>{} << QStringLiteral("0:100");
+    QTest::newRow("stream list without streams: none")
+        << EmptyStreamList << QList<int>{} << QStringLiteral("none");
 }
 
 void TestMuxerCollect::units()
@@ -528,6 +600,9 @@ void TestMuxerCollect::units()
     addStream(off, 0x200, 0x200);
     txmuxer_item_stream* none = addStream(off, 0x1FFF, 0x1FFF);
     off->setCheckState(0, Qt::Unchecked);
+    // Unchecked, so it leaves the group rows alone.
+    txmuxer_item_program* bare = addProgramme(0x33, 0x22, 0x300, 0x300, 1);
+    bare->setCheckState(0, Qt::Unchecked);
     QList<uint16_t> pids;
     for (int pid : epg)
         pids << uint16_t(pid);
@@ -559,6 +634,11 @@ void TestMuxerCollect::units()
         target = tables->epg()->child(0);
         break;
     case TablesRoot: target = tables; break;
+    case StreamList: target = on->stream_parent(); break;
+    case EmptyStreamList:
+        QCOMPARE(unitText(units, bare), QStringLiteral("1:300 -1:22"));
+        target = bare->stream_parent();
+        break;
     }
     QCOMPARE(unitText(units, target), ids);
 }

@@ -231,9 +231,9 @@ void TestMuxerDevice::servicesOfEmptyPayload()
     tmuxer_services_action action(64);
     std::unique_ptr<svc_list, SvcFixtures::ListDeleter> list(action.services());
     QVERIFY(list);
-    // The same empty list the device gives when it keeps none.
-    QCOMPARE(int(list->pat_vn), 1);
-    QCOMPARE(int(list->sdt_vn), 1);
+    // Unlike a device that keeps no list, nothing was read: no versions.
+    QCOMPARE(int(list->pat_vn), 0);
+    QCOMPARE(int(list->sdt_vn), 0);
     QVERIFY(!list->services);
     QString error;
     QVERIFY(!action.checkPayload(&error));
@@ -241,6 +241,11 @@ void TestMuxerDevice::servicesOfEmptyPayload()
     action.setPayload("not a gzip member");
     QVERIFY(!action.checkPayload(&error));
     QCOMPARE(error, QString::fromUtf8("Ошибка при распаковке списка программ"));
+    list.reset(action.services());
+    QVERIFY(list);
+    QCOMPARE(int(list->pat_vn), 0);
+    QCOMPARE(int(list->sdt_vn), 0);
+    QVERIFY(!list->services);
 
     std::unique_ptr<tmuxer> device = newMuxer(66);
     std::unique_ptr<svc_list, SvcFixtures::ListDeleter> fresh(device->loadOutputServices());

@@ -2,12 +2,15 @@
 // units of the output rows (offscreen). The drag data are what the source tree itself offers.
 
 #include <QDropEvent>
+#include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QMimeData>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
+#include "support/drag_support.h"
 #include "support/svc_fixtures.h"
 
 #include "analysis/images/list_images.h"
@@ -141,7 +144,45 @@ private Q_SLOTS:
     void epgUnits_data();
     void epgUnits();
     void tablesUnit();
+    void dragKeepsSource_data();
+    void dragKeepsSource();
 };
+
+void TestMuxerDrops::dragKeepsSource_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::newRow("plain") << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Shift: a move offered") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+// A programme dragged with the mouse from the source tree into the output is copied: the
+// source keeps its rows whatever keys are held (Shift offers a move).
+void TestMuxerDrops::dragKeepsSource()
+{
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* from = new TestSupport::DragSource<txdvb_tree>(kInputs, true);
+    QVERIFY(from->set_input_services(0, sourceList().get()));
+    layout->addWidget(from);
+    layout->addWidget(tree.get());
+    const auto untake = qScopeGuard([this] { tree->setParent(nullptr); });
+    window.resize(1200, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    from->expandAll();
+    QTreeWidgetItem* programmes = from->input_item(0)->programs_item();
+    QCOMPARE(programmes->childCount(), 2);
+    from->target = tree.get();
+    from->at = pointOf(nullptr);
+    from->keys = keys;
+    QVERIFY(TestSupport::dragRow(from, programmes->child(1)));
+    QVERIFY(from->offered & Qt::MoveAction);
+    QCOMPARE(from->result, Qt::CopyAction);
+    QCOMPARE(impl()->programmes_root()->childCount(), 1);
+    QCOMPARE(programmes->childCount(), 2);
+}
 
 void TestMuxerDrops::programmesAndCat()
 {

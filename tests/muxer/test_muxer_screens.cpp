@@ -13,8 +13,11 @@
 #include "support/devsim.h"
 #include "support/screen_checks.h"
 
+#include "gui_base/tcheckbox.h"
+#include "gui_base/tcombobox.h"
 #include "gui_base/tpushbutton.h"
 #include "muxer/pages/tmuxer_services_page.h"
+#include "muxer/pages/tmuxer_settings_page.h"
 #include "muxer/tree/txmuxer_tree.h"
 #include "muxer/tree/txmuxer_tree_impl.h"
 
@@ -38,6 +41,42 @@ class TestMuxerScreens : public QObject
 
     MuxerTest::SimMuxer mux;
 
+    // "Общие настройки" at the page area of the smallest main window, its boxes stacked, and
+    // wide, in two columns: no button or label loses its text.
+    void settingsPage(const QString& language)
+    {
+        tmuxer_settings_page page(mux.device());
+        page.loadFromModel();
+        page.relang();
+        tmuxer_settings_page_impl* impl = page.impl();
+        page.show();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // 780 x 580 less the device tree, the tabs and the page's buttons.
+        for (const QSize size : {QSize(420, 440), QSize(1100, 600)}) {
+            page.resize(size);
+            QTest::qWait(20);
+            const bool wide = size.width() >= impl->two_column_width();
+            QCOMPARE(impl->two_columns(), wide);
+            QVERIFY(page.minimumWidth() <= 420);
+            QVERIFY(!impl->datetime_button()->text().isEmpty());
+            QWidget* tables = impl->table_check(0)->parentWidget();
+            QWidget* output = impl->mode_combo()->parentWidget();
+            if (wide)
+                QVERIFY(tables->geometry().right() < output->geometry().left());
+            else
+                QVERIFY(output->geometry().bottom() < tables->geometry().top());
+            const QString path = outDir() + QStringLiteral("/muxer_settings_") +
+                                 (wide ? QStringLiteral("wide_") : QStringLiteral("narrow_")) +
+                                 language + QStringLiteral(".png");
+            QVERIFY2(page.grab().save(path), qPrintable(path));
+            const QStringList cut = clippedTexts(&page);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
+        // 1100 is wider than the two columns need in every language.
+        QVERIFY(impl->two_columns());
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(mux.start(), qPrintable(mux.error)); }
 
@@ -51,6 +90,7 @@ private Q_SLOTS:
         TestSupport::ScreenLanguage translator(language);
         QVERIFY(translator.installed());
         QVERIFY(mux.play());
+        settingsPage(language);
         {
             tmuxer_services_page page(mux.device());
             page.loadFromModel();
@@ -86,7 +126,9 @@ private Q_SLOTS:
         if (!run.skipped.isEmpty())
             QSKIP(qPrintable(run.skipped));
         QVERIFY2(run.ok, run.output.constData());
-        const QStringList missing = run.missing({"muxer_services_ru", "muxer_services_en"});
+        const QStringList missing =
+            run.missing({"muxer_services_ru", "muxer_services_en", "muxer_settings_narrow_ru",
+                         "muxer_settings_wide_uk"});
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
 };

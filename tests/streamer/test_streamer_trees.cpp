@@ -1,12 +1,18 @@
 // The streamer's output trees: output streams, the FEC choice, the node form, drops and menus.
 #include <QtTest>
 
+#include <QHBoxLayout>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include <memory>
 
 #include "analysis/images/list_images.h"
+#include "analysis/source/txdvb_src_items.h"
+#include "analysis/source/txdvb_tree.h"
+#include "core/service/svc_model.h"
+#include "dvb/text/dvb_text.h"
 #include "core/tree_text.h"
 #include "gui_base/selection_dialog.h"
 #include "gui_base/ttableview.h"
@@ -15,7 +21,9 @@
 #include "output/tree/streamer_output_items.h"
 #include "streamer/pages/streamer10_services_page.h"
 #include "streamer/tree/streamer_output_tree.h"
+#include "support/drag_support.h"
 #include "support/modal_driver.h"
+#include "support/svc_fixtures.h"
 #include "support/pyrun.h"
 #include "streamer_fixtures.h"
 
@@ -124,6 +132,49 @@ private Q_SLOTS:
         m_tree = std::make_unique<DropTree>(nullptr);
         m_tree->setCheckLimits(StreamingUi::Streamer10ServicesPage::streamerLimits());
         m_root = m_tree->ensureRootItem();
+    }
+
+    void dragKeepsSource_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::newRow("plain") << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Shift: a move offered") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    // A programme dragged with the mouse from the source tree into the output is copied: the
+    // source keeps its rows whatever keys are held.
+    void dragKeepsSource()
+    {
+        QFETCH(Qt::KeyboardModifiers, keys);
+        dvb_cp_create_all();
+        const auto codePages = qScopeGuard([] { dvb_cp_free_all(); });
+        std::unique_ptr<svc_list, SvcFixtures::ListDeleter> list(svc_list_new(0, 0, nullptr));
+        for (uint16_t pn : {1, 2}) {
+            svc_service* s = SvcFixtures::service(pn, uint16_t(0x100 + pn), uint16_t(0x200 + pn), {});
+            svc_list_append(&s->streams, SvcFixtures::stream(2, uint16_t(0x200 + pn)));
+            svc_list_append(&list->services, s);
+        }
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* from = new TestSupport::DragSource<txdvb_tree>(10, true);
+        QVERIFY(from->set_input_services(0, list.get()));
+        layout->addWidget(from);
+        layout->addWidget(m_tree.get());
+        const auto untake = qScopeGuard([this] { m_tree->setParent(nullptr); });
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        from->expandAll();
+        QTreeWidgetItem* programmes = from->input_item(0)->programs_item();
+        QCOMPARE(programmes->childCount(), 2);
+        m_tree->answer = 1;
+        from->target = m_tree.get();
+        from->at = QPoint(10, m_tree->viewport()->height() - 5);
+        from->keys = keys;
+        QVERIFY(TestSupport::dragRow(from, programmes->child(1)));
+        QVERIFY(from->offered & Qt::MoveAction);
+        QCOMPARE(from->result, Qt::CopyAction);
+        QCOMPARE(int(m_tree->rootItem()->outputStreams().size()), 1);
+        QCOMPARE(programmes->childCount(), 2);
     }
 
     void fourthStreamName()
