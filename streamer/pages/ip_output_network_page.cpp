@@ -3,9 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -13,6 +11,7 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "gui_base/beside_or_below_layout.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
@@ -80,18 +79,15 @@ IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
     grid->addWidget(m_editor, 2, 0, 1, 3);
 
     auto* igmpBox = new tgroupbox(this);
-    // The buttons show their icons, their texts as tool tips: with the texts the group is wider
-    // than the page at the main window's smallest size.
-    auto* igmpRow = new QHBoxLayout(igmpBox);
-    igmpRow->addWidget(m_igmp, 1);
-    auto* buttons = new QVBoxLayout;
+    // The buttons stand beside the editor, or below it on a page too narrow for both.
+    auto* igmpRow = new BesideOrBelowLayout(igmpBox);
+    m_igmp->setParent(igmpBox);
+    igmpRow->setMain(m_igmp);
     for (int i = 0; i < 3; ++i) {
         m_igmpButtons[i] = new tpushbutton(true, DevicePageAction::iconForType(kIgmpButtonTypes[i]),
                                            QString(), igmpBox);
-        buttons->addWidget(m_igmpButtons[i]);
+        igmpRow->addButton(m_igmpButtons[i]);
     }
-    buttons->addStretch();
-    igmpRow->addLayout(buttons);
     grid->addWidget(igmpBox, 3, 0, 1, 3);
     grid->setRowStretch(4, 1);
     // The spin box and the selector keep their own width.
@@ -140,7 +136,7 @@ void IpOutputNetworkPage::relang()
     m_editor->updateTitle();
     m_igmp->relang();
     for (int i = 0; i < 3; ++i)
-        m_igmpButtons[i]->setToolTip(DevicePageAction::textForType(kIgmpButtonTypes[i]));
+        m_igmpButtons[i]->setText(DevicePageAction::textForType(kIgmpButtonTypes[i]));
 }
 
 void IpOutputNetworkPage::setStreamingDefaults()
@@ -209,11 +205,16 @@ DeviceAction* IpOutputNetworkPage::createAction(int type, QString* error, QWidge
                 *focus = m_editor;
             return nullptr;
         }
-        // Read and checked, though this write leaves the querier alone.
-        m_igmp->params();
+        const IgmpQuerierParams igmp = m_igmp->params();
         auto* action = new WriteIpOutputNetConfigAction(type);
-        action->setPacketsInFrame(m_packets->value());
-        action->setProtocolParams(set, true);
+        // The page's write sends the streaming part and leaves the querier to its own button;
+        // leaving the page writes the parts that were changed.
+        if (type == Write || m_streamingChanged) {
+            action->setPacketsInFrame(m_packets->value());
+            action->setProtocolParams(set, true);
+        }
+        if (type == WriteOnLeave && m_igmpChanged)
+            action->setIgmpParams(igmp, true);
         return action;
     } catch (const GuiException& e) {
         if (error)
@@ -250,11 +251,18 @@ void IpOutputNetworkPage::actionDone(DeviceAction* action)
         if (read->holdsIgmp())
             m_igmp->setParams(read->igmpParams());
         m_filling = false;
-    } else if (!named(action, WriteIpOutputNetConfigAction::kName)) {
+        clearFlags();
+    } else if (named(action, WriteIpOutputNetConfigAction::kName)) {
+        auto* write = static_cast<WriteIpOutputNetConfigAction*>(action);
+        // A part the write did not send keeps its edits.
+        if (write->writesStreaming())
+            m_streamingChanged = false;
+        if (write->writesIgmp())
+            m_igmpChanged = false;
+    } else {
         return;
     }
-    clearFlags();
-    setChanged(false);
+    setChanged(m_streamingChanged || m_igmpChanged);
 }
 
 void IpOutputNetworkPage::readIgmp()
