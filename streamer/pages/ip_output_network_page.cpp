@@ -141,13 +141,23 @@ void IpOutputNetworkPage::relang()
 
 void IpOutputNetworkPage::setStreamingDefaults()
 {
-    Streaming::ProtocolParamsFactory& factory = Streaming::ProtocolParamsFactory::instance();
-    const int id = factory.defaultProtocolId();
-    StreamingUi::ParamsPtr set(factory.create(id));
     m_packets->setValue(IpOutputNetworkActionBase::kDefaultPacketsInFrame);
-    m_protocol->setCurrentProtocol(id);
-    if (set)
-        m_editor->setParams(set);
+    showStreamingSet({});
+}
+
+void IpOutputNetworkPage::showStreamingSet(const StreamingUi::ParamsPtr& set)
+{
+    // A board that sends nothing yet answers the empty protocol, which the selector does not
+    // offer: the page shows the defaults rather than an empty selector.
+    StreamingUi::ParamsPtr shown = set;
+    if (!shown || !m_protocol->protocolIds().contains(shown->protocolId())) {
+        Streaming::ProtocolParamsFactory& factory = Streaming::ProtocolParamsFactory::instance();
+        shown.reset(factory.create(factory.defaultProtocolId()));
+        if (!shown)
+            return;
+    }
+    m_protocol->setCurrentProtocol(shown->protocolId());
+    m_editor->setParams(shown);
 }
 
 void IpOutputNetworkPage::clearFlags()
@@ -170,10 +180,7 @@ void IpOutputNetworkPage::loadFromModel()
         StreamingUi::ParamsPtr set(
             Streaming::ProtocolParamsFactory::instance().createFromNode(node, dev->hardwareType()));
         tree_free(node);
-        if (set) {
-            m_protocol->setCurrentProtocol(set->protocolId());
-            m_editor->setParams(set);
-        }
+        showStreamingSet(set);
     }
     if (tree_node* node = dev->copySettingsNode(IgmpQuerierParams::node_name)) {
         IgmpQuerierParams igmp;
@@ -244,10 +251,7 @@ void IpOutputNetworkPage::actionDone(DeviceAction* action)
         // A board that sent no count keeps the spin box's value (0 is outside its range).
         if (read->packetsInFrame() > 0)
             m_packets->setValue(read->packetsInFrame());
-        if (const auto set = read->protocolParams()) {
-            m_protocol->setCurrentProtocol(set->protocolId());
-            m_editor->setParams(toWidget(set));
-        }
+        showStreamingSet(toWidget(read->protocolParams()));
         if (read->holdsIgmp())
             m_igmp->setParams(read->igmpParams());
         m_filling = false;

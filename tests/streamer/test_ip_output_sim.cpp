@@ -314,6 +314,34 @@ private slots:
         QVERIFY(!page.isChanged());
     }
 
+    // A fresh board (nothing stored, no protocol set on the board) shows the streaming
+    // defaults, before and after its first read.
+    void freshBoard()
+    {
+        std::unique_ptr<Device> fresh(DeviceFactory::instance().create(705, kBoardSerial));
+        fresh->setIoParams(tcp(boardSim));
+        const int udp = Streaming::ProtocolParamsFactory::instance().defaultProtocolId();
+        QCOMPARE(udp, 1);
+        IpOutputNetworkPage page(fresh.get());
+        const auto shown = [&](const char* when) {
+            QVERIFY2(page.protocolCombo()->currentIndex() >= 0, when);
+            QCOMPARE(page.protocolCombo()->currentProtocol(), udp);
+            QVERIFY2(!page.protocolCombo()->currentText().isEmpty(), when);
+            QCOMPARE(page.packetsBox()->value(), 7);
+            QVERIFY(page.protocolEditor()->params());
+            QCOMPARE(page.protocolEditor()->params()->protocolId(), udp);
+        };
+        shown("built");
+        page.loadFromModel();
+        shown("loaded");
+        page.handleAction(64);
+        QCOMPARE(codes(boardSim), (QList<int>{27, 25}));
+        shown("read");
+        page.loadFromModel();
+        shown("loaded after the read");
+        QVERIFY(!page.isChanged());
+    }
+
     void unknownType()
     {
         IpOutputNetworkPage page(board);
