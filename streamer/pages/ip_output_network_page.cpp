@@ -251,7 +251,8 @@ void IpOutputNetworkPage::actionDone(DeviceAction* action)
         // A board that sent no count keeps the spin box's value (0 is outside its range).
         if (read->packetsInFrame() > 0)
             m_packets->setValue(read->packetsInFrame());
-        showStreamingSet(toWidget(read->protocolParams()));
+        if (const auto set = read->protocolParams())
+            showStreamingSet(toWidget(set));
         if (read->holdsIgmp())
             m_igmp->setParams(read->igmpParams());
         m_filling = false;
