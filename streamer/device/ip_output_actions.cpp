@@ -45,13 +45,15 @@ int IpOutputNetworkActionBase::storeToDevice(Device* device) const
 {
     if (!device)
         return 0;
-    if (m_packetsInFrame != 0)
-        storeSettingsNode(device, tree_node_new(kPacketsNode,
-                                                QByteArray::number(m_packetsInFrame).constData()));
-    else
-        device->removeSettingsNode(kPacketsNode);
-    if (m_params)
+    // A querier-only write carries no streaming part: the stored one stays.
+    if (m_params) {
+        if (m_packetsInFrame != 0)
+            storeSettingsNode(device, tree_node_new(kPacketsNode,
+                                                    QByteArray::number(m_packetsInFrame).constData()));
+        else
+            device->removeSettingsNode(kPacketsNode);
         storeSettingsNode(device, m_params->toNode());
+    }
     // An untouched set holds only defaults; the stored one stays.
     if (m_igmpKnown)
         storeSettingsNode(device, m_igmp.toNode());

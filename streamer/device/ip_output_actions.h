@@ -40,8 +40,8 @@ public:
 
     // The querier set of port 0 alone, under its own dialog; on success it is this action's.
     int readIgmp(Device* device);
-    // Packets per frame ("packetsInFrame", removed for 0), the streaming set and, when the
-    // action read or wrote it, the IGMP set into the device's settings. 0.
+    // When the action holds a streaming set: packets per frame ("packetsInFrame", removed for
+    // 0) and the set; when it read or wrote it, the IGMP set; into the device's settings. 0.
     int storeToDevice(Device* device) const;
 
 protected:

@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "gui_base/beside_or_below_layout.h"
 #include "gui_base/ticon_store.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/tpushbutton.h"
@@ -49,17 +50,16 @@ IpInputNetworkPage::IpInputNetworkPage(Device* device, QWidget* parent)
       m_measure(new tpushbutton(false, this)),
       m_info(new tline_edit(this))
 {
-    // The two columns go one above the other: side by side they are wider than the page at
-    // the main window's smallest size.
-    auto* columns = new QVBoxLayout(this);
-    columns->setContentsMargins(0, 0, 0, 0);
+    // The two columns stand side by side, or one above the other on a page too narrow for both.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* columns = new BesideOrBelowLayout;
+    page->addLayout(columns);
+    page->addStretch();
 
-    auto* left = new QVBoxLayout;
     auto* inputLayout = new QVBoxLayout(m_inputBox);
     inputLayout->addWidget(m_editor);
-    left->addWidget(m_inputBox);
 
-    auto* right = new QVBoxLayout;
     auto* infoLayout = new QVBoxLayout(m_infoBox);
     auto* buttons = new QHBoxLayout;
     m_reload->setIcon(QIcon(ticon_store::instance().pixmap(QStringLiteral("reload_action"))));
@@ -74,11 +74,8 @@ IpInputNetworkPage::IpInputNetworkPage(Device* device, QWidget* parent)
                         ticon_store::instance().pixmap(QStringLiteral("semaphore_red")));
     m_state->clear();
     infoLayout->addWidget(m_state);
-    right->addWidget(m_infoBox);
-
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addStretch();
+    columns->setMain(m_inputBox);
+    columns->setBlock(m_infoBox);
 
     DevicePageAction* actions[] = {addPageAction(Poll), addPageAction(Defaults),
                                    addPageAction(Write)};

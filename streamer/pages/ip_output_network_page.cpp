@@ -3,9 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -13,6 +11,7 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "gui_base/beside_or_below_layout.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
@@ -80,18 +79,15 @@ IpOutputNetworkPage::IpOutputNetworkPage(Device* device, QWidget* parent)
     grid->addWidget(m_editor, 2, 0, 1, 3);
 
     auto* igmpBox = new tgroupbox(this);
-    // The buttons show their icons, their texts as tool tips: with the texts the group is wider
-    // than the page at the main window's smallest size.
-    auto* igmpRow = new QHBoxLayout(igmpBox);
-    igmpRow->addWidget(m_igmp, 1);
-    auto* buttons = new QVBoxLayout;
+    // The buttons stand beside the editor, or below it on a page too narrow for both.
+    auto* igmpRow = new BesideOrBelowLayout(igmpBox);
+    m_igmp->setParent(igmpBox);
+    igmpRow->setMain(m_igmp);
     for (int i = 0; i < 3; ++i) {
         m_igmpButtons[i] = new tpushbutton(true, DevicePageAction::iconForType(kIgmpButtonTypes[i]),
                                            QString(), igmpBox);
-        buttons->addWidget(m_igmpButtons[i]);
+        igmpRow->addButton(m_igmpButtons[i]);
     }
-    buttons->addStretch();
-    igmpRow->addLayout(buttons);
     grid->addWidget(igmpBox, 3, 0, 1, 3);
     grid->setRowStretch(4, 1);
     // The spin box and the selector keep their own width.
@@ -140,18 +136,28 @@ void IpOutputNetworkPage::relang()
     m_editor->updateTitle();
     m_igmp->relang();
     for (int i = 0; i < 3; ++i)
-        m_igmpButtons[i]->setToolTip(DevicePageAction::textForType(kIgmpButtonTypes[i]));
+        m_igmpButtons[i]->setText(DevicePageAction::textForType(kIgmpButtonTypes[i]));
 }
 
 void IpOutputNetworkPage::setStreamingDefaults()
 {
-    Streaming::ProtocolParamsFactory& factory = Streaming::ProtocolParamsFactory::instance();
-    const int id = factory.defaultProtocolId();
-    StreamingUi::ParamsPtr set(factory.create(id));
     m_packets->setValue(IpOutputNetworkActionBase::kDefaultPacketsInFrame);
-    m_protocol->setCurrentProtocol(id);
-    if (set)
-        m_editor->setParams(set);
+    showStreamingSet({});
+}
+
+void IpOutputNetworkPage::showStreamingSet(const StreamingUi::ParamsPtr& set)
+{
+    // A board that sends nothing yet answers the empty protocol, which the selector does not
+    // offer: the page shows the defaults rather than an empty selector.
+    StreamingUi::ParamsPtr shown = set;
+    if (!shown || !m_protocol->protocolIds().contains(shown->protocolId())) {
+        Streaming::ProtocolParamsFactory& factory = Streaming::ProtocolParamsFactory::instance();
+        shown.reset(factory.create(factory.defaultProtocolId()));
+        if (!shown)
+            return;
+    }
+    m_protocol->setCurrentProtocol(shown->protocolId());
+    m_editor->setParams(shown);
 }
 
 void IpOutputNetworkPage::clearFlags()
@@ -174,10 +180,7 @@ void IpOutputNetworkPage::loadFromModel()
         StreamingUi::ParamsPtr set(
             Streaming::ProtocolParamsFactory::instance().createFromNode(node, dev->hardwareType()));
         tree_free(node);
-        if (set) {
-            m_protocol->setCurrentProtocol(set->protocolId());
-            m_editor->setParams(set);
-        }
+        showStreamingSet(set);
     }
     if (tree_node* node = dev->copySettingsNode(IgmpQuerierParams::node_name)) {
         IgmpQuerierParams igmp;
@@ -209,11 +212,16 @@ DeviceAction* IpOutputNetworkPage::createAction(int type, QString* error, QWidge
                 *focus = m_editor;
             return nullptr;
         }
-        // Read and checked, though this write leaves the querier alone.
-        m_igmp->params();
+        const IgmpQuerierParams igmp = m_igmp->params();
         auto* action = new WriteIpOutputNetConfigAction(type);
-        action->setPacketsInFrame(m_packets->value());
-        action->setProtocolParams(set, true);
+        // The page's write sends the streaming part and leaves the querier to its own button;
+        // leaving the page writes the parts that were changed.
+        if (type == Write || m_streamingChanged) {
+            action->setPacketsInFrame(m_packets->value());
+            action->setProtocolParams(set, true);
+        }
+        if (type == WriteOnLeave && m_igmpChanged)
+            action->setIgmpParams(igmp, true);
         return action;
     } catch (const GuiException& e) {
         if (error)
@@ -243,18 +251,23 @@ void IpOutputNetworkPage::actionDone(DeviceAction* action)
         // A board that sent no count keeps the spin box's value (0 is outside its range).
         if (read->packetsInFrame() > 0)
             m_packets->setValue(read->packetsInFrame());
-        if (const auto set = read->protocolParams()) {
-            m_protocol->setCurrentProtocol(set->protocolId());
-            m_editor->setParams(toWidget(set));
-        }
+        if (const auto set = read->protocolParams())
+            showStreamingSet(toWidget(set));
         if (read->holdsIgmp())
             m_igmp->setParams(read->igmpParams());
         m_filling = false;
-    } else if (!named(action, WriteIpOutputNetConfigAction::kName)) {
+        clearFlags();
+    } else if (named(action, WriteIpOutputNetConfigAction::kName)) {
+        auto* write = static_cast<WriteIpOutputNetConfigAction*>(action);
+        // A part the write did not send keeps its edits.
+        if (write->writesStreaming())
+            m_streamingChanged = false;
+        if (write->writesIgmp())
+            m_igmpChanged = false;
+    } else {
         return;
     }
-    clearFlags();
-    setChanged(false);
+    setChanged(m_streamingChanged || m_igmpChanged);
 }
 
 void IpOutputNetworkPage::readIgmp()

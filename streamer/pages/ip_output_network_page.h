@@ -1,11 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "device/widgets/device_page.h"
 
 class IgmpQuerierWidget;
 class tlabel;
 class tpushbutton;
 class tspinbox;
+
+namespace Streaming {
+class ProtocolParams;
+}
 
 namespace StreamingUi {
 class ProtocolParamsEditWidget;
@@ -50,6 +56,9 @@ public slots:
 
 private:
     void setStreamingDefaults();
+    // The set in the selector and the editor; the default set for none or for a protocol the
+    // selector does not offer.
+    void showStreamingSet(const std::shared_ptr<Streaming::ProtocolParams>& set);
     void clearFlags();
 
     tlabel* m_packetsLabel;

@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "core/tree_text.h"
+#include "gui_base/beside_or_below_layout.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
@@ -103,28 +104,22 @@ StreamerNetworkPage::StreamerNetworkPage(Device* device, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    // Each group's buttons show their icons, their texts as tool tips: with the texts the group
-    // is wider than the page at the main window's smallest size.
-    const auto buttonColumn = [this](int group, QWidget* box) {
-        auto* column = new QVBoxLayout;
+    // Each group's buttons stand beside its fields, or below them on a page too narrow for both.
+    const auto group = [this](int index, QWidget* box, QWidget* fields) {
+        auto* row = new BesideOrBelowLayout(box);
+        fields->setParent(box);
+        row->setMain(fields);
         for (int i = 0; i < 3; ++i) {
-            m_buttons[group][i] = new tpushbutton(true, DevicePageAction::iconForType(kButtonTypes[i]),
+            m_buttons[index][i] = new tpushbutton(true, DevicePageAction::iconForType(kButtonTypes[i]),
                                                   QString(), box);
-            column->addWidget(m_buttons[group][i]);
+            row->addButton(m_buttons[index][i]);
         }
-        column->addStretch();
-        return column;
     };
-    auto* portRow = new QHBoxLayout(m_portBox);
-    portRow->addWidget(m_port, 1);
-    portRow->addLayout(buttonColumn(0, m_portBox));
+    group(0, m_portBox, m_port);
     grid->addWidget(m_portBox, 0, 0);
 
     auto* igmpBox = new tgroupbox(this);
-    auto* igmpRow = new QHBoxLayout(igmpBox);
-    m_igmp->setParent(igmpBox);
-    igmpRow->addWidget(m_igmp, 1);
-    igmpRow->addLayout(buttonColumn(1, igmpBox));
+    group(1, igmpBox, m_igmp);
     grid->addWidget(igmpBox, 2, 0);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
@@ -162,7 +157,7 @@ void StreamerNetworkPage::relang()
     m_igmp->relang();
     for (int group = 0; group < 2; ++group)
         for (int i = 0; i < 3; ++i)
-            m_buttons[group][i]->setToolTip(DevicePageAction::textForType(kButtonTypes[i]));
+            m_buttons[group][i]->setText(DevicePageAction::textForType(kButtonTypes[i]));
 }
 
 void StreamerNetworkPage::storeNode(const IoParams& params)

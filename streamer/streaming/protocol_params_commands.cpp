@@ -83,6 +83,7 @@ void ProtocolParamsReadCmd::parseReply(const QByteArray& reply)
     const uint8_t port = r.get_u8();
     const uint32_t marker = r.get_u32();
     const int header = r.get_u8();
+    // A header length below the port byte and the marker it counts is malformed: refused.
     if (port != m_port || marker != kIpParamsMarker || header < kBareHeader ||
         reply.size() < header + 3)
         raiseBadReply();

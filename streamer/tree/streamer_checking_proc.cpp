@@ -55,7 +55,8 @@ void StreamerCheckingProc::enterOutputStream(QTreeWidgetItem* item)
         if (!params || !params->isValid())
             raise(CheckOutputStreamErrorMessage::fromOutputStream(13, item), {item});
     }
-    if (Streaming::fecOn(stream)) {
+    // A stream that is switched off is not sent: its FEC counts for nothing.
+    if (Streaming::generatesFec(stream)) {
         m_fecStreams.append(item);
         if (m_fecStreams.size() > m_limits.maxFecStreams)
             raise(CheckLimitsErrorMessage::make(12, m_limits, int(m_fecStreams.size())), m_fecStreams);

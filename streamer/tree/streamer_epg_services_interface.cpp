@@ -30,7 +30,9 @@ void StreamerEpgServicesInterface::updateOutputs()
                 const auto* p = dynamic_cast<const DvbProgrammeItem*>(programmes->child(i));
                 if (!p)
                     continue;
-                services.insert(quint32(i), service_record{p, p->serviceName(), p->serviceType(),
+                // The item's own name, not its service descriptor's: the EPG names the
+                // programmes as the output tree does.
+                services.insert(quint32(i), service_record{p, p->storedName(), p->serviceType(),
                                                            p->params().pn, quint8(p->isScrambled())});
             }
         }

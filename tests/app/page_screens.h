@@ -166,6 +166,17 @@ inline QStringList russianLeft(const QStringList& texts, const QString& language
     return left;
 }
 
+// The captions of the standard page actions, which a button must show rather than hide.
+inline QStringList pageActionTexts()
+{
+    QStringList out;
+    using namespace DevicePageActionType;
+    for (int type : {Defaults, Info, FileSave, FileOpen, Poll, SearchSlaves, Write, Reflash})
+        out << DevicePageAction::textForType(type);
+    out.removeAll(QString());
+    return out;
+}
+
 // Saves the picture of `w` as <dir>/<name>.png (on a real display also the whole screen as
 // <name>_screen.png) and fails on a text cut off in it.
 inline void shootWidget(QWidget* w, const QString& dir, const QString& name)
@@ -182,7 +193,7 @@ inline void shootWidget(QWidget* w, const QString& dir, const QString& name)
                                     base + QStringLiteral("_screen.png")}),
                  0);
     // The pictures are kept either way; the test fails on what a user would see cut off.
-    const QStringList clipped = clippedTexts(w);
+    const QStringList clipped = clippedTexts(w) + textlessButtons(w, pageActionTexts());
     QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral("; "))));
 }
 

@@ -50,10 +50,12 @@ class TestPageScreens : public QObject
             const bool tall = (device->hardwareType() == 641 && key == "tuner_s2_page") ||
                               key == "modulator-s-page" || key == "modulator-s-mod-page" ||
                               key == "modulator-s2-page";
-            // The EPG page's rows wrap on the smallest window, which makes it taller.
+            // The EPG page's rows wrap on the smallest window, which makes it taller; so do the
+            // button rows below the streamer's and the IP output board's groups.
             const bool epg = key == "epg_device_page";
+            const bool buttonRows = key == "streamer_network_page" || key == "ipoutput_network_page";
             screen.shoot(QStringLiteral("pages"), name + QLatin1Char('_') + QString::fromLatin1(key),
-                         tall || epg);
+                         tall || epg || buttonRows);
         }
     }
 

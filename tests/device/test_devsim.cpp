@@ -173,6 +173,7 @@ private slots:
     void splitRepliesKeepOrder_data();
     void splitRepliesKeepOrder();
     void delays();
+    void udpPortNotShared();
 };
 
 void TestDevSim::initTestCase()
@@ -564,6 +565,20 @@ void TestDevSim::delays()
     link.wait(5000, 3);
     QCOMPARE(int(link.got.size()), 3);
     QVERIFY2(t.elapsed() < 1490, qPrintable(QString::number(t.elapsed())));
+}
+
+// A port the simulator picked itself is its own: a socket that asks to share it is refused,
+// so a test running beside this one cannot take the datagrams meant for the simulator.
+void TestDevSim::udpPortNotShared()
+{
+    QUdpSocket other;
+    QVERIFY(!other.bind(QHostAddress::LocalHost, sim_.udpPort(),
+                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    Link link(sim_, false);
+    QVERIFY(link.ok);
+    link.sendShort(1234, 0x95);
+    link.wait(3000);
+    QCOMPARE(int(link.got.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDevSim)

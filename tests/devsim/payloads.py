@@ -29,6 +29,7 @@ Written from the wire description only; nothing is shared with the C++ side. Con
   {"cmd": "payload_state"}                           everything the commands stored
 """
 
+import functools
 import gzip
 import random
 import struct
@@ -80,13 +81,20 @@ def bitmap(pids, base, size):
     return bytes(out)
 
 
+@functools.lru_cache(maxsize=1)
+def default_flash():
+    # Made once: drawing the bytes one by one takes long enough that every reset paid for it,
+    # and on a loaded machine a reset then outlasted a test's waits.
+    return bytes(random.Random(7).getrandbits(8) for _ in range(20 * 4096))
+
+
 class Payloads:
     """The state behind the commands of one device."""
 
     def __init__(self, dev):
         self.dev = dev
         self.flash = b''
-        self.set_flash(bytes(random.Random(7).getrandbits(8) for _ in range(20 * 4096)))
+        self.set_flash(default_flash())
         self.memory = bytearray()
         self.flash_access = False
         self.flash_faults = {}

@@ -80,7 +80,11 @@ class Simulator:
         bind = args.bind
         if args.udp_port >= 0:
             self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            self.udp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            # A shareable UDP port may be handed to another socket that binds port 0 with
+            # SO_REUSEADDR (another simulator of a test running beside this one), which then
+            # takes every datagram meant for us: only a port asked for by number is shared.
+            if args.udp_port:
+                self.udp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             self.udp.bind((bind, args.udp_port))
             self.udp.setblocking(False)
             self.sel.register(self.udp, selectors.EVENT_READ, self.on_udp)

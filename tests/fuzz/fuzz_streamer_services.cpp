@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "gzip_mend.h"
 #include "core/exception.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
@@ -20,6 +21,19 @@
 #include "streamer/tree/streamer_remapping_proc.h"
 
 using FuzzSupport::line;
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+// A mutated member almost never keeps its CRC and length, and a refused member reaches none of
+// the tree code: three mutations in four are mended, the rest keep the refusals explored.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned int seed)
+{
+    size = LLVMFuzzerMutate(data, size, max_size);
+    if (seed % 4 != 0)
+        FuzzGzip::fix_member(data, size);
+    return size;
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

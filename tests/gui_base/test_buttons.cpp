@@ -1,3 +1,4 @@
+#include "gui_base/beside_or_below_layout.h"
 #include "gui_base/button_row_layout.h"
 #include "gui_base/taction.h"
 #include "gui_base/tcheckbox.h"
@@ -35,6 +36,8 @@ private slots:
 
     void button_row_data();
     void button_row();
+    void beside_or_below_data();
+    void beside_or_below();
 };
 
 void TestButtons::initTestCase()
@@ -316,6 +319,84 @@ void TestButtons::button_row()
         QCOMPARE(buttons[i]->geometry().topLeft(), corners[i]);
         QCOMPARE(buttons[i]->width(), buttonWidth);
     }
+}
+
+namespace {
+
+// A part with a size hint and a minimum of its own.
+class Part : public QWidget
+{
+public:
+    Part(QSize hint, QSize minimum) : m_hint(hint), m_minimum(minimum) {}
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return m_minimum; }
+
+private:
+    QSize m_hint;
+    QSize m_minimum;
+};
+
+}  // namespace
+
+// Fields with three 100 x 24 buttons, 6 px apart: a column at the right as long as the fields
+// keep their minimum width beside it (150 + 6 + 100), else a wrapping row below them; or one
+// block of 100 x 40 beside or below at the full width.
+void TestButtons::beside_or_below_data()
+{
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QList<QRect>>("places");  // the fields, then the side items
+    QTest::addColumn<int>("height");
+    QTest::newRow("buttons, wide") << false << 400 << true
+                                   << QList<QRect>{{0, 0, 294, 80}, {300, 0, 100, 24}, {300, 30, 100, 24},
+                                                   {300, 60, 100, 24}}
+                                   << 84;
+    QTest::newRow("buttons, just wide enough") << false << 256 << true
+                                               << QList<QRect>{{0, 0, 150, 80}, {156, 0, 100, 24},
+                                                               {156, 30, 100, 24}, {156, 60, 100, 24}}
+                                               << 84;
+    QTest::newRow("buttons, a pixel less") << false << 255 << false
+                                           << QList<QRect>{{0, 0, 255, 80}, {0, 86, 100, 24},
+                                                           {106, 86, 100, 24}, {0, 116, 100, 24}}
+                                           << 140;
+    QTest::newRow("block, wide") << true << 400 << true
+                                 << QList<QRect>{{0, 0, 294, 80}, {300, 0, 100, 40}} << 80;
+    QTest::newRow("block, narrow") << true << 200 << false
+                                   << QList<QRect>{{0, 0, 200, 80}, {0, 86, 200, 40}} << 126;
+}
+
+void TestButtons::beside_or_below()
+{
+    QFETCH(bool, block);
+    QFETCH(int, width);
+    QFETCH(QList<QRect>, places);
+    QWidget w;
+    auto* layout = new BesideOrBelowLayout(&w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* fields = new Part({200, 80}, {150, 80});
+    layout->setMain(fields);
+    QList<QWidget*> side;
+    if (block) {
+        auto* b = new Part({100, 40}, {60, 40});
+        layout->setBlock(b);
+        side << b;
+    } else {
+        for (const char* name : {"a", "b", "c"}) {
+            auto* b = new HundredButton(QLatin1String(name));
+            layout->addButton(b);
+            side << b;
+        }
+    }
+    QTEST(layout->besideAt(width), "beside");
+    QVERIFY(layout->hasHeightForWidth());
+    QTEST(layout->heightForWidth(width), "height");
+    QCOMPARE(layout->minimumSize().width(), 150);
+    layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+    QCOMPARE(fields->geometry(), places.first());
+    for (int i = 0; i < side.size(); ++i)
+        QCOMPARE(side[i]->geometry(), places[i + 1]);
 }
 
 QTEST_MAIN(TestButtons)

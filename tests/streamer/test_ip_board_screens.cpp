@@ -1,6 +1,7 @@
 // "Настройки приёма" during a measurement, "Настройки вещания" and "Сетевые настройки (порт
-// данных)", filled from the simulator, in Russian and in English: no text cut off, PNG files
-// under <build>/screenshots/<platform>/. `under_xvfb` runs the same shots inside xvfb-run.
+// данных)", filled from the simulator, in the three languages on a page wide enough for their
+// groups side by side: no text cut off, no button without its text, PNG files under
+// <build>/screenshots/<platform>/. `under_xvfb` runs the same shots inside xvfb-run.
 #include <QtTest>
 
 #include <QDir>
@@ -17,7 +18,9 @@
 #include "streamer/pages/ip_output_network_page.h"
 #include "streamer/pages/streamer_pages.h"
 #include "streamer/protocol_params_registration.h"
+#include "streamer/pages/streaming_port_config_widget.h"
 #include "streamer/receiving/receiving_status_widget.h"
+#include "streamer/streaming/igmp_widgets.h"
 #include "streamer/streamer_creators.h"
 
 using namespace IpSimTest;
@@ -39,7 +42,10 @@ void shoot(QWidget* w, const QString& name)
     QTest::qWait(50);
     const QString path = outDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY2(w->grab().save(path), qPrintable(path));
-    const QStringList cut = clippedTexts(w);
+    QStringList captions;
+    for (int type : {DevicePageActionType::Poll, DevicePageActionType::Defaults, DevicePageActionType::Write})
+        captions << DevicePageAction::textForType(type);
+    const QStringList cut = clippedTexts(w) + TestSupport::textlessButtons(w, captions);
     QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
 }
 
@@ -107,6 +113,8 @@ private Q_SLOTS:
             const QList<LocalizedSpinBox*> boxes = page.stateWidget()->findChildren<LocalizedSpinBox*>();
             QVERIFY(spin([&] { return boxes.value(0) && boxes[0]->value() > 0; }));
             shoot(&page, QStringLiteral("ip_input_receiving_") + language);
+            // Wide enough: the two columns side by side.
+            QVERIFY(page.stateWidget()->parentWidget()->x() > 0);
             page.measureButton()->click();
             QVERIFY(spin([&] { return !page.isMeasuring(); }));
         }
@@ -117,6 +125,9 @@ private Q_SLOTS:
             page.resize(760, 560);
             page.show();
             shoot(&page, QStringLiteral("ip_output_streaming_") + language);
+            // Wide enough: the querier's buttons in a column beside its editor.
+            QVERIFY(page.igmpButton(0)->x() > page.igmpEditor()->geometry().right());
+            QCOMPARE(page.igmpButton(2)->x(), page.igmpButton(0)->x());
         }
         {
             StreamingUi::StreamerNetworkPage page(streamer);
@@ -125,6 +136,8 @@ private Q_SLOTS:
             page.resize(760, 560);
             page.show();
             shoot(&page, QStringLiteral("streamer_data_port_") + language);
+            QVERIFY(page.button(0, 0)->x() > page.portWidget()->geometry().right());
+            QVERIFY(page.button(1, 0)->x() > page.igmpWidget()->geometry().right());
         }
     }
 

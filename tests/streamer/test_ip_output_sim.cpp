@@ -62,6 +62,33 @@ const char kUnpack28[] =
     "port, marker, n, extra, proto, ln, mac, ip, dp, sp, ttl = struct.unpack('>BIB3sBB6s4sHHB', p)\n"
     "print(port, n, extra.hex(), proto, ln, '.'.join(str(b) for b in ip), dp, sp, ttl)\n";
 
+// 26's payload: port, querier, version, robustness, interval and maximum response in ms.
+const char kUnpack26[] =
+    "import sys, struct\n"
+    "p = bytes.fromhex(sys.stdin.read().strip())\n"
+    "print(*struct.unpack('>BBBBII', p))\n";
+
+IgmpQuerierParams editedQuerier()
+{
+    IgmpQuerierParams set;
+    set.setQuerier(true);
+    set.setVersion(3);
+    set.setRobustness(4);
+    set.setInterval(125);
+    set.setMaxResponse(10000);
+    return set;
+}
+
+IgmpQuerierParams storedQuerier(Device* dev)
+{
+    IgmpQuerierParams set;
+    tree_node* node = dev->copySettingsNode(IgmpQuerierParams::node_name);
+    if (node)
+        set.fromNode(node);
+    tree_free(node);
+    return set;
+}
+
 QList<int> codes(TestSupport::DevSim& sim)
 {
     QList<int> out;
@@ -204,6 +231,114 @@ private slots:
         const QByteArray out = TestSupport::runPython(QString::fromLatin1(kUnpack28), sent.first().toHex(), &ok);
         QVERIFY(ok);
         QCOMPARE(out.trimmed(), QByteArray("0 8 000400 1 16 239.2.2.2 1234 5000 16"));
+        QVERIFY(!page.isChanged());
+    }
+
+    // Leaving with Yes writes the parts that were edited, and each written part is stored.
+    void leaveWithYes_data()
+    {
+        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<bool>("igmp");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("streaming only") << true << false << QList<int>{28};
+        QTest::newRow("IGMP only") << false << true << QList<int>{26};
+        QTest::newRow("both") << true << true << QList<int>{28, 26};
+    }
+    void leaveWithYes()
+    {
+        QFETCH(bool, streaming);
+        QFETCH(bool, igmp);
+        QFETCH(QList<int>, sent);
+        QVERIFY(board->putSettingsNode(tree_node_new("packetsInFrame", "5")) == 0);
+        QVERIFY(board->putSettingsNode(IgmpQuerierParams().toNode()) == 0);
+        IpOutputNetworkPage page(board);
+        page.loadFromModel();
+        QVERIFY(!page.isChanged());
+        if (streaming)
+            page.packetsBox()->setValue(3);
+        if (igmp)
+            page.igmpEditor()->setParams(editedQuerier());
+        QCOMPARE(page.streamingChanged(), streaming);
+        QCOMPARE(page.igmpChanged(), igmp);
+        QVERIFY(page.isChanged());
+
+        TestSupport::BoxScript boxes({"yes"});
+        QVERIFY(page.canLeave());
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(codes(boardSim), sent);
+        QVERIFY(!page.isChanged());
+        QVERIFY(!page.streamingChanged() && !page.igmpChanged());
+
+        const QList<QByteArray> querier = payloads(boardSim, 26);
+        QCOMPARE(querier.size(), igmp ? 1 : 0);
+        if (igmp) {
+            bool ok = false;
+            const QByteArray out =
+                TestSupport::runPython(QString::fromLatin1(kUnpack26), querier.first().toHex(), &ok);
+            QVERIFY(ok);
+            QCOMPARE(out.trimmed(), QByteArray("0 1 3 4 125000 10000"));
+        }
+        const IgmpQuerierParams kept = storedQuerier(board);
+        const IgmpQuerierParams expected = igmp ? editedQuerier() : IgmpQuerierParams();
+        QCOMPARE(kept.querier(), expected.querier());
+        QCOMPARE(kept.version(), expected.version());
+        QCOMPARE(kept.robustness(), expected.robustness());
+        QCOMPARE(kept.interval(), expected.interval());
+        QCOMPARE(kept.maxResponse(), expected.maxResponse());
+        tree_node* packets = board->copySettingsNode("packetsInFrame");
+        QVERIFY(packets);
+        QCOMPARE(tree_node_int(packets), streaming ? 3 : 5);
+        tree_free(packets);
+    }
+
+    // The page's write leaves an edited querier changed, and leaving then writes it alone.
+    void writeKeepsQuerierEdit()
+    {
+        QVERIFY(board->putSettingsNode(IgmpQuerierParams().toNode()) == 0);
+        IpOutputNetworkPage page(board);
+        page.loadFromModel();
+        page.packetsBox()->setValue(2);
+        page.igmpEditor()->setParams(editedQuerier());
+        page.handleAction(128);
+        QCOMPARE(codes(boardSim), (QList<int>{28}));
+        QVERIFY(!page.streamingChanged());
+        QVERIFY(page.igmpChanged());
+        QVERIFY(page.isChanged());
+        QCOMPARE(storedQuerier(board).version(), IgmpQuerierParams().version());
+
+        QVERIFY(boardSim.resetCounts());
+        TestSupport::BoxScript boxes({"yes"});
+        QVERIFY(page.canLeave());
+        QCOMPARE(codes(boardSim), (QList<int>{26}));
+        QCOMPARE(storedQuerier(board).version(), 3);
+        QVERIFY(!page.isChanged());
+    }
+
+    // A fresh board (nothing stored, no protocol set on the board) shows the streaming
+    // defaults, before and after its first read.
+    void freshBoard()
+    {
+        std::unique_ptr<Device> fresh(DeviceFactory::instance().create(705, kBoardSerial));
+        fresh->setIoParams(tcp(boardSim));
+        const int udp = Streaming::ProtocolParamsFactory::instance().defaultProtocolId();
+        QCOMPARE(udp, 1);
+        IpOutputNetworkPage page(fresh.get());
+        const auto shown = [&](const char* when) {
+            QVERIFY2(page.protocolCombo()->currentIndex() >= 0, when);
+            QCOMPARE(page.protocolCombo()->currentProtocol(), udp);
+            QVERIFY2(!page.protocolCombo()->currentText().isEmpty(), when);
+            QCOMPARE(page.packetsBox()->value(), 7);
+            QVERIFY(page.protocolEditor()->params());
+            QCOMPARE(page.protocolEditor()->params()->protocolId(), udp);
+        };
+        shown("built");
+        page.loadFromModel();
+        shown("loaded");
+        page.handleAction(64);
+        QCOMPARE(codes(boardSim), (QList<int>{27, 25}));
+        shown("read");
+        page.loadFromModel();
+        shown("loaded after the read");
         QVERIFY(!page.isChanged());
     }
 

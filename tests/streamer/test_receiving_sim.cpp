@@ -66,8 +66,9 @@ Measurement measure(Device* device, int states)
     QObject::connect(&t, &ProgressThread::progressTextChanged, &t,
                      [&](const QString& text) { m.texts << text; }, Qt::DirectConnection);
     t.start();
-    if (!t.wait(60000))
-        qWarning("measurement did not end");
+    // No limit of our own: the thread ends on its own count of failed requests, each bounded by
+    // the device's reply wait, and a real-time margin here would only fail a loaded machine.
+    t.wait();
     m.errorCode = t.errorCode();
     m.errorText = t.errorText();
     return m;
@@ -349,6 +350,8 @@ void TestReceivingSim::measurementGap()
     QVERIFY(stream({{"rate", 10000000}, {"ppf", 7}, {"protocol", 1}}));
     QVERIFY(knob(input, "jump_ms", 1, 8, 6001));
     const Measurement m = measure(inputBoard.get(), 10);
+    QCOMPARE(m.errorCode, int(hek_err::CANCELLED));
+    QCOMPARE(m.states.size(), 10);
     QVERIFY(m.states[7].avgBitrate.value() > 0);
     QCOMPARE(m.states[8].avgBitrate.value(), 0u);
     QCOMPARE(m.states[8].maxBitrate.value(), 0u);
@@ -393,7 +396,9 @@ void TestReceivingSim::measurementNothing()
     QVERIFY(texts.contains(QStringLiteral("UDP")));
     QVERIFY(texts.contains(QStringLiteral("7")));
     w.showState(m.states[0]);
-    auto* picture = w.findChildren<QLabel*>().at(1);
+    const QList<QLabel*> labels = w.findChildren<QLabel*>();
+    QVERIFY(labels.size() > 1);
+    auto* picture = labels.at(1);
     QCOMPARE(picture->pixmap().cacheKey(), red.cacheKey());
     for (QLineEdit* e : w.findChildren<QLineEdit*>())
         QVERIFY2(e->text().trimmed().isEmpty(), qPrintable(e->text()));

@@ -70,6 +70,7 @@ private Q_SLOTS:
                                                            "потоков с включённым FEC:\nразрешено: 1, найдено: 2") +
                                                 kFix
                                          << 2;
+        QTest::newRow("FEC beside a disabled FEC stream") << "fec_disabled" << 0 << QString() << 0;
         QTest::newRow("disabled unusable stream") << "disabled" << 0 << QString() << 0;
         QTest::newRow("unconfigured stream")
             << "unconfigured" << 13 << QStringLiteral("Выходной поток \"<b>x</b>\" не сконфигурирован.") + kFix << 1;
@@ -115,6 +116,9 @@ private Q_SLOTS:
         } else if (scenario == "fec2") {
             addStream(m_root, QStringLiteral("F1"), 4, true);
             addStream(m_root, QStringLiteral("F2"), 4, true);
+        } else if (scenario == "fec_disabled") {
+            addStream(m_root, QStringLiteral("F1"), 4, true);
+            addStream(m_root, QStringLiteral("F2"), 4, true, false);
         } else if (scenario == "disabled") {
             addStream(m_root, QStringLiteral("off"), 1, false, false, false);
         } else if (scenario == "unconfigured") {

@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "device/model/device_factory.h"
+#include "dvb/desc/txdesc48_build.h"
+#include "dvb/desc/txdvb_desc.h"
 #include "output/tree/streamer_output_items.h"
 #include "streamer/device/streamer10asi.h"
 #include "streamer/streamer_creators.h"
 #include "streamer/tree/streamer_epg_services_interface.h"
 #include "streamer/tree/streamer_output_tree.h"
 #include "streamer_fixtures.h"
+#include "support/desc_fixtures.h"
 
 using namespace StreamerTest;
 
@@ -45,6 +48,7 @@ private Q_SLOTS:
     {
         registerProtocols();
         registerStreamerCreators();
+        TestSupport::registerTestDescriptors();
     }
     void init()
     {
@@ -92,6 +96,33 @@ private Q_SLOTS:
         QCOMPARE(type, 0);
         QVERIFY(!m_epg->serviceInfo(0, 2, &number, nullptr, nullptr, nullptr));
         QVERIFY(!m_epg->serviceInfo(3, 0, nullptr, nullptr, nullptr, nullptr));
+    }
+
+    // A programme is named by its item, not by its service descriptor; an item without a name
+    // of its own gives an empty one.
+    void names()
+    {
+        OutputStreamItem* a = m_tree->rootItem()->outputStreams().first();
+        auto* first = static_cast<DvbProgrammeItem*>(a->programmesRoot()->child(0));
+        auto* second = static_cast<DvbProgrammeItem*>(a->programmesRoot()->child(1));
+        QString error;
+        std::unique_ptr<txdvb_desc> sdt(txdesc48_build(1, "SDT name", "Prov", &error));
+        QVERIFY2(sdt, qPrintable(error));
+        first->setServiceDescriptor(sdt.get(), false);
+        second->setServiceDescriptor(sdt.get(), false);
+        first->setTitle(QStringLiteral("Первый"));
+        QCOMPARE(second->serviceName(), QStringLiteral("SDT name"));
+        update();
+        QMap<quint32, QString> services;
+        m_epg->services(services, 0);
+        QCOMPARE(services, (QMap<quint32, QString>{{0, QStringLiteral("Первый")}, {1, QString()}}));
+        QString name = QStringLiteral("stale");
+        int type = 0;
+        QVERIFY(m_epg->serviceInfo(0, 0, nullptr, &name, &type, nullptr));
+        QCOMPARE(name, QStringLiteral("Первый"));
+        QCOMPARE(type, 1);
+        QVERIFY(m_epg->serviceInfo(0, 1, nullptr, &name, nullptr, nullptr));
+        QCOMPARE(name, QString());
     }
 
     void updates_data()

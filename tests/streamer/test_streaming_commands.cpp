@@ -120,6 +120,9 @@ void TestStreamingCommands::readReply_data()
                              << QByteArray(3, '\0') << 0;
     QTest::newRow("N = 5: no extra bytes")
         << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 5, 0, 1) + bytes(3)" << 0 << "" << 0 << QByteArray() << 0;
+    // A header shorter than its own port byte and marker is malformed, not "no extra bytes".
+    QTest::newRow("N = 4: refused")
+        << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 4, 0, 1) + bytes(4)" << bad << "" << 0 << QByteArray() << 0;
     QTest::newRow("N above the reply")
         << 0 << "struct.pack('>B4sBBB', 0, b'IPP1', 20, 0, 1) + bytes(14)" << bad << "" << 0 << QByteArray() << 0;
     QTest::newRow("UDP shaped like the write (L = 16)") << 0 << udp.arg(1).arg(16).arg(64) << 0 << "" << 1

@@ -12,7 +12,8 @@ namespace TestSupport {
 
 namespace {
 
-constexpr int kControlTimeoutMs = 10000;
+// A bound for a simulator that hangs, not a margin: a loaded machine may delay an answer.
+constexpr int kControlTimeoutMs = 60000;
 
 QString sourceDir()
 {

@@ -45,7 +45,9 @@ public:
         int tcpPort = 0;                                // 0 = any free port, -1 = no TCP
         bool verbose = false;                           // traffic log on the test's stderr
         QStringList extraArgs;                          // further command-line arguments
-        int startTimeoutMs = 10000;
+        // Only a bound for a simulator that never starts: on a loaded machine the interpreter
+        // alone may take several seconds.
+        int startTimeoutMs = 60000;
     };
 
     DevSim();

@@ -192,6 +192,19 @@ inline QStringList clippedTexts(QWidget* root)
     return out;
 }
 
+// Every visible button below `root` that shows no caption while its tool tip holds one of
+// `captions`: a button whose text was moved to its tool tip to save room.
+inline QStringList textlessButtons(QWidget* root, const QStringList& captions)
+{
+    QStringList out;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text().isEmpty() && captions.contains(button->toolTip()))
+            out << QStringLiteral("%1 \"%2\" shows no text")
+                       .arg(QString::fromLatin1(button->metaObject()->className()), button->toolTip());
+    }
+    return out;
+}
+
 // The interface languages as rows of a "language" column.
 inline void addLanguageRows()
 {
