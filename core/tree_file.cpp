@@ -16,6 +16,7 @@
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
 #include "core/number_text.h"
+#include "core/regular_file.h"
 #include "core/tree_values.h"
 
 namespace {
@@ -35,6 +36,11 @@ struct tree_file_text
 QString open_error(const QString& path)
 {
     return tree_file_text::tr("Ошибка при открытии файла %1").arg(path);
+}
+
+QString read_error(const QString& path)
+{
+    return tree_file_text::tr("Ошибка при чтении файла %1").arg(path);
 }
 
 QString write_error(const QString& path)
@@ -147,8 +153,7 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error)
         return fail(error, written_code,
                     QCoreApplication::translate(
                         "tree_file", "Файл %1 не записан: вложенность узлов превышает %2 уровней")
-                        .arg(path)
-                        .arg(TREE_MAX_DEPTH));
+                        .arg(path, QString::number(TREE_MAX_DEPTH)));
     if (!data)
         return fail(error, hek_err::NO_COMPRESS, deviceErrorText(hek_err::NO_COMPRESS));
 
@@ -193,6 +198,8 @@ int tree_load_file(const QString& path, tree_node** first, QString& error, bool*
     if (path.isEmpty() || !first)
         return fail(error, hek_err::BAD_ARGUMENT, deviceErrorText(hek_err::BAD_ARGUMENT));
     *first = nullptr;
+    if (is_special_file(path))
+        return fail(error, hek_err::READ_FAILED, read_error(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, hek_err::OPEN_FAILED, open_error(path));
@@ -203,8 +210,7 @@ int tree_load_file(const QString& path, tree_node** first, QString& error, bool*
     qint64 got = file.read(data.data(), size);
     file.close();
     if (got != size)
-        return fail(error, hek_err::READ_FAILED,
-                    tree_file_text::tr("Ошибка при чтении файла %1").arg(path));
+        return fail(error, hek_err::READ_FAILED, read_error(path));
 
     tree_node* tree = nullptr;
     int rc;
@@ -224,6 +230,13 @@ QString tree_file_cut_on_load_text(const QString& path)
 {
     return tree_file_text::tr("Файл %1 прочитан, но значение длиннее 4096 байт было обрезано")
         .arg(path);
+}
+
+QString tree_file_names_dropped_on_load_text(const QString& path, int count)
+{
+    return tree_file_text::tr("Файл %1 прочитан, но записей с именами, которые нельзя "
+                              "сохранить, пропущено: %2")
+        .arg(path, QString::number(count));
 }
 
 tree_node* tree_node_new_qstring(const QString& text, const char* name)
@@ -281,19 +294,26 @@ tree_node* tree_link_node(tree_node* last, tree_node* parent, tree_node* node)
 
 QString tree_node_qstring(const tree_node* node) { return QString::fromUtf8(tree_node_value(node)); }
 
+QByteArray tree_map_key_name(const QString& key)
+{
+    const QByteArray name = key.simplified().toUtf8();
+    if (name.size() > MAP_TEXT_MAX || !tree_name_valid(name.constData(), size_t(name.size())))
+        return {};
+    return name;
+}
+
 tree_node* tree_nodes_from_string_map(const QMap<QString, QString>& map, bool trim, bool simplify)
 {
     tree_child_appender out = tree_child_appender::chain();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        QByteArray name = it.key().simplified().toUtf8();
+        const QByteArray name = tree_map_key_name(it.key());
         QString value = it.value();
         if (simplify)
             value = value.simplified();
         else if (trim)
             value = value.trimmed();
         QByteArray text = value.toUtf8();
-        if (name.isEmpty() || text.isEmpty() || name.size() > MAP_TEXT_MAX ||
-            text.size() > MAP_TEXT_MAX)
+        if (name.isEmpty() || text.isEmpty() || text.size() > MAP_TEXT_MAX)
             continue;
         out.add_node(tree_node_new(name.constData(), text.constData()));
     }
@@ -309,14 +329,39 @@ void tree_node_read_string_map(const tree_node* node, QMap<QString, QString>& ma
     }
 }
 
-void tree_node_read_encoded_map(QMap<QString, QString>& map, const tree_node* node)
+namespace {
+
+// A name that would not be saved again is left out here already, as an empty one is.
+int read_saveable_map(const tree_node* node, QMap<QString, QString>& map, bool encoded)
 {
     map.clear();
+    int dropped = 0;
     for (tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        QString key = QString::fromUtf8(percent_decoded(tree_node_name(c)));
-        if (!key.isEmpty())
-            map.insert(key, QString::fromUtf8(tree_node_value(c)));
+        const char* name = tree_node_name(c);
+        if (!*name)
+            continue;
+        const QString key = QString::fromUtf8(encoded ? percent_decoded(name) : QByteArray(name));
+        if (key.isEmpty())
+            continue;
+        if (tree_map_key_name(key).isEmpty()) {
+            ++dropped;
+            continue;
+        }
+        map.insert(key, QString::fromUtf8(tree_node_value(c)));
     }
+    return dropped;
+}
+
+}  // namespace
+
+int tree_node_read_saveable_map(const tree_node* node, QMap<QString, QString>& map)
+{
+    return read_saveable_map(node, map, false);
+}
+
+int tree_node_read_encoded_map(QMap<QString, QString>& map, const tree_node* node)
+{
+    return read_saveable_map(node, map, true);
 }
 
 void tree_node_index_children(const tree_node* node, QMap<QString, tree_node*>& map)

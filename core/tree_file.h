@@ -38,6 +38,8 @@ int tree_save_file(const tree_node* first, const QString& path, QString& error);
 int tree_load_file(const QString& path, tree_node** first, QString& error, bool* cut = nullptr);
 // What the user is told, once, when tree_load_file reported a cut value.
 QString tree_file_cut_on_load_text(const QString& path);
+// What the user is told, once, when a loaded file's map entries were left out for their names.
+QString tree_file_names_dropped_on_load_text(const QString& path, int count);
 
 // Nodes from Qt values; null when the name is empty.
 tree_node* tree_node_new_qstring(const QString& text, const char* name);
@@ -51,9 +53,17 @@ tree_node* tree_node_new_string_map(const char* name, const QMap<QString, QStrin
 // is freed. Returns the new last node.
 tree_node* tree_link_node(tree_node* last, tree_node* parent, tree_node* node);
 QString tree_node_qstring(const tree_node* node);
+// The node name a string map's key is saved under: the key with its white space simplified, as
+// UTF-8; empty when that cannot name a node (empty, a NUL or a separator, over 4095 bytes).
+// Such an entry is left out wherever a map is saved or read back, so one key can never fail
+// the save of a whole tree.
+QByteArray tree_map_key_name(const QString& key);
 tree_node* tree_nodes_from_string_map(const QMap<QString, QString>& map, bool trim,
                                       bool simplify);
 void tree_node_read_string_map(const tree_node* node, QMap<QString, QString>& map);
-// As tree_node_read_string_map, with each child's name percent-decoded first.
-void tree_node_read_encoded_map(QMap<QString, QString>& map, const tree_node* node);
+// As tree_node_read_string_map for a map that is saved again: a child whose name
+// tree_map_key_name refuses is left out. Returns how many were left out.
+int tree_node_read_saveable_map(const tree_node* node, QMap<QString, QString>& map);
+// As tree_node_read_saveable_map, with each child's name percent-decoded first.
+int tree_node_read_encoded_map(QMap<QString, QString>& map, const tree_node* node);
 void tree_node_index_children(const tree_node* node, QMap<QString, tree_node*>& map);

@@ -41,6 +41,9 @@ constexpr int TREE_WRITE_BOM = 2;        // the text begins with EF BB BF
 constexpr int TREE_WRITE_NUL = 4;        // a NUL byte follows the text
 constexpr int TREE_WRITE_NO_INDENT = 8;  // no blank per level
 
+// Whether the bytes can name a node that tree_write writes: not empty, no NUL, no separator.
+bool tree_name_valid(const char* name, size_t length);
+
 // Creating, linking, freeing.
 tree_node* tree_node_new(const char* name, const char* value);
 // The same with the lengths known (without the NUL; 0 for no value): a save makes tens of

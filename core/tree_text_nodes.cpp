@@ -322,6 +322,17 @@ void tree_free(tree_node* node)
         release_block(pending, count);
 }
 
+bool tree_name_valid(const char* name, size_t length)
+{
+    if (!name || length == 0)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (cls[uint8_t(name[i])] & (CLS_SEP | CLS_STOP))
+            return false;
+    }
+    return true;
+}
+
 const char* tree_node_name(const tree_node* node)
 {
     return valid(node) && node->name ? node->name : "";

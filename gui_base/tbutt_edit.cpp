@@ -1,5 +1,7 @@
 #include "gui_base/tbutt_edit.h"
 
+#include "gui_base/language_follower.h"
+
 #include "gui_base/tpushbutton.h"
 
 #include <QCoreApplication>
@@ -114,7 +116,9 @@ tfilename_edit::options::options(const QString& filter) : filter(filter) {}
 tfilename_edit::tfilename_edit(const options& opts, QWidget* parent, int width_class)
     : tbutt_edit(QPixmap(QStringLiteral(":/gui_base/folder")), parent, width_class), m_options(opts)
 {
-    set_button_tool_tip(m_options.select_file ? tr("Выбор файла") : tr("Выбор каталога"));
+    follow_language(this, [this] {
+        set_button_tool_tip(m_options.select_file ? tr("Выбор файла") : tr("Выбор каталога"));
+    });
 }
 
 void tfilename_edit::on_button_clicked()

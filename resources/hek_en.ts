@@ -3198,6 +3198,14 @@ Widen the programme number range</translation>
         <source>Изменение настроек</source>
         <translation>Changing settings</translation>
     </message>
+    <message>
+        <source>Ошибка при чтении файла %1</source>
+        <translation>Error reading file %1</translation>
+    </message>
+    <message>
+        <source>В файле настроек %1 пропущено параметров подключения с именами, которые нельзя сохранить: %2. При сохранении настроек он будет сохранён как %3.</source>
+        <translation>%2 connection parameters of the settings file %1 were skipped: their names cannot be saved. When the settings are saved it will be kept as %3.</translation>
+    </message>
 </context>
 <context>
     <name>ReadReportThread</name>
@@ -6075,6 +6083,10 @@ PIDs must lie in the range [%2..%3].
     <message>
         <source>Файл %1 прочитан, но значение длиннее 4096 байт было обрезано</source>
         <translation>File %1 was read, but a value longer than 4096 bytes was cut</translation>
+    </message>
+    <message>
+        <source>Файл %1 прочитан, но записей с именами, которые нельзя сохранить, пропущено: %2</source>
+        <translation>File %1 was read, but entries whose names cannot be saved were skipped: %2</translation>
     </message>
 </context>
 <context>

@@ -45,12 +45,13 @@ QSize DeviceView::sizeHint() const
 
 void DeviceView::relang()
 {
+    // The hidden widget too: it is shown again without a language switch.
+    m_noDev->relang();
     if (m_propWidget) {
         m_propWidget->relang();
         return;
     }
     m_layout->setCurrentWidget(m_noDev);
-    m_noDev->relang();
 }
 
 bool DeviceView::canLeave()

@@ -425,13 +425,17 @@ void DeviceMasterConfigPage::loadFromFile()
         SlaveConfig inFile;
         QString error;
         bool cut = false;
-        if (loadSlaveConfigFile(path, inFile, error, &cut) != 0)
+        int droppedNames = 0;
+        if (loadSlaveConfigFile(path, inFile, error, &cut, &droppedNames) != 0)
             throw Exception(error);
         // A file is empty by what it holds, whatever ports this board has.
         if (inFile.isEmpty())
             throw Exception(tr("Выбранный файл не содержит конфигурации!"));
         if (cut)
             MsgBox::warningMessage(AppWindow::get(), tree_file_cut_on_load_text(path));
+        if (droppedNames > 0)
+            MsgBox::warningMessage(AppWindow::get(),
+                                   tree_file_names_dropped_on_load_text(path, droppedNames));
         const SlaveConfig config = belowPortCount(inFile, m_portCount);
         if (!m_model->isEmpty() && m_model->config() != config) {
             DeviceMasterCompareDialog dialog(m_portCount, tr("Подтвердите изменения"),

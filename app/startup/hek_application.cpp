@@ -155,8 +155,8 @@ int HekApplication::saveSettings(QString& error)
     QString tempPath;
     {
         QTemporaryFile temp(QStringLiteral("%1%2%3-XXXXXX")
-                                .arg(path, QLatin1String(savingMark))
-                                .arg(QCoreApplication::applicationPid()));
+                                .arg(path, QLatin1String(savingMark),
+                                     QString::number(QCoreApplication::applicationPid())));
         temp.setAutoRemove(false);
         if (!temp.open()) {
             error = QObject::tr("Не удаётся сохранить настройки приложения");
@@ -239,6 +239,7 @@ void HekApplication::loadSettingsFile(const QString& path, DeviceTreeLoader& loa
     if (report) {
         report->notLoaded = notLoaded + loader.droppedSlaves();
         report->cut = cut;
+        report->droppedNames = loader.droppedIoParams();
     }
 }
 
@@ -272,7 +273,7 @@ int HekApplication::loadSettings(QString& error)
             continue;
         }
         deviceManager->addLoadedDevices(loader);
-        if (report.notLoaded > 0 || report.cut) {
+        if (report.notLoaded > 0 || report.cut || report.droppedNames > 0) {
             // Saving would lose what did not load: the file is kept aside as one that did not
             // load at all.
             m_unreadable.append(file);
@@ -311,9 +312,14 @@ QString HekApplication::unreadableSettingsMessage() const
         if (report.notLoaded > 0)
             lines.append(QObject::tr("Из файла настроек %1 не загружено записей: %2. При "
                                      "сохранении настроек он будет сохранён как %3.")
-                             .arg(QDir::toNativeSeparators(file))
-                             .arg(report.notLoaded)
-                             .arg(kept));
+                             .arg(QDir::toNativeSeparators(file),
+                                  QString::number(report.notLoaded), kept));
+        if (report.droppedNames > 0)
+            lines.append(QObject::tr("В файле настроек %1 пропущено параметров подключения с "
+                                     "именами, которые нельзя сохранить: %2. При сохранении "
+                                     "настроек он будет сохранён как %3.")
+                             .arg(QDir::toNativeSeparators(file),
+                                  QString::number(report.droppedNames), kept));
         if (report.cut)
             lines.append(QObject::tr("В файле настроек %1 значение длиннее 4096 байт было "
                                      "обрезано. При сохранении настроек он будет сохранён как %2.")

@@ -51,6 +51,7 @@ public:
     {
         int notLoaded = 0;  // device nodes (slaves included) and nodes beside the root
         bool cut = false;   // a name or value longer than 4096 bytes was cut
+        int droppedNames = 0;  // connection parameters whose names cannot be saved
     };
     // Throws CodeException when the file is not a settings file.
     void loadSettingsFile(const QString& path, DeviceTreeLoader& loader,

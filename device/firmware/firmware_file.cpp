@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "core/crc32.h"
+#include "core/regular_file.h"
 #include "core/exception.h"
 #include "device/model/device_factory.h"
 
@@ -63,6 +64,10 @@ bool readFirmwareFile(const QString& fileName, FirmwareFile& file, QString& erro
 {
     if (fileName.isEmpty()) {
         error = QCoreApplication::translate("FirmwareFile", "Имя файла не задано");
+        return false;
+    }
+    if (is_special_file(fileName)) {
+        error = QCoreApplication::translate("FirmwareFile", "Ошибка при чтении файла %1").arg(fileName);
         return false;
     }
     QFile f(fileName);

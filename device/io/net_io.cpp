@@ -77,7 +77,7 @@ DatagramIo::DatagramIo(const IoParamMap& params)
 
 QString DatagramIo::description() const
 {
-    return QStringLiteral("UDP %1:%2").arg(m_host.toString()).arg(m_port.value());
+    return QStringLiteral("UDP %1:%2").arg(m_host.toString(), QString::number(m_port.value()));
 }
 
 void DatagramIo::setLocalAddress(const QHostAddress& address)
@@ -284,7 +284,7 @@ TcpIo::~TcpIo()
 
 QString TcpIo::description() const
 {
-    return QStringLiteral("TCP/IP %1:%2").arg(m_host.toString()).arg(m_port.value());
+    return QStringLiteral("TCP/IP %1:%2").arg(m_host.toString(), QString::number(m_port.value()));
 }
 
 int TcpIo::openImpl(QString& error)
@@ -300,8 +300,7 @@ int TcpIo::openImpl(QString& error)
         return 0;
     m_socket->abort();
     error = IoParamStr::tr("Невозможно соединиться с %1:%2")
-                .arg(m_host.toString())
-                .arg(m_port.value());
+                .arg(m_host.toString(), QString::number(m_port.value()));
     return hek_err::NO_CONNECTION;
 }
 
@@ -328,14 +327,12 @@ int TcpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
                 // The peer is gone: no later read can succeed, so no time-out to poll on.
                 code = hek_err::RECEIVE_FAILED;
                 error = IoParamStr::tr("Ошибка при чтении данных из %1:%2")
-                            .arg(m_host.toString())
-                            .arg(m_port.value());
+                            .arg(m_host.toString(), QString::number(m_port.value()));
                 return -1;
             }
             code = hek_err::REPLY_TIMEOUT;
             error = IoParamStr::tr("Истёкло время ожидания данных от %1:%2")
-                        .arg(m_host.toString())
-                        .arg(m_port.value());
+                        .arg(m_host.toString(), QString::number(m_port.value()));
             return -1;
         }
         m_buffer += m_socket->readAll();
@@ -350,8 +347,7 @@ int TcpIo::readImpl(char* buffer, int maxCount, int& code, QString& error)
     }
     code = hek_err::RECEIVE_FAILED;
     error = IoParamStr::tr("Ошибка при чтении данных из %1:%2")
-                .arg(m_host.toString())
-                .arg(m_port.value());
+                .arg(m_host.toString(), QString::number(m_port.value()));
     return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 
 #include "core/error_codes.h"
+#include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 #include "device/model/control_port_config_action.h"
@@ -43,32 +44,11 @@ QString cutToUtf8Bytes(QString text, int maxBytes)
 
 QByteArray decimal(qint64 value) { return QByteArray::number(value); }
 
-// One leaf per connection parameter; empty names or values are left out.
+// One leaf per connection parameter; empty names or values, and names that cannot be saved,
+// are left out.
 tree_node* ioParamsNode(const IoParamMap& params)
 {
-    tree_child_appender out{nullptr};
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        const QByteArray key = it.key().simplified().toUtf8();
-        const QByteArray value = it.value().toUtf8();
-        if (key.isEmpty() || value.isEmpty())
-            continue;
-        if (!out.parent && !(out.parent = tree_node_new(dnn::io_params, nullptr)))
-            return nullptr;
-        out.add(key.constData(), value.constData());
-    }
-    // A leaf that cannot be made is left out.
-    return out.parent;
-}
-
-IoParamMap ioParamsFromNode(const tree_node* node)
-{
-    IoParamMap params;
-    for (const tree_node* c = tree_node_child(node); c; c = tree_node_next(c)) {
-        const QString key = QString::fromUtf8(tree_node_name(c));
-        if (!key.isEmpty())
-            params.insert(key, QString::fromUtf8(tree_node_value(c)));
-    }
-    return params;
+    return tree_node_new_string_map(dnn::io_params, params, false, false);
 }
 
 }  // namespace
@@ -251,8 +231,9 @@ bool Device::loadFromNode(QString& error)
         tree_node_remove_child(m_settings, dnn::serial);
         tree_node_remove_child(m_settings, dnn::type);
         m_ioParams.clear();
+        m_droppedIoParams = 0;
         if (tree_node* io = tree_node_find_child(m_settings, dnn::io_params)) {
-            m_ioParams = ioParamsFromNode(io);
+            m_droppedIoParams = tree_node_read_saveable_map(io, m_ioParams);
             tree_node_remove_child(m_settings, dnn::io_params);
         }
         if (tree_node* alias = tree_node_find_child(m_settings, dnn::alias))

@@ -117,6 +117,8 @@ public:
 
     IoParamMap ioParams() const;
     void setIoParams(const IoParamMap& params);
+    // Connection parameters the last load left out, their names being unsavable.
+    int droppedIoParams() const { return m_droppedIoParams; }
     QString ioDescription() const;
     // The connection types by which the kind is reached directly (createIoInfo).
     DeviceIoInfo::TypeSet directIoTypes() const;
@@ -154,6 +156,7 @@ private:
     const quint32 m_serial;
     QString m_alias;
     IoParamMap m_ioParams;
+    int m_droppedIoParams = 0;
     tree_node* m_settings = nullptr;
     Device* m_master = nullptr;
     SlaveMap m_slaves;

@@ -86,7 +86,8 @@ QString DeviceFactory::typeName(Device::HardwareType type) const
 
 QString DeviceFactory::typeDisplayName(Device::HardwareType type) const
 {
-    return QStringLiteral("%1 (%2.%3)").arg(typeName(type)).arg(type / 64).arg(type % 64);
+    return QStringLiteral("%1 (%2.%3)").arg(typeName(type), QString::number(type / 64),
+                                                  QString::number(type % 64));
 }
 
 QString DeviceFactory::typeMismatchText(Device::HardwareType reported,

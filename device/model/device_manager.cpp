@@ -332,6 +332,7 @@ bool DeviceTreeLoader::loadDevice(const tree_node* node, QString& error)
         return false;
     }
     m_devices.insert(device->serial(), device);
+    m_droppedIoParams += device->droppedIoParams();
     if (device->isMaster()) {
         if (const tree_node* slaves = tree_node_find_child(node, dnn::slaves))
             loadSlaves(device, slaves);
@@ -341,6 +342,7 @@ bool DeviceTreeLoader::loadDevice(const tree_node* node, QString& error)
 
 void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
 {
+    const int droppedBefore = m_droppedSlaves + m_droppedIoParams;
     for (const tree_node* slave = tree_node_child(slavesNode); slave; slave = tree_node_next(slave)) {
         if (!tree_node_is(slave, dnn::slave))
             continue;
@@ -380,9 +382,14 @@ void DeviceTreeLoader::loadSlaves(Device* master, const tree_node* slavesNode)
             ++m_droppedSlaves;
             continue;
         }
+        m_droppedIoParams += device->droppedIoParams();
         device->setGroupItem(quint8(group), quint8(item));
         master->addSlave(int(port), device);
     }
+    // The master keeps only what it took: a skipped entry saved back would set the settings
+    // file aside again at every save. The file set aside once still holds it.
+    if (m_droppedSlaves + m_droppedIoParams != droppedBefore)
+        master->storeSlaves();
 }
 
 std::unique_ptr<DeviceProtocolV1> DeviceManager::openWorkerSession(quint32 serial, ProgressThread* thread,

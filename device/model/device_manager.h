@@ -143,10 +143,13 @@ public:
     QMap<quint32, Device*> takeDevices();
     // Slave entries of the loaded masters that could not be taken.
     int droppedSlaves() const { return m_droppedSlaves; }
+    // Connection parameters of the loaded devices and slaves left out for their names.
+    int droppedIoParams() const { return m_droppedIoParams; }
 
 private:
     void loadSlaves(Device* master, const tree_node* slavesNode);
 
     QMap<quint32, Device*> m_devices;
     int m_droppedSlaves = 0;
+    int m_droppedIoParams = 0;
 };

@@ -246,9 +246,10 @@ tree_node* slaveRecordsToNode(const SlaveConfig& config)
     return out.first;
 }
 
-SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)
+SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok, int* droppedNames)
 {
     SlaveRecord record;
+    int dropped = 0;
     bool typeTaken = false;
     bool serialTaken = false;
     ok = false;
@@ -272,7 +273,7 @@ SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)
         } else if (name == "alias") {
             record.alias = tree_node_qstring(c);
         } else if (name == "io_params") {
-            tree_node_read_encoded_map(record.ioParams, c);
+            dropped = tree_node_read_encoded_map(record.ioParams, c);
         } else if (name == "group") {
             const int32_t group = tree_node_int(c);
             record.group = group >= 1 && group <= 8 ? quint8(group) : 0;
@@ -283,10 +284,12 @@ SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok)
     if (!typeTaken || (record.hasSerial && !serialTaken))
         return {};
     ok = true;
+    if (droppedNames)
+        *droppedNames += dropped;
     return record;
 }
 
-SlaveConfig slaveRecordsFromNode(const tree_node* first)
+SlaveConfig slaveRecordsFromNode(const tree_node* first, int* droppedNames)
 {
     SlaveConfig config;
     for (const tree_node* n = first; n; n = tree_node_next(n)) {
@@ -299,7 +302,7 @@ SlaveConfig slaveRecordsFromNode(const tree_node* first)
         if (!digits || !numberOk)
             continue;
         bool ok = false;
-        const SlaveRecord record = slaveRecordFromNode(n, ok);
+        const SlaveRecord record = slaveRecordFromNode(n, ok, droppedNames);
         if (ok)
             config.insert(port, record);
     }
@@ -315,14 +318,17 @@ int saveSlaveConfigFile(const SlaveConfig& config, const QString& path, QString&
     return tree_save_file(node.get(), path, error);
 }
 
-int loadSlaveConfigFile(const QString& path, SlaveConfig& config, QString& error, bool* cut)
+int loadSlaveConfigFile(const QString& path, SlaveConfig& config, QString& error, bool* cut,
+                        int* droppedNames)
 {
     config.clear();
+    if (droppedNames)
+        *droppedNames = 0;
     tree_node* first = nullptr;
     const int rc = tree_load_file(path, &first, error, cut);
     const tree_ptr tree(first);
     if (rc == 0)
-        config = slaveRecordsFromNode(tree.get());
+        config = slaveRecordsFromNode(tree.get(), droppedNames);
     return rc;
 }
 

@@ -55,8 +55,9 @@ SlaveConfig decodeSlaveConfig(const QMap<int, QByteArray>& blocks);
 tree_node* slaveRecordToNode(const SlaveRecord& record, const char* portName);
 // The first node of the chain in port order; null for an empty configuration.
 tree_node* slaveRecordsToNode(const SlaveConfig& config);
-SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok);
-SlaveConfig slaveRecordsFromNode(const tree_node* first);
+// *droppedNames (optional) grows by the connection parameters left out for unsavable names.
+SlaveRecord slaveRecordFromNode(const tree_node* node, bool& ok, int* droppedNames = nullptr);
+SlaveConfig slaveRecordsFromNode(const tree_node* first, int* droppedNames = nullptr);
 
 // "*.pcfg" files: the node form, compressed. 0, or the code of the failed save with its text;
 // hek_err::TREE_TEXT_CUT: saved, but a value longer than 4096 bytes was cut (the text says so).
@@ -64,8 +65,9 @@ SlaveConfig slaveRecordsFromNode(const tree_node* first);
 int saveSlaveConfigFile(const SlaveConfig& config, const QString& path, QString& error);
 // 0 and every usable record of the file (ports not checked against any board), or the code
 // with its text. *cut: the file read, but a value longer than 4096 bytes in it was cut.
+// *droppedNames: connection parameters of the records left out for unsavable names.
 int loadSlaveConfigFile(const QString& path, SlaveConfig& config, QString& error,
-                        bool* cut = nullptr);
+                        bool* cut = nullptr, int* droppedNames = nullptr);
 
 // Makes the master's slave devices match the configuration, through the manager
 // (DeviceManager::instance() when none). 0, or SLAVE_UPDATE_INCOMPLETE when a step was

@@ -1,5 +1,6 @@
 #include "epg/xmltv/txmltv_reader.h"
 
+#include "core/regular_file.h"
 #include "device/commands/utc_offset.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
@@ -444,6 +445,8 @@ bool txmltv_reader::load_file(const QString& file_name, Epg::tepg_load_options& 
                               tepg_from_file_report& report, tepg_src_table& table, QString* error)
 {
     table.clear();
+    if (is_special_file(file_name))
+        return fail(error, QObject::tr("Ошибка при чтении файла %1").arg(file_name));
     QFile file(file_name);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QObject::tr("Ошибка при открытии файла %1").arg(file_name));

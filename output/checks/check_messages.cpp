@@ -190,7 +190,7 @@ QString s_pid_origin::locatedText() const
     case PcrType:
     case ElementaryStreamType:
     case ExpairType:
-        return tr("%1, вход %2, входной PID %3").arg(shortText()).arg(in + 1).arg(pidText(ipid));
+        return tr("%1, вход %2, входной PID %3").arg(shortText(), QString::number(in + 1), pidText(ipid));
     case PmtType: return shortText();
     default: return tr("Неизвестно");
     }

@@ -14,7 +14,7 @@ QString tableTitle(const QString& title)
 
 QString countCaption(const QString& title, int count)
 {
-    return QStringLiteral("%1 (%2)").arg(title).arg(count);
+    return QStringLiteral("%1 (%2)").arg(title, QString::number(count));
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ void NitItem::refreshCaption()
     } else {
         set_text_silently(CaptionColumn, QStringLiteral("<b>%1%2%3</b> (%4 %5)")
                                              .arg(tcolor_delg::font_color_tag(0x400040), title(), kEndFont,
-                                                  DvbTreeItem::tr("транспондеров"))
-                                             .arg(m_transponders->childCount()));
+                                                  DvbTreeItem::tr("транспондеров"),
+                                                  QString::number(m_transponders->childCount())));
     }
 }
 

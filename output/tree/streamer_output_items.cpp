@@ -74,9 +74,9 @@ void StreamerOutputItem::refreshCaption()
                         .arg(m_params.fecCols())
                         .arg(m_params.fecRows());
     set_text_silently(CaptionColumn, QStringLiteral("<b>%1</b> [%2] (%3/%4)")
-                                         .arg(title(), settings)
-                                         .arg(checkedChildren(this, 0))
-                                         .arg(childCount()));
+                                         .arg(title(), settings,
+                                              QString::number(checkedChildren(this, 0)),
+                                              QString::number(childCount())));
 }
 
 void StreamerOutputItem::setStreamingParams(const Streaming::StreamingParams& params, bool refresh)
@@ -252,9 +252,9 @@ void OutputProgrammeItem::setParamsEx(const s_program_params_ex& ex, bool refres
 void ProgrammesRootItem::refreshCaption()
 {
     set_text_silently(CaptionColumn, QStringLiteral("<b>%1</b> (%2/%3)")
-                                         .arg(title())
-                                         .arg(checkedChildren(this, ProgrammeType))
-                                         .arg(childCount()));
+                                         .arg(title(),
+                                              QString::number(checkedChildren(this, ProgrammeType)),
+                                              QString::number(childCount())));
 }
 
 OutputProgrammeItem* ProgrammesRootItem::addProgramme()
@@ -340,9 +340,9 @@ QString ExpairsRootItem::title() const
 void ExpairsRootItem::refreshCaption()
 {
     set_text_silently(CaptionColumn, QStringLiteral("%1 (%2/%3)")
-                                         .arg(title())
-                                         .arg(checkedChildren(this, ExpairType))
-                                         .arg(childrenOfType(this, ExpairType)));
+                                         .arg(title(),
+                                              QString::number(checkedChildren(this, ExpairType)),
+                                              QString::number(childrenOfType(this, ExpairType))));
 }
 
 ExpairItem* ExpairsRootItem::newExpair()

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/exception.h"
+#include "gui_base/language_follower.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tline_edit.h"
 
@@ -27,12 +28,13 @@ QString str(const char* text)
     return QCoreApplication::translate("ProtocolParamsStr", text);
 }
 
-QLabel* centred_label(const QString& text, QWidget* parent)
+QLabel* centred_label(const char* text, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(parent);
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     label->setTextFormat(Qt::PlainText);
+    follow_language(label, [label, text] { label->setText(str(text)); });
     layout->addWidget(label);
     return label;
 }
@@ -61,7 +63,7 @@ QSpinBox* spin_box(int minimum, int maximum, int value, QWidget* parent)
 
 EmptyParamsWidget::EmptyParamsWidget(QWidget* parent) : ProtocolParamsWidget(parent)
 {
-    centred_label(str(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Нет параметров")), this);
+    centred_label(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Нет параметров"), this);
 }
 
 ParamsPtr EmptyParamsWidget::params() const
@@ -71,7 +73,7 @@ ParamsPtr EmptyParamsWidget::params() const
 
 UnknownParamsWidget::UnknownParamsWidget(QWidget* parent) : ProtocolParamsWidget(parent)
 {
-    centred_label(str(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Не поддерживается")), this);
+    centred_label(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Не поддерживается"), this);
 }
 
 ParamsPtr UnknownParamsWidget::params() const
@@ -95,12 +97,16 @@ UdpParamsWidget::UdpParamsWidget(int protocol, bool fec, QWidget* parent)
     m_dest_port = spin_box(0, 65535, 0, this);
     m_source_port = spin_box(0, 65535, 0, this);
     m_ttl = spin_box(1, 255, 128, this);
-    auto* mcast = new QPushButton(str(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Multicast MAC")), this);
+    auto* mcast = new QPushButton(this);
+    follow_language(mcast, [mcast] {
+        mcast->setText(str(QT_TRANSLATE_NOOP("ProtocolParamsStr", "Multicast MAC")));
+    });
     mcast->setObjectName(QStringLiteral("mcast_mac_button"));
     connect(mcast, &QPushButton::clicked, this, &UdpParamsWidget::makeMcastMac);
 
     const auto label = [this, grid](int row, int id, QWidget* buddy) {
-        auto* l = new QLabel(ProtocolParams::fieldName(id), this);
+        auto* l = new QLabel(this);
+        follow_language(l, [l, id] { l->setText(ProtocolParams::fieldName(id)); });
         l->setBuddy(buddy);
         grid->addWidget(l, row, 0);
     };
@@ -117,7 +123,11 @@ UdpParamsWidget::UdpParamsWidget(int protocol, bool fec, QWidget* parent)
     grid->addWidget(m_ttl, 4, 1, 1, 2);
     int stretch = 5;
     if (fec) {
-        m_fec = new QCheckBox(ProtocolParams::fieldName(ProtocolParams::Fec), this);
+        m_fec = new QCheckBox(this);
+        QCheckBox* fec_box = m_fec;
+        follow_language(fec_box, [fec_box] {
+            fec_box->setText(ProtocolParams::fieldName(ProtocolParams::Fec));
+        });
         grid->addWidget(m_fec, 5, 0, 1, 3);
         stretch = 6;
     }
@@ -277,6 +287,12 @@ ProtocolParamsEditWidget::ProtocolParamsEditWidget(const QList<int>& protocols, 
     m_entries.insert(StreamingProtocol::Unknown, {m_stack->addWidget(unknown), unknown, nullptr});
     m_stack->setCurrentIndex(0);
     m_loaded = 0;
+    // Titles shown follow the language; whether to show them is the owner's choice.
+    on_language_switch(this, [this] {
+        for (const entry& e : std::as_const(m_entries))
+            if (e.box && !e.box->title().isEmpty())
+                return updateTitle();
+    });
 }
 
 int ProtocolParamsEditWidget::currentProtocol() const
@@ -431,6 +447,7 @@ StreamingParamsWidget::StreamingParamsWidget(int hardware_type, const QList<int>
         grid->addWidget(m_fec, 2, 0, 1, 2);
     }
     updFecParams(m_combo->currentProtocol());
+    on_language_switch(this, [this] { setTexts(); });
 }
 
 void StreamingParamsWidget::setTexts()

@@ -36,6 +36,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <functional>
+
 #include "app/devices/device_model.h"
 #include "app/devices/device_tree_view.h"
 #include "app/devices/device_view.h"
@@ -76,13 +78,24 @@ inline void addMenuTexts(QStringList& texts, QMenu* menu)
 }
 
 // Every text a user can read in the window: captions, buttons, tabs, menus, titles, items.
-inline QStringList shownTexts(QWidget* top)
+// `hiddenToo`: also of the widgets not shown now (a hidden one may be shown again at any time).
+// `skip`: widgets whose texts (their children's too) are not taken.
+inline QStringList shownTexts(QWidget* top, bool hiddenToo = false,
+                              const std::function<bool(const QWidget*)>& skip = {})
 {
     QStringList texts{top->windowTitle()};
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
+    const auto skipped = [&](const QWidget* w) {
+        for (; skip && w; w = w->parentWidget())
+            if (skip(w))
+                return true;
+        return false;
+    };
     for (QWidget* w : widgets) {
-        if (!w->isVisibleTo(top) && w != top)
+        if (!hiddenToo && !w->isVisibleTo(top) && w != top)
+            continue;
+        if (skipped(w))
             continue;
         texts << w->toolTip();
         if (auto* label = qobject_cast<QLabel*>(w))
@@ -117,32 +130,77 @@ inline QStringList shownTexts(QWidget* top)
     return texts;
 }
 
-// The pieces of the Russian sources (between arguments and line breaks) that the Ukrainian
-// catalogue does not keep: seen in a Ukrainian window, they are Russian left untranslated.
-inline QStringList russianPieces()
+// Each source and its translation in a catalogue of the program ("uk", "en").
+inline void forEachTranslation(const char* language,
+                               const std::function<void(const QString&, const QString&)>& take)
 {
-    QFile file(QStringLiteral(HEK_SOURCE_DIR "/resources/hek_uk.ts"));
+    QFile file(QStringLiteral(HEK_SOURCE_DIR "/resources/hek_%1.ts").arg(QLatin1String(language)));
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression cut(QStringLiteral("%\\d+|%n|\\n"));
-    QStringList pieces;
+        return;
     QXmlStreamReader xml(&file);
     QString source;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("source")) {
+        if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            for (const QString& piece : source.split(cut, Qt::SkipEmptyParts)) {
-                const QString p = piece.trimmed();
-                if (p.size() >= 5 && !translation.contains(p) && !pieces.contains(p))
-                    pieces << p;
-            }
-        }
+        else if (xml.name() == QLatin1String("translation"))
+            take(source, xml.readElementText(QXmlStreamReader::IncludeChildElements));
     }
+}
+
+// A catalogue text cut between its arguments and line breaks.
+inline QStringList textPieces(const QString& text)
+{
+    static const QRegularExpression cut(QStringLiteral("%\\d+|%n|\\n"));
+    QStringList pieces;
+    for (const QString& piece : text.split(cut, Qt::SkipEmptyParts))
+        pieces << piece.trimmed();
     return pieces;
+}
+
+// The pieces of the Russian sources (between arguments and line breaks) that the Ukrainian
+// catalogue does not keep: seen in a Ukrainian window, they are Russian left untranslated.
+inline QStringList russianPieces()
+{
+    QStringList pieces;
+    forEachTranslation("uk", [&pieces](const QString& source, const QString& translation) {
+        for (const QString& p : textPieces(source))
+            if (p.size() >= 5 && !translation.contains(p) && !pieces.contains(p))
+                pieces << p;
+    });
+    return pieces;
+}
+
+// The English catalogue's texts in Latin letters for sources in Cyrillic, cut as in
+// russianPieces: seen in a window in Russian or Ukrainian, they are English left.
+inline QStringList englishPieces()
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}.*\\s.*[A-Za-z]{3}"));
+    QStringList pieces;
+    forEachTranslation("en", [&pieces](const QString& source, const QString& translation) {
+        if (!source.contains(cyrillic))
+            return;
+        // Words of their own, in no source: not a name or an abbreviation both share.
+        for (const QString& p : textPieces(translation))
+            if (p.size() >= 8 && p.contains(word) && !p.contains(cyrillic) &&
+                !source.contains(p) && !pieces.contains(p))
+                pieces << p;
+    });
+    return pieces;
+}
+
+// Texts that still show English after a switch to Russian or Ukrainian.
+inline QStringList englishLeft(const QStringList& texts)
+{
+    static const QStringList pieces = englishPieces();
+    QStringList left;
+    for (const QString& t : texts)
+        for (const QString& p : pieces)
+            if (t.contains(p))
+                left << t + QStringLiteral(" (\"") + p + QStringLiteral("\")");
+    return left;
 }
 
 // Texts that still show Russian in the given language.

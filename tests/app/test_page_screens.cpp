@@ -14,6 +14,7 @@
 #include "device/model/device_manager.h"
 #include "device/model/unsupported_device.h"
 #include "device/search/tesk_search_port.h"
+#include "epg/pages/epg_link_widget.h"
 #include "page_screens.h"
 
 namespace {
@@ -112,6 +113,48 @@ private slots:
         if (type == TeskSearch::kRfOutputBoard || type == TeskSearch::kSweepOscillatorBoard)
             QSKIP("no pages of its own yet");
         shootAll(devices.value(type), QStringLiteral("type%1").arg(type), language);
+    }
+
+    // A switch of the language while a device is shown: every widget of the window, shown or
+    // not (the other pages, the view shown when nothing is selected), takes the new language.
+    void language_switch_data()
+    {
+        QTest::addColumn<int>("type");  // 0: the device of an unknown kind
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QList<int> types = DeviceFactory::instance().ids();
+        types << 0;
+        const char* const switches[][2] = {{"ru", "en"}, {"ru", "uk"}, {"en", "ru"}, {"uk", "en"}};
+        for (int type : types)
+            for (const auto& s : switches)
+                QTest::addRow("%d %s-%s", type, s[0], s[1])
+                    << type << QString::fromLatin1(s[0]) << QString::fromLatin1(s[1]);
+    }
+    void language_switch()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Device* device = type ? devices.value(type) : unknown;
+        QVERIFY(device);
+        TestSupport::PageScreen screen(device, from);
+        if (DevicePropWidget* pages = screen.window().deviceView()->propWidget()) {
+            for (int i = 0; i < pages->count(); ++i)
+                QVERIFY(screen.show(pages->pageAt(i)->key()));
+            if (pages->count() > 0)
+                pages->setCurrentIndex(0);
+        }
+        HekApplication::instance()->installLanguage(to);
+        QCoreApplication::sendPostedEvents();
+        // The EPG link table follows the language in a change of its own; until it lands, its
+        // texts are left out here (remove `pendingEpgLinks` then).
+        const auto pendingEpgLinks = [](const QWidget* w) {
+            return dynamic_cast<const EpgUi::EpgLinkWidget*>(w) != nullptr;
+        };
+        const QStringList texts = TestSupport::shownTexts(&screen.window(), true, pendingEpgLinks);
+        const QStringList left = to == QLatin1String("ru") ? TestSupport::englishLeft(texts)
+                                                           : TestSupport::russianLeft(texts, to);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     }
 
     void unsupported_data() { TestSupport::languageRows(); }

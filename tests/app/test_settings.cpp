@@ -31,6 +31,7 @@
 #include "output/net_remap_params.h"
 #include "output/s_remapping_params.h"
 #include "support/pyrun.h"
+#include "support/tree_support.h"
 
 namespace {
 
@@ -48,6 +49,18 @@ public:
     QString typeName() const override { return classTypeName(); }
 };
 constexpr int kTestType = 4001;
+
+// A master with six slave ports.
+class TestMaster : public TestKind
+{
+public:
+    using TestKind::TestKind;
+    static const char* classTypeId() { return "test-master"; }
+    const char* typeId() const override { return classTypeId(); }
+    bool isMaster() const override { return true; }
+    int slavePortCount() const override { return 6; }
+};
+constexpr int kMasterType = 4002;
 
 QString settingsPath()
 {
@@ -80,6 +93,19 @@ QByteArray devNode(int serial, const char* type = "test-kind", const char* alias
     if (alias)
         n += " alias='" + QByteArray(alias) + "'";
     return n + " io_params={ io_type=udp host=127.0.0.1 port=31144 } }";
+}
+
+QByteArray slaveNode(const QByteArray& port, int serial)
+{
+    return "slave={ " + (port.isEmpty() ? QByteArray() : "port=" + port + " ") +
+           (serial ? devNode(serial) : QByteArray()) + " }";
+}
+
+// A master with a slave on port 1 and the entry given.
+QByteArray masterNode(const QByteArray& entry)
+{
+    return "dev={ type=test-master serial=20 slaves={ " + slaveNode("1", 21) + " " + entry +
+           " } }";
 }
 
 // Runs Python over a gzip file and returns what it printed.
@@ -127,7 +153,8 @@ class TestSettings : public QObject
         for (quint32 s : serials) {
             DeviceLocker lease(m, s);
             Device* d = lease.device();
-            out << QStringLiteral("%1 %2 %3").arg(s).arg(d->hardwareType()).arg(d->alias());
+            out << QStringLiteral("%1 %2 %3").arg(QString::number(s), QString::number(d->hardwareType()),
+                                                 d->alias());
         }
         return out;
     }
@@ -137,12 +164,15 @@ private Q_SLOTS:
     {
         QVERIFY(DeviceFactory::instance().registerCreator(
             kTestType, new DeviceCreatorT<TestKind, kTestType>, false));
+        QVERIFY(DeviceFactory::instance().registerCreator(
+            kMasterType, new DeviceCreatorT<TestMaster, kMasterType>, false));
     }
 
     void init()
     {
         clearDevices();
-        m_home = std::make_unique<QTemporaryDir>();
+        // A "%1" in the home folder's name stays in every text that names a file.
+        m_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/hek%1home-XXXXXX");
         QVERIFY(m_home->isValid());
         qputenv("HOME", m_home->path().toUtf8());
         app()->settings.setDefaults();
@@ -575,9 +605,7 @@ print(' '.join(app))
             notLoaded > 0
                 ? QString::fromUtf8("Из файла настроек %1 не загружено записей: %2. При "
                                     "сохранении настроек он будет сохранён как %3.")
-                      .arg(settingsPath())
-                      .arg(notLoaded)
-                      .arg(settingsPath() + ".bad")
+                      .arg(settingsPath(), QString::number(notLoaded), settingsPath() + ".bad")
                 : QString::fromUtf8("В файле настроек %1 значение длиннее 4096 байт было "
                                     "обрезано. При сохранении настроек он будет сохранён как %2.")
                       .arg(settingsPath(), settingsPath() + ".bad");
@@ -593,6 +621,90 @@ print(' '.join(app))
             QCOMPARE(app()->saveSettings(error), 0);
         }
         QCOMPARE(readFile(settingsPath() + ".bad"), text);
+    }
+
+    // A record that loads only in part sets the file aside once, with one warning: what is
+    // kept of it saves whole, so the next starts find nothing to set aside.
+    void damaged_record_set_aside_once_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("told");  // %1 the file, %2 the copy
+        QTest::addColumn<int>("slaves");    // of the master 20 after each start; -1 none
+        const QString one = QString::fromUtf8(
+            "Из файла настроек %1 не загружено записей: 1. При сохранении настроек он будет "
+            "сохранён как %2.");
+        QTest::newRow("slave port not below the port count")
+            << settingsText("", masterNode(slaveNode("6", 22))) << one << 1;
+        QTest::newRow("negative slave port")
+            << settingsText("", masterNode(slaveNode("-1", 22))) << one << 1;
+        QTest::newRow("slave without port")
+            << settingsText("", masterNode(slaveNode("", 22))) << one << 1;
+        QTest::newRow("slave without dev node")
+            << settingsText("", masterNode(slaveNode("2", 0))) << one << 1;
+        const QString names = QString::fromUtf8(
+            "В файле настроек %1 пропущено параметров подключения с именами, которые нельзя "
+            "сохранить: 1. При сохранении настроек он будет сохранён как %2.");
+        for (const char ch : {'\v', '\f'}) {
+            QTest::addRow("connection parameter name with byte 0x%02X", int(ch))
+                << settingsText("", "dev={ type=test-kind serial=4 io_params={ t" +
+                                        QByteArray(1, ch) + "t=5 port=1 } }")
+                << names << -1;
+        }
+        QTest::newRow("slave's connection parameter name with byte 0x0B")
+            << settingsText("", "dev={ type=test-master serial=20 slaves={ slave={ port=1 "
+                                "dev={ type=test-kind serial=21 io_params={ t\vt=5 } } } } }")
+            << names << 1;
+    }
+    void damaged_record_set_aside_once()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, told);
+        QFETCH(int, slaves);
+        ensureHomeDataFolder();
+        writeFile(settingsPath(), text);
+        const QString copy = settingsPath() + ".bad";
+        for (int start = 0; start < 3; ++start) {
+            QCOMPARE(load(), 0);
+            QCOMPARE(app()->unreadableSettingsMessage(),
+                     start == 0 ? told.arg(settingsPath(), copy) : QString());
+            if (slaves >= 0) {
+                DeviceLocker lease(app()->deviceManager, 20);
+                QVERIFY(lease.device());
+                QCOMPARE(lease.device()->slaves().size(), slaves);
+            }
+            QString error;
+            QCOMPARE(app()->saveSettings(error), 0);
+            QCOMPARE(readFile(copy), text);
+            QVERIFY(!QFileInfo::exists(copy + "2"));
+        }
+    }
+
+    // Each control byte and DEL inside a connection parameter's name and value: the settings
+    // save (a name no node can carry is left out, never the whole save) and load as saved.
+    void control_bytes_in_connection_parameters_data() { TestSupport::controlByteRows(); }
+    void control_bytes_in_connection_parameters()
+    {
+        QFETCH(int, byte);
+        const QString inner = QStringLiteral("t") + QChar(byte) + QStringLiteral("t");
+        IoParamMap params{{QStringLiteral("io_type"), QStringLiteral("udp")},
+                          {inner, QStringLiteral("5")},
+                          {QStringLiteral("v"), inner}};
+        QVERIFY(app()->deviceManager->createDevice(kTestType, 7, params));
+        QString error;
+        QCOMPARE(app()->saveSettings(error), 0);
+        QCOMPARE(load(), 0);
+        QVERIFY(app()->unreadableSettingsMessage().isEmpty());
+        // A name keeps the byte unless no name may hold it; a value keeps it, but a NUL ends
+        // the value.
+        IoParamMap expected{{QStringLiteral("io_type"), QStringLiteral("udp")},
+                            {QStringLiteral("v"), byte == 0 ? QStringLiteral("t") : inner}};
+        if (TestSupport::nameKeepsByte(byte))
+            expected.insert(inner, QStringLiteral("5"));
+        DeviceLocker lease(app()->deviceManager, 7);
+        QVERIFY(lease.device());
+        QCOMPARE(lease.device()->ioParams(), expected);
+        lease.unlock();
+        QCOMPARE(app()->saveSettings(error), 0);
     }
 
     // Only the program's own temporaries go at start: of a process that has ended, written

@@ -393,7 +393,8 @@ private Q_SLOTS:
 
     void too_deep_tree_keeps_old_file()
     {
-        QString file = path("deep.gz");
+        // A "%1" in the file's name stays in the text as it is.
+        QString file = path("deep%1.gz");
         write_all(file, "a=1");
         tree_node* t = tree_node_new("n", nullptr);
         tree_node* p = t;
@@ -401,11 +402,12 @@ private Q_SLOTS:
             p = tree_node_new_child(p, "n", i == TREE_MAX_DEPTH ? "leaf" : nullptr);
         QString error;
         QCOMPARE(tree_save_file(t, file, error), hek_err::TREE_TOO_DEEP);
-        QVERIFY2(error.contains(file) && error.contains(QString::number(TREE_MAX_DEPTH)),
-                 qPrintable(error));
+        QCOMPARE(error, QString::fromUtf8("Файл %1 не записан: вложенность узлов превышает %2 "
+                                          "уровней")
+                            .arg(file, QString::number(TREE_MAX_DEPTH)));
         QCOMPARE(read_all(file), QByteArray("a=1"));
-        QCOMPARE(QDir(m_dir.path()).entryList(QStringList{"deep.gz*"}, QDir::Files),
-                 QStringList{"deep.gz"});
+        QCOMPARE(QDir(m_dir.path()).entryList(QStringList{"deep*.gz*"}, QDir::Files),
+                 QStringList{"deep%1.gz"});
         tree_free(t);
     }
 
@@ -486,7 +488,10 @@ private Q_SLOTS:
     void string_maps()
     {
         QMap<QString, QString> map;
-        map.insert(QStringLiteral("  key  one "), QStringLiteral("  a   b  "));
+        map.insert(QStringLiteral("  key "), QStringLiteral("  a   b  "));
+        // Simplified, these still hold a blank: no node can be named so.
+        map.insert(QStringLiteral("  key  one "), QStringLiteral("x"));
+        map.insert(QStringLiteral("key\vtwo"), QStringLiteral("x"));
         map.insert(QStringLiteral("empty"), QStringLiteral("   "));
         map.insert(QStringLiteral("long"), QString(4096, 'x'));
         map.insert(QStringLiteral("fits"), QString(4095, 'y'));
@@ -500,9 +505,9 @@ private Q_SLOTS:
             return out;
         };
         tree_node* plain = tree_nodes_from_string_map(map, false, false);
-        QCOMPARE(names(plain), QByteArray("key one=  a|empty=   |fits=yyy|"));  // raw key order
+        QCOMPARE(names(plain), QByteArray("key=  a|empty=   |fits=yyy|"));  // raw key order
         tree_node* trimmed = tree_nodes_from_string_map(map, true, false);
-        QCOMPARE(names(trimmed), QByteArray("key one=a  |fits=yyy|"));
+        QCOMPARE(names(trimmed), QByteArray("key=a  |fits=yyy|"));
         tree_node* simple = tree_nodes_from_string_map(map, false, true);
         QCOMPARE(QByteArray(tree_node_value(simple)), QByteArray("a b"));
         tree_free(plain);
@@ -515,23 +520,29 @@ private Q_SLOTS:
         QMap<QString, QString> back;
         back.insert("stale", "x");
         tree_node_read_string_map(node, back);
-        QCOMPARE(back.keys(), QStringList({"fits", "key one"}));
-        QCOMPARE(back.value("key one"), QStringLiteral("a b"));
+        QCOMPARE(back.keys(), QStringList({"fits", "key"}));
+        QCOMPARE(back.value("key"), QStringLiteral("a b"));
         tree_free(node);
         QVERIFY(!tree_node_new_string_map("map", {}, true, true));
         QVERIFY(!tree_node_new_string_map("", map, true, true));
 
         tree_node* parsed = nullptr;
-        QCOMPARE(tree_parse_text("m={a%20b=1 %D0%96=2 %zz=3 %=4 dup=5 dup=6}", &parsed), 0);
+        QCOMPARE(tree_parse_text("m={a%20b=1 %D0%96=2 %zz=3 %=4 dup=5 dup=6 %20c=7 d%2E=8}",
+                                 &parsed),
+                 0);
         QMap<QString, QString> decoded;
-        tree_node_read_encoded_map(decoded, parsed);
-        QCOMPARE(decoded.value("a b"), QStringLiteral("1"));
+        // A name that would not be saved again is left out, and counted.
+        QCOMPARE(tree_node_read_encoded_map(decoded, parsed), 2);
+        QVERIFY(!decoded.contains("a b"));
+        QVERIFY(!decoded.contains("d."));
+        QCOMPARE(decoded.value("%"), QStringLiteral("4"));
+        QCOMPARE(decoded.value(" c"), QStringLiteral("7"));
         QCOMPARE(decoded.value(QStringLiteral("Ж")), QStringLiteral("2"));
         QCOMPARE(decoded.value("%zz"), QStringLiteral("3"));
         QCOMPARE(decoded.value("dup"), QStringLiteral("6"));
         QMap<QString, tree_node*> index;
         tree_node_index_children(parsed, index);
-        QCOMPARE(index.size(), 5);
+        QCOMPARE(index.size(), 7);
         QCOMPARE(QByteArray(tree_node_value(index.value("dup"))), QByteArray("6"));
         tree_free(parsed);
     }

@@ -139,6 +139,15 @@ public:
     static const char* classTypeId() { return "failing"; }
 };
 
+// A kind whose name holds what looks like arguments.
+class PercentNamedDevice : public TestDevice
+{
+public:
+    using TestDevice::TestDevice;
+    static const char* classTypeId() { return "percent-named"; }
+    static QString classTypeName() { return QStringLiteral("Kind %1%2"); }
+};
+
 }  // namespace
 
 class TestDevice_ : public QObject
@@ -152,6 +161,7 @@ private Q_SLOTS:
         QVERIFY(f.registerCreator(1089, new CountedCreator<1089>, false));
         QVERIFY(f.registerCreator(641, new SerialLessCreator, false));
         QVERIFY(f.registerCreator(7, new DeviceCreatorT<FailingDevice, 7>, false));
+        QVERIFY(f.registerCreator(130, new DeviceCreatorT<PercentNamedDevice, 130>, false));
     }
     void init() { g_kind = KindFlags(); }
 
@@ -357,6 +367,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("65") << 65 << "Test kind (1.1)";
         QTest::newRow("1089") << 1089 << "Test kind (17.1)";
+        QTest::newRow("name with %1 and %2") << 130 << "Kind %1%2 (2.2)";
         QTest::newRow("unregistered 100")
             << 100 << QString::fromUtf8("Неизвестный тип устройства (1.36)");
     }

@@ -406,6 +406,77 @@ private Q_SLOTS:
         QVERIFY(back.isEmpty());
     }
 
+    // Each control byte and DEL inside a connection parameter's name and value: the file saves
+    // (a name no node can carry is left out, never the whole save) and reads back as saved.
+    void pcfg_control_bytes_data() { TestSupport::controlByteRows(); }
+    void pcfg_control_bytes()
+    {
+        QFETCH(int, byte);
+        const QString inner = QStringLiteral("t") + QChar(byte) + QStringLiteral("t");
+        SlaveRecord record = tuner(0, "9600");
+        record.ioParams.insert(inner, QStringLiteral("5"));
+        record.ioParams.insert(QStringLiteral("v"), inner);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bytes.pcfg");
+        QString error;
+        QCOMPARE(saveSlaveConfigFile({{0, record}}, path, error), 0);
+        SlaveConfig back;
+        int dropped = -1;
+        QCOMPARE(loadSlaveConfigFile(path, back, error, nullptr, &dropped), 0);
+        QCOMPARE(dropped, 0);
+        // A name keeps the byte unless no name may hold it; values are simplified, and a NUL
+        // ends one.
+        IoParamMap expected = brd(0, "9600");
+        if (TestSupport::nameKeepsByte(byte))
+            expected.insert(inner, QStringLiteral("5"));
+        const bool white = TestSupport::whiteSpaceByte(byte);
+        expected.insert(QStringLiteral("v"), byte == 0 ? QStringLiteral("t")
+                                             : white   ? QStringLiteral("t t")
+                                                       : inner);
+        QCOMPARE(back.value(0).ioParams, expected);
+    }
+
+    // Names read from a file that could not be saved again are left out on load, counted for
+    // the one warning, and the configuration saves; found by the ".pcfg" fuzz target.
+    void pcfg_unsavable_names_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("VT in a name") << QByteArray("0={type=tuner-oem io_params={t\vt=5}}") << 1;
+        QTest::newRow("FF in a name") << QByteArray("0={type=tuner-oem io_params={t\ft=5}}") << 1;
+        QTest::newRow("encoded blank, full stop and NUL")
+            << QByteArray("0={type=tuner-oem io_params={a%20b=1 c%2Ed=2 e%00f=3 g%41h=4}}") << 3;
+        QTest::newRow("encoded blank at the ends")
+            << QByteArray("0={type=tuner-oem io_params={%20port%20=4}}") << 0;
+    }
+    void pcfg_unsavable_names()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, dropped);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("names.pcfg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        SlaveConfig config;
+        QString error;
+        int count = -1;
+        QCOMPARE(loadSlaveConfigFile(path, config, error, nullptr, &count), 0);
+        QCOMPARE(count, dropped);
+        QCOMPARE(config.size(), 1);
+        const QString again = dir.filePath("again.pcfg");
+        QCOMPARE(saveSlaveConfigFile(config, again, error), 0);
+        SlaveConfig back;
+        QCOMPARE(loadSlaveConfigFile(again, back, error, nullptr, &count), 0);
+        QCOMPARE(count, 0);
+        QCOMPARE(saveSlaveConfigFile(back, again, error), 0);
+        QCOMPARE(tree_file_names_dropped_on_load_text(path, 2),
+                 QString::fromUtf8("Файл %1 прочитан, но записей с именами, которые нельзя "
+                                   "сохранить, пропущено: 2")
+                     .arg(path));
+    }
+
     void update_slave_devices()
     {
         DeviceManager manager;

@@ -1,11 +1,14 @@
 // The device list of a settings file on arbitrary tree text: every "dev" node goes through the
 // loader (masters with their slaves included) and the manager, and the list is written back.
-// Nothing may crash or leak, and every device the loader keeps must come back in the nodes.
+// Nothing may crash or leak, every device the loader keeps must come back in the nodes, and the
+// nodes always write: no name the loader kept stops the writer.
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "core/error_codes.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/model/device_creator.h"
@@ -74,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const tree_node* n = saved; n; n = tree_node_next(n))
         ++count;
     if (count != kept)
+        __builtin_trap();
+    int code = 0;
+    std::free(tree_to_text(saved, 0, nullptr, &code));
+    if (code == hek_err::TREE_BAD_NAME)
         __builtin_trap();
     tree_free(saved);
     tree_free(root);

@@ -52,6 +52,8 @@ seeds = {
     'six_ports_plain.pcfg': six.encode(),
     'dropped_records.pcfg': dropped.encode(),
     'long_alias.pcfg': as_written(port(2, 'tuner-oem', alias='a' * 5000, params=brd(2))),
+    # Names that no node can carry once their white space is simplified: left out on load.
+    'unsavable_names.pcfg': b'0={type=tuner-oem io_params={t\vt=5 u\x0cu=6 a%20b=7 c%2Ed=8}}\n',
 }
 for name, data in seeds.items():
     with open(os.path.join(out, name), 'wb') as f:

@@ -659,9 +659,14 @@ void TestLineEdits::filename_save_existing_no_prompt()
 
 void TestLineEdits::english_catalogue()
 {
+    // Made before the switch and never shown, an edit's texts follow the language all the same.
+    tfilename_edit before(tfilename_edit::options(), nullptr, 2);
+    QCOMPARE(before.button()->toolTip(), QStringLiteral("Выбор файла"));
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/tr/hek_en.qm")));
     QCoreApplication::installTranslator(&translator);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(before.button()->toolTip(), QStringLiteral("Select file"));
 
     tip_edit ip(nullptr, 2);
     ip.setText(QStringLiteral("1.2.3"));
@@ -674,6 +679,8 @@ void TestLineEdits::english_catalogue()
     QCOMPARE(edit.button()->toolTip(), QStringLiteral("Select file"));
 
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(before.button()->toolTip(), QStringLiteral("Выбор файла"));
 }
 
 QTEST_MAIN(TestLineEdits)
