@@ -8,7 +8,14 @@ constexpr qint64 kChunk = 64 * 1024;
 // A cut falls inside a character or an entity reference at most this many units before its
 // end; further units are dropped even so.
 constexpr int kUtf8Tail = 3;
-constexpr int kReferenceTail = 32;
+constexpr int kReferenceTail = 4096;
+
+// What may stand between '&' and ';' of a reference.
+bool reference_unit(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'#' ||
+           u == u'_' || u == u':' || u == u'.' || u == u'-' || u == u';' || u >= 0x80;
+}
 
 }  // namespace
 
@@ -135,7 +142,7 @@ void txml_bounded_source::content(char16_t u, bool cdata)
         // Past the cut only what ends the character or the reference it fell in.
         const bool utf8_continuation = m_coding == coding::bytes && (u & 0xC0) == 0x80 && m_tail < kUtf8Tail;
         const bool low_surrogate = m_after_high_surrogate && u >= 0xDC00 && u <= 0xDFFF;
-        const bool reference = !cdata && m_in_reference && m_tail < kReferenceTail;
+        const bool reference = !cdata && m_in_reference && m_tail < kReferenceTail && reference_unit(u);
         pass = utf8_continuation || low_surrogate || reference;
         m_tail = pass ? m_tail + 1 : -1;
     }
@@ -147,14 +154,14 @@ void txml_bounded_source::content(char16_t u, bool cdata)
     m_after_high_surrogate = m_coding != coding::bytes && u >= 0xD800 && u <= 0xDBFF;
     if (u == u'&')
         m_in_reference = !cdata;
-    else if (u == u';' || u == u'<' || QChar::isSpace(u))
+    else if (!reference_unit(u) || u == u';')
         m_in_reference = false;
 }
 
 void txml_bounded_source::unit(char16_t u)
 {
     const auto to_text = [this] {
-        m_state = state::text;
+        m_state = m_in_subset ? state::subset : state::text;
         m_run = 0;
         m_tail = 0;
         m_in_reference = false;
@@ -169,6 +176,9 @@ void txml_bounded_source::unit(char16_t u)
         } else if (c == u'<') {
             m_state = state::after_lt;
             m_head.clear();
+        } else if (c == u'[' && m_head.startsWith(QLatin1String("!D"))) {
+            m_in_subset = true;
+            m_state = state::subset;
         }
     };
     static const QString comment_open = QStringLiteral("!--");
@@ -194,6 +204,12 @@ void txml_bounded_source::unit(char16_t u)
             }
             return;
         }
+        if (m_head.size() == 1 && u == u'?') {
+            // A processing instruction may hold anything up to its "?>".
+            m_state = state::instruction;
+            m_dashes = 0;
+            return;
+        }
         if (cdata_open.startsWith(m_head)) {
             if (m_head.size() == cdata_open.size()) {
                 to_text();
@@ -208,6 +224,23 @@ void txml_bounded_source::unit(char16_t u)
     case state::markup:
         put(u);
         markup_char(u);
+        return;
+    case state::subset:
+        put(u);
+        if (u == u'<') {
+            m_state = state::after_lt;
+            m_head.clear();
+        } else if (u == u']') {
+            // The rest of the document type's tag, up to its '>'.
+            m_in_subset = false;
+            m_state = state::markup;
+        }
+        return;
+    case state::instruction:
+        put(u);
+        if (u == u'>' && m_dashes)
+            to_text();
+        m_dashes = u == u'?';
         return;
     case state::quoted:
         put(u);

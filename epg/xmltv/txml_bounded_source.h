@@ -26,7 +26,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    enum class state { text, after_lt, markup, quoted, comment, cdata };
+    enum class state { text, after_lt, markup, quoted, comment, cdata, instruction, subset };
     enum class coding { unknown, bytes, utf16le, utf16be, as_is };
 
     void detect();
@@ -47,10 +47,11 @@ private:
     qsizetype m_run = 0;  // units of the current text or CDATA passed on
     int m_tail = 0;  // units passed on past the cut to end a character or a reference; -1 dropping
     bool m_in_reference = false;
+    bool m_in_subset = false;  // inside the document type's declarations, where nothing is text
     bool m_after_high_surrogate = false;
     char16_t m_quote = 0;
     QString m_head;  // what followed '<', until it tells a comment or CDATA from other markup
-    int m_dashes = 0;  // '-' (comment) or ']' (CDATA) units held back
+    int m_dashes = 0;  // '-' (comment) or ']' (CDATA) units held back, '?' (instruction) seen
     qint64 m_lines = 1;  // lines of the filtered document so far
     qint64 m_dropped_lines = 0;
     QList<QPair<qint64, qint64>> m_drops;  // from this filtered line on, this many more lines
