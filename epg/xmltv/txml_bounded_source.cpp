@@ -10,13 +10,6 @@ constexpr qint64 kChunk = 64 * 1024;
 constexpr int kUtf8Tail = 3;
 constexpr int kReferenceTail = 4096;
 
-// What may stand between '&' and ';' of a reference.
-bool reference_unit(char16_t u)
-{
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'#' ||
-           u == u'_' || u == u':' || u == u'.' || u == u'-' || u == u';' || u >= 0x80;
-}
-
 }  // namespace
 
 txml_bounded_source::txml_bounded_source(QIODevice* source, qsizetype keep)
@@ -142,7 +135,8 @@ void txml_bounded_source::content(char16_t u, bool cdata)
         // Past the cut only what ends the character or the reference it fell in.
         const bool utf8_continuation = m_coding == coding::bytes && (u & 0xC0) == 0x80 && m_tail < kUtf8Tail;
         const bool low_surrogate = m_after_high_surrogate && u >= 0xDC00 && u <= 0xDFFF;
-        const bool reference = !cdata && m_in_reference && m_tail < kReferenceTail && reference_unit(u);
+        // A reference runs to its ';' (or the next markup), as the XML reader reads it.
+        const bool reference = !cdata && m_in_reference && m_tail < kReferenceTail;
         pass = utf8_continuation || low_surrogate || reference;
         m_tail = pass ? m_tail + 1 : -1;
     }
@@ -154,7 +148,7 @@ void txml_bounded_source::content(char16_t u, bool cdata)
     m_after_high_surrogate = m_coding != coding::bytes && u >= 0xD800 && u <= 0xDBFF;
     if (u == u'&')
         m_in_reference = !cdata;
-    else if (!reference_unit(u) || u == u';')
+    else if (u == u';')
         m_in_reference = false;
 }
 

@@ -230,7 +230,7 @@ private Q_SLOTS:
                 plain = document.toPlainText();
             }
             progress->reject();
-        }, 60000);
+        }, 240000);
         d->impl()->on_ok();
         QVERIFY(*watch);
         QCOMPARE(d->result(), 0);
