@@ -44,6 +44,8 @@ ProgressDialog::ProgressDialog(ProgressThread* thread, const QString& title, QWi
     progressLabel = new tlabel(state.progressText, this);
     progressLabel->setObjectName(QStringLiteral("progressLabel"));
     progressLabel->setTextFormat(Qt::PlainText);
+    // Texts longer than the dialog is wide wrap, in every language.
+    progressLabel->setWordWrap(true);
     layout->addWidget(progressLabel);
     progressBar = new tprogressbar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -53,6 +55,7 @@ ProgressDialog::ProgressDialog(ProgressThread* thread, const QString& title, QWi
         summaryLabel = new tlabel(state.summaryText, this);
         summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
         summaryLabel->setTextFormat(Qt::PlainText);
+        summaryLabel->setWordWrap(true);
         layout->addWidget(summaryLabel);
         summaryBar = new tprogressbar(this);
         summaryBar->setObjectName(QStringLiteral("summaryBar"));
@@ -101,9 +104,30 @@ ProgressDialog::~ProgressDialog()
     }
 }
 
+void ProgressDialog::showRichText()
+{
+    for (tlabel* label : {progressLabel, summaryLabel})
+        if (label)
+            label->setTextFormat(Qt::RichText);
+}
+
+void ProgressDialog::fitTexts()
+{
+    QLayout* box = layout();
+    if (!box || !isVisible())
+        return;
+    box->activate();
+    const int need = box->hasHeightForWidth() ? box->totalHeightForWidth(width())
+                                              : box->totalMinimumSize().height();
+    // Only taller: a dialog that shrank back at every shorter text would jump.
+    if (need > height())
+        resize(width(), need);
+}
+
 void ProgressDialog::showEvent(QShowEvent* event)
 {
     tdialog::showEvent(event);
+    fitTexts();
     // Only the first show starts the thread: a later one (the dialog shown again, or restored
     // from minimised) must not touch a thread that runs or has ended.
     if (m_shown)
@@ -193,6 +217,7 @@ void ProgressDialog::onStateChange(int state)
         for (tlabel* label : {progressLabel, summaryLabel})
             if (label)
                 label->setText(wait);
+        fitTexts();
         for (tprogressbar* bar : {progressBar, summaryBar})
             if (bar)
                 bar->setRange(0, 0);
@@ -227,8 +252,10 @@ void ProgressDialog::setProgressVal(int value)
 
 void ProgressDialog::setProgressText(const QString& text)
 {
-    if (progressLabel)
+    if (progressLabel) {
         progressLabel->setText(text);
+        fitTexts();
+    }
 }
 
 void ProgressDialog::setProgress(int value, const QString& text)
@@ -251,8 +278,10 @@ void ProgressDialog::setSummaryProgressValue(int value)
 
 void ProgressDialog::setSummaryProgressText(const QString& text)
 {
-    if (summaryLabel)
+    if (summaryLabel) {
         summaryLabel->setText(text);
+        fitTexts();
+    }
 }
 
 void ProgressDialog::setSummaryProgress(int value, const QString& text)
@@ -279,6 +308,13 @@ void ProgressDialog::resetProgress()
             bar->reset();
         }
     }
+}
+
+RichTextProgressDialog::RichTextProgressDialog(ProgressThread* thread, const QString& title,
+                                               QWidget* parent)
+    : ProgressDialog(thread, title, parent)
+{
+    showRichText();
 }
 
 int runProgressDialog(ProgressThread& thread, const QString& title)

@@ -42,6 +42,10 @@ public slots:
     void setSummaryProgress(int value, const QString& text);
 
 protected:
+    // The labels as rich text, for workers whose texts hold only the program's own words and
+    // numbers.
+    void showRichText();
+
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -64,8 +68,20 @@ protected:
     ProgressController* controller = nullptr;
 
 private:
+    // A wrapped text that needs more lines than the dialog has room for makes it taller.
+    void fitTexts();
+
     QPointer<ProgressThread> m_thread;
     bool m_shown = false;
+};
+
+// The progress dialog of the scans, whose statistics are rich text.
+class RichTextProgressDialog : public ProgressDialog
+{
+    Q_OBJECT
+
+public:
+    RichTextProgressDialog(ProgressThread* thread, const QString& title, QWidget* parent = nullptr);
 };
 
 // Runs `thread` under its modal dialog centred over the main window; the thread's error code

@@ -1481,10 +1481,8 @@ and subsequent periods (%1 +%2 =%3 days.) can not exceed %4 days.</translation>
         <translation>Select translation mode scheduling</translation>
     </message>
     <message>
-        <source>Информацию о текущей/следующей передаче
-с периодом, msec (%1-%2)</source>
-        <translation>Present/following information
-with the period, msec (%1-%2)</translation>
+        <source>Информацию о текущей/следующей передаче с периодом, msec (%1-%2)</source>
+        <translation>Present/following information with the period, msec (%1-%2)</translation>
     </message>
 </context>
 <context>
@@ -7255,6 +7253,14 @@ enter the date/time correctly, for example:
 20110907050000 +0200
 20100322152000
 (the date must be within [%2..%3] UTC)</translation>
+    </message>
+    <message>
+        <source>канал %1: текст тега %2 длиннее %3 символов и прочитан не полностью</source>
+        <translation>channel %1: the text of the %2 tag is longer than %3 characters and was not read in full</translation>
+    </message>
+    <message>
+        <source>текст тега %1 длиннее %2 символов и прочитан не полностью</source>
+        <translation>the text of the %1 tag is longer than %2 characters and was not read in full</translation>
     </message>
 </context>
 <context>

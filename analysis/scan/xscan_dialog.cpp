@@ -15,21 +15,6 @@
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 
-namespace {
-
-// The scan's status is rich text built of program texts and numbers only.
-class xScanProgressDialog : public ProgressDialog
-{
-public:
-    xScanProgressDialog(ProgressThread* thread, const QString& title, QWidget* parent)
-        : ProgressDialog(thread, title, parent)
-    {
-        progressLabel->setTextFormat(Qt::RichText);
-    }
-};
-
-}  // namespace
-
 xScanDialog::xScanDialog(uint32_t serial, xscan_results* results,
                          const std::set<uint16_t>& inputs, QWidget* parent)
     : txdialog(parent), m_serial(serial), m_results(results), m_inputs(inputs)
@@ -124,7 +109,7 @@ void xScanDialog::start_scan()
     auto* thread = new xScanThread(m_results, m_serial, m_inputs, p.scan_ex_pids,
                                    p.scan_ex_pids_timeout, p.scan_cat, p.scan_nit_actual,
                                    p.scan_nit_other);
-    auto* progress = new xScanProgressDialog(thread, tr("Сканирование входа(ов)"), this);
+    auto* progress = new RichTextProgressDialog(thread, tr("Сканирование входа(ов)"), this);
     progress->setMinimumHeight(250);
     progress->center_over(this);
     const int result = progress->exec();

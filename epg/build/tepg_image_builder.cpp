@@ -111,8 +111,7 @@ QByteArray tepg_src_table::build_image(const Epg::tepg_image_request& request,
         report.add_detail(tr("Максимальная продолжительность передачи %1 (%2)")
                               .arg(tepg_base::duration_text(info.longest), info.longest_description));
         report.add_detail(tr("Максимальный суммарный размер передачи %1 байт(а) (%2)")
-                              .arg(info.largest_image)
-                              .arg(info.largest_description));
+                              .arg(QString::number(info.largest_image), info.largest_description));
     }
     image.append(QByteArray(4, '\0'));
 

@@ -105,9 +105,7 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
                        .arg(sum)
                        .arg(kShortEventText)
                  : tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
-                       .arg(lang(), name())
-                       .arg(sum)
-                       .arg(kShortEventText));
+                       .arg(lang(), name(), QString::number(sum), QString::number(kShortEventText)));
         return false;
     }
 
@@ -145,8 +143,7 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
                      ? tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
                            .arg(kMaxExtended * kExtendedRoom)
                      : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
-                           .arg(lang(), name())
-                           .arg(kMaxExtended * kExtendedRoom));
+                           .arg(lang(), name(), QString::number(kMaxExtended * kExtendedRoom)));
             return false;
         }
         QByteArray item_bytes;
@@ -166,8 +163,7 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
                          ? tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
                                .arg(kExtendedRoom - 2)
                          : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
-                               .arg(lang(), name())
-                               .arg(kExtendedRoom - 2));
+                               .arg(lang(), name(), QString::number(kExtendedRoom - 2)));
                 return false;
             }
             if (size > room)

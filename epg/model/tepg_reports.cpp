@@ -113,7 +113,7 @@ void tepg_from_file_report::text_lines(QStringList* out, bool channel_list, bool
         l << tr("Список каналов (всего - %1):").arg(channel_counts.size()) << QString();
         const QString loaded_word = tr("загружено передач");
         for (auto it = channel_counts.cbegin(); it != channel_counts.cend(); ++it)
-            l << QStringLiteral("%1 %2: %3").arg(it.key(), loaded_word).arg(it.value());
+            l << QStringLiteral("%1 %2: %3").arg(it.key(), loaded_word, QString::number(it.value()));
         l << QString();
     }
     l << kReportSeparator;

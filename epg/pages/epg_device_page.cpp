@@ -153,6 +153,7 @@ void tepg_device_page::relang()
     m_runtime->retranslate();
     m_source->retranslate();
     m_select->retranslate();
+    m_links->retranslate();
     if (isVisible())
         fitGroupHeights(width());
 }

@@ -81,10 +81,7 @@ EpgLinkWidget::EpgLinkWidget(Epg::tepg_src_params* settings, QWidget* parent)
         setItemDelegateForColumn(column, d);
         connect(d, &tDvbFieldDelegate::valueChanged, this, &EpgLinkWidget::onEpgLinkDataChanged);
     }
-    auto* type = new tEpgActualOtherDelegate(this);
-    type->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-    setItemDelegateForColumn(TypeColumn, type);
-    connect(type, &tstring_list_delegate::value_changed, this, &EpgLinkWidget::onEpgComboDelgsChanged);
+    makeTypeDelegate();
     setSource(QString(), {});
     resizeColumnsToContents();
     // No minimum width of all columns: on a narrow page the table scrolls sideways inside itself.
@@ -99,6 +96,28 @@ QString EpgLinkWidget::warningText()
 {
     return tr("Обнаружены недопустимые номера программ или конфликт номеров программ.\n"
               "Рекомендуется перейти на вкладку \"Список программ\" и выполнить переназначение номеров программ.");
+}
+
+void EpgLinkWidget::makeTypeDelegate()
+{
+    // The delegate takes its texts when it is made.
+    auto* type = new tEpgActualOtherDelegate(this);
+    type->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    setItemDelegateForColumn(TypeColumn, type);
+    delete m_type_delegate;
+    m_type_delegate = type;
+    connect(type, &tstring_list_delegate::value_changed, this, &EpgLinkWidget::onEpgComboDelgsChanged);
+}
+
+void EpgLinkWidget::retranslate()
+{
+    retranslateHeaders();
+    if (!m_headers[ChannelColumn]->toolTip().isEmpty())
+        m_headers[ChannelColumn]->setToolTip(warningText());
+    // The channel delegate paints "Нет EPG" in the cells without a link.
+    setSource(m_file, m_channels);
+    makeTypeDelegate();
+    viewport()->update();
 }
 
 void EpgLinkWidget::retranslateHeaders()

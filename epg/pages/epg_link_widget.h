@@ -60,6 +60,9 @@ public:
     // refusal.
     bool collectLinks(QList<Epg::tepg_image_link>* links, QString* error);
 
+    // Headers, cells and tool tips in the current language.
+    void retranslate();
+
     static QString warningText();
     const Epg::tepg_program_numbers_interface* programInterface() const { return m_programs; }
 
@@ -78,6 +81,7 @@ private:
     void storeLinks();
     void selectCell(int row, int column);
     void retranslateHeaders();
+    void makeTypeDelegate();
 
     QString m_file;
     Epg::tepg_src_params* m_settings;
@@ -90,6 +94,7 @@ private:
     QBrush m_pale_green;
     QIcon m_extra_icon;
     tstring_list_delegate* m_channel_delegate = nullptr;
+    tstring_list_delegate* m_type_delegate = nullptr;
 };
 
 }  // namespace EpgUi

@@ -11,9 +11,14 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
 
 namespace EpgUi {
 
@@ -30,6 +35,27 @@ QDateTime local_of(uint32_t day, uint32_t ms)
     QDateTime utc;
     dvbtime_to_qdatetime(dvb_time{day, ms}, &utc);
     return utc.toLocalTime();
+}
+
+// The text broken at the blank nearest its middle.
+QString in_two_lines(QString text)
+{
+    const qsizetype middle = text.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    if (best > 0)
+        text[best] = QLatin1Char('\n');
+    return text;
+}
+
+int widest_line(const QFontMetrics& metrics, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        w = std::max(w, metrics.horizontalAdvance(line));
+    return w;
 }
 
 }  // namespace
@@ -149,8 +175,14 @@ void tepg_sf_datetime_edit::contextMenuEvent(QContextMenuEvent* event)
 EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent)
 {
     setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(4, 2, 4, 2);
+    // The grid lives on a child that this widget sizes itself: a layout of its own would answer
+    // for the height, and a grid knows no height for a width.
+    m_form = new QWidget(this);
+    m_grid = new QGridLayout(m_form);
+    m_grid->setContentsMargins(4, 2, 4, 2);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const auto spin = [this](int min, int max) {
         auto* s = new tspinbox(this);
         s->setRange(min, max);
@@ -171,17 +203,7 @@ EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent
     m_truncate_label = new tlabel(this);
     m_truncate = new tepg_sh_truncate_box(this);
 
-    // Each row flows onto a second line when the page is narrow.
-    const auto row = [rows](std::initializer_list<QWidget*> widgets) {
-        auto* line = new ButtonRowLayout();
-        rows->addLayout(line);
-        for (QWidget* w : widgets)
-            line->addWidget(w, false);
-    };
-    row({m_pf_check, m_pf_spin});
-    row({m_near_check, m_near_days, m_near_label, m_near_spin});
-    row({m_far_check, m_far_days, m_far_label, m_far_spin});
-    row({m_truncate_label, m_truncate});
+    arrange(true);
 
     connect(m_pf_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::pfChecked);
     connect(m_near_check, &QCheckBox::stateChanged, this, &EpgRuntimeParamsWidget::nearChecked);
@@ -191,11 +213,149 @@ EpgRuntimeParamsWidget::EpgRuntimeParamsWidget(QWidget* parent) : QWidget(parent
     nearChecked();
 }
 
+// The grid of four columns; below its width every row of it becomes two: the check box or label
+// over the whole width, then its fields, and the long check box text takes two lines.
+void EpgRuntimeParamsWidget::arrange(bool wide)
+{
+    m_wide = wide;
+    while (QLayoutItem* item = m_grid->takeAt(0))
+        delete item;
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnStretch(c, 0);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    if (wide) {
+        m_grid->addWidget(m_pf_check, 0, 0, 1, 3, left);
+        m_grid->addWidget(m_pf_spin, 0, 3);
+        m_grid->addWidget(m_near_check, 1, 0, left);
+        m_grid->addWidget(m_near_days, 1, 1);
+        m_grid->addWidget(m_near_label, 1, 2, left);
+        m_grid->addWidget(m_near_spin, 1, 3);
+        m_grid->addWidget(m_far_check, 2, 0, left);
+        m_grid->addWidget(m_far_days, 2, 1);
+        m_grid->addWidget(m_far_label, 2, 2, left);
+        m_grid->addWidget(m_far_spin, 2, 3);
+        m_grid->addWidget(m_truncate_label, 3, 0, left);
+        m_grid->addWidget(m_truncate, 3, 1, 1, 3, left);
+        m_grid->setColumnStretch(2, 1);
+        m_pf_check->setText(m_pf_text);
+    } else {
+        m_grid->addWidget(m_pf_check, 0, 0, 1, 4, left);
+        m_grid->addWidget(m_pf_spin, 1, 2);
+        m_grid->addWidget(m_near_check, 2, 0, 1, 4, left);
+        m_grid->addWidget(m_near_days, 3, 0);
+        m_grid->addWidget(m_near_label, 3, 1, left);
+        m_grid->addWidget(m_near_spin, 3, 2);
+        m_grid->addWidget(m_far_check, 4, 0, 1, 4, left);
+        m_grid->addWidget(m_far_days, 5, 0);
+        m_grid->addWidget(m_far_label, 5, 1, left);
+        m_grid->addWidget(m_far_spin, 5, 2);
+        m_grid->addWidget(m_truncate_label, 6, 0, 1, 4, left);
+        m_grid->addWidget(m_truncate, 7, 0, 1, 4, left);
+        m_grid->setColumnStretch(3, 1);
+        m_pf_check->setText(in_two_lines(m_pf_text));
+    }
+    updateGeometry();
+}
+
+int EpgRuntimeParamsWidget::wideWidth() const
+{
+    const int spacing = m_grid->horizontalSpacing() < 0 ? 6 : m_grid->horizontalSpacing();
+    const auto widest = [](std::initializer_list<const QWidget*> widgets) {
+        int w = 0;
+        for (const QWidget* x : widgets)
+            w = std::max(w, x->sizeHint().width());
+        return w;
+    };
+    const QFontMetrics metrics = m_pf_check->fontMetrics();
+    const int pf = m_pf_check->sizeHint().width() - widest_line(metrics, m_pf_check->text()) +
+                   metrics.horizontalAdvance(m_pf_text);
+    const int c0 = widest({m_near_check, m_far_check, m_truncate_label});
+    const int c1 = widest({m_near_days, m_far_days});
+    const int c2 = widest({m_near_label, m_far_label});
+    const int c3 = widest({m_pf_spin, m_near_spin, m_far_spin});
+    const int columns = std::max({c0 + c1 + c2 + c3 + 3 * spacing, pf + spacing + c3,
+                                  c0 + spacing + m_truncate->sizeHint().width()});
+    const QMargins m = m_grid->contentsMargins();
+    return columns + m.left() + m.right();
+}
+
+int EpgRuntimeParamsWidget::narrowWidth() const
+{
+    const int spacing = m_grid->horizontalSpacing() < 0 ? 6 : m_grid->horizontalSpacing();
+    const QFontMetrics metrics = m_pf_check->fontMetrics();
+    const int pf = m_pf_check->sizeHint().width() - widest_line(metrics, m_pf_check->text()) +
+                   widest_line(metrics, in_two_lines(m_pf_text));
+    // The fields' three columns, and the spacing before the empty fourth that takes the rest.
+    int fields = 0;
+    for (const auto& row : {std::make_tuple(m_near_days, m_near_label, m_near_spin),
+                            std::make_tuple(m_far_days, m_far_label, m_far_spin)})
+        fields = std::max(fields, std::get<0>(row)->sizeHint().width() + std::get<1>(row)->sizeHint().width() +
+                                      std::get<2>(row)->sizeHint().width() + 3 * spacing);
+    const int columns = std::max({pf, m_near_check->sizeHint().width(), m_far_check->sizeHint().width(),
+                                  m_truncate_label->sizeHint().width(), m_truncate->minimumSizeHint().width(),
+                                  fields});
+    const QMargins m = m_grid->contentsMargins();
+    return columns + m.left() + m.right();
+}
+
+int EpgRuntimeParamsWidget::formHeight(bool wide) const
+{
+    const int spacing = m_grid->verticalSpacing() < 0 ? 6 : m_grid->verticalSpacing();
+    const auto high = [](std::initializer_list<const QWidget*> widgets) {
+        int h = 0;
+        for (const QWidget* x : widgets)
+            h = std::max(h, x->sizeHint().height());
+        return h;
+    };
+    const QFontMetrics metrics = m_pf_check->fontMetrics();
+    const int lines = int(m_pf_check->text().count(QLatin1Char('\n')));
+    // The check box as one line, then as two in the narrow form.
+    const int pf_line = m_pf_check->sizeHint().height() - lines * metrics.lineSpacing();
+    const int pf = wide ? pf_line : pf_line + metrics.lineSpacing();
+    QList<int> rows;
+    if (wide) {
+        rows = {std::max(pf, high({m_pf_spin})), high({m_near_check, m_near_days, m_near_label, m_near_spin}),
+                high({m_far_check, m_far_days, m_far_label, m_far_spin}), high({m_truncate_label, m_truncate})};
+    } else {
+        rows = {pf, high({m_pf_spin}), high({m_near_check}), high({m_near_days, m_near_label, m_near_spin}),
+                high({m_far_check}), high({m_far_days, m_far_label, m_far_spin}), high({m_truncate_label}),
+                high({m_truncate})};
+    }
+    int total = 0;
+    for (int r : rows)
+        total += r;
+    const QMargins m = m_grid->contentsMargins();
+    return total + spacing * int(rows.size() - 1) + m.top() + m.bottom();
+}
+
+int EpgRuntimeParamsWidget::heightForWidth(int width) const
+{
+    return formHeight(width >= wideWidth());
+}
+
+QSize EpgRuntimeParamsWidget::minimumSizeHint() const
+{
+    return QSize(narrowWidth(), formHeight(false));
+}
+
+QSize EpgRuntimeParamsWidget::sizeHint() const
+{
+    return QSize(wideWidth(), formHeight(true));
+}
+
+void EpgRuntimeParamsWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= wideWidth();
+    if (wide != m_wide)
+        arrange(wide);
+    m_form->setGeometry(rect());
+}
+
 void EpgRuntimeParamsWidget::retranslate()
 {
-    m_pf_check->setText(tr("Информацию о текущей/следующей передаче\nс периодом, msec (%1-%2)")
-                            .arg(kPfMin)
-                            .arg(kPfMax));
+    m_pf_text = tr("Информацию о текущей/следующей передаче с периодом, msec (%1-%2)")
+                    .arg(QString::number(kPfMin), QString::number(kPfMax));
     m_near_check->setText(tr("Расписание на ближайшие"));
     m_near_label->setText(tr("сут. с периодом, msec (%1-%2)").arg(kNearMin).arg(kNearMax));
     m_far_check->setText(tr("Расписание на последующие"));
@@ -204,6 +364,7 @@ void EpgRuntimeParamsWidget::retranslate()
     m_near_days->refill();
     m_far_days->refill();
     m_truncate->refill();
+    arrange(width() >= wideWidth() || !testAttribute(Qt::WA_Resized));
 }
 
 void EpgRuntimeParamsWidget::pfChecked()

@@ -1,5 +1,7 @@
 #pragma once
 
+class QGridLayout;
+
 #include "device/commands/epg_params.h"
 #include "epg/tepg_records.h"
 #include "gui_base/tcombobox.h"
@@ -86,14 +88,29 @@ public:
     tepg_ndays4_box* nearDays() const { return m_near_days; }
     tepg_ndays4_box* farDays() const { return m_far_days; }
     tepg_sh_truncate_box* truncateBox() const { return m_truncate; }
+    // True while the controls stand in their grid of four columns, false in the narrow form.
+    bool gridShown() const { return m_wide; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 public slots:
     void pfChecked();
     void nearChecked();
     void farChecked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void enableNear(bool on);
+    // The width the grid needs with every text whole, and the narrow form's.
+    int wideWidth() const;
+    int narrowWidth() const;
+    int formHeight(bool wide) const;
+    void arrange(bool wide);
 
     tcheckbox* m_pf_check;
     tspinbox* m_pf_spin;
@@ -107,6 +124,10 @@ private:
     tspinbox* m_far_spin;
     tlabel* m_truncate_label;
     tepg_sh_truncate_box* m_truncate;
+    QWidget* m_form;
+    QGridLayout* m_grid;
+    QString m_pf_text;  // on one line; the narrow form breaks it
+    bool m_wide = true;
 };
 
 // The date range of the image: on or off, the local start and the number of days.

@@ -175,7 +175,7 @@ void tepg_scan_settings_dialog_impl::on_ok()
         *epg_scan_params_bound() = params;
     }
     const auto run = [this](ProgressThread& thread, const QString& title) {
-        ProgressDialog progress(&thread, title, m_dialog);
+        RichTextProgressDialog progress(&thread, title, m_dialog);
         progress.center_over(m_dialog);
         return progress.exec() == QDialog::Accepted;
     };

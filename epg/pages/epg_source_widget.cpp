@@ -76,7 +76,7 @@ QString tepg_src_load_processing_dlg::progressText() const
 
 void tepg_src_load_processing_dlg::on_timer()
 {
-    m_progress->setText(tr("Обработка файла %1; прошло %2 c").arg(m_file_name).arg(m_started.elapsed() / 1000));
+    m_progress->setText(tr("Обработка файла %1; прошло %2 c").arg(m_file_name, QString::number(m_started.elapsed() / 1000)));
 }
 
 void tepg_src_load_processing_dlg::on_thread_finished()

@@ -9,6 +9,7 @@
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
 #include "epg/tepg_records.h"
+#include "epg/xmltv/txml_bounded_source.h"
 
 #include <QFile>
 #include <QHash>
@@ -39,6 +40,10 @@ constexpr QLatin1String attr_start("start");
 constexpr QLatin1String attr_stop("stop");
 constexpr QLatin1String attr_channel("channel");
 
+// Code units of one text that the XML reader gets to see: more than any text of
+// max_element_text characters takes in a file, references and multi-byte characters included.
+constexpr qsizetype source_text_units = 8 * txmltv_reader::max_element_text;
+
 bool fail(QString* error, const QString& message)
 {
     if (error)
@@ -53,13 +58,15 @@ bool is_tag(QStringView name, QStringView tag)
     return name == tag || (name.size() == tag.size() && name.compare(tag, Qt::CaseInsensitive) == 0);
 }
 
-// The element's own text and CDATA, joined in document order; the reader ends on its end tag.
+// The element's own text and CDATA, joined in document order, at most max_element_text
+// characters of it (*cut tells whether there was more); the reader ends on its end tag.
 // The text lives in a buffer of the thread until the next call: most are copied no further.
-QStringView element_text(QXmlStreamReader& xml)
+QStringView element_text(QXmlStreamReader& xml, bool* cut)
 {
     thread_local QString text;
     // Emptied, not released: the buffer serves the whole file.
     text.resize(0);
+    *cut = false;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
@@ -70,8 +77,12 @@ QStringView element_text(QXmlStreamReader& xml)
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (depth == 1)
-                text += xml.text();
+            if (depth == 1 && !*cut) {
+                const QStringView part = xml.text();
+                const qsizetype room = txmltv_reader::max_element_text - text.size();
+                *cut = part.size() > room;
+                text += part.left(room);
+            }
             break;
         default:
             break;
@@ -460,7 +471,9 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     table.clear();
     report.clear();
 
-    QXmlStreamReader xml(device);
+    txml_bounded_source source(device, source_text_units);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&source);
     xml.setNamespaceProcessing(false);
     QMap<QString, tepg_src_channel> channels;
     QList<tepg_event*> events;
@@ -474,7 +487,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
             continue;
         if (!root_seen) {
             root_seen = true;
-            if (!is_tag(xml.name(), tag_tv))
+            if (!is_tag(xml.qualifiedName(), tag_tv))
                 refusal = tr("xml-файл не является файлом xmltv");
             continue;
         }
@@ -483,7 +496,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
             continue;
         }
         // Every child of the root is read to its end tag, so this is the next child.
-        if (is_tag(xml.name(), tag_channel)) {
+        if (is_tag(xml.qualifiedName(), tag_channel)) {
             tepg_src_channel channel;
             QString message;
             if (!read_channel(xml, channel, options, report, &message)) {
@@ -491,7 +504,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
                 continue;
             }
             channels.insert(channel.id, channel);
-        } else if (is_tag(xml.name(), tag_programme)) {
+        } else if (is_tag(xml.qualifiedName(), tag_programme)) {
             QString message;
             if (tepg_event* e = read_programme(xml, options, report, &message, &texts)) {
                 events.append(e);
@@ -506,7 +519,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
 
     if (xml.hasError()) {
         qDeleteAll(events);
-        return fail(error, tr("Ошибка в строке %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        return fail(error, tr("Ошибка в строке %1: %2").arg(QString::number(source.source_line(xml.lineNumber())), xml.errorString()));
     }
     if (!refusal.isEmpty()) {
         qDeleteAll(events);
@@ -525,7 +538,6 @@ bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channe
                                  const Epg::tepg_load_options& options,
                                  tepg_from_file_report& report, QString* error)
 {
-    Q_UNUSED(report);
     channel.clear();
     const QXmlStreamAttributes attributes = xml.attributes();
     if (!attributes.hasAttribute(attr_id)) {
@@ -540,12 +552,17 @@ bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channe
                                .arg(channel.id, QStringLiteral("id")));
     }
     while (xml.readNextStartElement()) {
-        if (!is_tag(xml.name(), tag_display_name)) {
+        if (!is_tag(xml.qualifiedName(), tag_display_name)) {
             xml.skipCurrentElement();
             continue;
         }
         const QString lang = xml.attributes().value(attr_lang).toString();
-        const QString text = element_text(xml).toString();
+        bool cut = false;
+        const QString text = element_text(xml, &cut).toString();
+        if (cut)
+            report.add_warning(tr("канал %1: текст тега %2 длиннее %3 символов и прочитан не полностью")
+                                   .arg(channel.id, QStringLiteral("display-name"),
+                                        QString::number(max_element_text)));
         if (text.isEmpty()) {
             skip_parent(xml);
             return fail(error, tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
@@ -625,10 +642,8 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         const int64_t seconds = int64_t(diff.days) * 86400 + diff.ms / 1000;
         if (seconds >= int64_t(tepg_base::duration_limit))
             return refuse(tr("продолжительность передачи %1\nпревышает максимально допустимую (%2 ч. %3 мин. %4 сек)")
-                              .arg(start_stop_channel_text(*info, texts.channel))
-                              .arg(99)
-                              .arg(59)
-                              .arg(59));
+                              .arg(start_stop_channel_text(*info, texts.channel), QString::number(99),
+                                   QString::number(59), QString::number(59)));
         duration = uint32_t(seconds);
     }
 
@@ -647,14 +662,17 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
     bool title_plain = false;
     uint32_t title_language = 0;
     while (xml.readNextStartElement()) {
-        const QStringView name = xml.name();
+        const QStringView name = xml.qualifiedName();
         int kind = -1;
+        const char16_t* tag = nullptr;
         if (is_tag(name, tag_title))
-            kind = kind_title;
+            kind = kind_title, tag = tag_title;
         else if (is_tag(name, tag_sub_title) && !options.skip_sub_titles)
-            kind = kind_sub_title;
-        else if ((is_tag(name, tag_desc) || is_tag(name, tag_description)) && !options.skip_annotations)
-            kind = kind_annotation;
+            kind = kind_sub_title, tag = tag_sub_title;
+        else if (is_tag(name, tag_desc) && !options.skip_annotations)
+            kind = kind_annotation, tag = tag_desc;
+        else if (is_tag(name, tag_description) && !options.skip_annotations)
+            kind = kind_annotation, tag = tag_description;
         if (kind < 0) {
             xml.skipCurrentElement();
             continue;
@@ -662,7 +680,11 @@ tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg
         // The language first: reading the text moves the reader off the attributes.
         uint32_t language = 0;
         read_lang(xml.attributes().value(attr_lang), kind, options, &language);
-        const QStringView text = element_text(xml);
+        bool cut = false;
+        const QStringView text = element_text(xml, &cut);
+        if (cut)
+            report.add_event_warning(*event, tr("текст тега %1 длиннее %2 символов и прочитан не полностью")
+                                                 .arg(QString::fromUtf16(tag), QString::number(max_element_text)));
         if (!read_text_element(sets, *event, *own, texts, kind, text, language, report, options, &title_plain,
                                &title_language, error)) {
             skip_parent(xml);

@@ -146,6 +146,9 @@ class txmltv_reader
 public:
     // Kinds of text elements, as the language rule and the report name them.
     enum text_kind { kind_title = 0, kind_sub_title = 1, kind_annotation = 3, kind_display_name = 4 };
+    // Characters of one element's text that are read; the rest is left out with a warning. Far
+    // above what any EIT text can carry.
+    static constexpr qsizetype max_element_text = 64 * 1024;
 
     static bool load_file(const QString& file_name, Epg::tepg_load_options& options,
                           tepg_from_file_report& report, tepg_src_table& table, QString* error);

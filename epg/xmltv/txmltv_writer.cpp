@@ -97,8 +97,7 @@ bool txmltv_writer::build(const tepg_src_table& table, const Epg::tepg_save_opti
             return fail(error, tr("не задан идентификатор для канала с внутренним идентификатором %1").arg(id));
         if (entry.display_name.isEmpty())
             return fail(error, tr("не задано имя для канала с внутренним идентификатором %1 (string_id=\"%2\")")
-                                   .arg(id)
-                                   .arg(entry.id));
+                                   .arg(QString::number(id), entry.id));
         entries.append(entry);
         selected.insert(id, &channel);
     }

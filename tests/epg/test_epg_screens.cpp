@@ -26,6 +26,10 @@
 
 namespace {
 
+// The page area of the main window at its minimum size (780 x 580): the device tree, the tab
+// bar and the window's bars take the rest.
+constexpr QSize kSmallestPage(420, 450);
+
 QString outDir()
 {
     const QString dir = QStringLiteral(HEK_BINARY_DIR "/screenshots/") + QGuiApplication::platformName();
@@ -103,11 +107,15 @@ private Q_SLOTS:
             page.selectWidget()->setParams(select);
             page.resize(1100, 720);
             shoot(&page, QStringLiteral("epg_page_") + language);
-            // As narrow as the page area of the smallest main window: the rows wrap and the
-            // table scrolls sideways inside itself.
-            page.resize(420, 900);
+            // Wide enough: the runtime parameters stand in their grid of four columns.
+            QVERIFY(page.findChild<EpgUi::EpgRuntimeParamsWidget*>()->gridShown());
+            // The page area of the smallest main window, as its scroll area gives it: the rows
+            // wrap, the runtime parameters take their narrow form and the table scrolls
+            // sideways inside itself.
+            page.resize(kSmallestPage.width(), std::max(kSmallestPage.height(), page.minimumSizeHint().height()));
             QVERIFY(page.minimumSizeHint().width() <= page.width());
             shoot(&page, QStringLiteral("epg_page_narrow_") + language);
+            QVERIFY(!page.findChild<EpgUi::EpgRuntimeParamsWidget*>()->gridShown());
 
             // The report the page shows before it loads the image.
             Epg::tepg_image_request request;

@@ -6,6 +6,7 @@
 
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
+#include "epg/pages/epg_device_page.h"
 #include "epg/pages/epg_extended_program_dlg.h"
 #include "epg/pages/epg_link_widget.h"
 #include "epg/pages/epg_source_widget.h"
@@ -13,11 +14,13 @@
 #include "epg_page_fixtures.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tline_edit.h"
+#include "gui_base/tstring_list_delegate.h"
 #include "gui_base/txhex_dec_edit.h"
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "dvb/widgets/attrs/txpn_edit.h"
 #include "support/box_script.h"
 #include "support/dialog_press.h"
+#include "support/screen_checks.h"
 
 using namespace EpgUi;
 using EpgTest::FixedProgrammes;
@@ -68,6 +71,64 @@ private Q_SLOTS:
     {
         dvb_cp_create_all();
         tiso_639::rebuild(QString());
+    }
+
+    // A language switch reaches the page's link table, shown or not: its headers, the "Нет EPG"
+    // of an unlinked cell, the EPG type and the warning tip.
+    void language_switch_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("no_epg");
+        QTest::newRow("en") << "en" << "Programme in the file" << "No EPG";
+        QTest::newRow("uk") << "uk" << QString::fromUtf8("Програма у файлі") << QString::fromUtf8("Немає EPG");
+    }
+    void language_switch()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, header);
+        QFETCH(QString, no_epg);
+        tepg_device_page page(nullptr);
+        EpgLinkWidget* w = page.linkWidget();
+        w->setSource(kFile, channels);
+        // Number 2 twice: the header warns.
+        w->setProgramInterface(new FixedProgrammes({{1, QStringLiteral("P1")}, {2, QStringLiteral("P2")},
+                                                    {2, QStringLiteral("P3")}}));
+        w->refreshRows();
+        const auto shown = [w](int row, int column) {
+            const QModelIndex index = w->model()->index(row, column);
+            auto* delegate = qobject_cast<tstring_list_delegate*>(w->itemDelegateForColumn(column));
+            bool found = false;
+            return delegate ? delegate->impl()->name_of(index, &found) : QString();
+        };
+        QCOMPARE(w->horizontalHeaderItem(EpgLinkWidget::ChannelColumn)->text(), QString::fromUtf8("Программа в файле"));
+        QCOMPARE(shown(0, EpgLinkWidget::ChannelColumn), QString::fromUtf8("Нет EPG"));
+        const QString tip = w->horizontalHeaderItem(EpgLinkWidget::ChannelColumn)->toolTip();
+        QCOMPARE(tip, EpgLinkWidget::warningText());
+        {
+            TestSupport::ScreenLanguage translator(language);
+            QVERIFY(translator.installed());
+            page.relang();
+            QVERIFY(!page.isVisible());
+            QCOMPARE(w->horizontalHeaderItem(EpgLinkWidget::ChannelColumn)->text(), header);
+            QCOMPARE(shown(0, EpgLinkWidget::ChannelColumn), no_epg);
+            QCOMPARE(shown(1, EpgLinkWidget::ChannelColumn), no_epg);
+            const QString translated = w->horizontalHeaderItem(EpgLinkWidget::ChannelColumn)->toolTip();
+            QVERIFY(translated != tip);
+            QCOMPARE(translated, EpgLinkWidget::warningText());
+            for (int c = 0; c < EpgLinkWidget::ColumnCount; ++c) {
+                const QString text = w->horizontalHeaderItem(c)->text();
+                for (QChar ch : text)
+                    QVERIFY2(ch.script() != QChar::Script_Cyrillic || language == QLatin1String("uk"),
+                             qPrintable(text));
+            }
+            // The links still work after the switch.
+            link(*w, 0, 1);
+            QCOMPARE(shown(0, EpgLinkWidget::ChannelColumn), one);
+        }
+        page.relang();
+        QCOMPARE(w->horizontalHeaderItem(EpgLinkWidget::ChannelColumn)->text(), QString::fromUtf8("Программа в файле"));
+        QCOMPARE(shown(1, EpgLinkWidget::ChannelColumn), QString::fromUtf8("Нет EPG"));
     }
 
     // Output rows from the interface, extra rows from the entry; every edit rewrites the entry.

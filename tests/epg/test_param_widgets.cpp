@@ -10,6 +10,9 @@
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
 #include "support/pyrun.h"
+#include "support/screen_checks.h"
+
+#include <QVBoxLayout>
 
 using namespace EpgUi;
 
@@ -68,6 +71,45 @@ class TestParamWidgets : public QObject
 private Q_SLOTS:
     void cleanup() { set_zone("UTC"); }
 
+    // The grid of four columns whenever it fits, its narrow form only below that width; the
+    // present/following text is one line in the grid, and no control loses any of its text.
+    void runtime_grid_or_narrow_data()
+    {
+        TestSupport::addLanguageRows();
+    }
+    void runtime_grid_or_narrow()
+    {
+        QFETCH(QString, language);
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
+        QWidget top;
+        auto* box = new QVBoxLayout(&top);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto* w = new EpgUi::EpgRuntimeParamsWidget(&top);
+        box->addWidget(w, 0, Qt::AlignTop);
+        box->addStretch(1);
+        const int wide = w->sizeHint().width();
+        QVERIFY(w->minimumSizeHint().width() < wide);
+        for (const int width : {wide + 200, wide, wide - 1, w->minimumSizeHint().width()}) {
+            top.resize(width, 400);
+            top.show();
+            QTest::qWait(20);
+            QCOMPARE(w->width(), width);
+            QCOMPARE(w->gridShown(), width >= wide);
+            QVERIFY(w->height() >= w->heightForWidth(width));
+            QCOMPARE(w->pfCheck()->text().contains(QLatin1Char('\n')), width < wide);
+            const QStringList cut = TestSupport::clippedTexts(&top);
+            QVERIFY2(cut.isEmpty(), qPrintable(QString::number(width) + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        }
+        // The grid's rows, left to right, as the form has them.
+        top.resize(wide, 400);
+        QTest::qWait(20);
+        const QList<QWidget*> near = {w->nearCheck(), w->nearDays(), w->nearSpin()};
+        for (QWidget* x : near)
+            QCOMPARE(x->geometry().center().y() / 4, w->nearCheck()->geometry().center().y() / 4);
+        QVERIFY(w->nearCheck()->x() < w->nearDays()->x() && w->nearDays()->x() < w->nearSpin()->x());
+        QCOMPARE(w->pfSpin()->x(), w->nearSpin()->x());
+    }
     void runtime_reads_data()
     {
         QTest::addColumn<int>("near");  // 0: unchecked

@@ -222,6 +222,23 @@ private Q_SLOTS:
         QCOMPARE(text, expected);
     }
 
+    // A channel label holding "%1" is listed as it stands, with its count after it.
+    void channel_label_with_placeholders_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("%1") << QStringLiteral("\"Hits 100%1\" channel_id=\"h\"");
+        QTest::newRow("%1 %2 %3") << QStringLiteral("\"%3%2%1\" channel_id=\"%1\"");
+    }
+    void channel_label_with_placeholders()
+    {
+        QFETCH(QString, label);
+        tepg_from_file_report r(200);
+        r.channel_counts.insert(label, 42);
+        QStringList lines;
+        r.text_lines(&lines, true, false, 0);
+        QVERIFY2(lines.contains(label + QString::fromUtf8(" загружено передач: 42")), qPrintable(lines.join('\n')));
+    }
+
     void image_report_text()
     {
         tfull_create_epg_report r;

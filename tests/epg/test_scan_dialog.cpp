@@ -2,6 +2,8 @@
 // settings, the analysis of what the scans found, and the export of two scanned inputs checked
 // by xmllint against xmltv.dtd, tv_validate_file, xml.etree and our own reader.
 #include <QJsonArray>
+#include <QLabel>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,7 @@
 #include "epg/epg_settings.h"
 #include "epg/pages/epg_scan_settings_dialog.h"
 #include "epg/tepg_scan_params.h"
+#include "gui_base/progress_dialog.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
 #include "support/box_script.h"
@@ -194,6 +197,80 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Во входном потоке не обнаружено расписание EPG")});
     }
 
+    // While a scan runs its statistics read as text: the label takes rich text, and what it
+    // shows has "EPG-actual:" on a line of its own and no tag. The scan is long; the test ends it
+    // with Cancel once it has read the label.
+    void progress_reads_as_text_data()
+    {
+        QTest::addColumn<bool>("inputs");
+        QTest::newRow("inputs") << true;
+        QTest::newRow("programmes") << false;
+    }
+    void progress_reads_as_text()
+    {
+        QFETCH(bool, inputs);
+        QVERIFY(input(0, stream(7)));
+        Epg::tepg_scan_params p;
+        p.epg_wait_time = 480;
+        store(p);
+        Epg::tepg_scan_service_queries q;
+        q.add(0, 1, QStringLiteral("P"));
+        std::unique_ptr<tepg_scan_settings_dialog> d =
+            inputs ? std::make_unique<tepg_scan_settings_dialog>(std::set<uint16_t>{0}, kSimSerial)
+                   : std::make_unique<tepg_scan_settings_dialog>(q, kSimSerial);
+        Qt::TextFormat format = Qt::PlainText;
+        QString html, plain;
+        auto watch = TestSupport::whenModal<ProgressDialog>([&](ProgressDialog* progress) {
+            auto* label = progress->findChild<QLabel*>(QStringLiteral("progressLabel"));
+            if (label && QTest::qWaitFor([label] { return label->text().contains(QLatin1String("EPG-actual:")); }, 120000)) {
+                format = label->textFormat();
+                html = label->text();
+                QTextDocument document;
+                document.setHtml(html);
+                plain = document.toPlainText();
+            }
+            progress->reject();
+        }, 240000);
+        d->impl()->on_ok();
+        QVERIFY(*watch);
+        QCOMPARE(d->result(), 0);
+        QCOMPARE(format, Qt::RichText);
+        QVERIFY2(!plain.contains(QLatin1Char('<')), qPrintable(plain));
+        const QStringList lines = plain.split(QLatin1Char('\n'));
+        const auto epg = std::find_if(lines.cbegin(), lines.cend(),
+                                      [](const QString& l) { return l.startsWith(QLatin1String("EPG-actual:")); });
+        QVERIFY2(epg != lines.cend(), qPrintable(plain));
+        QVERIFY2(epg->contains(QString::fromUtf8("найдено таблиц (программ)")), qPrintable(plain));
+        QVERIFY2(!epg->contains(QLatin1String("SDT")) && !epg->contains(QString::fromUtf8("Прошло")),
+                 qPrintable(plain));
+        QVERIFY2(lines.last().startsWith(QString::fromUtf8("Прошло времени: ")), qPrintable(plain));
+        if (inputs)
+            QVERIFY2(lines.first().startsWith(QLatin1String("SDT-actual:")), qPrintable(plain));
+    }
+
+    // An input without signal says so in words, not tags.
+    void no_signal_reads_as_text()
+    {
+        const QByteArray ts = ScanTest::pyTs(stream(7));
+        QVERIFY(sim.commandOk({{"cmd", "capture"}, {"input", 0}, {"hex", QString::fromLatin1(ts.toHex())},
+                               {"signal", false}, {"rate", 2000000}}));
+        ScopedDeviceClock clock(&fast);
+        Epg::tepg_scan_params params;
+        tepg_scan_result result;
+        Epg::tepg_scan_inputs_thread t(kSimSerial, {0}, &params, &result);
+        QSignalSpy texts(&t, &ProgressThread::progressTextChanged);
+        t.start();
+        QVERIFY(t.wait(120000));
+        QCOMPARE(texts.size(), 1);
+        RichTextProgressDialog progress(&t, QString());
+        progress.setProgressText(texts.first().first().toString());
+        auto* label = progress.findChild<QLabel*>(QStringLiteral("progressLabel"));
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QTextDocument document;
+        document.setHtml(label->text());
+        QCOMPARE(document.toPlainText().trimmed(), QString::fromUtf8("Нет сигнала на входе 1"));
+    }
+
     void nothing_decodable_data()
     {
         QTest::addColumn<bool>("inputs");
@@ -272,8 +349,9 @@ private Q_SLOTS:
 
         QByteArray err;
         QVERIFY2(XmltvTest::dtd_valid(file, &err), err.constData());
+        XMLTV_REQUIRE_VALIDATOR();
         QByteArray out;
-        XmltvTest::run(QStringLiteral("tv_validate_file"), {file}, &out, &err);
+        XmltvTest::validate_file(file, &out, &err);
         // Its only complaint is about ids that are not dotted names.
         QStringList complaints;
         for (const QByteArray& line : (out + err).split('\n'))

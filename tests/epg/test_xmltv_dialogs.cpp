@@ -136,10 +136,18 @@ private Q_SLOTS:
             QCOMPARE(started, dir.filePath(QStringLiteral("last.xml")));
     }
 
+    void load_dialog_counts_and_cannot_be_closed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("tv.xml") << QStringLiteral("tv.xml");
+        // A name holding "%2" is shown as it stands.
+        QTest::newRow("tv%2Bguide.xml") << QStringLiteral("tv%2Bguide.xml");
+    }
     void load_dialog_counts_and_cannot_be_closed()
     {
+        QFETCH(QString, file);
         QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("tv.xml"));
+        const QString name = dir.filePath(file);
         write_file(name, small_file);
         Epg::tepg_load_options options;
         QString report, error;

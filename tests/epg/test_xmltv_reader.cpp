@@ -195,6 +195,15 @@ private Q_SLOTS:
             << document("<programme Start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\"><title>T</title></programme>")
             << "EPG не содержит ни одной корректной передачи";
         QTest::newRow("empty document") << QByteArray() << "Ошибка в строке ";
+        // Names are compared whole, prefix and all: the reader does no namespace processing.
+        QTest::newRow("prefixed root")
+            << QByteArray("<x:tv xmlns:x=\"urn:x\"><channel id=\"a\"><display-name>A</display-name></channel>" +
+                          good + "</x:tv>")
+            << "xml-файл не является файлом xmltv";
+        // The line of a later error counts the line breaks of a comment, whose text is not kept.
+        QTest::newRow("error after a comment")
+            << QByteArray("<tv>\n<!--\n\n\n-->\n<channel id=\"a\">\n<display-name>A</channel>\n</tv>")
+            << "Ошибка в строке 7: ";
     }
 
     void refused_documents()
@@ -224,6 +233,88 @@ private Q_SLOTS:
                  qPrintable(l.error));
         QVERIFY(only_event(l.table));
         QCOMPARE(l.table.channels.begin()->second.names.first().name, QStringLiteral("A"));
+    }
+
+    // Only "programme" itself is a programme: a prefixed one is some other element.
+    void prefixed_programme_ignored()
+    {
+        Load l;
+        QVERIFY2(l.text(document(programme("20110907050000", "20110907060000") +
+                                 "<y:programme xmlns:y=\"urn:y\" start=\"20110907070000\" stop=\"20110907080000\" "
+                                 "channel=\"a\"><title>Y</title></y:programme>\n" +
+                                 programme("20110907090000", "20110907100000", "<y:title xmlns:y=\"urn:y\">Z</y:title>"))),
+                 qPrintable(l.error));
+        QCOMPARE(l.report.loaded, 1);
+        // The programme whose only title is prefixed has none.
+        QCOMPARE(l.report.ignored, 1);
+        QVERIFY2(l.warned(QString::fromUtf8("start=\"20110907090000\" stop=\"20110907100000\" channel=\"a\" ошибка при "
+                                            "создании двоичного образа передачи: не задано название передачи")),
+                 qPrintable(l.report.warnings().join('\n')));
+        QCOMPARE(l.table.channels.begin()->second.events.size(), 1);
+    }
+
+    // One element's text is read up to its bound, with a warning; the rest of the file reads on
+    // (a description that long is more than an event can carry: its programme is refused).
+    void long_texts_cut_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("events");
+        const int over = int(txmltv_reader::max_element_text) + 10;
+        const QByteArray good = programme("20110907070000", "20110907080000");
+        const QString desc = QString::fromUtf8("текст тега desc длиннее 65536 символов и прочитан не полностью");
+        QTest::newRow("description")
+            << document(programme("20110907050000", "20110907060000",
+                                  "<title>T</title><desc>" + QByteArray(over, 'd') + "</desc>") + good)
+            << desc << 1;
+        QTest::newRow("two-byte description")
+            << document(programme("20110907050000", "20110907060000",
+                                  "<title>T</title><desc>" + QString(over, QChar(0x0436)).toUtf8() + "</desc>") + good)
+            << desc << 1;
+        QTest::newRow("references")
+            << document(programme("20110907050000", "20110907060000",
+                                  "<title>T</title><desc>" + QByteArray("&amp;").repeated(over) + "</desc>") + good)
+            << desc << 1;
+        QTest::newRow("CDATA title")
+            << document(programme("20110907050000", "20110907060000",
+                                  "<title><![CDATA[" + QByteArray(over, 't') + "]]></title>") + good)
+            << QString::fromUtf8("текст тега title длиннее 65536 символов и прочитан не полностью") << 2;
+        QTest::newRow("display-name")
+            << document("<channel id=\"b%1\"><display-name>" + QByteArray(over, 'n') + "</display-name></channel>\n" + good)
+            << QString::fromUtf8("канал b%1: текст тега display-name длиннее 65536 символов и прочитан не полностью") << 1;
+        QTest::newRow("comment") << document("<!--" + QByteArray(over * 4, 'c') + "-->\n" + good) << QString() << 1;
+    }
+    void long_texts_cut()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, warning);
+        QFETCH(int, events);
+        Load l;
+        QVERIFY2(l.text(xml), qPrintable(l.error));
+        QCOMPARE(l.report.loaded, events);
+        if (warning.isEmpty())
+            QCOMPARE(l.report.warning_count(), 0);
+        else
+            QVERIFY2(l.warned(warning), qPrintable(l.report.warnings().join('\n')));
+    }
+
+    // The same in UTF-16, with a character of two units at the cut.
+    void long_text_cut_in_utf16()
+    {
+        const int over = int(txmltv_reader::max_element_text) * 8 + 1;
+        QString body = QStringLiteral("<tv><channel id=\"a\"><display-name>A</display-name></channel>"
+                                      "<programme start=\"20110907050000\" stop=\"20110907060000\" channel=\"a\">"
+                                      "<title>T</title><desc>");
+        body += QString(over, QLatin1Char('d'));
+        body += QString::fromUcs4(U"\U0001F600\U0001F600") +
+                QStringLiteral("</desc></programme><programme start=\"20110907070000\" stop=\"20110907080000\" "
+                               "channel=\"a\"><title>U</title></programme></tv>");
+        QByteArray xml = "\xFF\xFE";
+        xml += QByteArray(reinterpret_cast<const char*>(body.utf16()), body.size() * 2);
+        Load l;
+        QVERIFY2(l.text(xml), qPrintable(l.error));
+        QCOMPARE(l.report.loaded, 1);
+        QVERIFY(l.warned(QString::fromUtf8("текст тега desc длиннее")));
     }
 
     void later_channel_of_one_id_wins()
@@ -261,6 +352,10 @@ private Q_SLOTS:
         QTest::newRow("100 hours")
             << programme("20110908050000", "20110912090000")
             << "продолжительность передачи start=\"20110908050000\" stop=\"20110912090000\" channel=\"a\" превышает максимально допустимую (99 ч. 59 мин. 59 сек)";
+        // A channel attribute holding "%1" keeps it, and the message keeps every field.
+        QTest::newRow("100 hours, channel a%1%2")
+            << programme("20110908050000", "20110912090000", "<title>T</title>", "a%1%2")
+            << "продолжительность передачи start=\"20110908050000\" stop=\"20110912090000\" channel=\"a%1%2\" превышает максимально допустимую (99 ч. 59 мин. 59 сек)";
         QTest::newRow("no channel") << QByteArray("<programme start=\"20110908050000\" stop=\"20110908060000\"/>")
                                     << "пропущен обязательный атрибут channel в теге programme";
         QTest::newRow("empty channel") << programme("20110908050000", "20110908060000", "<title>T</title>", "")

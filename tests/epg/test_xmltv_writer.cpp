@@ -240,6 +240,38 @@ private Q_SLOTS:
         QVERIFY(xml.contains("<channel id=\"id4\">\r\n  <display-name lang=\"de\">z</display-name>"));
     }
 
+    // A channel without names (a scanned service without SDT name) is named by its id, as the
+    // DTD wants one display-name at least; the file is valid and reads back.
+    void nameless_channel_named_by_id_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("hex id") << "2a0001";
+        QTest::newRow("id with markup and %1") << "a<&\"%1";
+    }
+    void nameless_channel_named_by_id()
+    {
+        QFETCH(QString, id);
+        tepg_src_table table;
+        add_channel(table, 1, id, {});
+        QTemporaryDir dir;
+        Epg::tepg_save_options options;
+        options.file_name = dir.filePath(QStringLiteral("nameless.xml"));
+        QString error;
+        QVERIFY2(txmltv_writer::save(options, table, &error), qPrintable(error));
+        const QByteArray xml = file_bytes(options.file_name);
+        const QByteArray attribute = txml_element::escape_attribute(id).toUtf8();
+        const QByteArray text = txml_element::escape_text(id).toUtf8();
+        QVERIFY2(xml.contains("<channel id=" + attribute + ">\r\n  <display-name>" + text +
+                              "</display-name>\r\n </channel>"),
+                 xml.constData());
+        QByteArray err;
+        QVERIFY2(dtd_valid(options.file_name, &err), err.constData());
+        Load back;
+        QVERIFY2(back.file(options.file_name), qPrintable(back.error));
+        QCOMPARE(back.table.channels.begin()->second.names.first().name, id);
+        QCOMPARE(back.table.channels.begin()->second.id, id);
+    }
+
     void range_leaves_out_channels()
     {
         tepg_src_table table;
@@ -401,8 +433,9 @@ private Q_SLOTS:
             QCOMPARE(run(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), options.file_name}, nullptr, &err), 0);
         } else {
             QVERIFY2(dtd_valid(options.file_name, &err), err.constData());
+            XMLTV_REQUIRE_VALIDATOR();
             QByteArray out;
-            const int rc = run(QStringLiteral("tv_validate_file"), {options.file_name}, &out, &err);
+            const int rc = validate_file(options.file_name, &out, &err);
             QVERIFY2(rc == 0, (out + err).constData());
             const QJsonObject etree = python_canon(options.file_name);
             QVERIFY2(etree == table, qPrintable(first_difference(etree, table)));

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QtTest>
 
@@ -75,6 +76,36 @@ inline bool dtd_valid(const QString& file, QByteArray* err)
     }
     return run(QStringLiteral("/usr/bin/xmllint"),
                {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, file}, nullptr, err) == 0;
+}
+
+// Whether scripts/packages-test.txt installs the package, so that its tools must be there.
+inline bool package_listed(const QString& package)
+{
+    QFile list(QStringLiteral(HEK_SOURCE_DIR "/scripts/packages-test.txt"));
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (QString::fromUtf8(line.trimmed()) == package)
+            return true;
+    return false;
+}
+
+// Empty when tv_validate_file and the local xmltv.dtd are there; else why not, and in
+// *required whether the package list says they are installed (the test then fails).
+inline QString validator_missing(bool* required)
+{
+    *required = package_listed(QStringLiteral("xmltv-util"));
+    if (QStandardPaths::findExecutable(QStringLiteral("tv_validate_file")).isEmpty())
+        return QStringLiteral("tv_validate_file is not installed (package xmltv-util)");
+    if (xmltv_dtd().isEmpty())
+        return QStringLiteral("xmltv.dtd not found (package xmltv-util)");
+    return QString();
+}
+
+// tv_validate_file with the local DTD: without it the tool asks a server on the network first.
+inline int validate_file(const QString& file, QByteArray* out, QByteArray* err)
+{
+    return run(QStringLiteral("tv_validate_file"), {QStringLiteral("--dtd-file"), xmltv_dtd(), file}, out, err);
 }
 
 inline bool fixture(const QString& dir, const QStringList& extra = {})
@@ -192,3 +223,14 @@ struct Load
 };
 
 }  // namespace XmltvTest
+
+// Skips the test without the validator, or fails it when the package list installs it.
+#define XMLTV_REQUIRE_VALIDATOR()                                                           \
+    do {                                                                                    \
+        bool required_ = false;                                                             \
+        const QString missing_ = XmltvTest::validator_missing(&required_);                  \
+        if (!missing_.isEmpty() && required_)                                               \
+            QFAIL(qPrintable(missing_));                                                    \
+        if (!missing_.isEmpty())                                                            \
+            QSKIP(qPrintable(missing_));                                                    \
+    } while (false)

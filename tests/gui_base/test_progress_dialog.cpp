@@ -10,6 +10,7 @@
 #include "gui_base/twidget.h"
 #include "gui_base/xsplash_screen.h"
 #include "support/modal_driver.h"
+#include "support/screen_checks.h"
 #include "support/script_thread.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -468,6 +471,88 @@ private Q_SLOTS:
         d.stop->click();
         QTRY_VERIFY(!d.isVisible());
         QCOMPARE(d.seen, (QList<int>{1, 6, 7}));
+    }
+
+    // The progress texts of scans and transfers, in each language, fit the dialog at its default
+    // size: they wrap, and the dialog grows taller; nothing is cut at the right edge.
+    void texts_fit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rich");
+        const struct
+        {
+            const char* name;
+            const char* context;
+            const char* source;
+            QStringList args;
+            int width;
+            bool rich;
+        } texts[] = {
+            {"input scan", "xScanThread", "Сканирование PID-ов %1, найдено %2, прошло времени %3 из %4 сек",
+             {"0x1000-0x1FFF", "4095", "131", "300"}, 440, false},
+            {"EPG scan time", "Epg::tepg_scan_thread_base", "Прошло времени: %1 (всего %2)",
+             {"131.250 sec", "1 442.875 sec"}, 440, true},
+            {"EPG load", "tepg_base", "Загрузка EPG", {}, 350, false},
+            {"receiving", "Receiving::ReceivingBaudMeasureThread", "Прошло времени: %1; сделано выборок %2",
+             {"1 д. 02:03:04", "123456"}, 380, false},
+            {"search", "DeviceSearchThread", "Найдено устройств: всего %1, известных %2", {"1234", "1200"},
+             300, false},
+            {"wait", "ProgressDialog", "Завершение процесса, ждите...", {}, 300, false},
+        };
+        for (const char* language : {"ru", "en", "uk"})
+            for (const auto& t : texts)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(t.name), QLatin1String(language))))
+                    << QString::fromLatin1(language) << QString::fromLatin1(t.context)
+                    << QString::fromUtf8(t.source) << t.args << t.width << t.rich;
+    }
+    void texts_fit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QStringList, args);
+        QFETCH(int, width);
+        QFETCH(bool, rich);
+        TestSupport::ScreenLanguage translator(language);
+        QVERIFY(translator.installed());
+        QString text = QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData());
+        QVERIFY2(language == QLatin1String("ru") || text != source, qPrintable(context + QLatin1Char(' ') + source));
+        for (const QString& a : args)
+            text = text.arg(a);
+        if (rich)
+            text = QStringLiteral("SDT-actual:<font color=\"#006000\"> %1</font><br><br>").arg(text) + text;
+        ScriptThread t;
+        t.description().dialogWidth = width;
+        t.description().progressRange = 3;
+        t.description().canCancel = true;
+        std::unique_ptr<ProgressDialog> d =
+            rich ? std::make_unique<RichTextProgressDialog>(&t, QStringLiteral("Сканирование"))
+                 : std::make_unique<ProgressDialog>(&t, QStringLiteral("Сканирование"));
+        d->setProgressText(QString());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->setProgressText(text);
+        QCoreApplication::processEvents();
+        const Widgets w = widgets(d.get());
+        QCOMPARE(d->width(), d->minimumWidth());
+        QVERIFY(d->rect().contains(w.label->geometry()));
+        // Laid out in the label's width, every line fits in its height and no word is wider.
+        QTextDocument plain;
+        plain.setHtml(rich ? text : text.toHtmlEscaped());
+        const QString shown = plain.toPlainText();
+        const QRect room = w.label->contentsRect();
+        const QRect need = w.label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                              Qt::TextWordWrap, shown);
+        QVERIFY2(need.width() <= room.width() && need.height() <= room.height(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2x%3 px, has %4x%5")
+                                .arg(shown, QString::number(need.width()), QString::number(need.height()),
+                                     QString::number(room.width()), QString::number(room.height()))));
+        t.proceed.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 60000);
     }
 
     void splash_screen()
