@@ -27,7 +27,11 @@
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
 #include "device/search/device_search_thread.h"
+#include "device/widgets/control_port_config_widget.h"
+#include "device/widgets/device_network_page.h"
+#include "gui_base/tline_edit.h"
 #include "control_board_fixtures.h"
+#include "support/box_script.h"
 #include "support/netns_scope.h"
 
 namespace {
@@ -146,7 +150,26 @@ DeviceMasterConfigPage* masterPage(const QList<DevicePage*>& pages)
     return nullptr;
 }
 
-// A session through the program's own protocol; empty, or what failed.
+// The unit of the second family is read through its own protocol: its network page's poll
+// shows the address it was found at. Empty, or what failed.
+QString unitProblem(Device* unit, const QString& address)
+{
+    QWidget parent;
+    const QList<DevicePage*> pages = unit->createPages(&parent);
+    auto* page = pages.isEmpty() ? nullptr : qobject_cast<DeviceNetworkPage*>(pages.first());
+    if (!page)
+        return QStringLiteral("%1: no network page").arg(unit->serial());
+    TestSupport::BoxScript boxes;
+    page->handleAction(DeviceAction::Poll);
+    if (!boxes.texts().isEmpty())
+        return boxes.texts().join('\n');
+    if (page->configWidget()->ipEdit()->address() != QHostAddress(address).toIPv4Address())
+        return QStringLiteral("%1: the poll shows another address").arg(unit->serial());
+    return {};
+}
+
+// A session through the program's own protocol with a firmware it accepts; empty, or what
+// failed.
 QString sessionProblem(Device* device)
 {
     int result = 0;
@@ -249,7 +272,9 @@ private Q_SLOTS:
             for (const QJsonValue v : devices) {
                 Device* dev = device(quint32(v.toObject().value("serial").toInt()));
                 QVERIFY(dev);
-                const QString problem = sessionProblem(dev);
+                const QString problem = dev->hardwareType() == 1345
+                                            ? unitProblem(dev, v.toObject().value("address").toString())
+                                            : sessionProblem(dev);
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));
                 QList<DevicePage*> pages = dev->createPages(nullptr);
                 QStringList titles;

@@ -102,6 +102,15 @@ def address(kind):
     return NET + str(kind['host'])
 
 
+def combined(kind):
+    """The IP boards, whose network module answers both transports on one port."""
+    return kind['family'] == 'ipboard'
+
+
+def tcp_port(kind):
+    return UDP_PORT if combined(kind) else TCP_PORT
+
+
 # ---- streams ---------------------------------------------------------------------------------
 
 def dvb_text(text):
@@ -323,7 +332,14 @@ class HeadEnd:
     # -- simulators --
     def control_lines(self, k, files):
         lines = [{'cmd': 'netconfig', 'ip': address(k), 'mask': MASK, 'gw': NET + str(PC_HOST),
-                  'port': TCP_PORT if k['tcp'] else UDP_PORT}]
+                  'port': tcp_port(k) if k['tcp'] else UDP_PORT}]
+        if combined(k):
+            # The IP boards' network module: its address, and one port for both transports.
+            quad = lambda a: bytes(int(x) for x in a.split('.'))
+            block = (bytes([1, 4]) + bytes([0x01, 0x41]) + struct.pack('>I', k['serial'])
+                     + quad(address(k)) + quad(MASK) + quad(NET + str(PC_HOST))
+                     + struct.pack('>H', tcp_port(k)))
+            lines.append({'cmd': 'comb_netconfig', 'block': block.hex()})
         if k['family'] in ('muxer', 'streamer'):
             lines.append({'cmd': 'inputs', 'files': [files[f] if f else None for f in k['inputs']]})
         if k['family'] == 'control':
@@ -358,7 +374,7 @@ class HeadEnd:
                PYTHON, '-m', 'devsim', '--family', k['family'], '--bind', '0.0.0.0',
                '--serial', str(k['serial']), '--hardware-type', str(k['type']),
                '--firmware', hex(k['firmware']), '--udp-port', str(UDP_PORT),
-               '--tcp-port', str(TCP_PORT if k['tcp'] else -1)]
+               '--tcp-port', str(tcp_port(k) if k['tcp'] else -1)]
         if str(k['type']) in [str(v) for v in self.args.verbose or []]:
             cmd.append('--verbose')
         for line in lines:
