@@ -439,8 +439,8 @@ class HeadEnd:
         for d in devices:
             text.append('  %-5d %-36s serial %-6d %s' % (d['type'], d['name'], d['serial'], d['address']))
             for b in d['boards']:
-                text.append('        port %d: %d %s%s' % (b['port'] + 1 if d['type'] != 1345 else b['port'],
-                                                        b['type'], b['name'],
+                # Ports as the program numbers them, from 1.
+                text.append('        port %d: %d %s%s' % (b['port'] + 1, b['type'], b['name'],
                                                         ' serial %d' % b['serial'] if b['serial'] else ''))
         text += ['XMLTV for the multiplexer\'s "EPG" tab: %s' % self.xmltv,
                  'Streams on the inputs: %s' % os.path.join(self.work, 'streams'),
