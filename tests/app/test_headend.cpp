@@ -88,6 +88,7 @@ public:
     }
 
     const QJsonObject& ready() const { return m_ready; }
+    qint64 processId() const { return m_proc.processId(); }
     QJsonArray devices() const { return m_ready.value("devices").toArray(); }
     QString programNamespace() const { return m_ready.value("namespace").toString(); }
     QString prefix() const { return m_ready.value("prefix").toString(); }
@@ -118,6 +119,17 @@ QStringList namespacesOf(const QString& prefix)
     for (const QString& name : names)
         if (name.startsWith(prefix))
             out << name;
+    return out;
+}
+
+// Those of the processes that still run. A process is looked for by its id, not by its
+// namespace, as the ids of deleted namespaces are given to new ones.
+QStringList stillRunning(const QStringList& pids)
+{
+    QStringList out;
+    for (const QString& pid : pids)
+        if (QFile::exists("/proc/" + pid))
+            out << pid;
     return out;
 }
 
@@ -323,31 +335,95 @@ private Q_SLOTS:
         for (quint32 serial : manager()->deviceSerials())
             QVERIFY(manager()->removeDevice(serial, error));
 
+        const QStringList running = processesInIds(ids);
+        QCOMPARE(running.size(), 8 * 2);  // each simulator and its lifetime's timeout
         const QJsonObject down = headend.stop();
         QCOMPARE(down.value("event").toString(), QStringLiteral("down"));
         QCOMPARE(namespacesOf(headend.prefix()), QStringList());
-        QCOMPARE(processesInIds(ids), QStringList());
+        QCOMPARE(stillRunning(running), QStringList());
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
-    // The program beside the head-end killed: the launcher ends, and takes everything down.
-    void programKilledThenTornDown()
+    // The program beside the head-end ends badly, or the launcher is told to end: everything
+    // is taken down. A fault mode passed through to one kind is taken at start.
+    void endedThenTornDown_data()
     {
+        QTest::addColumn<int>("programSignal");
+        QTest::addColumn<int>("launcherSignal");
+        QTest::newRow("program killed") << int(SIGKILL) << 0;
+        QTest::newRow("Ctrl-C") << int(SIGINT) << int(SIGINT);
+        QTest::newRow("launcher terminated") << 0 << int(SIGTERM);
+    }
+
+    void endedThenTornDown()
+    {
+        QFETCH(int, programSignal);
+        QFETCH(int, launcherSignal);
         HeadEnd headend;
-        QVERIFY2(headend.start(folder.path(), {"--program", "/bin/sleep", "--", "900"}),
+        QVERIFY2(headend.start(folder.path(), {"--exec", "705", R"({"cmd": "fault", "mode": "no_answer"})",
+                                               "--program", "/bin/sleep", "--", "900"}),
                  "the head-end did not come up");
         const QSet<QString> ids = namespaceIds(headend.prefix());
         QCOMPARE(ids.size(), 10);
         const int program = headend.ready().value("program").toInt();
         QVERIFY(program > 0);
-        QVERIFY(processesInIds(ids).contains(QString::number(program)));
-        QCOMPARE(::kill(program, SIGKILL), 0);
+        const QStringList running = processesInIds(ids);
+        QVERIFY(running.contains(QString::number(program)));
+        if (programSignal)
+            QCOMPARE(::kill(program, programSignal), 0);
+        if (launcherSignal)
+            QCOMPARE(::kill(pid_t(headend.processId()), launcherSignal), 0);
         const QJsonObject down = headend.nextEvent();
         QCOMPARE(down.value("event").toString(), QStringLiteral("down"));
         headend.stop();
         QCOMPARE(namespacesOf(headend.prefix()), QStringList());
-        QCOMPARE(processesInIds(ids), QStringList());
+        QCOMPARE(stillRunning(running), QStringList());
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A launcher killed outright cannot tidy up: its simulators end with their control
+    // channel, and the next launcher removes its namespaces, what still runs in them and its
+// trial folder.
+    void launcherKilledLeftToTheNext()
+    {
+        QStringList running;
+        QString prefix;
+        {
+            HeadEnd first;
+            QVERIFY2(first.start(folder.path(), {"--program", "/bin/sleep", "--", "900"}),
+                     "the head-end did not come up");
+            prefix = first.prefix();
+            running = processesInIds(namespaceIds(prefix));
+            QCOMPARE(::kill(pid_t(first.processId()), SIGKILL), 0);
+            QVERIFY(first.nextEvent().isEmpty());
+        }
+        QCOMPARE(namespacesOf(prefix).size(), 10);
+        // A folder kept on purpose stays.
+        const QString kept = folder.filePath(prefix.chopped(1) + QStringLiteral(".kept"));
+        QVERIFY(QDir().mkpath(kept));
+        QVERIFY(QFile(kept + QStringLiteral("/.kept")).open(QIODevice::WriteOnly));
+        HeadEnd next;
+        QVERIFY2(next.start(folder.path()), "the next head-end did not come up");
+        QCOMPARE(namespacesOf(prefix), QStringList());
+        QCOMPARE(stillRunning(running), QStringList());
+        QCOMPARE(next.stop().value("event").toString(), QStringLiteral("down"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QFileInfo(kept).fileName()});
+        QVERIFY(QDir(kept).removeRecursively());
+    }
+
+    // A control line the simulator refuses stops the start: the launcher says which, and
+    // what it had made is gone.
+    void refusedLineTornDown()
+    {
+        HeadEnd headend;
+        QVERIFY(!headend.start(folder.path(), {"--exec", "385", R"({"cmd": "port", "port": 99})"}));
+        QCOMPARE(headend.ready().value("event").toString(), QStringLiteral("down"));
+        const QString prefix = headend.ready().value("prefix").toString();
+        QVERIFY(prefix.startsWith(QLatin1String("hek-try-")));
+        QCOMPARE(namespacesOf(prefix), QStringList());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(headend.stop().value("event").toString(), QString());
     }
 };
 

@@ -272,15 +272,25 @@ def kill_inside(ns):
             return
 
 
-def remove_orphans():
-    """Namespaces of launchers that died before their teardown ran."""
+KEPT = '.kept'
+
+
+def dead_launcher(name, sep):
+    pid = name[len(PREFIX):].split(sep)[0]
+    return name.startswith(PREFIX) and pid.isdigit() and not os.path.exists('/proc/' + pid)
+
+
+def remove_orphans(folder):
+    """Namespaces and trial folders of launchers that died before their teardown ran (a
+    folder kept on purpose stays)."""
     for ns in namespaces():
-        if not ns.startswith(PREFIX):
-            continue
-        pid = ns[len(PREFIX):].split('-')[0]
-        if pid.isdigit() and not os.path.exists('/proc/' + pid):
+        if dead_launcher(ns, '-'):
             kill_inside(ns)
             ip('netns', 'delete', ns, check=False)
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if dead_launcher(name, '.') and not os.path.exists(os.path.join(path, KEPT)):
+            shutil.rmtree(path, ignore_errors=True)
 
 
 class HeadEnd:
@@ -318,7 +328,6 @@ class HeadEnd:
         ip('-n', name, 'link', 'set', 'eth0', 'up')
 
     def build_network(self):
-        remove_orphans()
         self.add_ns(self.bridge)
         ip('-n', self.bridge, 'link', 'add', 'br0', 'type', 'bridge')
         ip('-n', self.bridge, 'link', 'set', 'br0', 'up')
@@ -407,7 +416,11 @@ class HeadEnd:
 
     # -- the whole --
     def up(self):
-        self.work = tempfile.mkdtemp(prefix=self.base[:-1] + '.', dir=self.args.folder)
+        folder = self.args.folder or tempfile.gettempdir()
+        remove_orphans(folder)
+        self.work = tempfile.mkdtemp(prefix=self.base[:-1] + '.', dir=folder)
+        if self.args.keep:
+            open(os.path.join(self.work, KEPT), 'w').close()
         logs = os.path.join(self.work, 'logs')
         home = os.path.join(self.work, 'home')
         os.makedirs(logs)
@@ -486,7 +499,8 @@ class HeadEnd:
         left = [ns for ns in namespaces() if ns.startswith(self.base)]
         self.say('The head-end is down.' if not left else
                  'headend: namespaces left: ' + ' '.join(left),
-                 event='down', left=left, kept=self.work if self.args.keep else None)
+                 event='down', prefix=self.base, left=left,
+                 kept=self.work if self.args.keep else None)
 
 
 def main(argv=None):
