@@ -127,12 +127,12 @@ def short_event(title, text):
 
 
 def event(event_id, start, seconds, title, text):
+    """An event's fixed fields up to its duration, and its short event descriptor."""
     mjd = (start.date() - dt.date(1858, 11, 17)).days
     bcd = ts_build._bcd
     hms = lambda s: bytes([bcd(s // 3600), bcd(s // 60 % 60), bcd(s % 60)])
     d = short_event(title, text)
     since = start.hour * 3600 + start.minute * 60 + start.second
-    # running (4) for the present event, not yet running (1) otherwise; free to air.
     return struct.pack('>HH', event_id, mjd) + hms(since) + hms(seconds), d
 
 
@@ -152,6 +152,7 @@ def eit_sections(tsid, sid, now):
         out = b''
         for eid, start, title, text in evs:
             head, d = event(eid, start, span, title, text)
+            # Running (4) for the present event, not yet running (1) otherwise; free to air.
             status = 4 if eid == running_id else 1
             out += head + struct.pack('>H', (status << 13) | len(d)) + d
         return out
