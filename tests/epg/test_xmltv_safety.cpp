@@ -29,8 +29,8 @@ constexpr char memory_variable[] = "HEK_XMLTV_MEMORY_FILE";
 // Large enough that a copy of the text would stand out from the process's own size.
 constexpr qint64 hostile_text = 40 * 1024 * 1024;
 
-// The child: reads the file and prints the outcome.
-int read_in_child(const char* file)
+// Reads the file as the program does: "loaded", or the reader's error.
+QByteArray load_in_child(const char* file)
 {
     dvb_cp_create_all();
     tiso_639::rebuild(QString());
@@ -39,23 +39,23 @@ int read_in_child(const char* file)
     tepg_src_table table;
     QString error;
     const bool ok = txmltv_reader::load_file(QString::fromLocal8Bit(file), options, report, table, &error);
-    std::printf("%s\n", ok ? "loaded" : error.toUtf8().constData());
+    return ok ? QByteArray("loaded") : error.toUtf8();
+}
+
+// The child: reads the file and prints the outcome.
+int read_in_child(const char* file)
+{
+    std::printf("%s\n", load_in_child(file).constData());
     return 0;
 }
 
 // The child: reads the file and prints the outcome and its peak resident size in KiB.
 int measure_in_child(const char* file)
 {
-    dvb_cp_create_all();
-    tiso_639::rebuild(QString());
-    Epg::tepg_load_options options;
-    tepg_from_file_report report(200);
-    tepg_src_table table;
-    QString error;
-    const bool ok = txmltv_reader::load_file(QString::fromLocal8Bit(file), options, report, table, &error);
+    const QByteArray outcome = load_in_child(file);
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s\n%ld\n", ok ? "loaded" : error.toUtf8().constData(), usage.ru_maxrss);
+    std::printf("%s\n%ld\n", outcome.constData(), usage.ru_maxrss);
     return 0;
 }
 

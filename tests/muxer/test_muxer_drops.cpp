@@ -161,20 +161,11 @@ void TestMuxerDrops::dragKeepsSource_data()
 void TestMuxerDrops::dragKeepsSource()
 {
     QFETCH(Qt::KeyboardModifiers, keys);
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* from = new TestSupport::DragSource<txdvb_tree>(kInputs, true);
-    QVERIFY(from->set_input_services(0, sourceList().get()));
-    layout->addWidget(from);
-    layout->addWidget(tree.get());
-    const auto untake = qScopeGuard([this] { tree->setParent(nullptr); });
-    window.resize(1200, 700);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    from->expandAll();
+    TestSupport::DragBench<txdvb_tree> bench(kInputs, sourceList().get(), tree.get());
+    QVERIFY(bench.ready());
+    auto* from = bench.from;
     QTreeWidgetItem* programmes = from->input_item(0)->programs_item();
     QCOMPARE(programmes->childCount(), 2);
-    from->target = tree.get();
     from->at = pointOf(nullptr);
     from->keys = keys;
     QVERIFY(TestSupport::dragRow(from, programmes->child(1)));

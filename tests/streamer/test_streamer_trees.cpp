@@ -153,21 +153,12 @@ private Q_SLOTS:
             svc_list_append(&s->streams, SvcFixtures::stream(2, uint16_t(0x200 + pn)));
             svc_list_append(&list->services, s);
         }
-        QWidget window;
-        auto* layout = new QHBoxLayout(&window);
-        auto* from = new TestSupport::DragSource<txdvb_tree>(10, true);
-        QVERIFY(from->set_input_services(0, list.get()));
-        layout->addWidget(from);
-        layout->addWidget(m_tree.get());
-        const auto untake = qScopeGuard([this] { m_tree->setParent(nullptr); });
-        window.resize(1200, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        from->expandAll();
+        TestSupport::DragBench<txdvb_tree> bench(10, list.get(), m_tree.get());
+        QVERIFY(bench.ready());
+        auto* from = bench.from;
         QTreeWidgetItem* programmes = from->input_item(0)->programs_item();
         QCOMPARE(programmes->childCount(), 2);
         m_tree->answer = 1;
-        from->target = m_tree.get();
         from->at = QPoint(10, m_tree->viewport()->height() - 5);
         from->keys = keys;
         QVERIFY(TestSupport::dragRow(from, programmes->child(1)));

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QWindow>
@@ -80,5 +81,37 @@ bool dragRow(DragSource<Tree>* from, QTreeWidgetItem* row)
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, start + QPoint(3 * step, 0));
     return from->started;
 }
+
+// A shown window with a source tree of `inputs` inputs, input 0 filled from `list` and its
+// rows expanded, beside `target`, which goes back to no parent when the bench goes.
+template <class Tree>
+class DragBench
+{
+public:
+    DragBench(int inputs, const auto* list, QAbstractItemView* target) : m_target(target)
+    {
+        auto* layout = new QHBoxLayout(&m_window);
+        from = new DragSource<Tree>(inputs, true);
+        m_filled = from->set_input_services(0, list);
+        layout->addWidget(from);
+        layout->addWidget(target);
+        from->target = target;
+        m_window.resize(1200, 700);
+        m_window.show();
+        m_shown = QTest::qWaitForWindowExposed(&m_window);
+        from->expandAll();
+    }
+    ~DragBench() { m_target->setParent(nullptr); }
+
+    bool ready() const { return m_filled && m_shown; }
+
+    DragSource<Tree>* from = nullptr;
+
+private:
+    QWidget m_window;
+    QAbstractItemView* m_target;
+    bool m_filled = false;
+    bool m_shown = false;
+};
 
 }  // namespace TestSupport
