@@ -79,23 +79,13 @@ inline void addMenuTexts(QStringList& texts, QMenu* menu)
 
 // Every text a user can read in the window: captions, buttons, tabs, menus, titles, items.
 // `hiddenToo`: also of the widgets not shown now (a hidden one may be shown again at any time).
-// `skip`: widgets whose texts (their children's too) are not taken.
-inline QStringList shownTexts(QWidget* top, bool hiddenToo = false,
-                              const std::function<bool(const QWidget*)>& skip = {})
+inline QStringList shownTexts(QWidget* top, bool hiddenToo = false)
 {
     QStringList texts{top->windowTitle()};
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
-    const auto skipped = [&](const QWidget* w) {
-        for (; skip && w; w = w->parentWidget())
-            if (skip(w))
-                return true;
-        return false;
-    };
     for (QWidget* w : widgets) {
         if (!hiddenToo && !w->isVisibleTo(top) && w != top)
-            continue;
-        if (skipped(w))
             continue;
         texts << w->toolTip();
         if (auto* label = qobject_cast<QLabel*>(w))

@@ -14,7 +14,6 @@
 #include "device/model/device_manager.h"
 #include "device/model/unsupported_device.h"
 #include "device/search/tesk_search_port.h"
-#include "epg/pages/epg_link_widget.h"
 #include "page_screens.h"
 
 namespace {
@@ -146,12 +145,7 @@ private slots:
         }
         HekApplication::instance()->installLanguage(to);
         QCoreApplication::sendPostedEvents();
-        // The EPG link table follows the language in a change of its own; until it lands, its
-        // texts are left out here (remove `pendingEpgLinks` then).
-        const auto pendingEpgLinks = [](const QWidget* w) {
-            return dynamic_cast<const EpgUi::EpgLinkWidget*>(w) != nullptr;
-        };
-        const QStringList texts = TestSupport::shownTexts(&screen.window(), true, pendingEpgLinks);
+        const QStringList texts = TestSupport::shownTexts(&screen.window(), true);
         const QStringList left = to == QLatin1String("ru") ? TestSupport::englishLeft(texts)
                                                            : TestSupport::russianLeft(texts, to);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
