@@ -9,8 +9,8 @@
 #include "core/tree_text.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
+#include "oem/modulation/modulator_device_base.h"
 #include "oem/modulator_actions.h"
-#include "oem/modulator_oem.h"
 #include "oem/pages/tuner_settings_widgets.h"
 #include "oem/tuner/tuner_s2_info.h"
 
