@@ -10,8 +10,8 @@
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
 #include "oem/modulation/modulator_device_base.h"
-#include "oem/modulator_actions.h"
 #include "oem/pages/tuner_settings_widgets.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/tuner/tuner_s2_info.h"
 
 namespace ModulatorOemUi {

@@ -11,10 +11,10 @@
 #include "gui_base/wide_or_stacked_layout.h"
 #include "oem/modulation/modulator_device_base.h"
 #include "oem/modulation/modulator_dvb_info.h"
-#include "oem/modulator_actions.h"
 #include "oem/pages/dvb_bitrate_calc_widget.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
+#include "oem/textmenu/modulator_actions.h"
 
 namespace ModulatorOemUi {
 

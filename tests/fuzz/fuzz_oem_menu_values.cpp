@@ -8,7 +8,7 @@
 #include "core/tree_text.h"
 #include "oem/modulation/hf_output_params.h"
 #include "oem/modulation/modulation_params.h"
-#include "oem/modulator_actions.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulator_s_menu.h"
 #include "oem/modulator_smod_menu.h"

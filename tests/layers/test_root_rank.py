@@ -20,7 +20,7 @@ CLEAN = {
     'epg/model/tepg_event.h': '#pragma once\n',
     'epg/pages/epg_device_page.h': '#pragma once\n#include "epg/model/tepg_event.h"\n',
     'epg/epg_devices.cpp': '#include "epg/pages/epg_device_page.h"\n',
-    'oem/CMakeLists.txt': 'set(HEK_OEM_ROLES control modulation textmenu tuner pages)\n'
+    'oem/CMakeLists.txt': 'set(HEK_OEM_ROLES control modulation tuner textmenu pages)\n'
                           'hek_add_library(oem DEPS hek_epg)\n',
     'oem/control/control_board.cpp': '#include "oem/control/control_board.h"\n',
     'oem/control/control_board.h': '#pragma once\n',

@@ -15,7 +15,7 @@
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "oem/modulation/modulator_dvb_info.h"
-#include "oem/modulator_actions.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/modulator_oem.h"
 #include "oem/modulator_smod_menu.h"
 #include "oem/oem_creators.h"
