@@ -17,7 +17,7 @@
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/textmenu/modulator_actions.h"
 #include "oem/modulator_oem.h"
-#include "oem/modulator_smod_menu.h"
+#include "oem/textmenu/modulator_smod_menu.h"
 #include "oem/oem_creators.h"
 #include "oem/textmenu/modulator_smod_threads.h"
 #include "oem/textmenu/modulator_strings.h"

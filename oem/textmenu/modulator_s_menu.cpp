@@ -1,4 +1,4 @@
-#include "oem/modulator_s_menu.h"
+#include "oem/textmenu/modulator_s_menu.h"
 
 #include "device/params/dvb_modulation.h"
 #include "device/textmenu/text_menu_string_source.h"
