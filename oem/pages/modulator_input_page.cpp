@@ -1,4 +1,4 @@
-#include "oem/modulator_input_page.h"
+#include "oem/pages/modulator_input_page.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
