@@ -14,7 +14,7 @@
 #include "gui_base/tline_edit.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
-#include "streamer/ip_input_board.h"
+#include "streamer/device/ip_input_board.h"
 #include "streamer/pages/ip_input_network_page.h"
 #include "streamer/receiving/protocol_params_widget2.h"
 #include "streamer/receiving/receiving_status_widget.h"
