@@ -20,9 +20,9 @@
 #include "gui_base/twidget.h"
 #include "streamer/device/ip_input_actions.h"
 #include "streamer/device/ip_input_board.h"
-#include "streamer/receiving/protocol_params_widget2.h"
+#include "streamer/pages/protocol_params_widget2.h"
+#include "streamer/pages/receiving_status_widget.h"
 #include "streamer/receiving/receiving_status.h"
-#include "streamer/receiving/receiving_status_widget.h"
 
 namespace IpInputBoardUi {
 

@@ -19,7 +19,7 @@
 #include "output/widgets/protocol_params_widgets.h"
 #include "streamer/device/ip_output_actions.h"
 #include "streamer/device/ip_output_board.h"
-#include "streamer/streaming/igmp_widgets.h"
+#include "streamer/pages/igmp_widgets.h"
 
 namespace IpOutputBoardUi {
 
