@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/duration_text.h"
+
 struct dvb_time;
 
 // Files.
@@ -39,9 +41,6 @@ QString number_range_prompt_text(qint64 minimum, qint64 maximum);
 // "%1 msec" below a second, else "%1.%2 sec"; a negative span counts as 0.
 QString format_elapsed_ms(const QTime& start, const QTime& end);
 QString format_elapsed_ms(qint64 ms);
-// Days, hours, minutes and seconds from the largest unit that is not zero; "-" before a
-// negative span.
-QString format_duration_dhms(qint64 seconds);
 // For rich-text labels: blanks, tabs and line ends as &nbsp;, and &, <, > escaped.
 QString html_escape_nbsp(const QString& text);
 // The start of each descriptor (tag, length, body) of a loop. False, with an empty list, when a

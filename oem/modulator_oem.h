@@ -2,22 +2,9 @@
 
 #include "device/firmware/fw_update_v2v3.h"
 #include "device/model/device_creator.h"
-
-class TextMenuStringSource;
+#include "oem/modulation/modulator_device_base.h"
 
 namespace ModulatorOem {
-
-class ModulatorDvbInfo;
-
-// The base of the modulator boards: each answers its capability table and its menu texts.
-class ModulatorDeviceBase : public Device
-{
-    Q_OBJECT
-public:
-    using Device::Device;
-    virtual QSharedPointer<ModulatorDvbInfo> createInfo() const = 0;
-    virtual QSharedPointer<TextMenuStringSource> createStringSource() const = 0;
-};
 
 // The text-menu modulator boards: reached only behind a control board.
 class ModulatorIoInfo : public DeviceIoInfo

@@ -8,8 +8,8 @@
 #include "device/model/device.h"
 #include "device/textmenu/text_menu_string_source.h"
 #include "oem/control/board_worker_dialog.h"
-#include "oem/modulator_actions.h"
 #include "oem/modulator_oem.h"
+#include "oem/textmenu/modulator_actions.h"
 
 namespace ModulatorOem {
 

@@ -1,8 +1,8 @@
 #include "streamer/protocol_params_registration.h"
 
 #include "output/streaming_protocol.h"
-#include "streamer/ip_input_board.h"
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_input_board.h"
+#include "streamer/device/ip_output_board.h"
 #include "streamer/receiving/receiving_protocol.h"
 #include "streamer/device/streamer10asi.h"
 

@@ -1,5 +1,5 @@
-#include "streamer/ip_input_board.h"
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_input_board.h"
+#include "streamer/device/ip_output_board.h"
 #include "streamer/device/streamer10asi.h"
 #include "streamer/streamer_creators.h"
 

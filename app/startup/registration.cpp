@@ -11,7 +11,7 @@
 //   MasterConfigRunner                      app/master: the master configuration workers
 //   DevicePageMakers master_page            app/master: the master configuration page
 //   DevicePageMakers tesk_master_config_page  app/master: a Tesk unit's port page
-//   DeviceFactory creators                  tesk: every kind of every family, by hardware type
+//   DeviceFactory creators                  app/startup: every kind of every family, by hardware type
 //   TextMenuStringSourceRegistry            oem: the boards' text-menu string sources
 //   Streaming::ProtocolParamsFactory        streamer: streaming parameter creators and lists
 //   Receiving::ProtocolParamsFactory        streamer: receiving parameter creators and lists
@@ -35,6 +35,7 @@
 #include "app/mainwindow/main_window.h"
 #include "app/master/master_config_threads.h"
 #include "app/netconfig/device_page_hooks.h"
+#include "app/startup/device_creator_table.h"
 #include "app/startup/hek_application.h"
 #include "device/commands/device_command_processor.h"
 #include "dvb/widgets/bitrate/baud_units.h"
@@ -42,7 +43,6 @@
 #include "gui_base/app_window.h"
 #include "oem/oem_creators.h"
 #include "streamer/protocol_params_registration.h"
-#include "tesk/device_creator_table.h"
 #include "tesk/protocol/tesk_search.h"
 
 void registerSubsystems()

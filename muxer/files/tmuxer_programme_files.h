@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 
 #include <vector>
 
-class QWidget;
 struct svc_list;
 
 // Programme-list files "*.mpr" of the multiplexer: the output list and the inputs' scans as
-// a compressed tree-text file rooted at "muxer_services".
+// a compressed tree-text file rooted at "muxer_services". The questions around them are the
+// page's (muxer/pages/tmuxer_programme_file_questions.h).
+
+// The translation context of the files' texts and of their questions.
+class tmuxer_programme_files
+{
+    Q_DECLARE_TR_FUNCTIONS(tmuxer_programme_files)
+};
 
 // The file dialogs' filter.
 QString programme_list_filter();
+
+// The programmes of a list; 0 for a null list.
+int programme_list_services(const svc_list* list);
 
 // What an import brought: the output list (may be null) and the scans by input number as
 // written in the file (not range-checked). It owns the lists.
@@ -29,18 +39,14 @@ struct tmuxer_import_result
     void clear();
 };
 
-// Asks what goes into the file and its name, and writes it; the lists stay the caller's
-// (`out_list` and entries of `scan_lists` may be null).
-void exportProgrammeLists(const svc_list* out_list, const std::vector<svc_list*>& scan_lists,
-                          QWidget* parent);
+// Writes the file: the output list when it has programmes and, with `with_scans`, the scans
+// of the first eight inputs that are not null. 0, or the code with the user's text (a value
+// cut while writing is hek_err::TREE_TEXT_CUT). The lists stay the caller's.
+int writeProgrammeLists(const QString& path, const svc_list* out_list,
+                        const std::vector<svc_list*>& scan_lists, bool with_scans,
+                        QString* error);
 // Reads a file into the result (cleared first): 0, or the code with the user's text. A value
 // cut while reading sets *cut. A file without an output list or scans reads as an empty
 // result.
 int readProgrammeLists(const QString& path, tmuxer_import_result& result, QString* error,
                        bool* cut = nullptr);
-
-// Asks for a file and reads it into the result (cleared first); true when it holds something
-// to apply. With `ask_before_replacing` an output list replaces the page's only once the
-// user agreed.
-bool importProgrammeLists(tmuxer_import_result& result, bool ask_before_replacing,
-                          QWidget* parent);

@@ -26,7 +26,7 @@
 #include "gui_base/twidget.h"
 #include "muxer/device/tmuxer_lists.h"
 #include "muxer/device/tmuxer_services_action.h"
-#include "muxer/files/tmuxer_programme_files.h"
+#include "muxer/pages/tmuxer_programme_file_questions.h"
 #include "muxer/tree/tepg_muxer_interface.h"
 #include "muxer/tree/txmuxer_tree.h"
 #include "output/bitrate/update_item_texts.h"

@@ -12,15 +12,17 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "device/widgets/device_firmware_page.h"
 #include "gui_base/beside_or_below_layout.h"
 #include "gui_base/ticon_store.h"
 #include "gui_base/tline_edit.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "streamer/device/ip_input_actions.h"
-#include "streamer/receiving/protocol_params_widget2.h"
+#include "streamer/device/ip_input_board.h"
+#include "streamer/pages/protocol_params_widget2.h"
+#include "streamer/pages/receiving_status_widget.h"
 #include "streamer/receiving/receiving_status.h"
-#include "streamer/receiving/receiving_status_widget.h"
 
 namespace IpInputBoardUi {
 
@@ -290,3 +292,18 @@ void IpInputNetworkPage::readBaudrate()
 }
 
 }  // namespace IpInputBoardUi
+
+namespace IpInputBoard {
+
+// The device's pages are made here, beside their classes.
+QList<DevicePage*> IpInputBoardOem::createPages(QWidget* parent)
+{
+    QList<DevicePage*> pages = CombinedPortDevice::createPages(parent);
+    pages.append(new IpInputBoardUi::IpInputNetworkPage(this, parent));
+    if (DevicePage* page = masterPage(parent))
+        pages.append(page);
+    pages.append(new DeviceFirmwarePage2(this, parent));
+    return pages;
+}
+
+}  // namespace IpInputBoard

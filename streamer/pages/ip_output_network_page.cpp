@@ -11,13 +11,15 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
+#include "device/widgets/device_firmware_page.h"
 #include "gui_base/beside_or_below_layout.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "output/widgets/protocol_params_widgets.h"
 #include "streamer/device/ip_output_actions.h"
-#include "streamer/streaming/igmp_widgets.h"
+#include "streamer/device/ip_output_board.h"
+#include "streamer/pages/igmp_widgets.h"
 
 namespace IpOutputBoardUi {
 
@@ -337,3 +339,16 @@ void IpOutputNetworkPage::setIgmpChanged()
 }
 
 }  // namespace IpOutputBoardUi
+
+namespace IpOutputBoard {
+
+// The device's pages are made here, beside their classes.
+QList<DevicePage*> IpOutputBoardOem::createPages(QWidget* parent)
+{
+    QList<DevicePage*> pages = CombinedPortDevice::createPages(parent);
+    pages.append(new IpOutputBoardUi::IpOutputNetworkPage(this, parent));
+    pages.append(new DeviceFirmwarePage2(this, parent));
+    return pages;
+}
+
+}  // namespace IpOutputBoard

@@ -13,8 +13,8 @@
 #include "gui_base/tpushbutton.h"
 #include "gui_base/twidget.h"
 #include "streamer/device/streamer_netconfig.h"
+#include "streamer/pages/igmp_widgets.h"
 #include "streamer/pages/streaming_port_config_widget.h"
-#include "streamer/streaming/igmp_widgets.h"
 
 #include "device/firmware/flash_archive.h"
 #include "device/widgets/date_time_edit_group.h"

@@ -7,10 +7,10 @@
 
 #include "analysis/bitrate/baud_request.h"
 #include "core/byte_cursor.h"
+#include "core/duration_text.h"
 #include "core/exception.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/sleep.h"
-#include "gui_base/common_ops.h"
 
 Q_LOGGING_CATEGORY(lcReceivingBaud, "hek.streamer.receiving.baud", QtInfoMsg)
 

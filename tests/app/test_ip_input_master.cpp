@@ -12,7 +12,7 @@
 #include "device/model/device_factory.h"
 #include "device/model/device_manager.h"
 #include "device/model/master_config_action.h"
-#include "streamer/ip_input_board.h"
+#include "streamer/device/ip_input_board.h"
 #include "support/box_script.h"
 #include "support/devsim.h"
 

@@ -19,6 +19,7 @@
 #include "app/master/device_master_config_page.h"
 #include "app/master/device_master_summary.h"
 #include "app/master/master_config_threads.h"
+#include "app/startup/device_creator_table.h"
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/tree_file.h"
@@ -36,7 +37,6 @@
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
-#include "tesk/device_creator_table.h"
 
 using TestSupport::whenModal;
 

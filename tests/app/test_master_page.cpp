@@ -37,7 +37,7 @@
 #include "support/devsim.h"
 #include "support/modal_driver.h"
 #include "support/pyrun.h"
-#include "tesk/device_creator_table.h"
+#include "app/startup/device_creator_table.h"
 #include "page_screens.h"
 
 using TestSupport::whenModal;

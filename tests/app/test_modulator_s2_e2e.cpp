@@ -17,7 +17,7 @@
 #include "device/model/device_manager.h"
 #include "gui_base/tcombobox.h"
 #include "oem/modulator_oem.h"
-#include "oem/modulator_s2_page.h"
+#include "oem/pages/modulator_s2_page.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
 #include "control_board_fixtures.h"

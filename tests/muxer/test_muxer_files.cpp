@@ -25,7 +25,7 @@
 #include "dvb/text/dvb_text.h"
 #include "gui_base/msgbox.h"
 #include "muxer/device/tmuxer_lists.h"
-#include "muxer/files/tmuxer_programme_files.h"
+#include "muxer/pages/tmuxer_programme_file_questions.h"
 #include "muxer/pages/tmuxer_services_page.h"
 #include "muxer/tmuxer.h"
 #include "muxer/tree/txmuxer_items.h"

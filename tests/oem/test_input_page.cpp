@@ -9,11 +9,11 @@
 #include "device/model/device.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
-#include "oem/modulator_actions.h"
-#include "oem/modulator_input_page.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
+#include "oem/pages/modulator_input_page.h"
 #include "oem/pages/tuner_settings_widgets.h"
+#include "oem/textmenu/modulator_actions.h"
 
 using namespace ModulatorOem;
 using ModulatorOemUi::ModulatorSInputPage;

@@ -16,13 +16,13 @@
 #include "gui_base/tline_edit.h"
 #include "gui_base/twidget.h"
 #include "oem/modulation/modulator_dvb_info.h"
-#include "oem/modulator_actions.h"
-#include "oem/modulator_mod_page.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
 #include "oem/pages/dvb_bitrate_calc_widget.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
+#include "oem/pages/modulator_mod_page.h"
+#include "oem/textmenu/modulator_actions.h"
 
 using namespace ModulationUi;
 using Modulation::ModulationParams;

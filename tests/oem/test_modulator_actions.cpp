@@ -7,8 +7,8 @@
 #include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
-#include "oem/modulator_actions.h"
 #include "oem/oem_creators.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/textmenu/modulator_strings.h"
 
 using namespace ModulatorOem;

@@ -17,7 +17,7 @@
 #include "device/model/device.h"
 #include "device/model/device_manager.h"
 #include "gui_base/msgbox.h"
-#include "oem/modulator_actions.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/modulator_oem.h"
 #include "oem/oem_creators.h"
 #include "support/devsim.h"

@@ -10,10 +10,10 @@
 #include "device/model/device.h"
 #include "device/model/firmware_updater.h"
 #include "device/widgets/device_page.h"
-#include "oem/modulator_actions.h"
 #include "oem/modulator_oem.h"
-#include "oem/modulator_s_menu.h"
 #include "oem/oem_creators.h"
+#include "oem/textmenu/modulator_actions.h"
+#include "oem/textmenu/modulator_s_menu.h"
 #include "oem/textmenu/modulator_strings.h"
 
 using namespace ModulatorOem;

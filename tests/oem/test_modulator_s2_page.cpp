@@ -16,10 +16,10 @@
 #include "oem/modulation/modulator_dvb_info.h"
 #include "oem/modulation/modulator_s2_actions.h"
 #include "oem/modulator_oem.h"
-#include "oem/modulator_s2_page.h"
 #include "oem/oem_creators.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
+#include "oem/pages/modulator_s2_page.h"
 
 using namespace ModulationUi;
 using namespace ModulatorOem;

@@ -13,11 +13,11 @@
 #include "gui_base/tcombobox.h"
 #include "gui_base/tline_edit.h"
 #include "streamer/device/streamer_netconfig.h"
+#include "streamer/pages/igmp_widgets.h"
 #include "streamer/pages/streamer_pages.h"
 #include "streamer/pages/streaming_port_config_widget.h"
 #include "streamer/protocol_params_registration.h"
 #include "streamer/streamer_creators.h"
-#include "streamer/streaming/igmp_widgets.h"
 
 #include <QJsonArray>
 

@@ -8,8 +8,8 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "streamer/pages/igmp_widgets.h"
 #include "streamer/streaming/igmp.h"
-#include "streamer/streaming/igmp_widgets.h"
 
 #include <QComboBox>
 #include <QLabel>

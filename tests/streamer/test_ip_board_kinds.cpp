@@ -17,8 +17,8 @@
 #include "gui_base/tcombobox.h"
 #include "streamer/device/ip_input_actions.h"
 #include "streamer/device/ip_output_actions.h"
-#include "streamer/ip_input_board.h"
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_input_board.h"
+#include "streamer/device/ip_output_board.h"
 #include "streamer/protocol_params_registration.h"
 #include "streamer/streamer_creators.h"
 

@@ -19,8 +19,8 @@
 #include "streamer/pages/streamer_pages.h"
 #include "streamer/protocol_params_registration.h"
 #include "streamer/pages/streaming_port_config_widget.h"
-#include "streamer/receiving/receiving_status_widget.h"
-#include "streamer/streaming/igmp_widgets.h"
+#include "streamer/pages/receiving_status_widget.h"
+#include "streamer/pages/igmp_widgets.h"
 #include "streamer/streamer_creators.h"
 
 using namespace IpSimTest;

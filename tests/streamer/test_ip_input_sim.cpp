@@ -19,12 +19,12 @@
 #include "gui_base/twidget.h"
 #include "gui_base/tpushbutton.h"
 #include "streamer/device/ip_input_actions.h"
-#include "streamer/ip_input_board.h"
+#include "streamer/device/ip_input_board.h"
 #include "streamer/pages/ip_input_network_page.h"
 #include "streamer/protocol_params_registration.h"
-#include "streamer/receiving/protocol_params_widget2.h"
+#include "streamer/pages/protocol_params_widget2.h"
 #include "streamer/receiving/receiving_status.h"
-#include "streamer/receiving/receiving_status_widget.h"
+#include "streamer/pages/receiving_status_widget.h"
 #include "streamer/streamer_creators.h"
 
 #include <QAbstractButton>

@@ -13,11 +13,11 @@
 #include "gui_base/twidget.h"
 #include "output/widgets/protocol_params_widgets.h"
 #include "streamer/device/ip_output_actions.h"
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_output_board.h"
+#include "streamer/pages/igmp_widgets.h"
 #include "streamer/pages/ip_output_network_page.h"
 #include "streamer/protocol_params_registration.h"
 #include "streamer/streamer_creators.h"
-#include "streamer/streaming/igmp_widgets.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

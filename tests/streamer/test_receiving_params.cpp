@@ -9,8 +9,8 @@
 #include "core/exception.h"
 #include "core/tree_text.h"
 #include "gui_base/tline_edit.h"
+#include "streamer/pages/protocol_params_widget2.h"
 #include "streamer/protocol_params_registration.h"
-#include "streamer/receiving/protocol_params_widget2.h"
 #include "streamer/receiving/receiving_config.h"
 #include "streamer/receiving/receiving_protocol.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "streamer/ip_input_board.h"
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_input_board.h"
+#include "streamer/device/ip_output_board.h"
 #include "streamer/receiving/receiving_protocol.h"
 #include "streamer/device/streamer10asi.h"
 

@@ -12,10 +12,10 @@
 #include "device/model/device_manager.h"
 #include "device/threads/command_queue_thread.h"
 #include "gui_base/ticon_store.h"
+#include "streamer/pages/receiving_status_widget.h"
 #include "streamer/protocol_params_registration.h"
 #include "streamer/receiving/receiving_config.h"
 #include "streamer/receiving/receiving_status.h"
-#include "streamer/receiving/receiving_status_widget.h"
 #include "streamer/streaming/igmp.h"
 #include "streamer/streaming/protocol_params_commands.h"
 

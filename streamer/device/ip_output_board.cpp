@@ -1,14 +1,12 @@
-#include "streamer/ip_output_board.h"
+#include "streamer/device/ip_output_board.h"
 
 #include <cstring>
 
 #include "device/firmware/firmware_file.h"
 #include "device/io/serial_io.h"
 #include "device/model/device_page_makers.h"
-#include "device/widgets/device_firmware_page.h"
+#include "streamer/device/ip_input_board.h"
 #include "streamer/device/ip_output_actions.h"
-#include "streamer/ip_input_board.h"
-#include "streamer/pages/ip_output_network_page.h"
 
 namespace IpOutputBoard {
 
@@ -72,14 +70,6 @@ QList<int> IpOutputBoardOem::linkModes() const
 int IpOutputBoardOem::networkPageFields() const
 {
     return CombinedPortPageControl::LinkStateField;
-}
-
-QList<DevicePage*> IpOutputBoardOem::createPages(QWidget* parent)
-{
-    QList<DevicePage*> pages = CombinedPortDevice::createPages(parent);
-    pages.append(new IpOutputBoardUi::IpOutputNetworkPage(this, parent));
-    pages.append(new DeviceFirmwarePage2(this, parent));
-    return pages;
 }
 
 int IpOutputBoardOem::runAction(DeviceAction* action)

@@ -1,4 +1,4 @@
-#include "oem/modulator_s2_page.h"
+#include "oem/pages/modulator_s2_page.h"
 
 #include <memory>
 

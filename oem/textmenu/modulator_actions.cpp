@@ -1,4 +1,4 @@
-#include "oem/modulator_actions.h"
+#include "oem/textmenu/modulator_actions.h"
 
 #include "core/tree_text.h"
 #include "device/model/device.h"

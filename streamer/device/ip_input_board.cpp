@@ -1,4 +1,4 @@
-#include "streamer/ip_input_board.h"
+#include "streamer/device/ip_input_board.h"
 
 #include <cstring>
 
@@ -11,10 +11,8 @@
 #include "device/model/device_page_makers.h"
 #include "device/model/master_config_action.h"
 #include "device/model/slave_record.h"
-#include "device/widgets/device_firmware_page.h"
 #include "device/widgets/slave_device_search_action.h"
 #include "streamer/device/ip_input_actions.h"
-#include "streamer/pages/ip_input_network_page.h"
 
 namespace IpInputBoard {
 
@@ -71,16 +69,6 @@ QString IpInputBoardOem::classTypeName() { return Device::tr("Плата IP вх
 QSharedPointer<FirmwareUpdater> IpInputBoardOem::createFirmwareUpdater()
 {
     return QSharedPointer<FirmwareUpdater>(new IpInputBoardUpdater(this));
-}
-
-QList<DevicePage*> IpInputBoardOem::createPages(QWidget* parent)
-{
-    QList<DevicePage*> pages = CombinedPortDevice::createPages(parent);
-    pages.append(new IpInputBoardUi::IpInputNetworkPage(this, parent));
-    if (DevicePage* page = masterPage(parent))
-        pages.append(page);
-    pages.append(new DeviceFirmwarePage2(this, parent));
-    return pages;
 }
 
 int IpInputBoardOem::runAction(DeviceAction* action)

@@ -8,6 +8,3 @@
 // already registered keeps its creator. Called once at start-up, before the main window is
 // built.
 void registerDeviceCreators(DeviceFactory& factory = DeviceFactory::instance());
-
-// Registers the Tesk kinds alone; a part of the table.
-void registerTeskCreators(DeviceFactory& factory = DeviceFactory::instance());

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/startup/device_creator_table.h"
 #include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device_factory.h"
-#include "tesk/device_creator_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "oem/modulator_mod_page.h"
+#include "oem/pages/modulator_mod_page.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,12 +9,12 @@
 #include "device/params/dvb_modulation.h"
 #include "gui_base/twidget.h"
 #include "gui_base/wide_or_stacked_layout.h"
+#include "oem/modulation/modulator_device_base.h"
 #include "oem/modulation/modulator_dvb_info.h"
-#include "oem/modulator_actions.h"
-#include "oem/modulator_oem.h"
 #include "oem/pages/dvb_bitrate_calc_widget.h"
 #include "oem/pages/hf_settings_widget.h"
 #include "oem/pages/modulation_params_widget.h"
+#include "oem/textmenu/modulator_actions.h"
 
 namespace ModulatorOemUi {
 

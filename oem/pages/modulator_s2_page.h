@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oem/modulator_mod_page.h"
+#include "oem/pages/modulator_mod_page.h"
 
 namespace ModulatorOemUi {
 

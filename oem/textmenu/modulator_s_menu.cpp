@@ -1,8 +1,8 @@
-#include "oem/modulator_s_menu.h"
+#include "oem/textmenu/modulator_s_menu.h"
 
 #include "device/params/dvb_modulation.h"
 #include "device/textmenu/text_menu_string_source.h"
-#include "oem/modulator_actions.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/tuner/tuner_params.h"
 
 namespace ModulatorOem {

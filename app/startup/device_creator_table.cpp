@@ -1,16 +1,9 @@
-#include "tesk/device_creator_table.h"
+#include "app/startup/device_creator_table.h"
 
 #include "muxer/tmuxer.h"
 #include "oem/oem_creators.h"
 #include "streamer/streamer_creators.h"
-#include "tesk/units/tesk_devices.h"
-
-void registerTeskCreators(DeviceFactory& factory)
-{
-    factory.registerCreators({new TeskDevices::UnitControlBoardCreator,
-                              new TeskDevices::SweepOscillatorV63BoardCreator,
-                              new TeskDevices::RfOutputBoardCreator});
-}
+#include "tesk/tesk_creators.h"
 
 void registerDeviceCreators(DeviceFactory& factory)
 {

@@ -1,4 +1,4 @@
-#include "streamer/receiving/protocol_params_widget2.h"
+#include "streamer/pages/protocol_params_widget2.h"
 
 #include <QGridLayout>
 

@@ -1,9 +1,9 @@
-#include "oem/modulator_smod_menu.h"
+#include "oem/textmenu/modulator_smod_menu.h"
 
 #include "device/textmenu/text_menu_string_source.h"
 #include "oem/modulation/modulator_dvb_info.h"
-#include "oem/modulator_actions.h"
-#include "oem/modulator_s_menu.h"
+#include "oem/textmenu/modulator_actions.h"
+#include "oem/textmenu/modulator_s_menu.h"
 #include "oem/tuner/tuner_params.h"
 
 namespace ModulatorOem {

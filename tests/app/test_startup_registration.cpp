@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "app/startup/device_creator_table.h"
 #include "device/model/device_creator.h"
 #include "device/model/device_factory.h"
-#include "tesk/device_creator_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "streamer/receiving/receiving_status_widget.h"
+#include "streamer/pages/receiving_status_widget.h"
 
 #include <QGridLayout>
 

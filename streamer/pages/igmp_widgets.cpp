@@ -1,4 +1,4 @@
-#include "streamer/streaming/igmp_widgets.h"
+#include "streamer/pages/igmp_widgets.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

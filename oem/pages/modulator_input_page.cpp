@@ -1,4 +1,4 @@
-#include "oem/modulator_input_page.h"
+#include "oem/pages/modulator_input_page.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 #include "core/tree_text.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
-#include "oem/modulator_actions.h"
-#include "oem/modulator_oem.h"
+#include "oem/modulation/modulator_device_base.h"
 #include "oem/pages/tuner_settings_widgets.h"
+#include "oem/textmenu/modulator_actions.h"
 #include "oem/tuner/tuner_s2_info.h"
 
 namespace ModulatorOemUi {
