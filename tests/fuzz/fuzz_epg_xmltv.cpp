@@ -12,7 +12,7 @@
 #include "epg/model/tepg_event.h"
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "epg/tepg_save_options.h"
 #include "epg/xmltv/txml_element.h"
 #include "epg/xmltv/txmltv_reader.h"
