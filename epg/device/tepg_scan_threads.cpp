@@ -7,7 +7,7 @@
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
 #include "dvb/widgets/tcolor_delg.h"
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_scan_params.h"
 #include "gui_base/common_ops.h"
 
 namespace Epg {

@@ -12,7 +12,7 @@
 #include "epg/pages/epg_param_widgets.h"
 #include "epg/pages/epg_source_widget.h"
 #include "epg/model/tepg_records.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "gui_base/app_window.h"
 #include "gui_base/button_row_layout.h"
 #include "gui_base/msgbox.h"

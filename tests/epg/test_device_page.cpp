@@ -23,7 +23,7 @@
 #include "epg/pages/epg_link_widget.h"
 #include "epg/pages/epg_param_widgets.h"
 #include "epg/pages/epg_source_widget.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "epg_fixtures.h"
 #include "epg_page_fixtures.h"
 #include "gui_base/tcheckbox.h"

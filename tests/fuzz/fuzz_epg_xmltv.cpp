@@ -13,7 +13,7 @@
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
 #include "epg/model/tepg_records.h"
-#include "epg/tepg_save_options.h"
+#include "epg/settings/tepg_save_options.h"
 #include "epg/xmltv/txml_element.h"
 #include "epg/xmltv/txmltv_reader.h"
 #include "epg/xmltv/txmltv_writer.h"

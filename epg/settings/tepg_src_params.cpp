@@ -1,4 +1,4 @@
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 
 #include "core/tree_text.h"
 #include "core/tree_values.h"
