@@ -1,6 +1,7 @@
 #include "epg/device/tepg_scan_threads.h"
 
 #include "analysis/section_reader.h"
+#include "core/common_ops.h"
 #include "core/error_codes.h"
 #include "device/commands/capture_commands.h"
 #include "device/io/sleep.h"
@@ -8,7 +9,6 @@
 #include "device/protocol/device_protocol.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "epg/settings/tepg_scan_params.h"
-#include "gui_base/common_ops.h"
 
 namespace Epg {
 
