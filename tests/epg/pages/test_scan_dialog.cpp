@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "support/scan_support.h"
-#include "../device/sim_device.h"
+#include "../../device/sim_device.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"
 #include "device/model/device_factory.h"
@@ -27,7 +27,7 @@
 #include "support/devsim.h"
 #include "support/file_answer.h"
 #include "support/modal_driver.h"
-#include "xmltv_support.h"
+#include "../xmltv_support.h"
 
 using namespace SimWorkers;
 using EpgUi::tepg_scan_settings_dialog;
