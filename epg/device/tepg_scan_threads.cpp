@@ -1,6 +1,6 @@
 #include "epg/device/tepg_scan_threads.h"
 
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 #include "core/common_ops.h"
 #include "core/error_codes.h"
 #include "device/commands/capture_commands.h"
