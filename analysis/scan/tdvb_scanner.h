@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 #include "core/dvb_pid.h"
 #include "device/commands/capture_commands.h"
 

@@ -13,6 +13,7 @@
 #include "dvb/model/svc_pid_usage.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/names/dvb_names.h"
+#include "dvb/text/html_caption.h"
 #include "gui_base/common_ops.h"
 
 namespace {
@@ -113,7 +114,7 @@ QString ca_pid_text(const QString& ca, const QString& label, bool absent, const 
 
 QString tcolor_delg::font_color_tag(int color)
 {
-    return QStringLiteral("<font color=\"#%1\">").arg(uint(color) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    return ::font_color_tag(color);
 }
 
 QString tcolor_delg::pid_label()

@@ -9,7 +9,7 @@
 #include "epg/model/tepg_event.h"
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/table_scan.h"
+#include "dvb/sections/table_scan.h"
 #include "dvb/epg/tepg_scan_service_queries.h"
 
 #include <QCoreApplication>

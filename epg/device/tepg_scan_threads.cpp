@@ -1,14 +1,14 @@
 #include "epg/device/tepg_scan_threads.h"
 
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
+#include "core/common_ops.h"
 #include "core/error_codes.h"
 #include "device/commands/capture_commands.h"
 #include "device/io/sleep.h"
 #include "device/model/device_manager.h"
 #include "device/protocol/device_protocol.h"
-#include "dvb/widgets/tcolor_delg.h"
-#include "epg/tepg_scan_params.h"
-#include "gui_base/common_ops.h"
+#include "dvb/text/html_caption.h"
+#include "epg/settings/tepg_scan_params.h"
 
 namespace Epg {
 
@@ -54,7 +54,7 @@ QString tepg_scan_statistics_line(const QString& label, const QString& caption, 
                                   int complete, int sections)
 {
     const int color = (found || complete || sections) ? kCountedColor : kEmptyColor;
-    return label + tcolor_delg::font_color_tag(color) +
+    return label + font_color_tag(color) +
            QStringLiteral(" %1 %2/%3; %4 %5%6")
                .arg(caption)
                .arg(found)
@@ -218,7 +218,7 @@ QString tepg_scan_inputs_thread::input_title(uint16_t input) const
 
 void tepg_scan_inputs_thread::show_no_signal(uint16_t input)
 {
-    setProgressText(tcolor_delg::font_color_tag(kNoSignalColor) + QStringLiteral("<h3><center>") +
+    setProgressText(font_color_tag(kNoSignalColor) + QStringLiteral("<h3><center>") +
                     no_signal_text(input) + QStringLiteral("</h3></center></font>"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/table_scan.h"
+#include "dvb/sections/table_scan.h"
 
 #include <cstdint>
 #include <list>

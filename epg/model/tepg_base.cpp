@@ -1,6 +1,6 @@
 #include "epg/model/tepg_base.h"
 
-#include "gui_base/common_ops.h"
+#include "core/common_ops.h"
 
 #include <QDateTime>
 

@@ -3,7 +3,7 @@
 #include "epg/model/tepg_base.h"
 #include "epg/model/tepg_event.h"
 #include "epg/model/tepg_reports.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 
 #include <algorithm>
 #include <vector>

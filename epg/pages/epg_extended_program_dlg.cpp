@@ -5,7 +5,7 @@
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "dvb/widgets/attrs/txpn_edit.h"
 #include "epg/pages/epg_source_widget.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tline_edit.h"

@@ -1,9 +1,9 @@
 #include "epg/pages/epg_file_dialogs.h"
 
 #include "dvb/widgets/attrs/tiso_edits.h"
-#include "epg/epg_settings.h"
-#include "epg/tepg_save_options.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/epg_settings.h"
+#include "epg/settings/tepg_save_options.h"
+#include "epg/settings/tepg_src_params.h"
 #include "epg/xmltv/txmltv_writer.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tcheckbox.h"

@@ -3,7 +3,7 @@
 #include "dvb/widgets/dvb_service_icons.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "epg/model/tepg_program_numbers_interface.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "gui_base/tdvb_field_delegate.h"
 #include "gui_base/ticon_store.h"
 #include "gui_base/tstring_list_delegate.h"

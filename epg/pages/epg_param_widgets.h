@@ -3,7 +3,7 @@
 class QGridLayout;
 
 #include "device/commands/epg_params.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tdialog.h"
 

@@ -2,7 +2,7 @@
 
 #include "epg/model/tepg_src_table.h"
 #include "epg/pages/epg_file_dialogs.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "epg/xmltv/tepg_load_file_thread.h"
 #include "gui_base/msgbox.h"
 #include "gui_base/tbutt_edit.h"

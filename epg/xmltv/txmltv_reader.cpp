@@ -8,7 +8,7 @@
 #include "epg/model/tepg_base.h"
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "epg/xmltv/txml_bounded_source.h"
 
 #include <QFile>

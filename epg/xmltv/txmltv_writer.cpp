@@ -5,7 +5,7 @@
 #include "epg/model/tepg_base.h"
 #include "epg/model/tepg_event.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_save_options.h"
+#include "epg/settings/tepg_save_options.h"
 #include "epg/xmltv/txml_element.h"
 
 #include <QSaveFile>

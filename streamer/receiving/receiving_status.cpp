@@ -7,7 +7,7 @@
 
 #include "analysis/bitrate/baud_request.h"
 #include "core/byte_cursor.h"
-#include "core/duration_text.h"
+#include "core/common_ops.h"
 #include "core/exception.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/sleep.h"

@@ -22,7 +22,7 @@
 #include "device/model/slave_record.h"
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "epg/xmltv/txmltv_reader.h"
 #include "muxer/files/tmuxer_programme_files.h"
 #include "output/files/services_file.h"

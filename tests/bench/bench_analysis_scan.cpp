@@ -32,7 +32,7 @@
 
 #include "analysis/scan/readstream_driver.h"
 #include "analysis/scan/tdvb_scanner.h"
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 #include "bench/pair_timing.h"
 #include "core/service/svc_model.h"
 #include "device/io/sleep.h"

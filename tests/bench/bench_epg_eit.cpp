@@ -29,7 +29,7 @@ extern "C" {
 #include <dvbpsi/eit.h>
 }
 
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 #include "bench/bench_sizes.h"
 #include "bench/pair_timing.h"
 #include "dvb/text/dvb_text.h"

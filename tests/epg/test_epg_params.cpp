@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "epg/tepg_save_options.h"
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_save_options.h"
+#include "epg/settings/tepg_scan_params.h"
 #include "support/tree_support.h"
 
 using TestSupport::parseTree;

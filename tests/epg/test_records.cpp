@@ -7,7 +7,7 @@
 #include "dvb/text/dvb_text.h"
 #include "epg/model/tepg_event.h"
 #include "epg/model/tepg_reports.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "support/tree_support.h"
 
 using TestSupport::parseTree;

@@ -20,7 +20,7 @@
 #include "epg/device/tepg_scan_threads.h"
 #include "epg/eit/epg_eit_section.h"
 #include "epg/model/tepg_event.h"
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_scan_params.h"
 #include "support/devsim.h"
 
 using namespace SimWorkers;

@@ -5,7 +5,7 @@
 #include "core/tree_text.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "support/tree_support.h"
 
 using Epg::tepg_file_link;

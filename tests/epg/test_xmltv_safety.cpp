@@ -19,7 +19,7 @@
 #include "dvb/text/dvb_text.h"
 #include "epg/model/tepg_reports.h"
 #include "epg/model/tepg_src_table.h"
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 #include "epg/xmltv/txmltv_reader.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "dvb/iso/tiso_tables.h"
-#include "epg/tepg_save_options.h"
+#include "epg/settings/tepg_save_options.h"
 #include "epg/xmltv/txml_element.h"
 #include "epg/xmltv/txmltv_writer.h"
 #include "epg_fixtures.h"

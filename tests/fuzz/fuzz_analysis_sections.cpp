@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <list>
 
-#include "analysis/section_reader.h"
-#include "analysis/table_scan.h"
+#include "dvb/sections/section_reader.h"
+#include "dvb/sections/table_scan.h"
 #include "dvb/text/dvb_text.h"
 
 class tepg_event

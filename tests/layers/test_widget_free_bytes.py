@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/layer-check fails on a widget header in the byte code of a folder whose widgets are a
-library of their own (dvb/widgets), and passes the same tree once those includes are gone.
+library of their own (dvb/widgets, epg/pages), and passes the same tree once those includes are
+gone.
 
 Usage: test_widget_free_bytes.py [path of scripts/layer-check]
 """
@@ -15,7 +16,7 @@ CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
 
 # path -> text; the widget-rule faults each bad file must give, by line.
 CLEAN = {
-    'CMakeLists.txt': 'set(HEK_LAYERS core gui_base dvb)\n',
+    'CMakeLists.txt': 'set(HEK_LAYERS core gui_base dvb epg)\n',
     'dvb/CMakeLists.txt': 'hek_add_library(dvb DEPS hek_core)\n',
     'dvb/widgets/CMakeLists.txt': 'hek_add_library(dvb_widgets DEPS hek_dvb hek_gui_base)\n',
     'core/bytes.h': '#include <QByteArray>\n',
@@ -27,6 +28,15 @@ CLEAN = {
     'tests/dvb/widgets/test_editor.cpp': '#include <QLabel>\n#include "dvb/widgets/editor.h"\n',
     'tests/fuzz/fuzz_dvb_value.cpp': '#include "dvb/text/text.h"\n',
     'tests/fuzz/fuzz_dvb_widgets_rows.cpp': '#include "dvb/widgets/rows.h"\n',
+    # A folder whose widgets are its pages.
+    'epg/CMakeLists.txt': 'set(HEK_EPG_ROLES model pages)\nhek_add_library(epg DEPS hek_dvb)\n',
+    'epg/pages/CMakeLists.txt': 'hek_add_library(epg_pages DEPS hek_epg hek_dvb_widgets)\n',
+    'epg/model/event.cpp': '#include <QString>\n#include "dvb/text/text.h"\n',
+    'epg/pages/page.cpp': ('#include <QComboBox>\n#include "gui_base/tcombobox.h"\n'
+                           '#include "dvb/widgets/editor.h"\n#include "epg/model/event.h"\n'),
+    'tests/epg/test_event.cpp': '#include <QtTest>\n#include "epg/model/event.h"\n',
+    'tests/epg/pages/test_page.cpp': '#include <QLabel>\n#include "epg/pages/page.h"\n',
+    'tests/fuzz/fuzz_epg_event.cpp': '#include "epg/model/event.h"\n',
 }
 BAD = {
     'dvb/desc/bad_gui.cpp': ('#include <QString>\n#include "gui_base/tcombobox.h"\n',
@@ -44,6 +54,20 @@ BAD = {
     'tests/fuzz/fuzz_dvb_bad.cpp': ('#include "dvb/widgets/items/row.h"\n',
                                     ['tests/fuzz/fuzz_dvb_bad.cpp:1: dvb byte code includes a '
                                      'widget header: dvb/widgets/items/row.h']),
+    'epg/model/bad_page.cpp': ('#include "epg/pages/page.h"\n',
+                               ['epg/model/bad_page.cpp:1: epg byte code includes a widget header: '
+                                'epg/pages/page.h']),
+    'epg/model/bad_editor.cpp': ('#include "dvb/widgets/editor.h"\n#include <QLabel>\n',
+                                 ['epg/model/bad_editor.cpp:1: epg byte code includes a widget '
+                                  'header: dvb/widgets/editor.h',
+                                  'epg/model/bad_editor.cpp:2: epg byte code includes a widget '
+                                  'header: <QLabel>']),
+    'tests/epg/test_bad.cpp': ('#include "gui_base/tcombobox.h"\n',
+                               ['tests/epg/test_bad.cpp:1: epg byte code includes a widget header: '
+                                'gui_base/tcombobox.h']),
+    'tests/fuzz/fuzz_epg_bad.cpp': ('#include "epg/pages/page.h"\n',
+                                    ['tests/fuzz/fuzz_epg_bad.cpp:1: epg byte code includes a '
+                                     'widget header: epg/pages/page.h']),
 }
 QT_WIDGETS = ['QComboBox', 'QLabel', 'qcombobox.h', 'qlabel.h', 'QWidget']
 

@@ -1,4 +1,4 @@
-#include "analysis/table_scan.h"
+#include "dvb/sections/table_scan.h"
 
 #include "core/crc32.h"
 #include "dvb/desc/txdesc48.h"

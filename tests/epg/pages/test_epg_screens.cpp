@@ -22,7 +22,7 @@
 #include "gui_base/text_report_dialog.h"
 #include "epg_page_fixtures.h"
 #include "support/screen_checks.h"
-#include "xmltv_support.h"
+#include "../xmltv_support.h"
 
 namespace {
 
@@ -60,7 +60,9 @@ class TestEpgScreens : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    // The page shows the file's path, and the narrow shots fit it to the pixel: a folder of a
+    // fixed name length, whatever the executable is called.
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/test_epg-XXXXXX")};
 
 private Q_SLOTS:
     void initTestCase()

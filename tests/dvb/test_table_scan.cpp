@@ -1,7 +1,7 @@
 // SDT and EIT section collections over sections whose CRCs python3-crcmod computed.
 #include <QtTest>
 
-#include "analysis/table_scan.h"
+#include "dvb/sections/table_scan.h"
 #include "dvb/text/dvb_text.h"
 #include "support/pyrun.h"
 

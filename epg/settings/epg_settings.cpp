@@ -1,7 +1,7 @@
-#include "epg/epg_settings.h"
+#include "epg/settings/epg_settings.h"
 
-#include "epg/tepg_save_options.h"
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_save_options.h"
+#include "epg/settings/tepg_scan_params.h"
 
 #include <QRecursiveMutex>
 

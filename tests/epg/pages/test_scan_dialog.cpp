@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "support/scan_support.h"
-#include "../device/sim_device.h"
+#include "../../device/sim_device.h"
 #include "device/io/net_io.h"
 #include "device/io/sleep.h"
 #include "device/model/device_factory.h"
@@ -17,9 +17,9 @@
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "epg/device/tepg_scan_threads.h"
-#include "epg/epg_settings.h"
+#include "epg/settings/epg_settings.h"
 #include "epg/pages/epg_scan_settings_dialog.h"
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_scan_params.h"
 #include "gui_base/progress_dialog.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/twidget.h"
@@ -27,7 +27,7 @@
 #include "support/devsim.h"
 #include "support/file_answer.h"
 #include "support/modal_driver.h"
-#include "xmltv_support.h"
+#include "../xmltv_support.h"
 
 using namespace SimWorkers;
 using EpgUi::tepg_scan_settings_dialog;

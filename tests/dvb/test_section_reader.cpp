@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 #include "support/pyrun.h"
 #include "support/ts_tools.h"
 

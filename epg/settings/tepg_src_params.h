@@ -1,6 +1,6 @@
 #pragma once
 
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 
 #include <QList>
 #include <QMap>

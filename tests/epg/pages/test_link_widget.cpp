@@ -10,7 +10,7 @@
 #include "epg/pages/epg_extended_program_dlg.h"
 #include "epg/pages/epg_link_widget.h"
 #include "epg/pages/epg_source_widget.h"
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 #include "epg_page_fixtures.h"
 #include "gui_base/tcombobox.h"
 #include "gui_base/tline_edit.h"

@@ -1,8 +1,8 @@
-#include "epg/tepg_src_params.h"
+#include "epg/settings/tepg_src_params.h"
 
+#include "core/common_ops.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
-#include "gui_base/common_ops.h"
 
 #include <algorithm>
 

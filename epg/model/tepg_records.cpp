@@ -1,4 +1,4 @@
-#include "epg/tepg_records.h"
+#include "epg/model/tepg_records.h"
 
 #include "core/dvb_pid.h"
 #include "core/tree_text.h"

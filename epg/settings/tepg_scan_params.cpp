@@ -1,4 +1,4 @@
-#include "epg/tepg_scan_params.h"
+#include "epg/settings/tepg_scan_params.h"
 
 #include "core/dvb_pid.h"
 #include "core/tree_text.h"

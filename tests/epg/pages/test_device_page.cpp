@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <time.h>
 
-#include "../device/sim_device.h"
+#include "../../device/sim_device.h"
 #include "core/tree_ptr.h"
 #include "device/io/net_io.h"
 #include "device/model/device_factory.h"
@@ -23,8 +23,8 @@
 #include "epg/pages/epg_link_widget.h"
 #include "epg/pages/epg_param_widgets.h"
 #include "epg/pages/epg_source_widget.h"
-#include "epg/tepg_src_params.h"
-#include "epg_fixtures.h"
+#include "epg/settings/tepg_src_params.h"
+#include "../epg_fixtures.h"
 #include "epg_page_fixtures.h"
 #include "gui_base/tcheckbox.h"
 #include "gui_base/tpushbutton.h"
@@ -35,7 +35,7 @@
 #include "support/devsim.h"
 #include "support/pyrun.h"
 #include "support/ts_tools.h"
-#include "xmltv_support.h"
+#include "../xmltv_support.h"
 
 using namespace SimWorkers;
 using EpgUi::EpgLinkWidget;

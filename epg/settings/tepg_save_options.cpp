@@ -1,4 +1,4 @@
-#include "epg/tepg_save_options.h"
+#include "epg/settings/tepg_save_options.h"
 
 #include "core/tree_text.h"
 #include "core/tree_values.h"

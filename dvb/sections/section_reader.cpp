@@ -1,4 +1,4 @@
-#include "analysis/section_reader.h"
+#include "dvb/sections/section_reader.h"
 
 #include <algorithm>
 #include <cstring>
