@@ -278,6 +278,9 @@ private Q_SLOTS:
         QCOMPARE(event.isAccepted(), !after.isEmpty());
         QCOMPARE(f.signature(), after.isEmpty() ? before : after);
         QCOMPARE(f.tree.isChanged(), !after.isEmpty());
+        // A programme drop leaves the list that took the programmes selected.
+        if (format == QLatin1String(xdvb_mime::services_list) && !after.isEmpty())
+            QVERIFY(f.programmes()->isSelected());
     }
 
     void newProgrammeItemCopiesSdtPmtAndStreams()
