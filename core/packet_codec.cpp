@@ -72,6 +72,103 @@ inline uint32_t clamp_max(uint32_t max_length)
     return max_length < PACKET_MAX_PAYLOAD ? max_length : PACKET_MAX_PAYLOAD;
 }
 
+// A body of cipher 1 deciphered into a new buffer: its n bytes and the CRC after them.
+int decipher_body(const uint8_t* body, uint32_t body_len, uint32_t n, const uint8_t* key, uint8_t** plain)
+{
+    if (!key || body_len != packet_encrypted_length(n) || body_len % AES128_BLOCK_SIZE)
+        return hek_err::PACKET_BAD_CIPHER;
+    auto* out = static_cast<uint8_t*>(std::malloc(body_len));
+    if (!out)
+        return hek_err::OUT_OF_MEMORY;
+    std::memcpy(out, body, body_len);
+    aes128_decrypt_ecb(out, key, body_len / AES128_BLOCK_SIZE);
+    if (crc32_mpeg2(out, n + 4, CRC32_MPEG2_INIT) != 0) {
+        std::free(out);
+        return hek_err::CHECKSUM_ERROR;
+    }
+    *plain = out;
+    return hek_err::OK;
+}
+
+// A gzip member inflated into a new payload of 1 to max_length bytes.
+int inflate_body(const uint8_t* src, uint32_t src_len, uint32_t max_length, uint8_t** payload,
+                 uint32_t* payload_len)
+{
+    // Bytes that are no member at all fail as such, before their "size" is believed.
+    if (!gzip_has_member_header(src, src_len))
+        return hek_err::NO_UNPACK;
+    // ISIZE says what the member would make us allocate: refuse more than the caller takes
+    // before inflating anything.
+    if (get_u32_le(src + src_len - 4) > max_length)
+        return hek_err::PACKET_BAD_LENGTH;
+    size_t unpacked_len = 0;
+    uint8_t* out = gzip_decompress(src, src_len, &unpacked_len);
+    if (!out || unpacked_len == 0) {
+        std::free(out);
+        return hek_err::NO_UNPACK;
+    }
+    if (unpacked_len > max_length) {
+        std::free(out);
+        return hek_err::PACKET_BAD_LENGTH;
+    }
+    *payload = out;
+    *payload_len = uint32_t(unpacked_len);
+    return hek_err::OK;
+}
+
+// A stored body as the payload: the deciphered buffer itself (taken over from *plain) or a copy
+// of the packet's bytes.
+int store_body(const uint8_t* src, uint32_t src_len, uint32_t max_length, uint8_t** plain,
+               uint8_t** payload, uint32_t* payload_len)
+{
+    if (src_len > max_length)
+        return hek_err::PACKET_BAD_LENGTH;
+    uint8_t* out = *plain;
+    if (out) {
+        *plain = nullptr;
+    } else {
+        out = static_cast<uint8_t*>(std::malloc(src_len));
+        if (!out)
+            return hek_err::OUT_OF_MEMORY;
+        std::memcpy(out, src, src_len);
+    }
+    // An empty payload (a deciphered n of 0) is delivered as none.
+    if (src_len == 0) {
+        std::free(out);
+        out = nullptr;
+    }
+    *payload = out;
+    *payload_len = src_len;
+    return hek_err::OK;
+}
+
+// The body of `body_len` bytes (more than 0) deciphered, then inflated or taken as stored, by the
+// transform byte's low (cipher) and high (compression) nibble.
+int unpack_body(uint8_t transform, const uint8_t* body, uint32_t body_len, uint32_t n,
+                const uint8_t* key, uint32_t max_length, uint8_t** payload, uint32_t* payload_len)
+{
+    const uint8_t cipher = transform & 0x0F;
+    const uint8_t compression = transform >> 4;
+    uint8_t* plain = nullptr;  // deciphered body, owned here
+    const uint8_t* src = body;
+    uint32_t src_len = body_len;
+    if (cipher == 1) {
+        if (const int rc = decipher_body(body, body_len, n, key, &plain); rc != hek_err::OK)
+            return rc;
+        src = plain;
+        src_len = n;
+    } else if (cipher != 0) {
+        return hek_err::PACKET_BAD_CIPHER;
+    }
+    int rc = hek_err::PACKET_BAD_COMPRESSION;
+    if (compression == 1)
+        rc = inflate_body(src, src_len, max_length, payload, payload_len);
+    else if (compression == 0)
+        rc = store_body(src, src_len, max_length, &plain, payload, payload_len);
+    std::free(plain);
+    return rc;
+}
+
 }  // namespace
 
 void packet_free(void* p)
@@ -241,76 +338,9 @@ int packet_unpack_long(const uint8_t* packet, uint32_t length, uint32_t max_leng
     uint8_t* payload = nullptr;
     uint32_t payload_len = 0;
     if (body_len > 0) {
-        const uint8_t cipher = transform & 0x0F;
-        const uint8_t compression = transform >> 4;
-        uint8_t* plain = nullptr;  // deciphered body, owned here
-        const uint8_t* src = body;
-        uint32_t src_len = body_len;
-        if (cipher == 1) {
-            if (!key || body_len != packet_encrypted_length(n) || body_len % AES128_BLOCK_SIZE)
-                return hek_err::PACKET_BAD_CIPHER;
-            plain = static_cast<uint8_t*>(std::malloc(body_len));
-            if (!plain)
-                return hek_err::OUT_OF_MEMORY;
-            std::memcpy(plain, body, body_len);
-            aes128_decrypt_ecb(plain, key, body_len / AES128_BLOCK_SIZE);
-            if (crc32_mpeg2(plain, n + 4, CRC32_MPEG2_INIT) != 0) {
-                std::free(plain);
-                return hek_err::CHECKSUM_ERROR;
-            }
-            src = plain;
-            src_len = n;
-        } else if (cipher != 0) {
-            return hek_err::PACKET_BAD_CIPHER;
-        }
-
-        if (compression == 1) {
-            // Bytes that are no member at all fail as such, before their "size" is believed.
-            if (!gzip_has_member_header(src, src_len)) {
-                std::free(plain);
-                return hek_err::NO_UNPACK;
-            }
-            // ISIZE says what the member would make us allocate: refuse more than the caller
-            // takes before inflating anything.
-            if (get_u32_le(src + src_len - 4) > max_length) {
-                std::free(plain);
-                return hek_err::PACKET_BAD_LENGTH;
-            }
-            size_t unpacked_len = 0;
-            payload = gzip_decompress(src, src_len, &unpacked_len);
-            std::free(plain);
-            if (!payload || unpacked_len == 0) {
-                std::free(payload);
-                return hek_err::NO_UNPACK;
-            }
-            if (unpacked_len > max_length) {
-                std::free(payload);
-                return hek_err::PACKET_BAD_LENGTH;
-            }
-            payload_len = uint32_t(unpacked_len);
-        } else if (compression == 0) {
-            if (src_len > max_length) {
-                std::free(plain);
-                return hek_err::PACKET_BAD_LENGTH;
-            }
-            if (plain) {
-                payload = plain;
-            } else {
-                payload = static_cast<uint8_t*>(std::malloc(src_len));
-                if (!payload)
-                    return hek_err::OUT_OF_MEMORY;
-                std::memcpy(payload, src, src_len);
-            }
-            payload_len = src_len;
-            // An empty payload (a deciphered n of 0) is delivered as none.
-            if (payload_len == 0) {
-                std::free(payload);
-                payload = nullptr;
-            }
-        } else {
-            std::free(plain);
-            return hek_err::PACKET_BAD_COMPRESSION;
-        }
+        const int rc = unpack_body(transform, body, body_len, n, key, max_length, &payload, &payload_len);
+        if (rc != hek_err::OK)
+            return rc;
     }
 
     auto* pi = static_cast<packet_info*>(std::malloc(sizeof(packet_info)));

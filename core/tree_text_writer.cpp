@@ -177,16 +177,101 @@ bool write_value(Writer& w, const char* text, size_t full)
     return true;
 }
 
+// The indentation unit and the line end the flags ask for.
+struct Layout
+{
+    size_t unit;
+    const char* eol;
+    size_t eol_len;
+};
+
+Layout layout_of(int flags)
+{
+    const bool crlf = flags & TREE_WRITE_CRLF;
+    return {(flags & TREE_WRITE_NO_INDENT) ? size_t(0) : size_t(1), crlf ? "\r\n" : "\n",
+            crlf ? size_t(2) : size_t(1)};
+}
+
+// The reader drops a leading byte-order mark, so a first name that begins with one needs a mark
+// of its own in front to survive.
+bool needs_bom(const tree_node* first, int flags)
+{
+    return (flags & TREE_WRITE_BOM) ||
+           (valid(first) && first->name && std::strncmp(first->name, "\xEF\xBB\xBF", 3) == 0);
+}
+
+// The name's length; 0 for no name, an empty one or one holding a separator. Measured and
+// checked in one pass: a separator (a backslash among them) or the NUL ends the scan, and only
+// the NUL may.
+size_t checked_name_length(const char* text)
+{
+    auto* name = reinterpret_cast<const uint8_t*>(text);
+    if (!name)
+        return 0;
+    size_t nlen = 0;
+    while (!(cls[name[nlen]] & (CLS_SEP | CLS_STOP)))
+        ++nlen;
+    return name[nlen] == 0 ? nlen : 0;
+}
+
+// A leaf with a name within the limit: most nodes, and most of their values bare text (a
+// number, a flag).
+bool write_leaf(Writer& w, const tree_node* node, size_t nlen, const Layout& layout)
+{
+    const uint8_t* v = reinterpret_cast<const uint8_t*>(node->value);
+    size_t vlen = 0;
+    uint8_t seen = 0;
+    if (v) {
+        for (uint8_t c; (c = v[vlen]) != 0; ++vlen)
+            seen |= cls[c];
+    }
+    const bool bare = vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
+    if (!w.reserve(nlen + (bare ? vlen : 0) + 2 + layout.eol_len))
+        return false;
+    char* o = w.end();
+    copy_text(o, node->name, nlen);
+    o += nlen;
+    *o++ = '=';
+    if (!bare) {
+        w.advance(size_t(o - w.end()));
+        return write_value(w, node->value, vlen) && w.put(layout.eol, layout.eol_len);
+    }
+    if (vlen == 0) {
+        *o++ = ';';
+    } else {
+        copy_text(o, node->value, vlen);
+        o += vlen;
+    }
+    copy_text(o, layout.eol, layout.eol_len);
+    w.advance(size_t(o + layout.eol_len - w.end()));
+    return true;
+}
+
+// "name=", the name cut to the limit.
+bool write_name(Writer& w, const char* name, size_t nlen)
+{
+    const size_t keep = cut_length(reinterpret_cast<const uint8_t*>(name), nlen);
+    if (keep < nlen)
+        w.cut = true;
+    return w.put(name, keep) && w.put('=');
+}
+
+// The value and line end of a leaf whose name was written by write_name.
+bool write_value_line(Writer& w, const tree_node* node, const Layout& layout)
+{
+    if (node->value && node->value[0]) {
+        if (!write_value(w, node->value, std::strlen(node->value)))
+            return false;
+    } else if (!w.put(';')) {
+        return false;
+    }
+    return w.put(layout.eol, layout.eol_len);
+}
+
 int write_tree(const tree_node* first, Writer& w, int flags)
 {
-    const size_t unit = (flags & TREE_WRITE_NO_INDENT) ? 0 : 1;
-    const char* eol = (flags & TREE_WRITE_CRLF) ? "\r\n" : "\n";
-    const size_t eol_len = (flags & TREE_WRITE_CRLF) ? 2 : 1;
-    // The reader drops a leading byte-order mark, so a first name that begins with one needs
-    // a mark of its own in front to survive.
-    bool bom = (flags & TREE_WRITE_BOM) ||
-               (valid(first) && first->name && std::strncmp(first->name, "\xEF\xBB\xBF", 3) == 0);
-    if (bom && !w.put(UTF8_BOM, 3))
+    const Layout layout = layout_of(flags);
+    if (needs_bom(first, flags) && !w.put(UTF8_BOM, 3))
         return w.rc;
 
     // Where to go on after each open brace: the parent's next sibling.
@@ -196,74 +281,30 @@ int write_tree(const tree_node* first, Writer& w, int flags)
         while (node) {
             if (!valid(node))
                 return hek_err::BAD_ARGUMENT;
-            if (unit && !w.indent(resume.size() * unit))
+            if (layout.unit && !w.indent(resume.size() * layout.unit))
                 return w.rc;
-            auto* name = reinterpret_cast<const uint8_t*>(node->name);
-            if (!name)
-                return hek_err::TREE_BAD_NAME;
-            // Measured and checked in one pass: a separator (a backslash among them) or the
-            // NUL ends the scan, and only the NUL may.
-            size_t nlen = 0;
-            while (!(cls[name[nlen]] & (CLS_SEP | CLS_STOP)))
-                ++nlen;
-            if (nlen == 0 || name[nlen] != 0)
+            const size_t nlen = checked_name_length(node->name);
+            if (nlen == 0)
                 return hek_err::TREE_BAD_NAME;
             if (!node->child && nlen <= TREE_TEXT_MAX) {
-                // A leaf: most nodes, and most of their values bare text (a number, a flag).
-                const uint8_t* v = reinterpret_cast<const uint8_t*>(node->value);
-                size_t vlen = 0;
-                uint8_t seen = 0;
-                if (v) {
-                    for (uint8_t c; (c = v[vlen]) != 0; ++vlen)
-                        seen |= cls[c];
-                }
-                const bool bare =
-                    vlen <= TREE_TEXT_MAX && !(seen & (CLS_QUOTE | CLS_HIGH | CLS_ESCAPED));
-                if (!w.reserve(nlen + (bare ? vlen : 0) + 2 + eol_len))
+                if (!write_leaf(w, node, nlen, layout))
                     return w.rc;
-                char* o = w.end();
-                copy_text(o, node->name, nlen);
-                o += nlen;
-                *o++ = '=';
-                if (bare) {
-                    if (vlen == 0) {
-                        *o++ = ';';
-                    } else {
-                        copy_text(o, node->value, vlen);
-                        o += vlen;
-                    }
-                    copy_text(o, eol, eol_len);
-                    w.advance(size_t(o + eol_len - w.end()));
-                } else {
-                    w.advance(size_t(o - w.end()));
-                    if (!write_value(w, node->value, vlen) || !w.put(eol, eol_len))
-                        return w.rc;
-                }
                 node = node->next;
                 continue;
             }
-            size_t keep = cut_length(name, nlen);
-            if (keep < nlen)
-                w.cut = true;
-            if (!w.put(name, keep) || !w.put('='))
+            if (!write_name(w, node->name, nlen))
                 return w.rc;
             if (node->child) {
                 // Text the reader would refuse is not written at all.
                 if (resume.size() >= size_t(TREE_MAX_DEPTH))
                     return hek_err::TREE_TOO_DEEP;
-                if (!w.put('{') || !w.put(eol, eol_len))
+                if (!w.put('{') || !w.put(layout.eol, layout.eol_len))
                     return w.rc;
                 resume.push_back(node->next);
                 node = node->child;
                 continue;
             }
-            if (node->value && node->value[0]) {
-                if (!write_value(w, node->value, std::strlen(node->value)))
-                    return w.rc;
-            } else if (!w.put(';')) {
-                return w.rc;
-            }
-            if (!w.put(eol, eol_len))
+            if (!write_value_line(w, node, layout))
                 return w.rc;
             node = node->next;
         }
@@ -271,7 +312,7 @@ int write_tree(const tree_node* first, Writer& w, int flags)
             break;
         node = resume.back();
         resume.pop_back();
-        if (!w.indent(resume.size() * unit) || !w.put('}') || !w.put(eol, eol_len))
+        if (!w.indent(resume.size() * layout.unit) || !w.put('}') || !w.put(layout.eol, layout.eol_len))
             return w.rc;
     }
     if ((flags & TREE_WRITE_NUL) && !w.put('\0'))

@@ -55,18 +55,10 @@ void make_default(QPushButton* b)
     b->setFocus();
 }
 
-}  // namespace
-
-const Qt::WindowFlags MsgBox::window_flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
-
-MsgBox::MsgBox(QWidget* parent, int type, int buttons, int default_button, const QString& text)
-    : tdialog(parent, window_flags)
+// The text beside the box's icon, in the first row of the grid.
+void add_text_and_icon(MsgBox* box, QGridLayout* grid, int type, const QString& text)
 {
-    if (type == TypeErrorDetailed)
-        setMinimumWidth(250);
-
-    auto* grid = new QGridLayout(this);
-    auto* text_label = new tlabel(this);
+    auto* text_label = new tlabel(box);
     text_label->setObjectName(QStringLiteral("msgbox_text"));
     // Plain text: no markup, no links, whatever a device or a file put into the text.
     text_label->setTextFormat(Qt::PlainText);
@@ -76,97 +68,116 @@ MsgBox::MsgBox(QWidget* parent, int type, int buttons, int default_button, const
         text_label->setWordWrap(true);
         text_label->setMinimumWidth(kMaxTextWidth);
     }
-    auto* icon_label = new tlabel(this);
+    auto* icon_label = new tlabel(box);
     icon_label->setObjectName(QStringLiteral("msgbox_icon"));
     icon_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-
     grid->addWidget(icon_label, 0, 0);
     grid->addWidget(text_label, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    auto* row = new QHBoxLayout();
-    grid->addLayout(row, 1, 0, 1, 2);
-
-    setWindowTitle(box_title(type));
-    const QPixmap icon = box_icon(style(), type);
+    box->setWindowTitle(box_title(type));
+    const QPixmap icon = box_icon(box->style(), type);
     if (!icon.isNull())
         icon_label->setPixmap(icon);
+}
 
-    if (type == TypeErrorDetailed) {
-        auto* details = new tpushbutton(false, QCoreApplication::translate("QObject", "Подробности"),
-                                        this);
-        details->setObjectName(QStringLiteral("msgbox_details_button"));
-        details->setCheckable(true);
-        details->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-        row->addWidget(details);
-        connect(details, &QAbstractButton::toggled, this, &MsgBox::showDetails);
-        // Once opened, the details stay open.
-        connect(details, &QAbstractButton::toggled, details, [details] { details->setEnabled(false); });
-    }
+void add_details_button(MsgBox* box, QHBoxLayout* row)
+{
+    auto* details = new tpushbutton(false, QCoreApplication::translate("QObject", "Подробности"), box);
+    details->setObjectName(QStringLiteral("msgbox_details_button"));
+    details->setCheckable(true);
+    details->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    row->addWidget(details);
+    QObject::connect(details, &QAbstractButton::toggled, box, &MsgBox::showDetails);
+    // Once opened, the details stay open.
+    QObject::connect(details, &QAbstractButton::toggled, details, [details] { details->setEnabled(false); });
+}
 
+tstandardbutton* new_button(MsgBox* box, int id, void (MsgBox::*slot)(), const char* name)
+{
+    auto* b = new tstandardbutton(id, box);
+    b->setObjectName(QLatin1String(name));
+    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    QObject::connect(b, &QAbstractButton::clicked, box, slot);
+    return b;
+}
+
+// The set's buttons, centred in the row, and the default among them.
+void add_buttons(MsgBox* box, QHBoxLayout* row, int type, int buttons, int default_button)
+{
     // Every box says "Да" on its affirmative button, the Ok button. Where it answers a question
     // it takes Yes's caption, so that other languages can tell an answer from an acknowledgement.
-    auto* yes = new tstandardbutton(QDialogButtonBox::Ok, this);
-    if (buttons != SetOk)
+    tstandardbutton* yes = new_button(box, QDialogButtonBox::Ok, &MsgBox::onYes, "msgbox_yes");
+    if (buttons != MsgBox::SetOk)
         yes->setText(tstandardbutton::standard_text(QDialogButtonBox::Yes));
-    yes->setObjectName(QStringLiteral("msgbox_yes"));
-    yes->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    connect(yes, &QAbstractButton::clicked, this, &MsgBox::onYes);
-
-    auto add_second = [&](int id, void (MsgBox::*slot)(), const char* name) {
-        auto* b = new tstandardbutton(id, this);
-        b->setObjectName(QLatin1String(name));
-        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-        connect(b, &QAbstractButton::clicked, this, slot);
-        return b;
-    };
-
     row->addStretch();
     row->addWidget(yes);
     switch (buttons) {
-    case SetOk:
-        if (type != TypeErrorDetailed)
+    case MsgBox::SetOk:
+        if (type != MsgBox::TypeErrorDetailed)
             row->addStretch();
         make_default(yes);
         break;
-    case SetYesNo:
-    case SetYesCancel: {
+    case MsgBox::SetYesNo:
+    case MsgBox::SetYesCancel: {
         tstandardbutton* second =
-            buttons == SetYesNo
-                ? add_second(QDialogButtonBox::No, &MsgBox::onNo, "msgbox_no")
-                : add_second(QDialogButtonBox::Cancel, &MsgBox::onCancel, "msgbox_cancel");
+            buttons == MsgBox::SetYesNo
+                ? new_button(box, QDialogButtonBox::No, &MsgBox::onNo, "msgbox_no")
+                : new_button(box, QDialogButtonBox::Cancel, &MsgBox::onCancel, "msgbox_cancel");
         row->addWidget(second);
         row->addStretch();
-        make_default(default_button == ResultYes ? static_cast<QPushButton*>(yes) : second);
+        make_default(default_button == MsgBox::ResultYes ? static_cast<QPushButton*>(yes) : second);
         break;
     }
-    case SetYesNoCancel: {
-        auto* no = add_second(QDialogButtonBox::No, &MsgBox::onNo, "msgbox_no");
-        auto* cancel = add_second(QDialogButtonBox::Cancel, &MsgBox::onCancel, "msgbox_cancel");
+    case MsgBox::SetYesNoCancel: {
+        auto* no = new_button(box, QDialogButtonBox::No, &MsgBox::onNo, "msgbox_no");
+        auto* cancel = new_button(box, QDialogButtonBox::Cancel, &MsgBox::onCancel, "msgbox_cancel");
         row->addWidget(no);
         row->addWidget(cancel);
         row->addStretch();
-        if (default_button == ResultYes)
+        if (default_button == MsgBox::ResultYes)
             make_default(yes);
-        else if (default_button == ResultNo)
+        else if (default_button == MsgBox::ResultNo)
             make_default(no);
-        else if (default_button == ResultCancel)
+        else if (default_button == MsgBox::ResultCancel)
             make_default(cancel);
         break;
     }
     default:
         break;
     }
+}
 
-    if (type == TypeErrorDetailed) {
-        auto* details = new ttext_edit(this);
-        details->setObjectName(QStringLiteral("msgbox_details"));
-        details->hide();
-        details->setReadOnly(true);
-        details->setMinimumHeight(200);
-        details->setLineWrapMode(QTextEdit::NoWrap);
-        grid->addWidget(details, 2, 0, 1, 2);
-        connect(this, &MsgBox::messageEx, details, &QTextEdit::setPlainText);
-        connect(this, &MsgBox::showDetails, details, &QWidget::setVisible);
-    }
+// The hidden details below the buttons.
+void add_details_view(MsgBox* box, QGridLayout* grid)
+{
+    auto* details = new ttext_edit(box);
+    details->setObjectName(QStringLiteral("msgbox_details"));
+    details->hide();
+    details->setReadOnly(true);
+    details->setMinimumHeight(200);
+    details->setLineWrapMode(QTextEdit::NoWrap);
+    grid->addWidget(details, 2, 0, 1, 2);
+    QObject::connect(box, &MsgBox::messageEx, details, &QTextEdit::setPlainText);
+    QObject::connect(box, &MsgBox::showDetails, details, &QWidget::setVisible);
+}
+
+}  // namespace
+
+const Qt::WindowFlags MsgBox::window_flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+MsgBox::MsgBox(QWidget* parent, int type, int buttons, int default_button, const QString& text)
+    : tdialog(parent, window_flags)
+{
+    if (type == TypeErrorDetailed)
+        setMinimumWidth(250);
+    auto* grid = new QGridLayout(this);
+    add_text_and_icon(this, grid, type, text);
+    auto* row = new QHBoxLayout();
+    grid->addLayout(row, 1, 0, 1, 2);
+    if (type == TypeErrorDetailed)
+        add_details_button(this, row);
+    add_buttons(this, row, type, buttons, default_button);
+    if (type == TypeErrorDetailed)
+        add_details_view(this, grid);
 }
 
 void MsgBox::onCancel()

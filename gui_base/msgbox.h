@@ -3,6 +3,11 @@
 #include "gui_base/tdialog.h"
 
 #include <QString>
+#include <QWidget>
+
+#include <type_traits>
+
+#include "core/exception.h"
 
 // The program's message box. Windows use only the static functions; each builds a box, runs it
 // modally and deletes it. Texts are shown as plain text: they often come from devices or files.
@@ -66,3 +71,21 @@ private:
     static int run(QWidget* parent, int type, int buttons, int default_button,
                    const QString& text, const QString* details = nullptr);
 };
+
+// Runs `work`; when it throws E, the message goes into an error box over `parent` and, for a
+// refused input (GuiException), its widget takes the focus. False when `work` threw.
+template <class E = Exception, class Work>
+bool showingErrors(QWidget* parent, Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const E& e) {
+        MsgBox::error(parent, e.message());
+        if constexpr (std::is_base_of_v<GuiException, E>) {
+            if (e.widget)
+                e.widget->setFocus();
+        }
+        return false;
+    }
+}

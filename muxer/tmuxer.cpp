@@ -6,6 +6,7 @@
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
 #include "core/tree_file.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/widgets/device_firmware_page.h"
 #include "epg/pages/epg_device_page.h"
@@ -141,8 +142,8 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
     if (name == tmuxer_settings::kName) {
         if (is_transfer_type(action->type())) {
             tree_node* node = static_cast<tmuxer_settings*>(action)->settingsNode();
-            if (node && putSettingsNode(node) != hek_err::OK)
-                tree_free(node);
+            if (node)
+                putSettingsNode(tree_ptr(node));
         }
         return true;
     }
@@ -155,9 +156,8 @@ bool tmuxer::actionFinished(DeviceAction* action, bool executed)
                 tree_node* rest = tree_node_next(chain);
                 tree_node_set_next(chain, nullptr);
                 tree_free(rest);
-                tree_node_rename(chain, tmuxer_lists::kOutServices);
-                if (putSettingsNode(chain) != hek_err::OK)
-                    tree_free(chain);
+                tree_node_rename(chain, svc_node_names::out_services);
+                putSettingsNode(tree_ptr(chain));
             }
         }
         return true;

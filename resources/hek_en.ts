@@ -190,7 +190,7 @@ have been assigned the same number %3.</translation>
     <name>CombinedPortConfigWidget</name>
     <message>
         <source>Недопустимое значение скорости!</source>
-        <translation>Invalid link speed!</translation>
+        <translation>Invalid speed value!</translation>
     </message>
     <message>
         <source>Недопустимый MAC-адрес!</source>
@@ -249,7 +249,7 @@ have been assigned the same number %3.</translation>
     </message>
     <message>
         <source>Недопустимый номер порта!</source>
-        <translation>Inadmissible port number!</translation>
+        <translation>Invalid port number!</translation>
     </message>
 </context>
 <context>
@@ -414,11 +414,11 @@ All its current settings will be lost!</translation>
     </message>
     <message>
         <source>Чтение настроек</source>
-        <translation>Reading settings</translation>
+        <translation>Reading the settings</translation>
     </message>
     <message>
         <source>Не удалось изменить настройки устройства</source>
-        <translation>Unable to change device settings</translation>
+        <translation>Could not change the device settings</translation>
     </message>
     <message>
         <source>Устройство</source>
@@ -669,7 +669,7 @@ expected type - %2</translation>
     </message>
     <message>
         <source>Недопустимые (или не заданы) параметры подключения</source>
-        <translation>Inadmissible (or not set) connection settings</translation>
+        <translation>Invalid (or missing) connection parameters</translation>
     </message>
     <message>
         <source>Недопустимые параметры команды</source>
@@ -1003,7 +1003,7 @@ Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>Загрузить в устройство</source>
-        <translation>Load into device</translation>
+        <translation>Load into the device</translation>
     </message>
     <message>
         <source>Перепрошить</source>
@@ -1022,7 +1022,7 @@ Keep the settings in the program's memory?</translation>
     </message>
     <message>
         <source>Протокол обмена %1 не поддерживается. Требуется более новая версия компьютерной программы.</source>
-        <translation>Exchange protocol %1 is not supported. A newer version of the computer program is required.</translation>
+        <translation>Exchange protocol %1 is not supported. A newer version of the program is required.</translation>
     </message>
     <message>
         <source>Длина данных команды %1 (%2 байт) превышает допустимый размер (%3 байт)</source>
@@ -1726,7 +1726,7 @@ EPG for the maximum date.</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation>Defaults</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>PID-ы EPG и SDT не могут совпадать</source>
@@ -2119,7 +2119,7 @@ EPG for the maximum date.</translation>
     </message>
     <message>
         <source>Отвечать на ICMP эхо-запрос (PING)</source>
-        <translation>Reply to ICMP echo request (PING)</translation>
+        <translation>Reply to ICMP echo requests (PING)</translation>
     </message>
     <message>
         <source>Скорость и дуплекс</source>
@@ -2460,7 +2460,7 @@ EPG for the maximum date.</translation>
     <name>ModulationParamsStr</name>
     <message>
         <source>Нет параметров</source>
-        <translation>No parametres</translation>
+        <translation>No parameters</translation>
     </message>
 </context>
 <context>
@@ -2650,7 +2650,7 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation>Defaults</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>Введите название потока!</source>
@@ -2720,7 +2720,7 @@ Make sure the tuner is connected to the modulator and try again.</translation>
     <name>ProgressDialog</name>
     <message>
         <source>Завершение процесса, ждите...</source>
-        <translation>Cancelling, please wait ...</translation>
+        <translation>Finishing, please wait...</translation>
     </message>
 </context>
 <context>
@@ -2892,11 +2892,11 @@ You may lose the connection with the device.</translation>
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
-        <translation>File %1 already exists. Overwrite?</translation>
+        <translation>File %1 already exists. Overwrite it?</translation>
     </message>
     <message>
         <source>Введите число в диапазоне от %1 до %2</source>
-        <translation>Enter the number in the range from %1 to %2</translation>
+        <translation>Enter a number from %1 to %2</translation>
     </message>
     <message>
         <source>%1 сут. %2 ч. %3 мин. %4 сек.</source>
@@ -3182,11 +3182,11 @@ Widen the programme number range</translation>
     </message>
     <message>
         <source>Опрос устройства</source>
-        <translation>Query device</translation>
+        <translation>Polling the device</translation>
     </message>
     <message>
         <source>Загрузка устройства</source>
-        <translation>Apply device</translation>
+        <translation>Loading the device</translation>
     </message>
     <message>
         <source>Подключение...</source>
@@ -3194,7 +3194,7 @@ Widen the programme number range</translation>
     </message>
     <message>
         <source>Изменение настроек</source>
-        <translation>Changing settings</translation>
+        <translation>Changing the settings</translation>
     </message>
     <message>
         <source>Ошибка при чтении файла %1</source>
@@ -3403,7 +3403,7 @@ Widen the programme number range</translation>
     </message>
     <message>
         <source>Список выходных программ пуст</source>
-        <translation>List of output programmes is empty</translation>
+        <translation>The output programme list is empty</translation>
     </message>
     <message>
         <source>Список содержит только сканированные программы.
@@ -3451,7 +3451,7 @@ Save an empty list?</translation>
     <name>SlaveDeviceSearchDialog</name>
     <message>
         <source>Прервать</source>
-        <translation>Interrupt</translation>
+        <translation>Abort</translation>
     </message>
 </context>
 <context>
@@ -3505,7 +3505,7 @@ Save an empty list?</translation>
     <name>Streaming::ReadIpOutputNetConfigAction</name>
     <message>
         <source>Чтение параметров порта</source>
-        <translation>Reading the port parameters</translation>
+        <translation>Reading the port settings</translation>
     </message>
     <message>
         <source>Чтение параметров IGMP</source>
@@ -3527,7 +3527,7 @@ Save an empty list?</translation>
     <name>Streaming::WriteIpOutputNetConfigAction</name>
     <message>
         <source>Применение параметров порта</source>
-        <translation>Applying the port parameters</translation>
+        <translation>Applying the port settings</translation>
     </message>
     <message>
         <source>Применение параметров IGMP</source>
@@ -3633,7 +3633,7 @@ output stream's programmes</translation>
     </message>
     <message>
         <source>Открыть список программ</source>
-        <translation>Open programme list</translation>
+        <translation>Open the programme list</translation>
     </message>
     <message>
         <source>Сохранить список программ</source>
@@ -3809,7 +3809,7 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     <name>Tesk::ControlPortConfigReadThread</name>
     <message>
         <source>Чтение настроек</source>
-        <translation>Reading settings</translation>
+        <translation>Reading the settings</translation>
     </message>
 </context>
 <context>
@@ -3828,7 +3828,7 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     </message>
     <message>
         <source>Не удалось изменить настройки устройства</source>
-        <translation>Failed to change the device settings</translation>
+        <translation>Could not change the device settings</translation>
     </message>
 </context>
 <context>
@@ -3849,7 +3849,7 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     <name>Tesk::MasterConfigReadThread</name>
     <message>
         <source>Чтение конфигурации портов</source>
-        <translation>Reading port configuration</translation>
+        <translation>Reading the port configuration</translation>
     </message>
 </context>
 <context>
@@ -4022,7 +4022,7 @@ Pressing "Cancel" switches FEC off for all streams.</translation>
     </message>
     <message>
         <source>Получение информации о состоянии</source>
-        <translation>Read status information</translation>
+        <translation>Reading the status</translation>
     </message>
     <message>
         <source>Настройки тюнера</source>
@@ -5719,7 +5719,7 @@ Enter a number from %2 to %3</translation>
     <name>tmuxer</name>
     <message>
         <source>Список программ не был загружен в устройство</source>
-        <translation>No programme list has been loaded into the device</translation>
+        <translation>The programme list was not loaded into the device</translation>
     </message>
     <message>
         <source>Ошибка при распаковке списка программ</source>
@@ -5895,7 +5895,7 @@ output stream's programmes</translation>
     </message>
     <message>
         <source>Установка даты и времени</source>
-        <translation>Set date and time</translation>
+        <translation>Setting the date and time</translation>
     </message>
     <message>
         <source>Внедрять таблицы в поток</source>
@@ -6461,11 +6461,11 @@ after the change</translation>
     </message>
     <message>
         <source>Дескриптор должен содержать хотя бы один элемент.</source>
-        <translation>The descriptor must contain at least one element.</translation>
+        <translation>The descriptor must hold at least one element.</translation>
     </message>
     <message>
         <source>Количество элементов дескриптора не должно превышать %1.</source>
-        <translation>The descriptor must not have more than %1 elements.</translation>
+        <translation>The descriptor must not hold more than %1 elements.</translation>
     </message>
 </context>
 <context>
@@ -6627,7 +6627,7 @@ code</translation>
     </message>
     <message>
         <source>Код страны согласно ISO 3166</source>
-        <translation>Country code of ISO 3166</translation>
+        <translation>Country code (ISO 3166)</translation>
     </message>
     <message>
         <source>Разрешить приём сервиса для данных стран</source>
@@ -6667,7 +6667,7 @@ code</translation>
     </message>
     <message>
         <source>название программы</source>
-        <translation>service name</translation>
+        <translation>programme name</translation>
     </message>
     <message>
         <source>имя провайдера</source>
@@ -6813,7 +6813,7 @@ code</translation>
     <message>
         <source>Код языка (группы языков) согласно ISO639-2
 (три латинских символа в нижнем регистре)</source>
-        <translation>Language (language group) code of ISO 639-2
+        <translation>Language (language group) code per ISO 639-2
 (three lower-case Latin letters)</translation>
     </message>
     <message>
@@ -7132,7 +7132,7 @@ code</translation>
         <source>Битрейты,
 средн./макс.</source>
         <translation>Bitrates,
-avg./max.</translation>
+average/max.</translation>
     </message>
     <message>
         <source>_999.00/000.00 Mbps_</source>
@@ -7837,7 +7837,7 @@ must not exceed %1 bytes</translation>
         <source>Битрейты,
 средн./макс.</source>
         <translation>Bitrates,
-average/maximum</translation>
+average/max.</translation>
     </message>
     <message>
         <source>Сканировать входное EPG программы</source>
@@ -8119,7 +8119,7 @@ Continue anyway?</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation>Defaults</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>Начать сканирование</source>
@@ -8156,7 +8156,7 @@ An empty list was kept for them.</translation>
     </message>
     <message>
         <source>Нет сигнала на входе %1</source>
-        <translation>No signal on input %1</translation>
+        <translation>No signal at input %1</translation>
     </message>
     <message>
         <source>Не удалось построить список программ (ошибка 0x%1)</source>

@@ -1110,7 +1110,7 @@
     </message>
     <message>
         <source>Вы действительно хотите удалить все программы?</source>
-        <translation>Ви справді бажаєте видалити всі програми?</translation>
+        <translation>Ви справді хочете видалити всі програми?</translation>
     </message>
     <message>
         <source>Вы действительно хотите удалить все дескрипторы?</source>
@@ -1845,7 +1845,7 @@ ID базової мережі
     </message>
     <message>
         <source>Загрузка устройства</source>
-        <translation>Завантаження пристрою</translation>
+        <translation>Завантаження в пристрій</translation>
     </message>
 </context>
 <context>
@@ -2045,7 +2045,7 @@ ID базової мережі
     </message>
     <message>
         <source>Отвечать на ICMP эхо-запрос (PING)</source>
-        <translation>Відповідати на ICMP-ехозапит (PING)</translation>
+        <translation>Відповідати на ICMP ехо-запит (PING)</translation>
     </message>
     <message>
         <source>Скорость и дуплекс</source>
@@ -2693,7 +2693,7 @@ ID базової мережі
     </message>
     <message>
         <source>Внедрять таблицы в поток</source>
-        <translation>Вставляти таблиці в потік</translation>
+        <translation>Вбудовувати таблиці в потік</translation>
     </message>
     <message>
         <source>Период</source>
@@ -2892,7 +2892,7 @@ ID базової мережі
     </message>
     <message>
         <source>Файл %1 уже существует. Перезаписать?</source>
-        <translation>Файл %1 уже існує. Перезаписати?</translation>
+        <translation>Файл %1 вже існує. Перезаписати?</translation>
     </message>
     <message>
         <source>Введите число в диапазоне от %1 до %2</source>
@@ -3224,7 +3224,7 @@ ID базової мережі
     </message>
     <message>
         <source>Список программ не был загружен в устройство</source>
-        <translation>Список програм не було завантажено до пристрою</translation>
+        <translation>Список програм не було завантажено в пристрій</translation>
     </message>
     <message>
         <source>Ошибка при распаковке списка программ</source>
@@ -3409,7 +3409,7 @@ ID базової мережі
         <source>Список содержит только сканированные программы.
 Всё равно продолжить?</source>
         <translation>Список містить лише скановані програми.
-Усе одно продовжити?</translation>
+Все одно продовжити?</translation>
     </message>
     <message>
         <source>Список содержит сканированные программы.
@@ -3535,7 +3535,7 @@ ID базової мережі
     </message>
     <message>
         <source>Загрузка устройства</source>
-        <translation>Завантаження пристрою</translation>
+        <translation>Завантаження в пристрій</translation>
     </message>
 </context>
 <context>
@@ -6061,7 +6061,7 @@ ID базової мережі
     <name>tree_file</name>
     <message>
         <source>Ошибка при открытии файла %1</source>
-        <translation>Помилка під час відкриття файлу %1</translation>
+        <translation>Помилка відкриття файлу %1</translation>
     </message>
     <message>
         <source>Ошибка при записи в файл %1</source>
@@ -6073,7 +6073,7 @@ ID базової мережі
     </message>
     <message>
         <source>Ошибка при чтении файла %1</source>
-        <translation>Помилка під час читання файлу %1</translation>
+        <translation>Помилка читання файлу %1</translation>
     </message>
     <message>
         <source>Файл %1 не записан: вложенность узлов превышает %2 уровней</source>
@@ -6616,7 +6616,7 @@ ID базової мережі
     </message>
     <message>
         <source>Дескриптор должен содержать хотя бы один элемент.</source>
-        <translation>Дескриптор повинен містити хоча б один елемент.</translation>
+        <translation>Дескриптор має містити хоча б один елемент.</translation>
     </message>
     <message>
         <source>Добавление страны</source>
@@ -6794,7 +6794,7 @@ ID базової мережі
     </message>
     <message>
         <source>Дескриптор должен содержать хотя бы один элемент.</source>
-        <translation>Дескриптор повинен містити хоча б один елемент.</translation>
+        <translation>Дескриптор має містити хоча б один елемент.</translation>
     </message>
     <message>
         <source>Количество элементов дескриптора не должно превышать %1.</source>
@@ -6815,7 +6815,7 @@ ID базової мережі
         <source>Код языка (группы языков) согласно ISO639-2
 (три латинских символа в нижнем регистре)</source>
         <translation>Код мови (групи мов) згідно з ISO639-2
-(три латинські символи в нижньому регістрі)</translation>
+(три латинські літери в нижньому регістрі)</translation>
     </message>
     <message>
         <source>Специальные признаки потока (программы) &lt;sup&gt;&lt;b&gt;1&lt;/b&gt;&lt;/sup&gt;</source>

@@ -135,54 +135,63 @@ int xScanThread::scan_inputs(DeviceCommandProcessor* session, QString& error)
         if (int code = devCmdInputHasSignal(session, input, &signal, error))
             return code;
         if (!signal) {
-            setProgressText(QStringLiteral("<font color=\"#c00000\"><h3><center>%1</h3></center>"
-                                           "</font>")
-                                .arg(tr("Нет сигнала на входе %1").arg(input + 1)));
-            sleepMs(500);
-            counter += m_scan_ex_pids ? 2 : 1;
-            setProgressValue(counter);
-            m_results->insert(input, nullptr);
+            report_no_signal(input, counter);
             continue;
         }
-        svc_list* list = nullptr;
-        {
-            tdvb_scanner scanner(capacity, &driver, 32, m_scan_cat, m_scan_nit_actual,
-                                 m_scan_nit_other);
-            if (int code = scanner.scan(error))
-                return code;
-            int32_t conversion = 0;
-            list = scanner.results(&conversion);
-            if (scanner.records_without_pat()) {
-                m_without_pat << input;
-                setProgressText(last_status + QStringLiteral("<br>")
-                                + red(tr("Со входа %1 получены пакеты, но таблица PAT в них "
-                                         "не найдена")
-                                          .arg(input + 1)));
-            }
-            if (conversion != 0) {
-                m_failed << input;
-                setProgressText(last_status + QStringLiteral("<br>")
-                                + red(tr("Не удалось построить список программ (ошибка 0x%1)")
-                                          .arg(QString::number(uint32_t(conversion), 16)
-                                                   .toUpper())));
-            }
-            if (m_scan_ex_pids) {
-                setProgressValue(counter + 1);
-                std::set<uint16_t> found;
-                if (int code = pid_scan(session, input, m_timeout, found, error)) {
-                    svc_list_free(list);
-                    return code;
-                }
-                xscan_add_extra_pids(list, found);
-                counter += 2;
-            } else {
-                counter += 1;
-            }
-            setProgressValue(counter);
-            svc_list_set_input(list, input);
-            m_results->insert(input, list);
-        }
+        if (int code = scan_input(session, &driver, capacity, input, last_status, counter, error))
+            return code;
     }
+    return 0;
+}
+
+void xScanThread::report_no_signal(uint16_t input, int& counter)
+{
+    setProgressText(QStringLiteral("<font color=\"#c00000\"><h3><center>%1</h3></center>"
+                                   "</font>")
+                        .arg(tr("Нет сигнала на входе %1").arg(input + 1)));
+    sleepMs(500);
+    counter += m_scan_ex_pids ? 2 : 1;
+    setProgressValue(counter);
+    m_results->insert(input, nullptr);
+}
+
+int xScanThread::scan_input(DeviceCommandProcessor* session, tgui_readstream_driver* driver,
+                            uint16_t capacity, uint16_t input, const QString& last_status, int& counter,
+                            QString& error)
+{
+    tdvb_scanner scanner(capacity, driver, 32, m_scan_cat, m_scan_nit_actual, m_scan_nit_other);
+    if (int code = scanner.scan(error))
+        return code;
+    int32_t conversion = 0;
+    svc_list* list = scanner.results(&conversion);
+    if (scanner.records_without_pat()) {
+        m_without_pat << input;
+        setProgressText(last_status + QStringLiteral("<br>")
+                        + red(tr("Со входа %1 получены пакеты, но таблица PAT в них "
+                                 "не найдена")
+                                  .arg(input + 1)));
+    }
+    if (conversion != 0) {
+        m_failed << input;
+        setProgressText(last_status + QStringLiteral("<br>")
+                        + red(tr("Не удалось построить список программ (ошибка 0x%1)")
+                                  .arg(QString::number(uint32_t(conversion), 16).toUpper())));
+    }
+    if (m_scan_ex_pids) {
+        setProgressValue(counter + 1);
+        std::set<uint16_t> found;
+        if (int code = pid_scan(session, input, m_timeout, found, error)) {
+            svc_list_free(list);
+            return code;
+        }
+        xscan_add_extra_pids(list, found);
+        counter += 2;
+    } else {
+        counter += 1;
+    }
+    setProgressValue(counter);
+    svc_list_set_input(list, input);
+    m_results->insert(input, list);
     return 0;
 }
 

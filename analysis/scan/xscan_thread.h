@@ -11,6 +11,7 @@
 
 struct svc_list;
 class DeviceCommandProcessor;
+class tgui_readstream_driver;
 
 // Input number (0-based) to its service list, owned by the map; null: no signal.
 using xscan_results = QMap<uint16_t, svc_list*>;
@@ -45,6 +46,11 @@ protected:
 
 private:
     int scan_inputs(DeviceCommandProcessor* session, QString& error);
+    // One input with a signal: its services (and extra PIDs when asked) into the results;
+    // `counter` is the progress value so far, `last_status` the driver's last text.
+    int scan_input(DeviceCommandProcessor* session, tgui_readstream_driver* driver, uint16_t capacity,
+                   uint16_t input, const QString& last_status, int& counter, QString& error);
+    void report_no_signal(uint16_t input, int& counter);
 
     xscan_results* m_results;
     uint32_t m_serial;

@@ -187,94 +187,92 @@ QMenu* txdvb_tree_impl::context_menu(QTreeWidgetItem* row)
     return tree->append_expand_actions(menu, row);
 }
 
+namespace {
+
+// The programme rows a dragged row stands for: itself, or the programmes under it; once each.
+void add_programmes_of(QTreeWidgetItem* row, QList<QTreeWidgetItem*>& programmes)
+{
+    if (row->type() == txdvb_type_program) {
+        if (!programmes.contains(row))
+            programmes << row;
+        return;
+    }
+    for (int i = 0; i < row->childCount(); ++i)
+        if (row->child(i)->type() == txdvb_type_program && !programmes.contains(row->child(i)))
+            programmes << row->child(i);
+}
+
+// The CA descriptors of the inputs' CATs that share an (input, CA system) with the rows.
+QList<QTreeWidgetItem*> cat_rows(const QList<txdvb_item_src_root_input*>& inputs, const ca_keys& keys)
+{
+    QList<QTreeWidgetItem*> out;
+    if (keys.empty())
+        return out;
+    for (const txdvb_item_src_root_input* input : inputs) {
+        const QTreeWidgetItem* cat = input->tables_item()->cat_row();
+        for (int i = 0; cat && i < cat->childCount(); ++i) {
+            QTreeWidgetItem* row = cat->child(i);
+            if (row->type() != txdvb_type_xdesc)
+                continue;
+            const txdvb_desc* desc = txdvb_item_descriptor(row);
+            uint16_t system = 0;
+            if (desc && desc->tag() == kCaTag && desc->parse_ca(&system, nullptr, nullptr) &&
+                keys.count({input->input_index(), system}))
+                out << row;
+        }
+    }
+    return out;
+}
+
+QMimeData* mime_of(const char* format, const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(format), bytes);
+    return data;
+}
+
+// The programmes the rows stand for, with the CAT descriptors they name; null for none.
+QMimeData* programme_data(const QList<txdvb_item_src_root_input*>& inputs,
+                          const QList<QTreeWidgetItem*>& rows)
+{
+    QList<QTreeWidgetItem*> programmes;
+    for (QTreeWidgetItem* row : rows)
+        add_programmes_of(row, programmes);
+    if (programmes.isEmpty())
+        return nullptr;
+    ca_keys keys;
+    for (const QTreeWidgetItem* p : programmes)
+        add_programme_ca_keys(p, keys);
+    return mime_of(xdvb_mime::services_list, write_programme_image(programmes, cat_rows(inputs, keys)));
+}
+
+}  // namespace
+
 QMimeData* txdvb_tree_impl::mime_data(const QList<QTreeWidgetItem*>& rows) const
 {
     QMap<int, QList<QTreeWidgetItem*>> groups;
     ttreewidget::group_items_by_type(rows, groups);
     if (groups.isEmpty())
         return nullptr;
-
-    QList<QTreeWidgetItem*> programmes;
-    const auto add_programmes_of = [&programmes](QTreeWidgetItem* row) {
-        if (row->type() == txdvb_type_program) {
-            if (!programmes.contains(row))
-                programmes << row;
-            return;
-        }
-        for (int i = 0; i < row->childCount(); ++i)
-            if (row->child(i)->type() == txdvb_type_program && !programmes.contains(row->child(i)))
-                programmes << row->child(i);
-    };
-    // The CA descriptors of the inputs' CATs that share an (input, CA system) with the rows.
-    const auto cat_rows = [this](const ca_keys& keys) {
-        QList<QTreeWidgetItem*> out;
-        if (keys.empty())
-            return out;
-        for (const txdvb_item_src_root_input* input : inputs) {
-            const QTreeWidgetItem* cat = input->tables_item()->cat_row();
-            for (int i = 0; cat && i < cat->childCount(); ++i) {
-                QTreeWidgetItem* row = cat->child(i);
-                if (row->type() != txdvb_type_xdesc)
-                    continue;
-                const txdvb_desc* desc = txdvb_item_descriptor(row);
-                uint16_t system = 0;
-                if (desc && desc->tag() == kCaTag && desc->parse_ca(&system, nullptr, nullptr) &&
-                    keys.count({input->input_index(), system}))
-                    out << row;
-            }
-        }
-        return out;
-    };
-    const auto programme_data = [&]() -> QMimeData* {
-        if (programmes.isEmpty())
-            return nullptr;
-        ca_keys keys;
-        for (const QTreeWidgetItem* p : programmes)
-            add_programme_ca_keys(p, keys);
-        auto* data = new QMimeData;
-        data->setData(QLatin1String(xdvb_mime::services_list),
-                      write_programme_image(programmes, cat_rows(keys)));
-        return data;
-    };
-
     if (groups.size() == 2 && groups.contains(txdvb_type_program) &&
-        groups.contains(txdvb_type_src_root_programs)) {
-        for (QTreeWidgetItem* row : rows)
-            add_programmes_of(row);
-        return programme_data();
-    }
+        groups.contains(txdvb_type_src_root_programs))
+        return programme_data(inputs, rows);
     if (groups.size() != 1)
         return nullptr;
     const QList<QTreeWidgetItem*>& same = groups.first();
+    ca_keys keys;
     switch (groups.firstKey()) {
-    case txdvb_type_xdesc: {
-        ca_keys keys;
+    case txdvb_type_xdesc:
         for (const QTreeWidgetItem* row : same)
             add_ca_key(row, keys);
-        auto* data = new QMimeData;
-        data->setData(QLatin1String(xdvb_mime::desc_list),
-                      write_descriptor_drag(same, cat_rows(keys)));
-        return data;
-    }
+        return mime_of(xdvb_mime::desc_list, write_descriptor_drag(same, cat_rows(inputs, keys)));
     case txdvb_type_program:
-    case txdvb_type_src_root_programs:
-        for (QTreeWidgetItem* row : same)
-            add_programmes_of(row);
-        return programme_data();
-    case txdvb_type_src_stream: {
-        ca_keys keys;
+    case txdvb_type_src_root_programs: return programme_data(inputs, same);
+    case txdvb_type_src_stream:
         for (const QTreeWidgetItem* row : same)
             add_stream_ca_keys(row, keys);
-        auto* data = new QMimeData;
-        data->setData(QLatin1String(xdvb_mime::streams_list),
-                      write_stream_image(same, cat_rows(keys), true));
-        return data;
-    }
-    case txdvb_type_src_pid: {
-        auto* data = new QMimeData;
-        data->setData(QLatin1String(xdvb_mime::pids_list), write_pids_image(same));
-        return data;
-    }
+        return mime_of(xdvb_mime::streams_list, write_stream_image(same, cat_rows(inputs, keys), true));
+    case txdvb_type_src_pid: return mime_of(xdvb_mime::pids_list, write_pids_image(same));
     default: return nullptr;
     }
 }

@@ -276,15 +276,8 @@ quint32 DeviceAddDialog::serial() const
 
 void DeviceAddDialog::accept()
 {
-    try {
-        m_widget->check();
-    } catch (const GuiException& e) {
-        MsgBox::error(this, e.message());
-        if (e.widget)
-            e.widget->setFocus();
-        return;
-    }
-    txdialog::accept();
+    if (showingErrors<GuiException>(this, [&] { m_widget->check(); }))
+        txdialog::accept();
 }
 
 // ---- DeviceAliasDialog

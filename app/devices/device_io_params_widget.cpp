@@ -172,13 +172,6 @@ DeviceIoParamsDialog::DeviceIoParamsDialog(const DeviceIoParamsWidget::TypeSet& 
 
 void DeviceIoParamsDialog::accept()
 {
-    try {
-        m_params = m_widget->params();
-    } catch (const GuiException& e) {
-        MsgBox::error(this, e.message());
-        if (e.widget)
-            e.widget->setFocus();
-        return;
-    }
-    txdialog::accept();
+    if (showingErrors<GuiException>(this, [&] { m_params = m_widget->params(); }))
+        txdialog::accept();
 }

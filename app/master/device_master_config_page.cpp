@@ -401,7 +401,7 @@ void DeviceMasterConfigPage::saveToFile()
                                  tr("Файл конфигурации (*.pcfg)"), true);
     if (path.isEmpty())
         return;
-    try {
+    showingErrors(AppWindow::get(), [&] {
         const SlaveConfig config = collectConfig();
         QString error;
         const int code = saveSlaveConfigFile(config, path, error);
@@ -410,9 +410,7 @@ void DeviceMasterConfigPage::saveToFile()
         else if (code != 0)
             throw Exception(error.isEmpty() ? tr("Неизвестная ошибка при сохранении конфигурации")
                                             : error);
-    } catch (const Exception& e) {
-        MsgBox::error(AppWindow::get(), e.message());
-    }
+    });
 }
 
 void DeviceMasterConfigPage::loadFromFile()
@@ -421,7 +419,7 @@ void DeviceMasterConfigPage::loadFromFile()
                                  tr("Файл конфигурации (*.pcfg)"), false);
     if (path.isEmpty())
         return;
-    try {
+    showingErrors(AppWindow::get(), [&] {
         SlaveConfig inFile;
         QString error;
         bool cut = false;
@@ -455,7 +453,5 @@ void DeviceMasterConfigPage::loadFromFile()
         }
         showConfig(config, true);
         setChanged(true);
-    } catch (const Exception& e) {
-        MsgBox::error(AppWindow::get(), e.message());
-    }
+    });
 }

@@ -56,6 +56,52 @@ void buildReferenceTables(HekApplication& app)
     qAddPostRoutine(dvb_cp_free_all);
 }
 
+// The rest of the splash's time in an event loop of its own, which also paints it.
+void waitOutSplash(const QElapsedTimer& splashTimer)
+{
+    QEventLoop wait;
+    QTimer::singleShot(int(std::max<qint64>(0, kSplashMinimumMs - splashTimer.elapsed())), &wait,
+                       &QEventLoop::quit);
+    wait.exec();
+}
+
+// The style sheet, the font and the language of the settings.
+void applyAppearance(HekApplication& app)
+{
+    applyStyleSheet(app);
+    QMutexLocker locker(app.settings.mutex());
+    app.settings.font = QApplication::font();
+    if (!app.applyFont(app.settings.app_font))
+        app.settings.app_font.clear();
+    app.installLanguage(app.settings.app_lang);
+}
+
+// A quit request closes what is open the way the user would: modal boxes first, then the
+// window, which saves.
+void closeOnQuitRequest(QuitSignalWatcher& quitWatcher, MainWindow* window)
+{
+    QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, window, [window] {
+        for (int guard = 0; guard < 16; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == window)
+                break;
+            modal->close();
+        }
+        window->setClosingForSignal(true);
+        window->close();
+    });
+    QTimer::singleShot(0, &quitWatcher, &QuitSignalWatcher::arm);
+}
+
+// Said once, at the start that found the file unreadable, from inside the event loop so that a
+// quit request still reaches the program meanwhile.
+void warnUnreadableSettings(HekApplication& app, MainWindow* window)
+{
+    const QString unreadable = app.unreadableSettingsMessage();
+    if (!unreadable.isEmpty())
+        QTimer::singleShot(0, window, [window, unreadable] { MsgBox::warningMessage(window, unreadable); });
+}
+
 }  // namespace
 
 int hekMain(int argc, char** argv, const StartupOptions& options)
@@ -94,22 +140,8 @@ int hekMain(int argc, char** argv, const StartupOptions& options)
         app.loadSettings(loadError);
         window->expandDevicesWithSlaves();
 
-        // The rest of the splash's time in an event loop of its own, which also paints it.
-        {
-            QEventLoop wait;
-            QTimer::singleShot(int(std::max<qint64>(0, kSplashMinimumMs - splashTimer.elapsed())),
-                               &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-
-        applyStyleSheet(app);
-        {
-            QMutexLocker locker(app.settings.mutex());
-            app.settings.font = QApplication::font();
-            if (!app.applyFont(app.settings.app_font))
-                app.settings.app_font.clear();
-            app.installLanguage(app.settings.app_lang);
-        }
+        waitOutSplash(splashTimer);
+        applyAppearance(app);
 
         // Refused: nothing is shown and nothing is saved.
         if (!checkStartupPassword(app.machineStore, options.passwordPrompt)) {
@@ -123,28 +155,8 @@ int hekMain(int argc, char** argv, const StartupOptions& options)
         window->show();
         splash->close();
 
-        // A quit request closes what is open the way the user would: modal boxes first, then
-        // the window, which saves.
-        QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, window.get(),
-                         [&window] {
-                             for (int guard = 0; guard < 16; ++guard) {
-                                 QWidget* modal = QApplication::activeModalWidget();
-                                 if (!modal || modal == window.get())
-                                     break;
-                                 modal->close();
-                             }
-                             window->setClosingForSignal(true);
-                             window->close();
-                         });
-        QTimer::singleShot(0, &quitWatcher, &QuitSignalWatcher::arm);
-
-        // Said once, at the start that found the file unreadable, from inside the event loop
-        // so that a quit request still reaches the program meanwhile.
-        const QString unreadable = app.unreadableSettingsMessage();
-        if (!unreadable.isEmpty())
-            QTimer::singleShot(0, window.get(), [&window, unreadable] {
-                MsgBox::warningMessage(window.get(), unreadable);
-            });
+        closeOnQuitRequest(quitWatcher, window.get());
+        warnUnreadableSettings(app, window.get());
 
         if (options.beforeEventLoop)
             options.beforeEventLoop(window.get());

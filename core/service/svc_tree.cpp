@@ -638,3 +638,24 @@ int svc_list_from_gzip(const void* data, size_t length, svc_list** out)
         rc = hek_err::SVC_NOT_MADE;
     return rc;
 }
+
+QByteArray svc_scan_node_name(int input)
+{
+    return QByteArrayLiteral("scan_") + QByteArray::number(input);
+}
+
+int svc_scan_node_input(const char* name)
+{
+    static constexpr char prefix[] = "scan_";
+    if (!name || std::strncmp(name, prefix, sizeof prefix - 1) != 0)
+        return -1;
+    const char* digits = name + sizeof prefix - 1;
+    if (!*digits)
+        return -1;
+    for (const char* c = digits; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return -1;
+    bool ok = false;
+    const int input = QByteArray(digits).toInt(&ok, 10);
+    return ok ? input : -1;
+}

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QByteArray>
+
 #include "core/service/svc_model.h"
 
 struct tree_node;
@@ -63,7 +65,15 @@ inline constexpr char is_pcr[] = "is_pcr";
 // A descriptor.
 inline constexpr char desc[] = "desc";
 inline constexpr char raw[] = "raw";
+// A device's output list as its settings and the programme-list files keep it.
+inline constexpr char out_services[] = "out_services";
 }  // namespace svc_node_names
+
+// An input's scanned list under its settings or file name: "scan_" and the input in decimal.
+QByteArray svc_scan_node_name(int input);
+// The input of "scan_<decimal digits>"; -1 for any other name (a sign, a space, no digits or a
+// number beyond int).
+int svc_scan_node_input(const char* name);
 
 // The "servs" node; null for a foreign record.
 tree_node* svc_list_to_tree(const svc_list* list);

@@ -215,101 +215,122 @@ void FlashArchiverThread::run()
         setError(hek_err::NO_CONNECTION, error);
         return;
     }
-
-    setProgressText(tr("Подготовка..."));
-    DeviceFlashInfo info;
-    int result = devCmdGetFlashInfo(protocol.get(), &info, error);
-    if (result != hek_err::OK) {
-        setError(result, error);
+    uint32_t flashSize = 0;
+    if (!readFlashSize(protocol.get(), &flashSize, error))
         return;
-    }
-    const uint32_t flashSize = info.flashSize();
-
-    FlashArchiveHeader header;
-    header.serial = m_device->serial();
-    header.hardwareType = uint32_t(m_device->hardwareType());
-    header.flashSize = flashSize;
     FlashArchiveWriter writer(fileName, m_key);
-    if (!writer.create(header)) {
-        const QString why = writer.errorString();
-        // What was written goes; an earlier archive of that name stays as it was.
-        if (writer.isOpen())
-            writer.remove();
-        setError(hek_err::OPEN_FAILED,
-                 tr("Ошибка при открытии файла \"%1\":\n%2").arg(fileName, why));
+    if (!createArchive(writer, flashSize))
         return;
-    }
-
-    result = devCmdFlashAccess(protocol.get(), true, error);
+    int result = devCmdFlashAccess(protocol.get(), true, error);
     if (result != hek_err::OK) {
         // Nothing of the flash was read: the file would be of no use.
         writer.remove();
         setError(result, error);
         return;
     }
-
-    bool done = false;
-    auto writeError = [&] {
-        setError(hek_err::WRITE_FAILED,
-                 tr("Ошибка при записи файла \"%1\":\n%2").arg(fileName, writer.errorString()));
-    };
-    [&] {
-        setProgressText(tr("Сбор данных..."));
-        setProgressRange(int(flashSize));
-        QByteArray chunk;
-        chunk.reserve(ChunkSize);
-        for (uint32_t offset = 0; offset < flashSize;) {
-            if (isStopRequested())
-                return;
-            const uint32_t n = std::min<uint32_t>(ChunkSize, flashSize - offset);
-            result = devCmdReadFlash(protocol.get(), offset, n, &chunk, error);
-            if (result != hek_err::OK) {
-                setError(result, error);
-                return;
-            }
-            if (!writer.addChunk(chunk)) {
-                writeError();
-                return;
-            }
-            offset += n;
-            setProgressValue(int(offset));
-        }
-
-        setProgress(0, tr("Проверка контрольных сумм"));
-        uint32_t running = 0xFFFFFFFFu;
-        for (uint32_t offset = 0; offset < flashSize;) {
-            if (isStopRequested())
-                return;
-            const uint32_t n = std::min<uint32_t>(ChecksumBlock, flashSize - offset);
-            result = devCmdFlashChecksum(protocol.get(), offset, n, &running, error);
-            if (result != hek_err::OK) {
-                setError(result, error);
-                return;
-            }
-            offset += n;
-            setProgressValue(int(offset));
-        }
-
-        if (running != writer.dataCheck()) {
-            setError(hek_err::CHECKSUM_ERROR, tr("Контрольные суммы не совпадают"));
-            return;
-        }
-        setProgressText(tr("Завершение..."));
-        setProgressRange(0);
-        if (!writer.finish()) {
-            writeError();
-            return;
-        }
-        done = true;
-    }();
-
+    const bool done = collectData(protocol.get(), writer, flashSize, error) &&
+                      checkChecksums(protocol.get(), writer, flashSize, error) && finishArchive(writer);
     if (!done) {
         writer.remove();
         if (errorCode() == hek_err::OK)
             setError(hek_err::CANCELLED, deviceErrorText(hek_err::CANCELLED));
     }
-
     result = devCmdFlashAccess(protocol.get(), false, error);
     if (result != hek_err::OK && errorCode() == hek_err::OK)
         setError(result, error);
+}
+
+bool FlashArchiverThread::readFlashSize(DeviceProtocolV1* protocol, uint32_t* size, QString& error)
+{
+    setProgressText(tr("Подготовка..."));
+    DeviceFlashInfo info;
+    const int result = devCmdGetFlashInfo(protocol, &info, error);
+    if (result != hek_err::OK) {
+        setError(result, error);
+        return false;
+    }
+    *size = info.flashSize();
+    return true;
+}
+
+bool FlashArchiverThread::createArchive(FlashArchiveWriter& writer, uint32_t flashSize)
+{
+    FlashArchiveHeader header;
+    header.serial = m_device->serial();
+    header.hardwareType = uint32_t(m_device->hardwareType());
+    header.flashSize = flashSize;
+    if (writer.create(header))
+        return true;
+    const QString why = writer.errorString();
+    // What was written goes; an earlier archive of that name stays as it was.
+    if (writer.isOpen())
+        writer.remove();
+    setError(hek_err::OPEN_FAILED, tr("Ошибка при открытии файла \"%1\":\n%2").arg(fileName, why));
+    return false;
+}
+
+bool FlashArchiverThread::collectData(DeviceProtocolV1* protocol, FlashArchiveWriter& writer,
+                                      uint32_t flashSize, QString& error)
+{
+    setProgressText(tr("Сбор данных..."));
+    setProgressRange(int(flashSize));
+    QByteArray chunk;
+    chunk.reserve(ChunkSize);
+    for (uint32_t offset = 0; offset < flashSize;) {
+        if (isStopRequested())
+            return false;
+        const uint32_t n = std::min<uint32_t>(ChunkSize, flashSize - offset);
+        const int result = devCmdReadFlash(protocol, offset, n, &chunk, error);
+        if (result != hek_err::OK) {
+            setError(result, error);
+            return false;
+        }
+        if (!writer.addChunk(chunk)) {
+            setWriteError(writer);
+            return false;
+        }
+        offset += n;
+        setProgressValue(int(offset));
+    }
+    return true;
+}
+
+bool FlashArchiverThread::checkChecksums(DeviceProtocolV1* protocol, const FlashArchiveWriter& writer,
+                                         uint32_t flashSize, QString& error)
+{
+    setProgress(0, tr("Проверка контрольных сумм"));
+    uint32_t running = 0xFFFFFFFFu;
+    for (uint32_t offset = 0; offset < flashSize;) {
+        if (isStopRequested())
+            return false;
+        const uint32_t n = std::min<uint32_t>(ChecksumBlock, flashSize - offset);
+        const int result = devCmdFlashChecksum(protocol, offset, n, &running, error);
+        if (result != hek_err::OK) {
+            setError(result, error);
+            return false;
+        }
+        offset += n;
+        setProgressValue(int(offset));
+    }
+    if (running != writer.dataCheck()) {
+        setError(hek_err::CHECKSUM_ERROR, tr("Контрольные суммы не совпадают"));
+        return false;
+    }
+    return true;
+}
+
+bool FlashArchiverThread::finishArchive(FlashArchiveWriter& writer)
+{
+    setProgressText(tr("Завершение..."));
+    setProgressRange(0);
+    if (writer.finish())
+        return true;
+    setWriteError(writer);
+    return false;
+}
+
+void FlashArchiverThread::setWriteError(const FlashArchiveWriter& writer)
+{
+    setError(hek_err::WRITE_FAILED,
+             tr("Ошибка при записи файла \"%1\":\n%2").arg(fileName, writer.errorString()));
 }

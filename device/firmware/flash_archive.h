@@ -15,6 +15,8 @@
 
 class Device;
 class DeviceManager;
+class DeviceProtocolV1;
+class FlashArchiveWriter;
 
 struct FlashArchiveHeader
 {
@@ -121,6 +123,17 @@ protected:
     void run() override;
 
 private:
+    // The steps of a run; each stores its failure and says whether the run goes on. `error`
+    // carries the commands' texts from step to step.
+    bool readFlashSize(DeviceProtocolV1* protocol, uint32_t* size, QString& error);
+    bool createArchive(FlashArchiveWriter& writer, uint32_t flashSize);
+    bool collectData(DeviceProtocolV1* protocol, FlashArchiveWriter& writer, uint32_t flashSize,
+                     QString& error);
+    bool checkChecksums(DeviceProtocolV1* protocol, const FlashArchiveWriter& writer,
+                        uint32_t flashSize, QString& error);
+    bool finishArchive(FlashArchiveWriter& writer);
+    void setWriteError(const FlashArchiveWriter& writer);
+
     Device* m_device;
     const uint8_t* m_key = nullptr;
     DeviceManager* m_manager = nullptr;

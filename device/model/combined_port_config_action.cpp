@@ -1,6 +1,7 @@
 #include "device/model/combined_port_config_action.h"
 
 #include "core/error_codes.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 
@@ -11,10 +12,7 @@ int CombinedPortConfigActionBase::storeToDevice(Device* device) const
     tree_node* node = m_config.toNode();
     if (!node)
         return hek_err::UNSPECIFIED;
-    const int rc = device->putSettingsNode(node);
-    if (rc != 0)
-        tree_free(node);
-    return rc;
+    return device->putSettingsNode(tree_ptr(node));
 }
 
 int CombinedPortConfigReadAction::execute(Device* device)

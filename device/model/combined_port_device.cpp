@@ -4,6 +4,7 @@
 
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/combined_port_config_action.h"
 #include "device/commands/device_command_processor.h"
@@ -134,8 +135,7 @@ int CombinedPortDevice::applyNetworkChange(DeviceCommandProcessor* processor, bo
     tree_node* node = command.config.toNode();
     if (!node)
         return hek_err::UNSPECIFIED;
-    if (putSettingsNode(node) != 0)
-        tree_free(node);
+    putSettingsNode(tree_ptr(node));
     setIoParams(connectionAfterChange(command.config));
     return 0;
 }

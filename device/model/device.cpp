@@ -167,6 +167,14 @@ int Device::putSettingsNode(tree_node* node)
     return tree_node_put_child(m_settings, node);
 }
 
+int Device::putSettingsNode(tree_ptr node)
+{
+    const int rc = putSettingsNode(node.get());
+    if (rc == 0)
+        node.release();
+    return rc;
+}
+
 int Device::setSettingsValue(const char* key, const char* value)
 {
     if (!key || !*key || !value || !*value)
@@ -360,10 +368,8 @@ bool Device::actionFinished(DeviceAction* action, bool)
             return true;
         setIoParams(*next);
     }
-    if (tree_node* node = config.toNode()) {
-        if (putSettingsNode(node) != 0)
-            tree_free(node);
-    }
+    if (tree_node* node = config.toNode())
+        putSettingsNode(tree_ptr(node));
     return true;
 }
 
@@ -395,10 +401,8 @@ int Device::applyNetworkChange(DeviceCommandProcessor* processor, bool, QString&
         QMutexLocker locker(&m_mutex);
         m_ioParams = *next;
     }
-    if (tree_node* node = config.toNode()) {
-        if (putSettingsNode(node) != 0)
-            tree_free(node);
-    }
+    if (tree_node* node = config.toNode())
+        putSettingsNode(tree_ptr(node));
     Q_EMIT needRefreshIo(this);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/error_codes.h"
+#include "core/tree_ptr.h"
 
 #include "device/model/device_action.h"
 #include "device/io/device_io_info.h"
@@ -127,6 +128,8 @@ public:
     // on failure it stays the caller's. Nodes handed out belong to the caller.
     tree_node* copySettingsNode(const char* name) const;
     int putSettingsNode(tree_node* node);
+    // The same, freeing the node (and the siblings after it) when the settings do not take it.
+    int putSettingsNode(tree_ptr node);
     int setSettingsValue(const char* key, const char* value);
     void removeSettingsNode(const char* name);
     QString activePage() const;

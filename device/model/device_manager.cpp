@@ -7,6 +7,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/progress_thread.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "core/tree_values.h"
 #include "device/model/device.h"
@@ -108,8 +109,8 @@ void DeviceManager::updateDevices(OwnedDeviceMap devices)
             tree_node* net = found->copySettingsNode("netconfig");
             if (!net)
                 net = found->copySettingsNode("comb_netconfig");
-            if (net && managed->putSettingsNode(net) != 0)
-                tree_free(net);
+            if (net)
+                managed->putSettingsNode(tree_ptr(net));
             // The device may have answered as another kind than the one kept: the connection
             // follows the kept kind's rule, to the place the found device's settings tell.
             if (const std::optional<NetworkPlace> place = found->networkPlace()) {

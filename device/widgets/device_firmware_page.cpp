@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/firmware/device_firmware_thread.h"
 #include "device/firmware/firmware_file.h"
@@ -39,8 +40,8 @@ void storeSoftUpdate(Device* device)
     if (!device)
         return;
     tree_node* node = tree_node_new("soft_update", "");
-    if (node && device->putSettingsNode(node) != 0)
-        tree_free(node);
+    if (node)
+        device->putSettingsNode(tree_ptr(node));
 }
 
 }  // namespace
@@ -146,13 +147,11 @@ void FirmwareLoadGroup::load()
         return;
     }
     Device* device = m_page->device();
-    try {
-        file.checkDevice(uint32_t(device ? device->hardwareType() : 0),
-                         device ? device->serial() : 0);
-    } catch (const Exception& e) {
-        MsgBox::error(DevicePage::boxParent(), e.message());
+    if (!showingErrors(DevicePage::boxParent(), [&] {
+            file.checkDevice(uint32_t(device ? device->hardwareType() : 0),
+                             device ? device->serial() : 0);
+        }))
         return;
-    }
     DeviceFirmwareThread thread(device, &file);
     runModal(&thread, tr("Загрузка устройства"));
 }

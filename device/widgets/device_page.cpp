@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/device_error_text.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/model/device_factory.h"
@@ -363,8 +364,7 @@ void DevicePage::setLastUpdate(const QDateTime& when)
     tree_node_remove_child(last, pageKey);
     const QByteArray stamp = when.toString(QLatin1String(kLastUpdateFormat)).toUtf8();
     tree_node_put_value(last, pageKey, stamp.constData());
-    if (m_device->putSettingsNode(last) != 0)
-        tree_free(last);
+    m_device->putSettingsNode(tree_ptr(last));
 }
 
 // ---- UnsupportedDevicePage ----

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/exception.h"
 #include "device/model/device_action.h"
 #include "gui_base/taction.h"
 #include "gui_base/twidget.h"
@@ -124,6 +125,28 @@ public:
 
     // The window over which the pages' boxes open (the main window, when there is one).
     static QWidget* boxParent();
+
+protected:
+    // The action `make` builds from the page's fields, for createAction: when it throws, null
+    // with the text and, for a refused input, the widget to focus.
+    template <class Make>
+    static DeviceAction* actionOrError(Make&& make, QString* error, QWidget** focus)
+    {
+        try {
+            return make();
+        } catch (const GuiException& e) {
+            if (error)
+                *error = e.message();
+            if (focus)
+                *focus = e.widget;
+        } catch (const Exception& e) {
+            if (error)
+                *error = e.message();
+        }
+        return nullptr;
+    }
+
+public:
 
 public slots:
     void setChanged(bool changed);

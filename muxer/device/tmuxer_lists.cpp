@@ -5,17 +5,13 @@
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 
 namespace tmuxer_lists {
 
 namespace {
-
-QByteArray scan_node_name(int input)
-{
-    return "scan_" + QByteArray::number(input);
-}
 
 // A list kept under `name`, read back as the "servs" tree it was stored from.
 svc_list* load_list_node(const Device* device, const char* name)
@@ -37,14 +33,14 @@ svc_list* load_list_node(const Device* device, const char* name)
 
 svc_list* loadScanList(const Device* device, int input)
 {
-    return load_list_node(device, scan_node_name(input).constData());
+    return load_list_node(device, svc_scan_node_name(input).constData());
 }
 
 void storeScanList(Device* device, int input, const svc_list* list)
 {
     if (!device)
         return;
-    const QByteArray name = scan_node_name(input);
+    const QByteArray name = svc_scan_node_name(input);
     device->removeSettingsNode(name.constData());
     if (!list)
         return;
@@ -52,19 +48,18 @@ void storeScanList(Device* device, int input, const svc_list* list)
     if (!tree)
         return;
     tree_node_rename(tree, name.constData());
-    if (device->putSettingsNode(tree) != hek_err::OK)
-        tree_free(tree);
+    device->putSettingsNode(tree_ptr(tree));
 }
 
 void removeScanList(Device* device, int input)
 {
     if (device)
-        device->removeSettingsNode(scan_node_name(input).constData());
+        device->removeSettingsNode(svc_scan_node_name(input).constData());
 }
 
 svc_list* loadOutputServices(const Device* device)
 {
-    if (svc_list* list = load_list_node(device, kOutServices))
+    if (svc_list* list = load_list_node(device, svc_node_names::out_services))
         return list;
     return emptyOutputServices();
 }

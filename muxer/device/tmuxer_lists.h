@@ -7,8 +7,6 @@ class Device;
 // and the output list last read or written ("out_services").
 namespace tmuxer_lists {
 
-inline constexpr char kOutServices[] = "out_services";
-
 // The input's scanned list (caller owns), or null when none is kept.
 svc_list* loadScanList(const Device* device, int input);
 // Replaces the input's list; null removes it.

@@ -305,7 +305,7 @@ void tmuxer_services_page_impl::on_boudrate_run()
     m_tree->baud_units(output);
     for (auto it = output.constBegin(); it != output.constEnd(); ++it)
         units.insert(it.key(), it.value());
-    try {
+    showingErrors(m_page, [&] {
         if (Baudrates::isRequestEmpty(units))
             throw Baudrates::EmptyRequestException();
         Baudrates::MuxerRequestGen generator(kInputs);
@@ -318,9 +318,7 @@ void tmuxer_services_page_impl::on_boudrate_run()
         thread.wait();
         if (accepted)
             on_update_boudrates(units);
-    } catch (const Exception& e) {
-        MsgBox::error(m_page, e.message());
-    }
+    });
 }
 
 void tmuxer_services_page_impl::on_update_boudrates(Baudrates::BaudUnitsMap units)

@@ -321,6 +321,8 @@ public:
 
 // Takes and deletes every child: 0 for none, 2 when a checked one went, else 3.
 int txmuxer_item_clear_children(QTreeWidgetItem* item);
+// The item's children of the type.
+int txmuxer_item_count_children(const QTreeWidgetItem* item, int type);
 
 // The list-image entries as the multiplexer's own rows, so a drop takes them as they are.
 class txmuxer_image_entry_factory : public txdvb_image_entry_factory

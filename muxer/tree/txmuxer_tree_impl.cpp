@@ -23,6 +23,40 @@ uint8_t table_version(uint8_t version, bool next)
     return next ? dvb_version_next(version) : dvb_version_valid(version);
 }
 
+// The separator among a menu's entries.
+constexpr int kSeparator = -1;
+
+// The menu entries of the item types whose menu does not depend on the item.
+QList<int> fixed_menu(int type)
+{
+    using T = txmuxer_tree_impl;
+    switch (type) {
+    case txdvb_type_xdesc: return {T::a_descriptor_properties, kSeparator, T::a_descriptor_delete};
+    case txdvb_type_xdesc_detail: return {T::a_descriptor_properties};
+    case txdvb_type_sdt: return {T::a_sdt_service_properties, T::a_descriptor_sdt_service_append};
+    case txdvb_type_program:
+        return {T::a_service_properties, T::a_service_rename, T::a_stream_append,
+                T::a_scan_epg_selected_output_services, kSeparator, T::a_service_delete};
+    case txdvb_type_nit_actual:
+    case txdvb_type_nit_other: return {T::a_nit_properties, T::a_nit_transponder_append};
+    case txdvb_type_nit_root_desc: return {T::a_descriptor_nit_root_append};
+    case txdvb_type_nit_root_transponders: return {T::a_nit_transponder_append};
+    case txdvb_type_nit_transponder:
+        return {T::a_descriptor_nit_transponder_append, T::a_nit_transponder_properties,
+                T::a_nit_transponder_delete};
+    case txdvb_type_nit_transponder_root_desc: return {T::a_descriptor_nit_transponder_append};
+    case txdvb_type_root_cat: return {T::a_cat_properties, T::a_descriptor_cat_append};
+    case txdvb_type_root_tot: return {T::a_descriptor_tot_append};
+    case txmuxer_type_root: return {T::a_summary_out_properties, T::a_scan_epg_all_output_services};
+    case txmuxer_type_stream_parent: return {T::a_stream_append};
+    case txmuxer_type_stream:
+        return {T::a_stream_properties, T::a_descriptor_pmt_stream_append, kSeparator, T::a_stream_delete};
+    case txmuxer_type_expair: return {T::a_ex_pidpair_properties, kSeparator, T::a_ex_pidpair_delete};
+    case txmuxer_type_pmt: return {T::a_descriptor_pmt_service_append};
+    default: return {};
+    }
+}
+
 }  // namespace
 
 txmuxer_tree_impl::txmuxer_tree_impl(txmuxer_tree* tree, int input_count, int programme_limit,
@@ -159,87 +193,39 @@ void txmuxer_tree_impl::retranslate(bool bitrates)
 
 QMenu* txmuxer_tree_impl::context_menu(QTreeWidgetItem* item)
 {
-    if (!item)
+    const QList<int> entries = item ? menu_entries(item) : QList<int>();
+    if (entries.isEmpty())
         return nullptr;
     auto* menu = new QMenu(m_tree);
-    const auto add = [&](Action a) { menu->addAction(m_actions[a]); };
+    for (int entry : entries) {
+        if (entry == kSeparator)
+            menu->addSeparator();
+        else
+            menu->addAction(m_actions[entry]);
+    }
+    return menu;
+}
+
+QList<int> txmuxer_tree_impl::menu_entries(QTreeWidgetItem* item)
+{
+    const bool has_children = item->childCount() > 0;
     switch (item->type()) {
-    case txdvb_type_xdesc:
-        add(a_descriptor_properties);
-        menu->addSeparator();
-        add(a_descriptor_delete);
-        break;
-    case txdvb_type_xdesc_detail: add(a_descriptor_properties); break;
-    case txdvb_type_sdt:
-        add(a_sdt_service_properties);
-        add(a_descriptor_sdt_service_append);
-        break;
     case txdvb_type_program:
         m_actions[a_scan_epg_selected_output_services]->setText(
             tr("Сканировать входное EPG программы"));
-        add(a_service_properties);
-        add(a_service_rename);
-        add(a_stream_append);
-        add(a_scan_epg_selected_output_services);
-        menu->addSeparator();
-        add(a_service_delete);
-        break;
-    case txdvb_type_nit_actual:
-    case txdvb_type_nit_other:
-        add(a_nit_properties);
-        add(a_nit_transponder_append);
-        break;
-    case txdvb_type_nit_root_desc: add(a_descriptor_nit_root_append); break;
-    case txdvb_type_nit_root_transponders: add(a_nit_transponder_append); break;
-    case txdvb_type_nit_transponder:
-        add(a_descriptor_nit_transponder_append);
-        add(a_nit_transponder_properties);
-        add(a_nit_transponder_delete);
-        break;
-    case txdvb_type_nit_transponder_root_desc: add(a_descriptor_nit_transponder_append); break;
-    case txdvb_type_root_cat:
-        add(a_cat_properties);
-        add(a_descriptor_cat_append);
-        break;
-    case txdvb_type_root_tot: add(a_descriptor_tot_append); break;
-    case txmuxer_type_root:
-        add(a_summary_out_properties);
-        add(a_scan_epg_all_output_services);
         break;
     case txmuxer_type_root_programms:
         m_actions[a_service_append]->setEnabled(item->childCount() < m_programme_limit);
-        add(a_service_append);
-        if (item->childCount() > 0) {
-            add(a_scan_epg_all_output_services);
-            menu->addSeparator();
-            add(a_services_delete_all);
-        }
-        break;
+        if (!has_children)
+            return {a_service_append};
+        return {a_service_append, a_scan_epg_all_output_services, kSeparator, a_services_delete_all};
     case txmuxer_type_root_expairs:
-        add(a_ex_pidpair_append);
-        if (item->childCount() > 0) {
-            menu->addSeparator();
-            add(a_ex_pidpairs_delete_all);
-        }
-        break;
-    case txmuxer_type_stream_parent: add(a_stream_append); break;
-    case txmuxer_type_stream:
-        add(a_stream_properties);
-        add(a_descriptor_pmt_stream_append);
-        menu->addSeparator();
-        add(a_stream_delete);
-        break;
-    case txmuxer_type_expair:
-        add(a_ex_pidpair_properties);
-        menu->addSeparator();
-        add(a_ex_pidpair_delete);
-        break;
-    case txmuxer_type_pmt: add(a_descriptor_pmt_service_append); break;
-    default:
-        delete menu;
-        return nullptr;
+        if (!has_children)
+            return {a_ex_pidpair_append};
+        return {a_ex_pidpair_append, kSeparator, a_ex_pidpairs_delete_all};
+    default: break;
     }
-    return menu;
+    return fixed_menu(item->type());
 }
 
 QMenu* txmuxer_tree_impl::selection_menu(const QList<QTreeWidgetItem*>& items)

@@ -221,6 +221,10 @@ public slots:
     void on_a_scan_epg_selected_output_services();
 
 private:
+    // The menu's actions by number, -1 for a separator; empty when the item has no menu. Sets
+    // what the item's state decides (an entry's text or whether it is enabled).
+    QList<int> menu_entries(QTreeWidgetItem* item);
+
     template <typename T>
     T* selected(int type) const;
     void delete_programmes(const QList<QTreeWidgetItem*>& items, const QString& question);

@@ -7,6 +7,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/commands/device_command_processor.h"
 #include "device/model/device.h"
@@ -24,10 +25,7 @@ int putNode(Device* device, tree_node* node)
 {
     if (!node)
         return hek_err::UNSPECIFIED;
-    const int code = device->putSettingsNode(node);
-    if (code != 0)
-        tree_free(node);
-    return code;
+    return device->putSettingsNode(tree_ptr(node));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "oem/textmenu/modulator_actions.h"
 
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/textmenu/text_menu_string_source.h"
@@ -15,8 +16,7 @@ void putOrRemove(Device* device, tree_node* node, const char* name)
         device->removeSettingsNode(name);
         return;
     }
-    if (device->putSettingsNode(node) != 0)
-        tree_free(node);
+    device->putSettingsNode(tree_ptr(node));
 }
 
 }  // namespace

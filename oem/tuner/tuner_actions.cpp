@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/error_codes.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/textmenu/text_menu_string_source.h"
@@ -84,10 +85,7 @@ int TunerS2ActionBase::storeTunerNode(int tuner, Device& device) const
         tree_free(node);
         return hek_err::UNSPECIFIED;
     }
-    const int code = device.putSettingsNode(node);
-    if (code != 0)
-        tree_free(node);
-    return code;
+    return device.putSettingsNode(tree_ptr(node));
 }
 
 bool TunerS2ActionBase::isTunerAction(const DeviceAction* action)

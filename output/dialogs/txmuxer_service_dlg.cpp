@@ -103,14 +103,30 @@ QLayout* txmuxer_service_dlg_impl::build()
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(4, 3);
     grid->setColumnMinimumWidth(2, 25);
+    build_titles(grid);
+    build_input_row(grid);
+    build_name_rows(grid);
+    build_number_rows(grid);
+    build_pcr_row(grid);
+    build_sdt_rows(grid);
+    build_notes(grid);
+    return grid;
+}
 
+void txmuxer_service_dlg_impl::build_titles(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     auto* in_title = new QLabel(tr("Входные параметры"), d);
     in_title->setAlignment(Qt::AlignCenter);
     auto* out_title = new QLabel(tr("Выходные параметры"), d);
     out_title->setAlignment(Qt::AlignCenter);
     grid->addWidget(in_title, 0, 0, 1, 2);
     grid->addWidget(out_title, 0, 3, 1, 2);
+}
 
+void txmuxer_service_dlg_impl::build_input_row(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     input_box = new txnumbers_combobox(0, input_count, 1, d);
     if (adding)
         input_box->setCurrentIndex(-1);
@@ -121,7 +137,11 @@ QLayout* txmuxer_service_dlg_impl::build()
     grid->addWidget(input_box, 1, 1);
     grid->addWidget(new QLabel(tr("Тип сервиса"), d), 1, 3);
     grid->addWidget(type_box, 1, 4);
+}
 
+void txmuxer_service_dlg_impl::build_name_rows(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     src_name_edit = new tline_edit(5, d);
     if (!adding)
         src_name_edit->setText(params.utf8_src_name);
@@ -141,7 +161,12 @@ QLayout* txmuxer_service_dlg_impl::build()
     grid->addWidget(src_name_edit, 2, 1);
     grid->addWidget(arrow(d), 2, 2);
     grid->addWidget(names, 2, 3, 1, 2);
+}
 
+// The programme number, the PMT PID and the PMT version.
+void txmuxer_service_dlg_impl::build_number_rows(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     src_pn_edit = make_pn_edit(params.ipn, "service_old_pn_edit", adding, d);
     pn_edit = make_pn_edit(params.pn, "service_pn_edit", adding, d);
     grid->addWidget(rich_label(noted(tr("Исходный номер программы"), 2), d), 3, 0);
@@ -163,7 +188,11 @@ QLayout* txmuxer_service_dlg_impl::build()
     pmt_vn_edit->setObjectName(QStringLiteral("pmt_vn_edit"));
     grid->addWidget(rich_label(noted(tr("Версия PMT"), 3), d), 5, 3);
     grid->addWidget(pmt_vn_edit, 5, 4);
+}
 
+void txmuxer_service_dlg_impl::build_pcr_row(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     const bool has_pcr = !adding && dvb_pid_is_usable(params.ipcr_p);
     src_pcr_edit = pid_edit(params.ipcr_p, "service_old_pcrpid_edit", !has_pcr, d);
     pcr_edit = pid_edit(params.pcr_p, "service_pcrpid_edit", !has_pcr, d);
@@ -177,7 +206,12 @@ QLayout* txmuxer_service_dlg_impl::build()
     on_pcr_checkbox_changed();
     connect(pcr_box, &QCheckBox::stateChanged, this,
             &txmuxer_service_dlg_impl::on_pcr_checkbox_changed);
+}
 
+// The service description's flags and running status.
+void txmuxer_service_dlg_impl::build_sdt_rows(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     eit_schedule_box = new tcheckbox(tr("Присутствует расписание EPG для программы"), d);
     eit_pf_box = new tcheckbox(tr("Присутствует present/following информация EPG для программы"), d);
     free_ca_box = new tcheckbox(tr("В программе есть кодированные потоки"), d);
@@ -194,7 +228,12 @@ QLayout* txmuxer_service_dlg_impl::build()
     running_box->set_status(adding ? 4 : params.sdt.running_status);
     grid->addWidget(new QLabel(trunning_status_box::caption(), d), 10, 3);
     grid->addWidget(running_box, 10, 4);
+}
 
+// A line, then the notes the captions' numbers point to.
+void txmuxer_service_dlg_impl::build_notes(QGridLayout* grid)
+{
+    QWidget* d = dialog;
     grid->setRowStretch(11, 1);
     auto* line = new QFrame(d);
     line->setFrameShape(QFrame::HLine);
@@ -209,7 +248,6 @@ QLayout* txmuxer_service_dlg_impl::build()
         note->setWordWrap(true);
         grid->addWidget(note, 13 + i, 0, 1, 5);
     }
-    return grid;
 }
 
 void txmuxer_service_dlg_impl::on_pcr_checkbox_changed()

@@ -6,6 +6,7 @@
 #include "gui_base/tdialog.h"
 #include "output/model/output_records.h"
 
+class QGridLayout;
 class QLabel;
 class tcheckbox;
 class tline_edit;
@@ -29,6 +30,14 @@ public:
                              txmuxer_service_dlg* parent);
 
     QLayout* build();
+    // The rows of build(), top to bottom.
+    void build_titles(QGridLayout* grid);
+    void build_input_row(QGridLayout* grid);
+    void build_name_rows(QGridLayout* grid);
+    void build_number_rows(QGridLayout* grid);
+    void build_pcr_row(QGridLayout* grid);
+    void build_sdt_rows(QGridLayout* grid);
+    void build_notes(QGridLayout* grid);
     bool validate();
 
     s_program_params_ex params;

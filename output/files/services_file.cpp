@@ -14,10 +14,8 @@
 namespace {
 
 constexpr const char* kRoot = "export_services";
-constexpr const char* kOutput = "out_services";
+constexpr const char* kOutput = svc_node_names::out_services;
 constexpr const char* kDevice = "device";
-// An input's scanned list: "scan_" and the input's number, a "servs" node renamed.
-constexpr const char* kScanPrefix = "scan";
 // The reader's "no node at all" case: an internal error, its number as the code.
 constexpr int kNoTreeError = 108643;
 
@@ -64,8 +62,7 @@ void ServicesExport::addNode(int kind, int input, tree_node* node)
     if (!node)
         return;
     if (kind == 0)
-        tree_node_rename(node, QStringLiteral("%1_%2").arg(QLatin1String(kScanPrefix)).arg(input)
-                                   .toLatin1().constData());
+        tree_node_rename(node, svc_scan_node_name(input).constData());
     appendNode(node);
 }
 
@@ -143,12 +140,8 @@ void ServicesImport::readTree()
             m_output = n;
             continue;
         }
-        const QList<QByteArray> parts = name.split('_');
-        if (parts.size() != 2 || parts[0] != kScanPrefix)
-            continue;
-        bool ok = false;
-        const int input = parts[1].toInt(&ok, 10);
-        if (!ok || m_lists.contains(input))
+        const int input = svc_scan_node_input(name.constData());
+        if (input < 0 || m_lists.contains(input))
             continue;
         tree_node_rename(n, svc_node_names::servs);
         svc_list* list = nullptr;

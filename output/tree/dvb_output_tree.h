@@ -44,6 +44,12 @@ public:
     void dropPids(QDropEvent* event);
     void dropDescriptors(QDropEvent* event);
     void dropStreams(QDropEvent* event);
+    // A programme list dropped onto an item: its programmes go into the list the item leads to.
+    virtual void dropProgrammes(QDropEvent* event);
+    // The dropped list's programmes and its CAT's descriptors as new items the caller owns;
+    // false, with nothing made, when the list does not read or holds no programme.
+    bool readDroppedProgrammes(const QDropEvent* event, QList<OutputProgrammeItem*>& programmes,
+                               QList<QTreeWidgetItem*>& cat);
     // The programme list that took the programmes, or null: then nothing was done and the
     // caller keeps the programmes and the CAT items. Otherwise the CAT items are deleted.
     ProgrammesRootItem* insertProgrammes(const QList<OutputProgrammeItem*>& programmes,

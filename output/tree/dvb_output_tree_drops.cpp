@@ -312,6 +312,55 @@ void DvbOutputTree::dropStreams(QDropEvent* event)
     accept_as_copy(event);
 }
 
+bool DvbOutputTree::readDroppedProgrammes(const QDropEvent* event, QList<OutputProgrammeItem*>& programmes,
+                                          QList<QTreeWidgetItem*>& cat)
+{
+    const QByteArray data = dropData(event, xdvb_mime::services_list);
+    QList<txdvb_item*> entries;
+    QList<txdvb_item_xdesc*> catEntries;
+    int consumed = 0;
+    if (data.isEmpty() || !read_programme_image(bytes(data), int(data.size()), &consumed, inputsCount(), entries,
+                                                catEntries, &txdvb_image_default_factory())) {
+        qDeleteAll(entries);
+        qDeleteAll(catEntries);
+        return false;
+    }
+    for (txdvb_item* e : entries) {
+        if (OutputProgrammeItem* p = newProgrammeItem(e))
+            programmes.append(p);
+    }
+    qDeleteAll(entries);
+    cat = takeEntries(catEntries, &DvbOutputTree::newDescriptorItem);
+    if (programmes.isEmpty()) {
+        qDeleteAll(cat);
+        cat.clear();
+        return false;
+    }
+    return true;
+}
+
+void DvbOutputTree::dropProgrammes(QDropEvent* event)
+{
+    QList<OutputProgrammeItem*> programmes;
+    QList<QTreeWidgetItem*> cat;
+    DvbTreeItem* target = DvbTreeItem::cast(itemAt(event->position().toPoint()));
+    if (!target || !readDroppedProgrammes(event, programmes, cat)) {
+        event->ignore();
+        return;
+    }
+    setUpdatesEnabled(false);
+    ProgrammesRootItem* list = insertProgrammes(programmes, cat, target);
+    setUpdatesEnabled(true);
+    if (!list) {
+        qDeleteAll(programmes);
+        qDeleteAll(cat);
+        event->ignore();
+        return;
+    }
+    select_items({list});
+    accept_as_copy(event);
+}
+
 ProgrammesRootItem* DvbOutputTree::programmesTarget(DvbTreeItem* target, QTreeWidgetItem** after) const
 {
     *after = nullptr;

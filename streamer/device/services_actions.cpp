@@ -5,7 +5,9 @@
 
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
+#include "core/service/svc_tree.h"
 #include "core/tree_file.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "gui_base/app_window.h"
@@ -93,13 +95,10 @@ int WriteServicesAction::store(Device* device, bool succeeded)
     else if (m_tree)
         node = m_tree->saveToNode(false);
     if (!node) {
-        device->removeSettingsNode(kOutServicesNode);
+        device->removeSettingsNode(svc_node_names::out_services);
         return 0;
     }
-    const int rc = device->putSettingsNode(node);
-    if (rc != 0)
-        tree_free(node);
-    return rc;
+    return device->putSettingsNode(tree_ptr(node));
 }
 
 int ReadServicesAction::download(quint32 serial)

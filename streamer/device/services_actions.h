@@ -11,9 +11,8 @@ struct tree_node;
 
 namespace Streaming {
 
-// The streamer's output configuration: a node of this name whose only child is "streams". The
-// device settings keep it under this key.
-inline constexpr char kOutServicesNode[] = "out_services";
+// The streamer's output configuration is an "out_services" node whose only child is "streams";
+// the device settings keep it under that name.
 // The device takes a packed programme list of 1 to this many bytes.
 constexpr int kMaxServicesSize = 65000;
 

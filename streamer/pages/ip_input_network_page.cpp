@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/widgets/device_firmware_page.h"
@@ -151,26 +153,14 @@ DeviceAction* IpInputNetworkPage::createAction(int type, QString* error, QWidget
         return new IpInputBoard::ReadNetConfigAction(Poll);
     if (type != Write && type != WriteOnLeave)
         return nullptr;
-    try {
-        auto* action = new IpInputBoard::WriteNetConfigAction(type);
-        try {
+    return actionOrError(
+        [&]() -> DeviceAction* {
+            auto action = std::make_unique<IpInputBoard::WriteNetConfigAction>(type);
             action->params = m_editor->params();
-        } catch (...) {
-            delete action;
-            throw;
-        }
-        action->writeParams = true;
-        return action;
-    } catch (const GuiException& e) {
-        if (error)
-            *error = e.message();
-        if (focus)
-            *focus = e.widget;
-    } catch (const Exception& e) {
-        if (error)
-            *error = e.message();
-    }
-    return nullptr;
+            action->writeParams = true;
+            return action.release();
+        },
+        error, focus);
 }
 
 void IpInputNetworkPage::localAction(int type)
@@ -233,8 +223,8 @@ void IpInputNetworkPage::readIgmp()
     if (!dev || action.readIgmp(dev) != 0)
         return;
     tree_node* node = action.igmp.toNode();
-    if (node && dev->putSettingsNode(node) != 0)
-        tree_free(node);
+    if (node)
+        dev->putSettingsNode(tree_ptr(node));
     m_igmpChanged = false;
     setChanged(m_receivingChanged);
 }

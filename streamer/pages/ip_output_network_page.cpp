@@ -9,6 +9,7 @@
 
 #include "core/device_error_text.h"
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "device/widgets/device_firmware_page.h"
@@ -203,7 +204,7 @@ DeviceAction* IpOutputNetworkPage::createAction(int type, QString* error, QWidge
             *error = internalErrorText(kUnknownActionError);
         return nullptr;
     }
-    try {
+    return actionOrError([&]() -> DeviceAction* {
         m_editor->checkInput();
         const QSharedPointer<Streaming::ProtocolParams> set = fromWidget(m_editor->params());
         QString invalid;
@@ -225,16 +226,7 @@ DeviceAction* IpOutputNetworkPage::createAction(int type, QString* error, QWidge
         if (type == WriteOnLeave && m_igmpChanged)
             action->setIgmpParams(igmp, true);
         return action;
-    } catch (const GuiException& e) {
-        if (error)
-            *error = e.message();
-        if (focus)
-            *focus = e.widget;
-    } catch (const Exception& e) {
-        if (error)
-            *error = e.message();
-    }
-    return nullptr;
+    }, error, focus);
 }
 
 void IpOutputNetworkPage::localAction(int type)
@@ -281,8 +273,7 @@ void IpOutputNetworkPage::readIgmp()
     if (action.readIgmp(dev) != 0)
         return;
     tree_node* node = action.igmpParams().toNode();
-    if (node && dev->putSettingsNode(node) != 0)
-        tree_free(node);
+    dev->putSettingsNode(tree_ptr(node));
     m_filling = true;
     m_igmp->setParams(action.igmpParams());
     m_filling = false;
@@ -296,23 +287,15 @@ void IpOutputNetworkPage::writeIgmp()
     if (!dev)
         return;
     IgmpQuerierParams set;
-    try {
-        set = m_igmp->params();
-    } catch (const GuiException& e) {
-        MsgBox::error(boxParent(), e.message());
-        if (e.widget)
-            e.widget->setFocus();
+    if (!showingErrors<GuiException>(boxParent(), [&] { set = m_igmp->params(); }))
         return;
-    }
     WriteIpOutputNetConfigAction action(1);
     action.setIgmpParams(set, true);
     if (action.execute(dev) != 0)
         return;
     tree_node* node = set.toNode();
-    if (!node || dev->putSettingsNode(node) != 0) {
-        tree_free(node);
+    if (dev->putSettingsNode(tree_ptr(node)) != 0)
         return;
-    }
     m_igmpChanged = false;
     setChanged(m_streamingChanged);
 }

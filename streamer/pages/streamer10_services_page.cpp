@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_tree.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "gui_base/app_window.h"
@@ -38,11 +39,6 @@ namespace {
 constexpr uint8_t kWholeTree = 255;
 constexpr uint8_t kOneStream = 5;
 constexpr char kScanNode[] = "servs";
-
-QByteArray scanKey(int input)
-{
-    return QByteArrayLiteral("scan_") + QByteArray::number(input);
-}
 
 }  // namespace
 
@@ -175,7 +171,7 @@ void Streamer10ServicesPage::loadFromModel()
     if (!dev)
         return;
     for (int i = 0; i < kInputs; ++i) {
-        tree_node* node = dev->copySettingsNode(scanKey(i).constData());
+        tree_node* node = dev->copySettingsNode(svc_scan_node_name(i).constData());
         if (!node)
             continue;
         tree_node_rename(node, kScanNode);
@@ -188,7 +184,7 @@ void Streamer10ServicesPage::loadFromModel()
         tree_free(node);
     }
     m_source->refresh();
-    if (tree_node* out = dev->copySettingsNode(Streaming::kOutServicesNode)) {
+    if (tree_node* out = dev->copySettingsNode(svc_node_names::out_services)) {
         const bool blocked = m_tree->blockSignals(true);
         m_tree->loadFromNode(out);
         m_tree->blockSignals(blocked);
@@ -245,12 +241,11 @@ void Streamer10ServicesPage::setInputServices(int input, const svc_list* list)
         return;
     tree_node* node = list ? svc_list_to_tree(list) : nullptr;
     if (!node) {
-        dev->removeSettingsNode(scanKey(input).constData());
+        dev->removeSettingsNode(svc_scan_node_name(input).constData());
         return;
     }
-    tree_node_rename(node, scanKey(input).constData());
-    if (dev->putSettingsNode(node) != 0)
-        tree_free(node);
+    tree_node_rename(node, svc_scan_node_name(input).constData());
+    dev->putSettingsNode(tree_ptr(node));
 }
 
 void Streamer10ServicesPage::loadOutputServices(int output, const tree_node* node)

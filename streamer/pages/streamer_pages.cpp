@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "gui_base/beside_or_below_layout.h"
 #include "gui_base/msgbox.h"
@@ -162,9 +163,8 @@ void StreamerNetworkPage::relang()
 
 void StreamerNetworkPage::storeNode(const IoParams& params)
 {
-    tree_node* node = params.toNode();
-    if (node && device()->putSettingsNode(node) != 0)
-        tree_free(node);
+    if (tree_node* node = params.toNode())
+        device()->putSettingsNode(tree_ptr(node));
 }
 
 void StreamerNetworkPage::loadFromModel()
@@ -196,7 +196,7 @@ DeviceAction* StreamerNetworkPage::createAction(int type, QString* error, QWidge
         return new Streaming::ReadNetConfigAction(Poll);
     if (type != Write && type != WriteOnLeave)
         return nullptr;
-    try {
+    return actionOrError([&]() -> DeviceAction* {
         const Streaming::StreamingPortConfig config = m_port->config();
         const IgmpQuerierParams igmp = m_igmp->params();
         auto* action = new Streaming::WriteNetConfigAction(type);
@@ -204,16 +204,7 @@ DeviceAction* StreamerNetworkPage::createAction(int type, QString* error, QWidge
         action->setPort(config, type == Write || m_portChanged);
         action->setIgmp(igmp, type == Write || m_igmpChanged);
         return action;
-    } catch (const GuiException& e) {
-        if (error)
-            *error = e.message();
-        if (focus)
-            *focus = e.widget;
-    } catch (const Exception& e) {
-        if (error)
-            *error = e.message();
-    }
-    return nullptr;
+    }, error, focus);
 }
 
 void StreamerNetworkPage::localAction(int type)
@@ -320,14 +311,8 @@ bool StreamerNetworkPage::writeFilled(
     Device* dev = device();
     if (!dev)
         return false;
-    try {
-        fill(action);
-    } catch (const GuiException& e) {
-        MsgBox::error(boxParent(), e.message());
-        if (e.widget)
-            e.widget->setFocus();
+    if (!showingErrors<GuiException>(boxParent(), [&] { fill(action); }))
         return false;
-    }
     return action.write(dev->serial()) == 0;
 }
 

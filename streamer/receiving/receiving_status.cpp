@@ -104,92 +104,124 @@ void ReceivingBaudMeasureThread::queueState(const ReceivingState& state)
     emit readyRead();
 }
 
-void ReceivingBaudMeasureThread::work(DeviceCommandProcessor* processor, bool)
+struct ReceivingBaudMeasureThread::Run
 {
-    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    qint64 start = 0;
     std::deque<Sample> samples;
     quint32 average = 0;
     quint32 maximum = 0;
     int sampleCount = 0;
     int failures = 0;
-    m_state.storeRelaxed(0);
-    const auto span = [&samples]() -> quint32 {
-        return samples.empty() ? 0 : samples.back().time - samples.front().time;
-    };
 
+    quint32 span() const { return samples.empty() ? 0 : samples.back().time - samples.front().time; }
+};
+
+void ReceivingBaudMeasureThread::work(DeviceCommandProcessor* processor, bool)
+{
+    Run run;
+    run.start = QDateTime::currentSecsSinceEpoch();
+    m_state.storeRelaxed(0);
     while (!isStopRequested()) {
         ReceivingStatusCmd command(m_port);
-        bool replied = false;
-        try {
-            processor->executeRead(command);
-            replied = true;
-        } catch (const Baudrates::TimeIntervalException&) {
-            throw;
-        } catch (const Exception&) {
-            // The last of the failures in a row ends the measurement with its own error.
-            if (++failures > MaxFailures)
-                throw;
-        }
-        if (replied) {
-            failures = 0;
-            if (!samples.empty() && command.timeStamp == samples.back().time)
+        if (requestStatus(processor, command, run)) {
+            run.failures = 0;
+            if (isRepeatedReply(command, run))
                 continue;
-            ++sampleCount;
-            ReceivingState state = command.state();
-            if (command.protocol == 0) {
-                m_state.storeRelaxed(0);
-                sampleCount = 0;
-                samples.clear();
-                state = ReceivingState();
-                state.avgBitrate.setValue(average);
-                state.maxBitrate.setValue(maximum);
-                queueState(state);
-            } else if (m_state.loadRelaxed() == 0) {
-                m_state.storeRelaxed(1);
-                average = maximum = 0;
-                queueState(state);
-            } else {
-                samples.push_back({command.timeStamp, command.frameCount * quint32(command.packetsPerFrame)});
-                while (span() > MaxWindowMs && samples.size() > 1)
-                    samples.pop_front();
-                if (span() >= WindowMs) {
-                    m_state.storeRelaxed(2);
-                    quint64 sum = 0;
-                    for (auto at = samples.cbegin() + 1; at != samples.cend(); ++at)
-                        sum += at->packets;
-                    // 188 bytes × 8 bits × 1000 ms/s: packets per ms into bit/s.
-                    average = quint32(sum * 1504000ULL / span());
-                    maximum = qMax(maximum, average);
-                    qCDebug(lcReceivingBaud).nospace() << "Total time = " << span()
-                                                       << ", Total Packets = " << sum;
-                    qCDebug(lcReceivingBaud).nospace() << "avgbaud = " << average;
-                } else if (m_state.loadRelaxed() == 2) {
-                    m_state.storeRelaxed(1);
-                    average = maximum = 0;
-                }
-                state.avgBitrate.setValue(average);
-                state.maxBitrate.setValue(maximum);
-                queueState(state);
-            }
+            ++run.sampleCount;
+            if (command.protocol == 0)
+                queueNoReception(run);
+            else if (m_state.loadRelaxed() == 0)
+                startCollecting(command, run);
+            else
+                addSample(command, run);
         }
-        const qint64 elapsed = QDateTime::currentSecsSinceEpoch() - start;
-        switch (m_state.loadRelaxed()) {
-        case 0:
-            setProgressText(tr("Прошло времени: %1").arg(format_duration_dhms(elapsed)));
-            break;
-        case 1: {
-            const qint64 collected = samples.size() >= 2 ? qint64(span()) : 1000;
-            setProgressText(tr("Идёт измерение, подождите %1")
-                                .arg(format_duration_dhms((qint64(WindowMs) - collected) / 1000 + 1)));
-            break;
-        }
-        default:
-            setProgressText(tr("Прошло времени: %1; сделано выборок %2")
-                                .arg(format_duration_dhms(elapsed))
-                                .arg(sampleCount));
-            break;
-        }
+        showProgress(run);
         sleepMs(PollMs);
+    }
+}
+
+bool ReceivingBaudMeasureThread::requestStatus(DeviceCommandProcessor* processor, ReceivingStatusCmd& command,
+                                               Run& run)
+{
+    try {
+        processor->executeRead(command);
+        return true;
+    } catch (const Baudrates::TimeIntervalException&) {
+        throw;
+    } catch (const Exception&) {
+        // The last of the failures in a row ends the measurement with its own error.
+        if (++run.failures > MaxFailures)
+            throw;
+    }
+    return false;
+}
+
+bool ReceivingBaudMeasureThread::isRepeatedReply(const ReceivingStatusCmd& command, const Run& run)
+{
+    return !run.samples.empty() && command.timeStamp == run.samples.back().time;
+}
+
+void ReceivingBaudMeasureThread::queueNoReception(Run& run)
+{
+    m_state.storeRelaxed(0);
+    run.sampleCount = 0;
+    run.samples.clear();
+    ReceivingState state;
+    state.avgBitrate.setValue(run.average);
+    state.maxBitrate.setValue(run.maximum);
+    queueState(state);
+}
+
+void ReceivingBaudMeasureThread::startCollecting(const ReceivingStatusCmd& command, Run& run)
+{
+    m_state.storeRelaxed(1);
+    run.average = run.maximum = 0;
+    queueState(command.state());
+}
+
+void ReceivingBaudMeasureThread::addSample(const ReceivingStatusCmd& command, Run& run)
+{
+    run.samples.push_back({command.timeStamp, command.frameCount * quint32(command.packetsPerFrame)});
+    while (run.span() > MaxWindowMs && run.samples.size() > 1)
+        run.samples.pop_front();
+    if (run.span() >= WindowMs) {
+        m_state.storeRelaxed(2);
+        quint64 sum = 0;
+        for (auto at = run.samples.cbegin() + 1; at != run.samples.cend(); ++at)
+            sum += at->packets;
+        // 188 bytes × 8 bits × 1000 ms/s: packets per ms into bit/s.
+        run.average = quint32(sum * 1504000ULL / run.span());
+        run.maximum = qMax(run.maximum, run.average);
+        qCDebug(lcReceivingBaud).nospace() << "Total time = " << run.span() << ", Total Packets = " << sum;
+        qCDebug(lcReceivingBaud).nospace() << "avgbaud = " << run.average;
+    } else if (m_state.loadRelaxed() == 2) {
+        m_state.storeRelaxed(1);
+        run.average = run.maximum = 0;
+    }
+    ReceivingState state = command.state();
+    state.avgBitrate.setValue(run.average);
+    state.maxBitrate.setValue(run.maximum);
+    queueState(state);
+}
+
+void ReceivingBaudMeasureThread::showProgress(const Run& run)
+{
+    const qint64 elapsed = QDateTime::currentSecsSinceEpoch() - run.start;
+    switch (m_state.loadRelaxed()) {
+    case 0:
+        setProgressText(tr("Прошло времени: %1").arg(format_duration_dhms(elapsed)));
+        break;
+    case 1: {
+        const qint64 collected = run.samples.size() >= 2 ? qint64(run.span()) : 1000;
+        setProgressText(tr("Идёт измерение, подождите %1")
+                            .arg(format_duration_dhms((qint64(WindowMs) - collected) / 1000 + 1)));
+        break;
+    }
+    default:
+        setProgressText(tr("Прошло времени: %1; сделано выборок %2")
+                            .arg(format_duration_dhms(elapsed))
+                            .arg(run.sampleCount));
+        break;
     }
 }
 

@@ -109,6 +109,17 @@ private:
         quint32 packets;
     };
 
+    // What one run keeps: the samples, the running average and maximum, the counters.
+    struct Run;
+
+    // The steps of one poll.
+    bool requestStatus(DeviceCommandProcessor* processor, ReceivingStatusCmd& command, Run& run);
+    static bool isRepeatedReply(const ReceivingStatusCmd& command, const Run& run);
+    void queueNoReception(Run& run);
+    void startCollecting(const ReceivingStatusCmd& command, Run& run);
+    void addSample(const ReceivingStatusCmd& command, Run& run);
+    void showProgress(const Run& run);
+
     void queueState(const ReceivingState& state);
 
     quint8 m_port;

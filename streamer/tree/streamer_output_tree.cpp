@@ -8,6 +8,7 @@
 
 #include "analysis/images/image_entries.h"
 #include "analysis/images/list_images.h"
+#include "core/service/svc_tree.h"
 #include "core/tree_text.h"
 #include "device/model/device.h"
 #include "gui_base/app_window.h"
@@ -134,7 +135,7 @@ StreamerOutputItem* StreamerOutputTree::ensureRootItem()
 
 void StreamerOutputTree::loadFromNode(const tree_node* node)
 {
-    if (!node || std::strcmp(tree_node_name(node), Streaming::kOutServicesNode) != 0)
+    if (!node || std::strcmp(tree_node_name(node), svc_node_names::out_services) != 0)
         return;
     setUpdatesEnabled(false);
     StreamerOutputItem* root = ensureRootItem();
@@ -154,7 +155,7 @@ tree_node* StreamerOutputTree::saveToNode(bool bumpVersions)
     tree_node* streams = root ? root->saveNode(bumpVersions) : nullptr;
     if (!streams)
         return nullptr;
-    tree_node* out = tree_node_new(Streaming::kOutServicesNode, "");
+    tree_node* out = tree_node_new(svc_node_names::out_services, "");
     if (!out || tree_node_set_children(out, streams) != 0) {
         tree_free(out);
         tree_free(streams);
@@ -497,49 +498,16 @@ int StreamerOutputTree::askDropChoice(int programmes, const QPoint& globalPositi
 
 void StreamerOutputTree::dropProgrammes(QDropEvent* event)
 {
-    const QByteArray data = event->mimeData()->data(xdvb_mime::services_list);
-    QList<txdvb_item*> entries;
-    QList<txdvb_item_xdesc*> catEntries;
-    int consumed = 0;
-    if (data.isEmpty() ||
-        !read_programme_image(reinterpret_cast<const uint8_t*>(data.constData()), int(data.size()), &consumed,
-                              inputsCount(), entries, catEntries, &txdvb_image_default_factory())) {
-        qDeleteAll(entries);
-        qDeleteAll(catEntries);
-        event->ignore();
+    const QPoint position = event->position().toPoint();
+    DvbTreeItem* target = DvbTreeItem::cast(itemAt(position));
+    if (target && target->type() != StreamerOutputType) {
+        DvbOutputTree::dropProgrammes(event);
         return;
     }
     QList<OutputProgrammeItem*> programmes;
     QList<QTreeWidgetItem*> cat;
-    for (txdvb_item* e : entries) {
-        if (OutputProgrammeItem* p = newProgrammeItem(e))
-            programmes.append(p);
-    }
-    for (txdvb_item_xdesc* e : catEntries) {
-        if (DescriptorItem* d = newDescriptorItem(e))
-            cat.append(d);
-    }
-    qDeleteAll(entries);
-    qDeleteAll(catEntries);
-    if (programmes.isEmpty()) {
-        qDeleteAll(cat);
+    if (!readDroppedProgrammes(event, programmes, cat)) {
         event->ignore();
-        return;
-    }
-    const QPoint position = event->position().toPoint();
-    DvbTreeItem* target = DvbTreeItem::cast(itemAt(position));
-    if (target && target->type() != StreamerOutputType) {
-        setUpdatesEnabled(false);
-        ProgrammesRootItem* list = insertProgrammes(programmes, cat, target);
-        setUpdatesEnabled(true);
-        if (!list) {
-            qDeleteAll(programmes);
-            qDeleteAll(cat);
-            event->ignore();
-            return;
-        }
-        select_items({list});
-        accept_as_copy(event);
         return;
     }
     const int choice = askDropChoice(int(programmes.size()), viewport()->mapToGlobal(position));
@@ -551,38 +519,51 @@ void StreamerOutputTree::dropProgrammes(QDropEvent* event)
     }
     StreamerOutputItem* root = ensureRootItem();
     setUpdatesEnabled(false);
-    if (choice == 1) {
-        OutputStreamItem* stream = root->addOutputStream(QString());
-        stream->ensureChildren();
-        if (!insertProgrammes(programmes, cat, stream)) {
-            qDeleteAll(programmes);
-            qDeleteAll(cat);
-        }
-        matchCommonProtocol(stream);
-        stream->refreshTree(true, false);
-    } else {
-        // Each programme takes the CA descriptors of the CAT that name its CA systems.
-        DescCollector::Result catStore(cat);
-        for (OutputProgrammeItem* programme : std::as_const(programmes)) {
-            const QList<DescriptorItem*> own =
-                catStore.descriptorList(DescCollector::collect(programme), programme->params().in);
-            QList<QTreeWidgetItem*> ownItems(own.cbegin(), own.cend());
-            OutputStreamItem* stream = root->addOutputStream(QString());
-            stream->ensureChildren();
-            if (!insertProgramme(programme, ownItems, stream)) {
-                delete programme;
-                qDeleteAll(ownItems);
-            }
-            matchCommonProtocol(stream);
-            stream->refreshTree(true, false);
-        }
-    }
+    if (choice == 1)
+        addStreamOfProgrammes(root, programmes, cat);
+    else
+        addStreamPerProgramme(root, programmes, cat);
     root->resetBitrates(false);
     root->refreshTree(false, false);
     root->setExpanded(true);
     setUpdatesEnabled(true);
     setChanged(true);
     accept_as_copy(event);
+}
+
+void StreamerOutputTree::addStreamOfProgrammes(StreamerOutputItem* root,
+                                               const QList<OutputProgrammeItem*>& programmes,
+                                               const QList<QTreeWidgetItem*>& cat)
+{
+    OutputStreamItem* stream = root->addOutputStream(QString());
+    stream->ensureChildren();
+    if (!insertProgrammes(programmes, cat, stream)) {
+        qDeleteAll(programmes);
+        qDeleteAll(cat);
+    }
+    matchCommonProtocol(stream);
+    stream->refreshTree(true, false);
+}
+
+void StreamerOutputTree::addStreamPerProgramme(StreamerOutputItem* root,
+                                               const QList<OutputProgrammeItem*>& programmes,
+                                               QList<QTreeWidgetItem*>& cat)
+{
+    // Each programme takes the CA descriptors of the CAT that name its CA systems.
+    DescCollector::Result catStore(cat);
+    for (OutputProgrammeItem* programme : programmes) {
+        const QList<DescriptorItem*> own =
+            catStore.descriptorList(DescCollector::collect(programme), programme->params().in);
+        QList<QTreeWidgetItem*> ownItems(own.cbegin(), own.cend());
+        OutputStreamItem* stream = root->addOutputStream(QString());
+        stream->ensureChildren();
+        if (!insertProgramme(programme, ownItems, stream)) {
+            delete programme;
+            qDeleteAll(ownItems);
+        }
+        matchCommonProtocol(stream);
+        stream->refreshTree(true, false);
+    }
 }
 
 // ---- The 10-input tree ----

@@ -71,7 +71,13 @@ protected:
     bool fecRuleAllowsOne() const { return checkLimits().maxFecStreams == 1; }
 
 private:
-    void dropProgrammes(QDropEvent* event);
+    // Onto a list item as the base does; onto the output root or no item, into new streams.
+    void dropProgrammes(QDropEvent* event) override;
+    // The drop choices: all programmes in one new stream (1), or a new stream each (2).
+    void addStreamOfProgrammes(StreamerOutputItem* root, const QList<OutputProgrammeItem*>& programmes,
+                               const QList<QTreeWidgetItem*>& cat);
+    void addStreamPerProgramme(StreamerOutputItem* root, const QList<OutputProgrammeItem*>& programmes,
+                               QList<QTreeWidgetItem*>& cat);
     void addDescriptorEntries(QList<QAction*>& out, QTreeWidgetItem* item);
 
     taction* m_properties;

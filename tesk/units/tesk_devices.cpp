@@ -6,6 +6,7 @@
 #include "core/device_error_text.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
+#include "core/tree_ptr.h"
 #include "core/tree_text.h"
 #include "device/commands/device_command_processor.h"
 #include "device/io/net_io.h"
@@ -112,13 +113,7 @@ bool storeBoardParams(Device* board, DeviceAction* action)
     if (type != DeviceAction::Poll && !isWrite(type))
         return false;
     tree_node* node = static_cast<Action*>(action)->params().toNode();
-    if (!node)
-        return false;
-    if (board->putSettingsNode(node) != 0) {
-        tree_free(node);
-        return false;
-    }
-    return true;
+    return node && board->putSettingsNode(tree_ptr(node)) == 0;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ const Row kRows[] = {
     {0x1F40029, "Длина данных команды превышает допустимый размер",
      "Length of command data exceeds the allowable size"},
     {0x1F4002B, "Недопустимые (или не заданы) параметры подключения",
-     "Inadmissible (or not set) connection settings"},
+     "Invalid (or missing) connection parameters"},
     {0x1F4002C, "Недопустимые параметры команды", "Inadmissible command parameters"},
     {0x1F40030, "Несовпадение серийных номеров устройства.",
      "The discrepancy between the serial numbers."},

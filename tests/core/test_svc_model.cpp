@@ -527,6 +527,40 @@ private Q_SLOTS:
         QVERIFY(svc_list_from_gzip(junk, sizeof junk, &l) != 0);
         QVERIFY(!l);
     }
+    void scan_node_name_round_trip()
+    {
+        QCOMPARE(svc_scan_node_name(0), QByteArray("scan_0"));
+        QCOMPARE(svc_scan_node_name(12), QByteArray("scan_12"));
+        QCOMPARE(svc_scan_node_input(svc_scan_node_name(7).constData()), 7);
+    }
+
+    void scan_node_input_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("input");
+        QTest::newRow("scan_0") << QByteArray("scan_0") << 0;
+        QTest::newRow("scan_9") << QByteArray("scan_9") << 9;
+        QTest::newRow("leading zero") << QByteArray("scan_007") << 7;
+        QTest::newRow("int max") << QByteArray("scan_2147483647") << 2147483647;
+        // Only decimal digits name an input: the forms a number reader would also take do not.
+        QTest::newRow("plus sign") << QByteArray("scan_+1") << -1;
+        QTest::newRow("minus sign") << QByteArray("scan_-1") << -1;
+        QTest::newRow("space") << QByteArray("scan_ 1") << -1;
+        QTest::newRow("hex") << QByteArray("scan_0x1") << -1;
+        QTest::newRow("beyond int") << QByteArray("scan_2147483648") << -1;
+        QTest::newRow("no digits") << QByteArray("scan_") << -1;
+        QTest::newRow("no underscore") << QByteArray("scan1") << -1;
+        QTest::newRow("second part") << QByteArray("scan_1_2") << -1;
+        QTest::newRow("other name") << QByteArray("out_services") << -1;
+        QTest::newRow("capital") << QByteArray("Scan_1") << -1;
+    }
+
+    void scan_node_input()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, input);
+        QCOMPARE(svc_scan_node_input(name.constData()), input);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSvcModel)

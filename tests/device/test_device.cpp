@@ -508,7 +508,15 @@ private Q_SLOTS:
         QCOMPARE(dev.setSettingsValue("k", "v"), 0);
         Tree k(dev.copySettingsNode("k"));
         QCOMPARE(QByteArray(tree_node_value(k.get())), QByteArray("v"));
-        QCOMPARE(dev.putSettingsNode(nullptr), hek_err::BAD_ARGUMENT);
+        QCOMPARE(dev.putSettingsNode(static_cast<tree_node*>(nullptr)), hek_err::BAD_ARGUMENT);
+        QCOMPARE(dev.putSettingsNode(tree_ptr()), hek_err::BAD_ARGUMENT);
+        // A refused node goes with the owning form (the leak checker sees it otherwise).
+        tree_node* chain = tree_node_new("a", "1");
+        tree_node_set_next(chain, tree_node_new("b", "2"));
+        QCOMPARE(dev.putSettingsNode(tree_ptr(chain)), hek_err::BAD_ARGUMENT);
+        QVERIFY(!Tree(dev.copySettingsNode("a")));
+        QCOMPARE(dev.putSettingsNode(tree_ptr(tree_node_new("m", "x"))), 0);
+        QCOMPARE(QByteArray(tree_node_value(Tree(dev.copySettingsNode("m")).get())), QByteArray("x"));
         QCOMPARE(dev.putSettingsNode(tree_node_new("k", "w")), 0);
         Tree k2(dev.copySettingsNode("k"));
         QCOMPARE(QByteArray(tree_node_value(k2.get())), QByteArray("w"));

@@ -105,6 +105,59 @@ private Q_SLOTS:
         QTest::newRow("yes/no/cancel Enter, default Cancel") << int(YesNoCancel) << 0x400000
                                                              << int(Enter) << 0x400000;
     }
+    // A page's work under showingErrors: a thrown text lands in an error box, and a refused
+    // input's widget takes the focus where the refusals are what is caught.
+    void showing_errors_data()
+    {
+        QTest::addColumn<int>("thrown");  // 0 nothing, 1 Exception, 2 GuiException
+        QTest::addColumn<bool>("plain");  // catching every Exception
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("no error") << 0 << false << false;
+        QTest::newRow("an error") << 1 << true << false;
+        QTest::newRow("a refused input") << 2 << false << true;
+        QTest::newRow("a refused input, every error caught") << 2 << true << false;
+    }
+    void showing_errors()
+    {
+        QFETCH(int, thrown);
+        QFETCH(bool, plain);
+        QFETCH(bool, focused);
+        QWidget parent;
+        auto* other = new tline_edit(&parent);
+        auto* field = new tline_edit(&parent);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        other->setFocus();
+        auto shown = std::make_shared<QString>();
+        auto ran = whenModal<MsgBox>([shown](MsgBox* b) {
+            *shown = b->findChild<QLabel*>(QStringLiteral("msgbox_text"))->text();
+            b->findChild<QPushButton*>("msgbox_yes")->click();
+        });
+        const auto work = [&] {
+            if (thrown == 1)
+                throw Exception(QStringLiteral("сбой"));
+            if (thrown == 2)
+                throw GuiException(QStringLiteral("сбой"), field);
+        };
+        const bool ok = plain ? showingErrors(&parent, work) : showingErrors<GuiException>(&parent, work);
+        QCOMPARE(ok, thrown == 0);
+        QCOMPARE(*ran, thrown != 0);
+        ran.cancel();
+        QCOMPARE(*shown, thrown ? QStringLiteral("сбой") : QString());
+        QCOMPARE(parent.focusWidget() == field, focused);
+    }
+
+    void showing_errors_passes_other_errors_on()
+    {
+        bool passed = false;
+        try {
+            showingErrors<GuiException>(nullptr, [] { throw Exception(QStringLiteral("x")); });
+        } catch (const Exception& e) {
+            passed = e.message() == QStringLiteral("x");
+        }
+        QVERIFY(passed);
+    }
+
     void return_codes()
     {
         QFETCH(int, box);

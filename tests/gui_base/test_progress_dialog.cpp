@@ -424,7 +424,7 @@ private Q_SLOTS:
         t.hold.release();
         QTRY_COMPARE(state(d), 7);
         QCoreApplication::removeTranslator(&tr);
-        QCOMPARE(text, QStringLiteral("Cancelling, please wait ..."));
+        QCOMPARE(text, QStringLiteral("Finishing, please wait..."));
     }
 
     // A dialog without a thread ends at once with an error instead of waiting for ever.

@@ -194,7 +194,7 @@ void TestMuxerServicesPage::loadsStoredLists()
     tmuxer_lists::storeScanList(device.get(), 2, scan.get());
     ListPtr out = outputList(3);
     tree_node* node = svc_list_to_tree(out.get());
-    tree_node_rename(node, tmuxer_lists::kOutServices);
+    tree_node_rename(node, svc_node_names::out_services);
     QCOMPARE(device->putSettingsNode(node), 0);
     page->loadFromModel();
     QVERIFY(!page->isChanged());

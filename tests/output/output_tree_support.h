@@ -92,45 +92,10 @@ public:
         else if (mime->hasFormat(xdvb_mime::streams_list))
             dropStreams(event);
         else if (mime->hasFormat(xdvb_mime::services_list))
-            dropServices(event);
+            dropProgrammes(event);
         else
             event->ignore();
     }
-    // The services drop: every programme of the image into the list the target leads to.
-    void dropServices(QDropEvent* event)
-    {
-        DvbTreeItem* target = DvbTreeItem::cast(itemAt(event->position().toPoint()));
-        const QByteArray data = event->mimeData()->data(xdvb_mime::services_list);
-        QList<txdvb_item*> entries;
-        QList<txdvb_item_xdesc*> catEntries;
-        int consumed = 0;
-        if (!target || !read_programme_image(reinterpret_cast<const uint8_t*>(data.constData()), int(data.size()),
-                                             &consumed, inputsCount(), entries, catEntries,
-                                             &txdvb_image_default_factory())) {
-            event->ignore();
-            return;
-        }
-        QList<OutputProgrammeItem*> programmes;
-        QList<QTreeWidgetItem*> cat;
-        for (txdvb_item* e : entries) {
-            if (OutputProgrammeItem* p = newProgrammeItem(e))
-                programmes.append(p);
-        }
-        for (txdvb_item_xdesc* e : catEntries) {
-            if (DescriptorItem* d = newDescriptorItem(e))
-                cat.append(d);
-        }
-        qDeleteAll(entries);
-        qDeleteAll(catEntries);
-        if (programmes.isEmpty() || !insertProgrammes(programmes, cat, target)) {
-            qDeleteAll(programmes);
-            qDeleteAll(cat);
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
-    }
-
     StreamerOutputItem* output() const { return dynamic_cast<StreamerOutputItem*>(topLevelItem(0)); }
 
     QList<QTreeWidgetItem*> invalidated;

@@ -244,12 +244,14 @@ private Q_SLOTS:
         QTest::newRow("streams onto the stream list") << streams << "streams" << "streamsRoot" << false
                                                       << "pairs=100,150 cat=0500+*1 pmt=52 streams=102,103,101 progs=A";
         QTest::newRow("streams: none, descriptors only") << streams << "streams_none" << "programme" << false << "";
+        // The programme drop selects the list that took the programmes, so the CAT's new
+        // descriptor is not left selected as after the other drops.
         QTest::newRow("services onto the output stream") << services << "services" << "stream" << false
-                                                         << "pairs=100,150 cat=0B00+*1 pmt=52 streams=101 progs=B,A";
+                                                         << "pairs=100,150 cat=0B00+ pmt=52 streams=101 progs=B,A";
         QTest::newRow("services onto a programme") << services << "services" << "programme" << true
                                                    << "pairs=100,150 cat=0B00 pmt=52 streams=101 progs=A,B";
         QTest::newRow("services onto the programme list") << services << "services" << "programmes" << false
-                                                          << "pairs=100,150 cat=0B00+*1 pmt=52 streams=101 progs=B,A";
+                                                          << "pairs=100,150 cat=0B00+ pmt=52 streams=101 progs=B,A";
         QTest::newRow("services onto a pair") << services << "services" << "pair100" << false << "";
     }
     void drops()
@@ -276,6 +278,9 @@ private Q_SLOTS:
         QCOMPARE(event.isAccepted(), !after.isEmpty());
         QCOMPARE(f.signature(), after.isEmpty() ? before : after);
         QCOMPARE(f.tree.isChanged(), !after.isEmpty());
+        // A programme drop leaves the list that took the programmes selected.
+        if (format == QLatin1String(xdvb_mime::services_list) && !after.isEmpty())
+            QVERIFY(f.programmes()->isSelected());
     }
 
     void newProgrammeItemCopiesSdtPmtAndStreams()

@@ -130,9 +130,13 @@ private slots:
                                  << QList<int32_t>{2, 3} << QList<int>{12, 10};
         QTest::newRow("first scan_2 wins") << QByteArray("text=text.replace('scan_0=','scan_2=')")
                                            << QList<int32_t>{2} << QList<int>{10};
-        // The reader keeps what the file says; the page range-checks.
+        // Digits only name an input, as in the multiplexer's files; the page range-checks.
         QTest::newRow("scan_-1") << QByteArray("text=text.replace('scan_0=','scan_-1=')")
-                                 << QList<int32_t>{-1, 2} << QList<int>{10, 12};
+                                 << QList<int32_t>{2} << QList<int>{12};
+        QTest::newRow("scan_+1") << QByteArray("text=text.replace('scan_0=','scan_+1=')")
+                                 << QList<int32_t>{2} << QList<int>{12};
+        QTest::newRow("scan_99") << QByteArray("text=text.replace('scan_0=','scan_99=')")
+                                 << QList<int32_t>{2, 99} << QList<int>{12, 10};
     }
     void scanNames()
     {

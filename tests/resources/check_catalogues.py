@@ -7,7 +7,8 @@ catalogues and fails when
 - an entry is unfinished or empty, or its translation lost or added a %1-style argument;
 - an English text still holds Cyrillic, or a Ukrainian one holds letters only Russian has;
 - a Cyrillic string literal of the sources is not a catalogue text (it would show untranslated).
-  A literal that is meant to stay as it is carries the comment "// untranslated" on its line.
+  A literal that is meant to stay as it is carries the comment "// untranslated" on its line;
+- one source text has two translations in different contexts, unless CONTEXT_DEPENDENT lists it.
 
 Usage: check_catalogues.py [source root]. Prints each fault as file:line or context: text."""
 import re
@@ -23,6 +24,17 @@ LANGS = {"en": 2, "uk": 3}  # plural forms of each catalogue's language
 CYRILLIC = re.compile("[\u0400-\u04ff]")
 RUSSIAN_ONLY = re.compile("[ыэъёЫЭЪЁ]")
 ARG = re.compile(r"%(?:\d+|n)")
+
+# Source texts whose wording rightly differs by context: lang -> source -> why.
+CONTEXT_DEPENDENT = {
+    "en": {
+        "Выход": "the main window's menu (Exit) beside an output row (Output)",
+        "программы": "a column word (programme) beside an owner in a sentence (of programme)",
+    },
+    "uk": {
+        "название программы": "a field label (назва) beside an object of a sentence (назву)",
+    },
+}
 
 faults = []
 
@@ -76,6 +88,27 @@ def check_entries(lang, fresh, committed):
                 fault(f"{where}: Cyrillic in the English text \"{short(form)}\"")
             elif lang == "uk" and RUSSIAN_ONLY.search(form):
                 fault(f"{where}: Russian letters in the Ukrainian text \"{short(form)}\"")
+
+
+def check_one_wording(lang, fresh, committed):
+    """Every live source text (with its disambiguation) keeps one wording across contexts."""
+    wordings = {}
+    for key, msg in fresh.items():
+        if key not in committed:
+            continue
+        entry = committed[key]
+        tr, forms = translations(entry)
+        if tr is None or tr.get("type") in ("unfinished", "vanished", "obsolete"):
+            continue
+        src = (key[1], entry.findtext("comment") or "")
+        wordings.setdefault(src, {}).setdefault(tuple(forms), []).append(key[0])
+    allowed = CONTEXT_DEPENDENT.get(lang, {})
+    for (src, comment), seen in sorted(wordings.items()):
+        if len(seen) < 2 or (not comment and src in allowed):
+            continue
+        texts = "; ".join(f"\"{short(' | '.join(t))}\" ({', '.join(sorted(c))})"
+                          for t, c in seen.items())
+        fault(f"hek_{lang}.ts: \"{short(src)}\": {len(seen)} wordings: {texts}")
 
 
 # C and C++ tokens that can hold a quote: comments, string and character literals.
@@ -158,6 +191,7 @@ def main():
             fresh = load(Path(tmp) / f"hek_{lang}.ts")
             committed = load(root / "resources" / f"hek_{lang}.ts")
             check_entries(lang, fresh, committed)
+            check_one_wording(lang, fresh, committed)
             sources.update(src for _, src in fresh)
     check_literals(sources)
 

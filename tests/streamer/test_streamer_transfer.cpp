@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/error_codes.h"
+#include "core/service/svc_tree.h"
 #include "core/tree_file.h"
 #include "core/tree_text.h"
 #include "device/firmware/device_firmware_thread.h"
@@ -111,7 +112,7 @@ class TestStreamerTransfer : public QObject
             addEs(p, n - 1, 0x101, 0x101);
         }
     }
-    tree_node* storedServices() { return m_device->copySettingsNode(Streaming::kOutServicesNode); }
+    tree_node* storedServices() { return m_device->copySettingsNode(svc_node_names::out_services); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -141,7 +142,7 @@ private Q_SLOTS:
         m_tree = std::make_unique<StreamingUi::Streamer10OutputTree>(m_device);
         m_tree->setCheckLimits(StreamingUi::Streamer10ServicesPage::streamerLimits());
         fill();
-        m_device->removeSettingsNode(Streaming::kOutServicesNode);
+        m_device->removeSettingsNode(svc_node_names::out_services);
     }
     void cleanupTestCase()
     {

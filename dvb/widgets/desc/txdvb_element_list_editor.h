@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QLabel>
+
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
-class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -54,4 +55,34 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;
+};
+
+// The part an element-list editor over a table class of its own shares: the table under its
+// caption, loading a descriptor into it and finding the selected row. The table loads from a
+// descriptor (load) and tells its one selected row (selected_row).
+template <class Table>
+class txdvb_element_table_editor : public txdvb_element_list_editor
+{
+public:
+    txdvb_element_table_editor(int output_flag, int context, int input_count, QWidget* parent,
+                               const QString& caption)
+        : txdvb_element_list_editor(output_flag, context, input_count, parent)
+    {
+        m_table = new Table(this);
+        build_list(new QLabel(caption, this), m_table);
+        finish_list();
+    }
+
+    void decode(const txdvb_desc* desc) override
+    {
+        m_table->load(desc);
+        on_selection_changed();
+    }
+
+    Table* table() const { return m_table; }
+
+protected:
+    int selected_element_row() const override { return m_table->selected_row(nullptr); }
+
+    Table* m_table;
 };

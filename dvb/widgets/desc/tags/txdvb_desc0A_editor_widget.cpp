@@ -230,17 +230,8 @@ void txdvb_desc0A_elem_dlg::accept()
 
 txdvb_desc0A_editor_widget::txdvb_desc0A_editor_widget(int output_flag, int context, int input_count,
                                                        QWidget* parent)
-    : txdvb_element_list_editor(output_flag, context, input_count, parent)
+    : txdvb_element_table_editor(output_flag, context, input_count, parent, tr("Элементы дескриптора"))
 {
-    m_table = new txdvb_desc0A_elem_widget(this);
-    build_list(new QLabel(tr("Элементы дескриптора"), this), m_table);
-    finish_list();
-}
-
-void txdvb_desc0A_editor_widget::decode(const txdvb_desc* desc)
-{
-    m_table->load(desc);
-    on_selection_changed();
 }
 
 txdvb_desc* txdvb_desc0A_editor_widget::encode(QString* error, QString* warning)
@@ -288,9 +279,4 @@ void txdvb_desc0A_editor_widget::edit_row(int row)
     txdvb_desc0A_elem_dlg dlg(e, false, this);
     if (dlg.exec() == QDialog::Accepted)
         m_table->set_row(row, dlg.element());
-}
-
-int txdvb_desc0A_editor_widget::selected_element_row() const
-{
-    return m_table->selected_row(nullptr);
 }

@@ -64,7 +64,7 @@ private:
     txdesc0A_audiotype_edit* m_audio = nullptr;
 };
 
-class txdvb_desc0A_editor_widget : public txdvb_element_list_editor
+class txdvb_desc0A_editor_widget : public txdvb_element_table_editor<txdvb_desc0A_elem_widget>
 {
     Q_OBJECT
 
@@ -74,17 +74,10 @@ public:
 
     uint8_t tag() const override { return 0x0A; }
     txdvb_desc* encode(QString* error, QString* warning) override;
-    void decode(const txdvb_desc* desc) override;
-
-    txdvb_desc0A_elem_widget* table() const { return m_table; }
 
 public slots:
     void on_append_element() override;
 
 protected:
-    int selected_element_row() const override;
     void edit_row(int row) override;
-
-private:
-    txdvb_desc0A_elem_widget* m_table;
 };

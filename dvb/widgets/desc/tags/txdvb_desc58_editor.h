@@ -84,7 +84,7 @@ private:
     txdesc58_element_widget* m_widget = nullptr;
 };
 
-class txdvb_desc58_editor : public txdvb_element_list_editor
+class txdvb_desc58_editor : public txdvb_element_table_editor<txdesc58_element_table>
 {
     Q_OBJECT
 
@@ -93,17 +93,10 @@ public:
 
     uint8_t tag() const override { return 0x58; }
     txdvb_desc* encode(QString* error, QString* warning) override;
-    void decode(const txdvb_desc* desc) override;
-
-    txdesc58_element_table* table() const { return m_table; }
 
 public slots:
     void on_append_element() override;
 
 protected:
-    int selected_element_row() const override;
     void edit_row(int row) override;
-
-private:
-    txdesc58_element_table* m_table;
 };

@@ -241,17 +241,8 @@ void txdesc5D_element_editor::accept()
 
 txdvb_desc5D_editor::txdvb_desc5D_editor(int output_flag, int context, int input_count,
                                          QWidget* parent)
-    : txdvb_element_list_editor(output_flag, context, input_count, parent)
+    : txdvb_element_table_editor(output_flag, context, input_count, parent, tr("Элементы дескриптора"))
 {
-    m_table = new txdesc5D_element_table(this);
-    build_list(new QLabel(tr("Элементы дескриптора"), this), m_table);
-    finish_list();
-}
-
-void txdvb_desc5D_editor::decode(const txdvb_desc* desc)
-{
-    m_table->load(desc);
-    on_selection_changed();
 }
 
 txdvb_desc* txdvb_desc5D_editor::encode(QString* error, QString*)
@@ -273,9 +264,4 @@ void txdvb_desc5D_editor::edit_row(int row)
     txdesc5D_element_editor dlg(m_table->row_element(row), false, this);
     if (dlg.exec() == QDialog::Accepted)
         m_table->set_row(row, dlg.element());
-}
-
-int txdvb_desc5D_editor::selected_element_row() const
-{
-    return m_table->selected_row(nullptr);
 }

@@ -202,6 +202,23 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     m_table->setItemDelegateForColumn(0, new tPnDelegate(m_table));
     grid->addWidget(m_table, 3, 0);
 
+    tpushbutton* add_all_button = buildButtons(grid);
+    QList<QWidget*> hidden{m_add_button, add_all_button};
+    hidden << buildExistingColumn(grid, output_flag);
+    buildNotes(grid);
+    grid->setColumnStretch(0, 3);
+
+    connect(m_show, &QCheckBox::toggled, this, &txdvb_desc83_editor_widget::setUsePnReference);
+    for (QWidget* w : std::as_const(hidden))
+        connect(this, &txdvb_desc83_editor_widget::usePnRefChanged, w, &QWidget::setVisible);
+    connect(this, &txdvb_desc83_editor_widget::singleOutputDeviceDetected, m_chooser,
+            &QWidget::setDisabled);
+    setUpModels(owner);
+}
+
+// The buttons between the two tables; the add-all one is given back.
+tpushbutton* txdvb_desc83_editor_widget::buildButtons(QGridLayout* grid)
+{
     auto make_action = [this](const QString& symbol, const QString& word, auto slot) {
         auto* a = new QAction(symbol + QLatin1Char('\n') + word, this);
         connect(a, &QAction::triggered, this, slot);
@@ -232,7 +249,12 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     buttons->addWidget(button(m_delete_all));
     buttons->addStretch(1);
     grid->addLayout(buttons, 3, 1);
+    return add_all_button;
+}
 
+// The chooser of the stream and its programmes at the right; the widgets are given back.
+QList<QWidget*> txdvb_desc83_editor_widget::buildExistingColumn(QGridLayout* grid, int output_flag)
+{
     auto* stream_label = bold_label(output_flag ? tr("Выходной поток") : tr("Вход"), this);
     grid->addWidget(stream_label, 0, 2);
     m_chooser = new QComboBox(this);
@@ -246,7 +268,11 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     m_programmes->verticalHeader()->hide();
     m_programmes->horizontalHeader()->setStretchLastSection(true);
     grid->addWidget(m_programmes, 3, 2);
+    return {stream_label, m_chooser, existing_label, m_programmes};
+}
 
+void txdvb_desc83_editor_widget::buildNotes(QGridLayout* grid)
+{
     auto* hint1 = new QLabel(txuser_io::superscript_number(1) + QLatin1Char(' ') +
                                  tr("Рекомендуемые значения логических номеров [%1...%2]; "
                                     "допустимые значения [%3...%4].")
@@ -263,15 +289,10 @@ txdvb_desc83_editor_widget::txdvb_desc83_editor_widget(int output_flag, int cont
     hint2->setTextFormat(Qt::RichText);
     hint2->setWordWrap(true);
     grid->addWidget(hint2, 5, 0, 1, 3);
-    grid->setColumnStretch(0, 3);
+}
 
-    connect(m_show, &QCheckBox::toggled, this, &txdvb_desc83_editor_widget::setUsePnReference);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_add_button, add_all_button, stream_label,
-                                                      m_chooser, existing_label, m_programmes})
-        connect(this, &txdvb_desc83_editor_widget::usePnRefChanged, w, &QWidget::setVisible);
-    connect(this, &txdvb_desc83_editor_widget::singleOutputDeviceDetected, m_chooser,
-            &QWidget::setDisabled);
-
+void txdvb_desc83_editor_widget::setUpModels(txdvb_item* owner)
+{
     m_streams = new StreamsListModel(this);
     m_pn = new PnListModel(this);
     loadStreams(owner);
@@ -427,10 +448,7 @@ void txdvb_desc83_editor_widget::onCurrentStreamIndexChange(int index)
 
 void txdvb_desc83_editor_widget::addManual()
 {
-    try {
-        m_lcn->addEntry(0, 0, true, true);
-    } catch (const Exception& e) {
-        MsgBox::error(this, e.message());
+    if (!showingErrors(this, [&] { m_lcn->addEntry(0, 0, true, true); })) {
         updateDeleteActions();
         return;
     }
@@ -444,16 +462,14 @@ void txdvb_desc83_editor_widget::addManual()
 
 void txdvb_desc83_editor_widget::addNumbers(const QList<int>& rows)
 {
-    try {
+    showingErrors(this, [&] {
         for (int row : rows) {
             const int number = m_pn->numberAt(row);
             if (number < 0 || !m_pn->knows(uint16_t(number)))
                 continue;
             m_lcn->addEntry(uint16_t(number), 0, m_pn->isChecked(uint16_t(number)), false);
         }
-    } catch (const Exception& e) {
-        MsgBox::error(this, e.message());
-    }
+    });
     fitTable();
     updateDeleteActions();
 }

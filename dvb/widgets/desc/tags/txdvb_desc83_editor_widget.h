@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QTableView;
 class QTreeWidgetItem;
@@ -126,6 +127,11 @@ private:
     void updateAddActions();
     void updateDeleteActions();
     void fitTable();
+    // The parts of the editor, left to right, then the notes and the models.
+    tpushbutton* buildButtons(QGridLayout* grid);
+    QList<QWidget*> buildExistingColumn(QGridLayout* grid, int output_flag);
+    void buildNotes(QGridLayout* grid);
+    void setUpModels(txdvb_item* owner);
     void addNumbers(const QList<int>& rows);
 
     LcnTableModel* m_lcn = nullptr;
