@@ -11,9 +11,6 @@
 namespace {
 
 constexpr const char* kRoot = "muxer_services";
-constexpr const char* kOutput = "out_services";
-// An input's scanned list: "scan_" and the input's number in decimal.
-constexpr const char* kScanPrefix = "scan";
 constexpr int kInputs = 8;
 
 // The list's "servs" tree under another name; null for a null list.
@@ -35,21 +32,6 @@ svc_list* node_list(tree_node* node)
         list = svc_list_new(0, 0, nullptr);
     }
     return list;
-}
-
-// The input of "scan_<decimal>", or -1 with *ok false for any other name.
-int scan_input(const char* name, bool* ok)
-{
-    *ok = false;
-    const QList<QByteArray> parts = QByteArray(name).split('_');
-    if (parts.size() != 2 || parts[0] != kScanPrefix || parts[1].isEmpty())
-        return -1;
-    for (const char c : parts[1])
-        if (c < '0' || c > '9')
-            return -1;
-    // A number beyond int is a foreign child like any other.
-    const int input = parts[1].toInt(ok, 10);
-    return *ok ? input : -1;
 }
 
 }  // namespace
@@ -80,9 +62,9 @@ int writeProgrammeLists(const QString& path, const svc_list* out_list,
     tree_node* root = tree_node_new(kRoot, nullptr);
     tree_node* last = tree_link_node(nullptr, root, programme_file_version_node());
     if (programme_list_services(out_list) > 0)
-        last = tree_link_node(last, root, list_node(out_list, kOutput));
+        last = tree_link_node(last, root, list_node(out_list, svc_node_names::out_services));
     for (int i = 0; with_scans && i < int(scan_lists.size()) && i < kInputs; ++i) {
-        const QByteArray name = QByteArray(kScanPrefix) + '_' + QByteArray::number(i);
+        const QByteArray name = svc_scan_node_name(i);
         if (tree_node* node = list_node(scan_lists[size_t(i)], name.constData()))
             last = tree_link_node(last, root, node);
     }
@@ -112,12 +94,11 @@ int readProgrammeLists(const QString& path, tmuxer_import_result& result, QStrin
             *error = tmuxer_programme_files::tr("Файл %1 не является списком программ.").arg(path);
         return hek_err::BAD_DATA_FORMAT;
     }
-    if (tree_node* out = tree_node_find_child(root, kOutput))
+    if (tree_node* out = tree_node_find_child(root, svc_node_names::out_services))
         result.output = node_list(out);
     for (tree_node* n = tree_node_child(root); n; n = tree_node_next(n)) {
-        bool ok = false;
-        const int input = scan_input(tree_node_name(n), &ok);
-        if (!ok)
+        const int input = svc_scan_node_input(tree_node_name(n));
+        if (input < 0)
             continue;
         // A later child of the same input replaces the earlier one.
         svc_list* list = node_list(n);
