@@ -2,7 +2,7 @@
 
 #include "epg/model/tepg_event.h"
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -348,88 +348,18 @@ struct language_parts
     bool have_short = false;
     QByteArray title;
     QByteArray short_text;
-    const uint8_t* extended[kMaxExtended] = {};
+    ByteReader extended[kMaxExtended];  // each body, from its number on; none unset
 };
 
-// The items and text of one extended_event body (after its number and language); false on a
-// wrong layout.
-bool read_extended(const uint8_t* body, int length, QList<tepg_event_item>* items, QString* text)
+// What the descriptors of one loop give, before the text sets are made.
+struct loop_parts
 {
-    int pos = 4;
-    const int items_length = body[pos++];
-    // the items and then the text length byte
-    if (items_length > length - pos - 1)
-        return false;
-    const int items_end = pos + items_length;
-    while (pos < items_end) {
-        const int key_length = body[pos++];
-        if (items_end - pos < key_length + 1)
-            return false;
-        QByteArray key(reinterpret_cast<const char*>(body + pos), key_length);
-        pos += key_length;
-        const int value_length = body[pos++];
-        if (items_end - pos < value_length)
-            return false;
-        QByteArray value(reinterpret_cast<const char*>(body + pos), value_length);
-        pos += value_length;
-        if (!key.isEmpty())
-            items->append({key, value});
-    }
-    const int text_length = body[pos++];
-    if (text_length != length - pos)
-        return false;
-    text->append(dvb_text_decode(body + pos, text_length));
-    return true;
-}
-
-}  // namespace
-
-tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
-{
-    const auto bad_format = [] { return tr("недопустимый формат образа epg-передачи"); };
-    if (!bytes || count < kEntryHead) {
-        fail(error, bad_format());
-        return nullptr;
-    }
-    auto event = std::make_unique<tepg_event>();
-    event->event_id = uint16_t(bytes[0] << 8 | bytes[1]);
-    if (!dvbtime_from_utc5(bytes + 2, &event->start)) {
-        fail(error, tr("недопустимое время начала передачи"));
-        return nullptr;
-    }
-    bool valid = false;
-    event->duration = bcd_time_to_secs(bytes + 7, &valid);
-    if (!valid) {
-        fail(error, tr("недопустимая продолжительность передачи"));
-        return nullptr;
-    }
-    const int flags = bytes[10] << 8 | bytes[11];
-    event->scrambled = (flags & 0x1000) ? 1 : 0;
-    const int loop_length = flags & 0x0FFF;
-    if (loop_length > count - kEntryHead) {
-        fail(error, bad_format());
-        return nullptr;
-    }
-    if (used)
-        *used = kEntryHead + loop_length;
-    if (loop_length == 0)
-        return event.release();
-
-    // The loop is checked whole first, then walked in place: the scan reads millions of
-    // entries.
-    const uint8_t* loop = bytes + kEntryHead;
-    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
-        if (loop_length - pos < 2 || loop_length - pos < 2 + loop[pos + 1]) {
-            fail(error, tr("ошибка в цикле дескрипторов передачи"));
-            return nullptr;
-        }
-    }
-    const auto bad_descriptor = [error](const char* name) {
-        fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
-        return nullptr;
-    };
     QVarLengthArray<language_parts, 4> languages;
-    const auto parts_of = [&languages](const uint8_t* letters) -> language_parts& {
+    QList<uint16_t> codes;
+    QList<uint32_t> ratings;
+
+    language_parts& of(const uint8_t* letters)
+    {
         const uint32_t code = iso639_code_parse3(reinterpret_cast<const char*>(letters));
         for (language_parts& p : languages)
             if (p.language == code)
@@ -437,69 +367,162 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
         languages.append(language_parts{});
         languages.back().language = code;
         return languages.back();
-    };
-    QList<uint16_t> codes;
-    QList<uint32_t> ratings;
-    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
-        const uint8_t* d = loop + pos;
-        const int length = d[1];
-        const uint8_t* body = d + 2;
-        switch (d[0]) {
-        case kTagShortEvent: {
-            if (length < 5)
-                return bad_descriptor("short_event");
-            const int title_length = body[3];
-            if (title_length + 1 > length - 4)
-                return bad_descriptor("short_event");
-            const int text_length = body[4 + title_length];
-            if (length != title_length + text_length + 5)
-                return bad_descriptor("short_event");
-            language_parts& p = parts_of(body);
-            if (p.have_short)
-                break;
-            p.have_short = true;
-            p.title = QByteArray(reinterpret_cast<const char*>(body + 4), title_length);
-            p.short_text = QByteArray(reinterpret_cast<const char*>(body + 5 + title_length), text_length);
+    }
+};
+
+QByteArray bytes_of(ByteReader r)
+{
+    const size_t n = r.remaining();
+    return QByteArray(reinterpret_cast<const char*>(r.get_bytes(n)), qsizetype(n));
+}
+
+QString bad_format()
+{
+    return tepg_event::tr("недопустимый формат образа epg-передачи");
+}
+
+// The event_id, start, duration and scrambled bit into the event; the reader of its descriptor
+// loop, or false with the message.
+bool read_head(ByteReader& in, tepg_event* event, ByteReader* loop, QString* error)
+{
+    event->event_id = in.get_u16();
+    if (!dvbtime_from_utc5(in.get_bytes(5), &event->start))
+        return fail(error, tepg_event::tr("недопустимое время начала передачи"));
+    bool valid = false;
+    event->duration = bcd_time_to_secs(in.get_bytes(3), &valid);
+    if (!valid)
+        return fail(error, tepg_event::tr("недопустимая продолжительность передачи"));
+    in.skip_bits(3);  // running_status
+    event->scrambled = uint8_t(in.get_bits(1));
+    *loop = in.sub_prefixed(12);
+    return in.ok() || fail(error, bad_format());
+}
+
+// Whether every descriptor of the loop ends inside it: the loop is checked whole first, then
+// walked, as the scan reads millions of entries.
+bool loop_is_whole(ByteReader loop)
+{
+    while (loop.ok() && !loop.at_end()) {
+        loop.skip(1);
+        loop.sub_prefixed(8);
+    }
+    return loop.ok();
+}
+
+bool read_short_event(ByteReader body, loop_parts* parts)
+{
+    const uint8_t* letters = body.get_bytes(3);
+    const ByteReader title = body.sub_prefixed(8);
+    const ByteReader text = body.sub_prefixed(8);
+    if (!body.ok() || !body.at_end())
+        return false;
+    language_parts& p = parts->of(letters);
+    if (!p.have_short) {
+        p.have_short = true;
+        p.title = bytes_of(title);
+        p.short_text = bytes_of(text);
+    }
+    return true;
+}
+
+bool read_extended_event(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() < 6)
+        return false;
+    ByteReader head = body;
+    const int number = head.get_u8() >> 4;
+    language_parts& p = parts->of(head.get_bytes(3));
+    if (!p.extended[number].here())
+        p.extended[number] = body;
+    return true;
+}
+
+bool read_content(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() % 2)
+        return false;
+    while (!body.at_end())
+        parts->codes.append(body.get_u16());
+    return true;
+}
+
+bool read_parental_rating(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() % 4)
+        return false;
+    while (!body.at_end()) {
+        const uint32_t country = body.get_u24();
+        parts->ratings.append(uint32_t(body.get_u8()) << 24 | country);
+    }
+    return true;
+}
+
+// Each descriptor by its tag, others passed over; the name of one of a wrong layout, or null.
+const char* read_descriptors(ByteReader loop, loop_parts* parts)
+{
+    while (!loop.at_end()) {
+        const uint8_t tag = loop.get_u8();
+        const ByteReader body = loop.sub_prefixed(8);
+        switch (tag) {
+        case kTagShortEvent:
+            if (!read_short_event(body, parts))
+                return "short_event";
             break;
-        }
-        case kTagExtendedEvent: {
-            if (length < 6)
-                return bad_descriptor("extended_event");
-            language_parts& p = parts_of(body + 1);
-            const int number = body[0] >> 4;
-            if (!p.extended[number])
-                p.extended[number] = d;
+        case kTagExtendedEvent:
+            if (!read_extended_event(body, parts))
+                return "extended_event";
             break;
-        }
         case kTagContent:
-            if (length % 2)
-                return bad_descriptor("content");
-            for (int i = 0; i < length; i += 2)
-                codes.append(uint16_t(body[i] << 8 | body[i + 1]));
+            if (!read_content(body, parts))
+                return "content";
             break;
         case kTagParentalRating:
-            if (length % 4)
-                return bad_descriptor("parental_rating");
-            for (int i = 0; i < length; i += 4)
-                ratings.append(uint32_t(body[i + 3]) << 24 | uint32_t(body[i]) << 16 |
-                               uint32_t(body[i + 1]) << 8 | body[i + 2]);
+            if (!read_parental_rating(body, parts))
+                return "parental_rating";
             break;
         default:
             break;
         }
     }
+    return nullptr;
+}
 
-    event->texts.reserve(languages.size());
-    for (const language_parts& p : languages) {
+// The items and text of one extended_event body; false on a wrong layout.
+bool read_extended(ByteReader body, QList<tepg_event_item>* items, QString* text)
+{
+    body.skip(4);  // the numbers and the language
+    ByteReader list = body.sub_prefixed(8);
+    const ByteReader own = body.sub_prefixed(8);
+    if (!body.ok() || !body.at_end())
+        return false;
+    while (!list.at_end()) {
+        const ByteReader key = list.sub_prefixed(8);
+        const ByteReader value = list.sub_prefixed(8);
+        if (!list.ok())
+            return false;
+        if (key.remaining())
+            items->append({bytes_of(key), bytes_of(value)});
+    }
+    ByteReader t = own;
+    const size_t n = t.remaining();
+    text->append(dvb_text_decode(t.get_bytes(n), int(n)));
+    return true;
+}
+
+// One text set per language, its extended texts joined and coded again; false on an
+// extended_event of a wrong layout.
+bool make_text_sets(const loop_parts& parts, tepg_event* event)
+{
+    event->texts.reserve(parts.languages.size());
+    for (const language_parts& p : parts.languages) {
         tepg_event_text& set = event->texts.emplaceBack();
         set.language = p.language;
         set.title = p.title;
         set.short_text = p.short_text;
         QString extended;
-        for (const uint8_t* d : p.extended) {
-            if (d && !read_extended(d + 2, d[1], &set.items, &extended))
-                return bad_descriptor("extended_event");
-        }
+        for (const ByteReader& body : p.extended)
+            if (body.here() && !read_extended(body, &set.items, &extended))
+                return false;
         if (!extended.isEmpty()) {
             int id_used = 0, fail_pos = 0;
             char32_t fail_char = 0;
@@ -508,16 +531,55 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
                 set.extended_text = encoded;
         }
     }
-    for (uint16_t code : codes)
+    return true;
+}
+
+// Each content code once, and each country's first rating.
+void add_classification(const loop_parts& parts, tepg_event* event)
+{
+    for (uint16_t code : parts.codes)
         if (!event->content_codes.contains(code))
             event->content_codes.append(code);
     QSet<uint32_t> countries;
-    for (uint32_t r : ratings) {
+    for (uint32_t r : parts.ratings) {
         if (countries.contains(r & 0xFFFFFF))
             continue;
         countries.insert(r & 0xFFFFFF);
         event->parental_ratings.append(r);
     }
+}
+
+}  // namespace
+
+tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
+{
+    if (!bytes || count < kEntryHead) {
+        fail(error, bad_format());
+        return nullptr;
+    }
+    ByteReader in(bytes, size_t(count));
+    auto event = std::make_unique<tepg_event>();
+    ByteReader loop;
+    if (!read_head(in, event.get(), &loop, error))
+        return nullptr;
+    if (used)
+        *used = int(in.position());
+    if (loop.at_end())
+        return event.release();
+    if (!loop_is_whole(loop)) {
+        fail(error, tr("ошибка в цикле дескрипторов передачи"));
+        return nullptr;
+    }
+    const auto bad_descriptor = [error](const char* name) {
+        fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
+        return nullptr;
+    };
+    loop_parts parts;
+    if (const char* bad = read_descriptors(loop, &parts))
+        return bad_descriptor(bad);
+    if (!make_text_sets(parts, event.get()))
+        return bad_descriptor("extended_event");
+    add_classification(parts, event.get());
     return event.release();
 }
 
