@@ -1,5 +1,6 @@
 #include "tesk/protocol/tesk_commands.h"
 
+#include "core/byte_cursor.h"
 #include "core/byte_order.h"
 #include "core/exception.h"
 #include "device/search/tesk_search_port.h"
@@ -62,14 +63,26 @@ int hardwareTypeOfBoardKind(quint16 kind)
 
 // ---- answers ----
 
+namespace {
+
+// A cursor over the data from `offset` on; failed, so that every field reads 0, outside it.
+ByteReader readerAt(const QByteArray& data, int offset)
+{
+    ByteReader in(data.constData(), size_t(data.size()));
+    in.skip(offset < 0 ? size_t(data.size()) + 1 : size_t(offset));
+    return in;
+}
+
+}  // namespace
+
 quint32 AnswerCommand::u32At(int offset) const
 {
-    return offset + 4 <= m_data.size() ? get_u32_le(at(m_data, offset)) : 0;
+    return readerAt(m_data, offset).get_u32_le();
 }
 
 quint16 AnswerCommand::u16At(int offset) const
 {
-    return offset + 2 <= m_data.size() ? get_u16_le(at(m_data, offset)) : 0;
+    return readerAt(m_data, offset).get_u16_le();
 }
 
 std::unique_ptr<GetStatusAnswer> GetStatusAnswer::fromBody(const QByteArray& body)
