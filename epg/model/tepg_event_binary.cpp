@@ -79,125 +79,142 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
     return out;
 }
 
-bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
-                                         QString* error) const
+namespace {
+
+// A text set's language in messages: its letters and its name, the name looked up only for a
+// message.
+struct language_words
 {
-    const QByteArray letters = cached_language_letters(language);
-    // The language's letters and name only for a message.
-    const auto lang = [&letters] { return QString::fromLatin1(letters); };
-    const auto name = [this] {
+    uint32_t language = 0;
+    QByteArray letters;
+
+    bool undefined() const { return language == 0; }
+    QString lang() const { return QString::fromLatin1(letters); }
+    QString name() const
+    {
         QString text;
         language_letters(language, &text);
         return text;
-    };
-    const bool undefined = language == 0;
+    }
+};
 
-    if (title.isEmpty()) {
-        fail(error, undefined ? tr("не задано название передачи (для неопределённого языка)")
-                              : tr("не задано название передачи для языка %1 (%2)").arg(lang(), name()));
-        return false;
+// Steps 1 and 2: a title, and title and short text within the short_event's room.
+bool check_short_texts(const tepg_event_text& set, const language_words& w, QString* error)
+{
+    if (set.title.isEmpty())
+        return fail(error, w.undefined()
+                               ? tepg_event::tr("не задано название передачи (для неопределённого языка)")
+                               : tepg_event::tr("не задано название передачи для языка %1 (%2)").arg(w.lang(), w.name()));
+    if (set.title.size() + set.short_text.size() > kShortEventText) {
+        const int sum = int(set.title.size() + set.short_text.size());
+        return fail(error,
+                    w.undefined()
+                        ? tepg_event::tr("название передачи+примечание (для неопределённого языка)\nсоставляет %1 байт (байта) и превышает максимально допустимую длину\n(%2 байт в dvb-кодировке)")
+                              .arg(sum)
+                              .arg(kShortEventText)
+                        : tepg_event::tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
+                              .arg(w.lang(), w.name(), QString::number(sum), QString::number(kShortEventText)));
     }
-    if (title.size() + short_text.size() > kShortEventText) {
-        const int sum = int(title.size() + short_text.size());
-        fail(error,
-             undefined
-                 ? tr("название передачи+примечание (для неопределённого языка)\nсоставляет %1 байт (байта) и превышает максимально допустимую длину\n(%2 байт в dvb-кодировке)")
-                       .arg(sum)
-                       .arg(kShortEventText)
-                 : tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
-                       .arg(lang(), name(), QString::number(sum), QString::number(kShortEventText)));
-        return false;
-    }
+    return true;
+}
 
-    QByteArray text = short_text;
-    bool moved = false;
-    if (text.isEmpty() && short_from_extended && !extended_text.isEmpty() &&
-        extended_text.size() <= kShortEventText - title.size()) {
-        text = extended_text;
-        moved = true;
-    }
-    // Written in place: every event's check writes one per language.
+// Step 3, written in place: every event's check writes one per language.
+void write_short_event(QByteArray& out, const QByteArray& letters, const QByteArray& title, const QByteArray& text)
+{
     const qsizetype at = out.size();
     out.resize(at + 7 + title.size() + text.size());
-    char* p = out.data() + at;
-    *p++ = char(kTagShortEvent);
-    *p++ = char(5 + title.size() + text.size());
-    p = std::copy_n(letters.constData(), 3, p);
-    *p++ = char(title.size());
-    p = std::copy(title.cbegin(), title.cend(), p);
-    *p++ = char(text.size());
-    std::copy(text.cbegin(), text.cend(), p);
+    ByteWriter w(out.data() + at, size_t(out.size() - at));
+    w.put_u8(kTagShortEvent);
+    w.put_u8(uint32_t(5 + title.size() + text.size()));
+    w.put_bytes(letters.constData(), 3);
+    w.put_u8(uint32_t(title.size()));
+    w.put_bytes(title.constData(), size_t(title.size()));
+    w.put_u8(uint32_t(text.size()));
+    w.put_bytes(text.constData(), size_t(text.size()));
+}
 
-    const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
-    if (items.isEmpty() && !write_text)
+// Step 5: the items from `next` on that fit one descriptor's room, taken off the room.
+bool take_items(const QList<tepg_event_item>& items, int* next, int* room, QByteArray* bytes,
+                const language_words& w, QString* error)
+{
+    for (; *next < items.size(); ++*next) {
+        const tepg_event_item& item = items[*next];
+        if (item.key.isEmpty())
+            return fail(error, w.undefined()
+                                   ? tepg_event::tr("не задан ключ атрибута программы (для неопределённого языка)")
+                                   : tepg_event::tr("не задан ключ атрибута программы для языка %1 (%2)").arg(w.lang(), w.name()));
+        const int size = int(item.key.size() + item.value.size()) + 2;
+        if (size > kExtendedRoom)
+            return fail(error,
+                        w.undefined()
+                            ? tepg_event::tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
+                                  .arg(kExtendedRoom - 2)
+                            : tepg_event::tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
+                                  .arg(w.lang(), w.name(), QString::number(kExtendedRoom - 2)));
+        if (size > *room)
+            break;
+        bytes->append(char(item.key.size()));
+        bytes->append(item.key);
+        bytes->append(char(item.value.size()));
+        bytes->append(item.value);
+        *room -= size;
+    }
+    return true;
+}
+
+// Step 6: as much of the text left as fits the room, coded with the text's own code page.
+bool take_text(int room, int code_page, bool have_items, QString* rest, QByteArray* piece, QString* error)
+{
+    if (rest->isEmpty() || room <= 0)
         return true;
+    int status = dvb_text_fits;
+    const QString left = dvb_text_encode_limited(room, code_page, *rest, piece, &status);
+    if (status == dvb_text_unencodable || piece->size() > room || (status == dvb_text_no_room && !have_items))
+        return fail(error, tepg_event::tr("ошибка при создании цикла дескрипторов"));
+    if (status == dvb_text_no_room)
+        piece->clear();
+    else
+        *rest = left;
+    return true;
+}
 
+// Steps 5 to 7: the bodies of the extended_event descriptors, their numbers still unset.
+bool extended_bodies(const tepg_event_text& set, bool write_text, const language_words& w,
+                     QList<QByteArray>* bodies, QString* error)
+{
     int code_page = dvb_cp_id_auto;
-    QString rest = write_text ? dvb_text_decode(extended_text, &code_page) : QString();
-    QList<QByteArray> bodies;
+    QString rest = write_text ? dvb_text_decode(set.extended_text, &code_page) : QString();
     int next_item = 0;
-    while (next_item < items.size() || !rest.isEmpty()) {
-        if (bodies.size() == kMaxExtended) {
-            fail(error,
-                 undefined
-                     ? tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
-                           .arg(kMaxExtended * kExtendedRoom)
-                     : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
-                           .arg(lang(), name(), QString::number(kMaxExtended * kExtendedRoom)));
-            return false;
-        }
+    while (next_item < set.items.size() || !rest.isEmpty()) {
+        if (bodies->size() == kMaxExtended)
+            return fail(error,
+                        w.undefined()
+                            ? tepg_event::tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
+                                  .arg(kMaxExtended * kExtendedRoom)
+                            : tepg_event::tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
+                                  .arg(w.lang(), w.name(), QString::number(kMaxExtended * kExtendedRoom)));
         QByteArray item_bytes;
         int room = kExtendedRoom;
-        while (next_item < items.size()) {
-            const tepg_event_item& item = items[next_item];
-            if (item.key.isEmpty()) {
-                fail(error, undefined
-                                ? tr("не задан ключ атрибута программы (для неопределённого языка)")
-                                : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang(), name()));
-                return false;
-            }
-            const int size = int(item.key.size() + item.value.size()) + 2;
-            if (size > kExtendedRoom) {
-                fail(error,
-                     undefined
-                         ? tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
-                               .arg(kExtendedRoom - 2)
-                         : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
-                               .arg(lang(), name(), QString::number(kExtendedRoom - 2)));
-                return false;
-            }
-            if (size > room)
-                break;
-            item_bytes.append(char(item.key.size()));
-            item_bytes.append(item.key);
-            item_bytes.append(char(item.value.size()));
-            item_bytes.append(item.value);
-            room -= size;
-            ++next_item;
-        }
+        if (!take_items(set.items, &next_item, &room, &item_bytes, w, error))
+            return false;
         QByteArray piece;
-        if (!rest.isEmpty() && room > 0) {
-            int status = dvb_text_fits;
-            const QString left = dvb_text_encode_limited(room, code_page, rest, &piece, &status);
-            if (status == dvb_text_unencodable || piece.size() > room ||
-                (status == dvb_text_no_room && item_bytes.isEmpty())) {
-                fail(error, tr("ошибка при создании цикла дескрипторов"));
-                return false;
-            }
-            if (status == dvb_text_no_room)
-                piece.clear();
-            else
-                rest = left;
-        }
+        if (!take_text(room, code_page, !item_bytes.isEmpty(), &rest, &piece, error))
+            return false;
         QByteArray body;
         body.append(char(0));  // numbers set below
-        body.append(letters);
+        body.append(w.letters);
         body.append(char(item_bytes.size()));
         body.append(item_bytes);
         body.append(char(piece.size()));
         body.append(piece);
-        bodies.append(body);
+        bodies->append(body);
     }
+    return true;
+}
+
+// Step 8: numbered, each after its tag and length.
+void write_extended_events(QByteArray& out, QList<QByteArray>& bodies)
+{
     const int last = int(bodies.size()) - 1;
     for (int i = 0; i < bodies.size(); ++i) {
         bodies[i][0] = char(i << 4 | last);
@@ -205,6 +222,27 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
         out.append(char(bodies[i].size()));
         out.append(bodies[i]);
     }
+}
+
+}  // namespace
+
+bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
+                                         QString* error) const
+{
+    const language_words words{language, cached_language_letters(language)};
+    if (!check_short_texts(*this, words, error))
+        return false;
+    // Step 4: an extended text short enough may stand in for a missing short text.
+    const bool moved = short_text.isEmpty() && short_from_extended && !extended_text.isEmpty() &&
+                       extended_text.size() <= kShortEventText - title.size();
+    write_short_event(out, words.letters, title, moved ? extended_text : short_text);
+    const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
+    if (items.isEmpty() && !write_text)
+        return true;
+    QList<QByteArray> bodies;
+    if (!extended_bodies(*this, write_text, words, &bodies, error))
+        return false;
+    write_extended_events(out, bodies);
     return true;
 }
 
