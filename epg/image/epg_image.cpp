@@ -679,11 +679,15 @@ int epg_channel_parse(const uint8_t* d, size_t size, epg_channel_ctx* ctx)
 
 // -- lookups --------------------------------------------------------------------------------
 
-const uint8_t* epg_entry_event(const epg_channel_ctx* ctx, const uint8_t* entry, uint32_t* length)
+namespace {
+
+// The lookups below on a context already checked: the check takes a lock, and the build's
+// self-check makes millions of lookups.
+const uint8_t* entry_event_of(const epg_channel_ctx* ctx, const uint8_t* entry, uint32_t* length)
 {
     if (length)
         *length = 0;
-    if (!good_channel(ctx) || !ctx->parsed || !entry || ctx->payload.empty())
+    if (!ctx->parsed || !entry || ctx->payload.empty())
         return nullptr;
     if (entry < ctx->index || entry >= ctx->index + size_t(ctx->event_count) * EPG_ENTRY_SIZE)
         return nullptr;
@@ -698,6 +702,15 @@ const uint8_t* epg_entry_event(const epg_channel_ctx* ctx, const uint8_t* entry,
     if (length)
         *length = n;
     return ctx->payload.data() + target;
+}
+
+}  // namespace
+
+const uint8_t* epg_entry_event(const epg_channel_ctx* ctx, const uint8_t* entry, uint32_t* length)
+{
+    if (length)
+        *length = 0;
+    return good_channel(ctx) ? entry_event_of(ctx, entry, length) : nullptr;
 }
 
 int epg_pf_lookup(const epg_channel_ctx* ctx, uint32_t tick, const uint8_t** present,
@@ -722,9 +735,9 @@ int epg_pf_lookup(const epg_channel_ctx* ctx, uint32_t tick, const uint8_t** pre
         }
         const uint32_t after = lo;
         if (after > 0 && tick < read_entry(entry(after - 1)).end)
-            pr = epg_entry_event(ctx, entry(after - 1), &pl);
+            pr = entry_event_of(ctx, entry(after - 1), &pl);
         if (after < count)
-            fo = epg_entry_event(ctx, entry(after), &fl);
+            fo = entry_event_of(ctx, entry(after), &fl);
     }
     if (present)
         *present = pr;
@@ -737,15 +750,19 @@ int epg_pf_lookup(const epg_channel_ctx* ctx, uint32_t tick, const uint8_t** pre
     return 0;
 }
 
-int epg_locate_section(const epg_channel_ctx* ctx, const uint8_t* pointer, epg_located_section* out)
+namespace {
+
+int locate_section(const epg_channel_ctx* ctx, const uint8_t* pointer, epg_located_section* out)
 {
-    if (!good_channel(ctx) || !out)
-        return EPG_NO_DATA;
-    if (!ctx->parsed)
-        return EPG_NOT_PARSED;
     static const segment_codes codes = lookup_codes();
     const uint8_t* payload_end = ctx->payload.data() + ctx->payload.size();
-    for (const epg_segment_record& rec : ctx->segments) {
+    // The segments lie in the payload in the order recorded: the walk starts at the last one
+    // beginning at or before the pointer.
+    const auto from = std::upper_bound(ctx->segments.begin(), ctx->segments.end(), pointer,
+                                       [](const uint8_t* p, const epg_segment_record& rec) { return p < rec.bytes; });
+    const auto first = from == ctx->segments.begin() ? from : from - 1;
+    for (auto it = first; it != ctx->segments.end(); ++it) {
+        const epg_segment_record& rec = *it;
         ByteReader r(rec.bytes, size_t(payload_end - rec.bytes));
         segment_head head;
         int code = read_segment_head(r, codes, &head);
@@ -779,6 +796,17 @@ int epg_locate_section(const epg_channel_ctx* ctx, const uint8_t* pointer, epg_l
     return EPG_NOT_IN_SECTION;
 }
 
+}  // namespace
+
+int epg_locate_section(const epg_channel_ctx* ctx, const uint8_t* pointer, epg_located_section* out)
+{
+    if (!good_channel(ctx) || !out)
+        return EPG_NO_DATA;
+    if (!ctx->parsed)
+        return EPG_NOT_PARSED;
+    return locate_section(ctx, pointer, out);
+}
+
 namespace {
 
 // The copy's bytes: a segment whose first section holds the tail from the event on, then the
@@ -807,7 +835,7 @@ epg_segment_copy* epg_segment_extract(const epg_channel_ctx* ctx, const uint8_t*
         return nullptr;
     };
     epg_located_section where;
-    if (epg_locate_section(ctx, event, &where) != 0 || where.sections_left < 1 ||
+    if (!good_channel(ctx) || !ctx->parsed || locate_section(ctx, event, &where) != 0 || where.sections_left < 1 ||
         where.sections_left > EPG_MAX_SECTIONS || where.bytes_left > EPG_MAX_SECTION)
         return failed(EPG_EXTRACT_FAILED);
     static const segment_codes codes = lookup_codes();
