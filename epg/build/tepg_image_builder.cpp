@@ -56,6 +56,17 @@ tepg_channel_params channel_params(const Epg::tepg_image_link& link)
     return params;
 }
 
+// The programme's number and the events selected (step 4.6).
+void add_selection_details(tfull_create_epg_report& report, uint16_t service_id, qsizetype count, bool ranged,
+                           const QString& range)
+{
+    report.add_detail(tepg_src_table::tr("Номер программы %1").arg(xdvb_format_prg_num(service_id)));
+    report.add_detail(ranged ? tepg_src_table::tr("Обнаружено %1 передач (включая текущую) в выбранном диапазоне дат %2")
+                                   .arg(count)
+                                   .arg(range)
+                             : tepg_src_table::tr("Обнаружено передач %1").arg(count));
+}
+
 // The details of a channel built (step 4.9).
 void add_channel_details(tfull_create_epg_report& report, const tepg_section::channel_info& info)
 {
@@ -178,11 +189,7 @@ QByteArray tepg_src_table::build_image(const Epg::tepg_image_request& request,
         }
         if (link.service_id == 0)
             return stop(tr("Недопустимый номер программы %1").arg(xdvb_format_prg_num(0)));
-        report.add_detail(tr("Номер программы %1").arg(xdvb_format_prg_num(link.service_id)));
-        report.add_detail(ranged ? tr("Обнаружено %1 передач (включая текущую) в выбранном диапазоне дат %2")
-                                       .arg(events.size())
-                                       .arg(range)
-                                 : tr("Обнаружено передач %1").arg(events.size()));
+        add_selection_details(report, link.service_id, events.size(), ranged, range);
         tepg_section::channel_info info;
         QString message;
         const QByteArray container =
