@@ -138,8 +138,7 @@ void write_image_head(QByteArray& image, const Epg::tepg_image_request& request,
     w.put_u8(request.schedule_table_id);
     w.put_u16(request.reserved1);
     w.put_u16(request.reserved2);
-    static const uint8_t zeros[EPG_IMAGE_HEAD - 28] = {};
-    w.put_bytes(zeros, sizeof zeros);
+    w.put_zeros(EPG_IMAGE_HEAD - 28);
     w.put_u16(uint32_t(extra));
     w.put_bytes(request.extra_data.constData(), size_t(extra));
     ByteWriter crc(h + image.size() - 4, 4);

@@ -336,8 +336,7 @@ QByteArray write_container(const tepg_channel_params& params, const uint8_t* pac
     w.put_u16(params.original_network_id);
     w.put_u8(params.pf_table_id);
     w.put_u8(params.schedule_table_id);
-    static const uint8_t zeros[EPG_OPTIONS_SIZE - 12] = {};
-    w.put_bytes(zeros, sizeof zeros);
+    w.put_zeros(EPG_OPTIONS_SIZE - 12);
     w.put_u16(EPG_TAG_PAYLOAD);
     w.put_u32(uint32_t(packed_size));
     w.put_bytes(packed, packed_size);
