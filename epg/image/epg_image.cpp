@@ -21,6 +21,8 @@ constexpr size_t kImageCounts = 278;  // header bytes after the length field up 
 constexpr size_t kContainerHead = 6;
 constexpr size_t kSegmentHead = 11;
 constexpr size_t kSectionHead = 6;
+constexpr size_t kEntryStart = 8;  // an index entry's start tick
+constexpr size_t kEntryEnd = 12;
 
 using namespace hek_err;
 
@@ -724,17 +726,22 @@ int epg_pf_lookup(const epg_channel_ctx* ctx, uint32_t tick, const uint8_t** pre
     if (ctx->parsed && ctx->event_count) {
         const uint32_t count = ctx->event_count;
         const auto entry = [ctx](uint32_t i) { return ctx->index + size_t(i) * EPG_ENTRY_SIZE; };
+        // One field of an entry: the search reads only the starts.
+        const auto tick_at = [&entry](uint32_t i, size_t field) {
+            ByteReader r(entry(i) + field, 4);
+            return r.get_u32();
+        };
         // The first entry starting after the tick.
         uint32_t lo = 0, hi = count;
         while (lo < hi) {
             const uint32_t mid = lo + (hi - lo) / 2;
-            if (read_entry(entry(mid)).start <= tick)
+            if (tick_at(mid, kEntryStart) <= tick)
                 lo = mid + 1;
             else
                 hi = mid;
         }
         const uint32_t after = lo;
-        if (after > 0 && tick < read_entry(entry(after - 1)).end)
+        if (after > 0 && tick < tick_at(after - 1, kEntryEnd))
             pr = entry_event_of(ctx, entry(after - 1), &pl);
         if (after < count)
             fo = entry_event_of(ctx, entry(after), &fl);
