@@ -12,9 +12,12 @@ namespace {
 
 constexpr int kBodyHeader = 3;  // type and code before the payload
 
-const uchar* at(const QByteArray& a, int offset)
+// The code after the type byte of a body of at least three bytes.
+quint16 bodyCode(const QByteArray& body)
 {
-    return reinterpret_cast<const uchar*>(a.constData()) + offset;
+    ByteReader in(body.constData(), size_t(body.size()));
+    in.skip(1);
+    return in.get_u16_le();
 }
 
 QByteArray u32Bytes(quint32 value)
@@ -31,7 +34,7 @@ void checkBody(const QByteArray& body, bool lengthOk, quint16 code)
         throw CommandLengthException();
     if (quint8(body[0]) != PacketType::Answer)
         throw CommandTypeException();
-    if (get_u16_le(at(body, 1)) != code)
+    if (bodyCode(body) != code)
         throw CommandCodeException();
 }
 
@@ -159,12 +162,12 @@ void SetConnectedParamsCommand::setParams(quint32 serial, quint16 boardKind, con
 QByteArray SetConnectedParamsCommand::payload() const
 {
     QByteArray b(13, '\0');
-    uchar* p = reinterpret_cast<uchar*>(b.data());
-    put_u32_le(p, m_address);
-    p[4] = m_port;
-    put_u32_le(p + 5, m_serial);
-    put_u16_le(p + 9, m_boardKind);
-    put_u16_le(p + 11, quint16(m_data.size()));
+    ByteWriter w(b.data(), size_t(b.size()));
+    w.put_u32_le(m_address);
+    w.put_u8(m_port);
+    w.put_u32_le(m_serial);
+    w.put_u16_le(m_boardKind);
+    w.put_u16_le(quint16(m_data.size()));
     return b + m_data;
 }
 
@@ -175,7 +178,7 @@ std::unique_ptr<Command> answerFromBody(const QByteArray& body)
     if (body.size() <= 2)
         throw CommandLengthException();
     const quint8 type = quint8(body[0]);
-    const quint16 code = get_u16_le(at(body, 1));
+    const quint16 code = bodyCode(body);
     switch (type) {
     case PacketType::Ack:
         if (body.size() != kBodyHeader)
