@@ -354,20 +354,19 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         fail(error, tr("размер передачи не может превышать %1 байт").arg(max_entry_size));
         return {};
     }
-    uint8_t* head = reinterpret_cast<uint8_t*>(out.data());
-    head[0] = uint8_t(event_id >> 8);
-    head[1] = uint8_t(event_id);
-    if (!dvbtime_to_utc5(&start, head + 2)) {
+    ByteWriter head(out.data(), kEntryHead);
+    head.put_u16(event_id);
+    uint8_t* time = head.here();
+    if (!head.put_zeros(5) || !dvbtime_to_utc5(&start, time)) {
         fail(error, tr("ошибка при преобразовании даты/времени начала передачи в dvb-формат"));
         return {};
     }
-    if (!secs_to_bcd_time(duration, head + 7)) {
+    time = head.here();
+    if (!head.put_zeros(3) || !secs_to_bcd_time(duration, time)) {
         fail(error, tr("ошибка при преобразовании продолжительности передачи в dvb-формат"));
         return {};
     }
-    const uint16_t flags = uint16_t((scrambled ? 0x1000 : 0) | (loop_size & 0x0FFF));
-    head[10] = uint8_t(flags >> 8);
-    head[11] = uint8_t(flags);
+    head.put_u16(uint32_t((scrambled ? 0x1000 : 0) | (loop_size & 0x0FFF)));
     if (load_info) {
         load_info->max_title = max_title;
         load_info->max_short_text = max_short;
