@@ -14,3 +14,11 @@ bool ByteWriter::put_bytes(const void* data, size_t n)
         std::memcpy(p, data, n);
     return true;
 }
+
+bool ByteWriter::put_zeros(size_t n)
+{
+    uint8_t* p = take(n);
+    if (p && n)
+        std::memset(p, 0, n);
+    return p != nullptr;
+}

@@ -243,6 +243,8 @@ public:
         return true;
     }
     bool put_bytes(const void* data, size_t n);
+    // n zero bytes (reserved room of a record).
+    bool put_zeros(size_t n);
 
     // A length of `bits` bits (8, 12, 16, 24 or 32) in whole bytes of its own, `high` in the
     // bits above it; its value is set by close_length.

@@ -31,7 +31,13 @@ constexpr uint32_t kPidReserved = 0xE000;
 
 section_header header(uint8_t table_id, uint32_t id, uint32_t version, size_t number, size_t last)
 {
-    return {table_id, uint16_t(id), uint8_t(version & 0x1F), uint8_t(number), uint8_t(last)};
+    section_header h;
+    h.table_id = table_id;
+    h.id = uint16_t(id);
+    h.version = uint8_t(version & 0x1F);
+    h.number = uint8_t(number);
+    h.last = uint8_t(last);
+    return h;
 }
 
 // The header of a long section, current_next_indicator set; the length is patched when the

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/byte_cursor.h"
+#include "core/service/svc_section_header.h"
 #include "core/service/svc_sections.h"
 
 // Shared by the section builders and readers.
@@ -16,15 +17,7 @@ constexpr size_t kCrcSize = 4;
 // A PID's bits in the 16 that carry it.
 constexpr uint32_t kPidBits = 0x1FFF;
 
-// The fields of a long section header that the tables here use.
-struct section_header
-{
-    uint8_t table_id = 0;
-    uint16_t id = 0;  // transport_stream_id, program_number or network_id
-    uint8_t version = 0;
-    uint8_t number = 0;
-    uint8_t last = 0;
-};
+using section_header = long_section_header;
 
 // A 12-bit length (of a section or a descriptor loop) behind four other bits.
 inline uint32_t get_loop_length(ByteReader& in)
@@ -33,19 +26,10 @@ inline uint32_t get_loop_length(ByteReader& in)
     return in.get_bits(12);
 }
 
-// The header of a section whose length was checked; the section length itself is passed over.
+// The header of a section whose length was checked.
 inline section_header read_section_header(ByteReader& in)
 {
-    section_header h;
-    h.table_id = in.get_u8();
-    in.skip(2);
-    h.id = in.get_u16();
-    in.skip_bits(2);
-    h.version = uint8_t(in.get_bits(5));
-    in.skip_bits(1);
-    h.number = in.get_u8();
-    h.last = in.get_u8();
-    return h;
+    return read_long_section_header(in);
 }
 
 // A reader over a section of `total` bytes without its CRC, past the header into *h.

@@ -1,14 +1,60 @@
 #include "epg/eit/epg_eit_section.h"
 
+#include "core/byte_cursor.h"
 #include "core/crc32.h"
 #include "core/error_codes.h"
+#include "core/service/svc_section_header.h"
 #include "epg/model/tepg_event.h"
 
 namespace {
 
 constexpr int kMinSection = 18;  // header 14 + CRC 4
 constexpr int kMaxSection = 4096;
-constexpr int kLoopStart = 14;
+
+// The long header with the EIT's own fields after it (the whole section is at least 18 bytes,
+// so every field is there); the checks in the order the device makes them.
+int read_header(const uint8_t* s, int size, bool strict_header, ByteReader& in, epg_eit_section_header* out)
+{
+    const long_section_header head = read_long_section_header(in);
+    if (strict_header && head.syntax_bits != 0xF)
+        return hek_err::EPG_BAD_HEADER;
+    const int section_size = head.section_length + 3;
+    if (strict_header && section_size > kMaxSection)
+        return hek_err::EPG_BAD_LENGTH;
+    if (section_size < kMinSection || section_size != size)
+        return hek_err::EPG_BAD_LENGTH;
+    if (crc32_mpeg2(s, size_t(size), 0xFFFFFFFFu) != 0)
+        return hek_err::EPG_BAD_CRC;
+    if (strict_header && (head.reserved != 3 || !head.current))
+        return hek_err::EPG_BAD_HEADER;
+    if (!head.current)
+        return hek_err::EPG_NOT_CURRENT;
+    out->table_id = head.table_id;
+    out->service_id = head.id;
+    out->version_number = head.version;
+    out->section_number = head.number;
+    out->last_section_number = head.last;
+    out->transport_stream_id = in.get_u16();
+    out->original_network_id = in.get_u16();
+    out->segment_last_section_number = in.get_u8();
+    out->last_table_id = in.get_u8();
+    return 0;
+}
+
+// The event loop up to the CRC, every entry read whole.
+bool read_events(ByteReader& in, std::list<tepg_event*>* parsed)
+{
+    while (!in.at_end()) {
+        int used = 0;
+        tepg_event* event = tepg_event::from_binary(in.here(), int(in.remaining()), &used, nullptr);
+        if (!event || !in.skip(size_t(used))) {
+            delete event;
+            return false;
+        }
+        parsed->push_back(event);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -17,46 +63,17 @@ int epg_eit_section_parse(const uint8_t* s, int size, epg_eit_section_header* he
 {
     if (!s || size < kMinSection)
         return hek_err::EPG_NO_DATA;
+    ByteReader in(s, size_t(size) - 4);  // the CRC apart
     epg_eit_section_header h;
-    h.table_id = s[0];
-    if (strict_header && (s[1] & 0xF0) != 0xF0)
-        return hek_err::EPG_BAD_HEADER;
-    const int section_size = ((s[1] & 0x0F) << 8 | s[2]) + 3;
-    if (strict_header && section_size > kMaxSection)
-        return hek_err::EPG_BAD_LENGTH;
-    if (section_size < kMinSection || section_size != size)
-        return hek_err::EPG_BAD_LENGTH;
-    if (crc32_mpeg2(s, size_t(size), 0xFFFFFFFFu) != 0)
-        return hek_err::EPG_BAD_CRC;
-    h.service_id = uint16_t(s[3] << 8 | s[4]);
-    h.version_number = (s[5] >> 1) & 0x1F;
-    if (strict_header && (s[5] & 0xC1) != 0xC1)
-        return hek_err::EPG_BAD_HEADER;
-    if (!(s[5] & 0x01))
-        return hek_err::EPG_NOT_CURRENT;
-    h.section_number = s[6];
-    h.last_section_number = s[7];
-    h.transport_stream_id = uint16_t(s[8] << 8 | s[9]);
-    h.original_network_id = uint16_t(s[10] << 8 | s[11]);
-    h.segment_last_section_number = s[12];
-    h.last_table_id = s[13];
+    if (const int code = read_header(s, size, strict_header, in, &h))
+        return code;
     if (header)
         *header = h;
-
     std::list<tepg_event*> parsed;
-    const int loop_end = size - 4;
-    int pos = kLoopStart;
-    while (pos < loop_end) {
-        int used = 0;
-        tepg_event* event = tepg_event::from_binary(s + pos, loop_end - pos, &used, nullptr);
-        if (!event || used > loop_end - pos) {
-            delete event;
-            for (tepg_event* e : parsed)
-                delete e;
-            return hek_err::EPG_BAD_ENTRY;
-        }
-        parsed.push_back(event);
-        pos += used;
+    if (!read_events(in, &parsed)) {
+        for (tepg_event* e : parsed)
+            delete e;
+        return hek_err::EPG_BAD_ENTRY;
     }
     if (events)
         events->splice(events->end(), parsed);

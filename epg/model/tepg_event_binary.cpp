@@ -2,7 +2,7 @@
 
 #include "epg/model/tepg_event.h"
 
-#include "core/byte_order.h"
+#include "core/byte_cursor.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -79,125 +79,142 @@ QByteArray tepg_event_text::descriptors(bool short_from_extended, bool extended_
     return out;
 }
 
-bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
-                                         QString* error) const
+namespace {
+
+// A text set's language in messages: its letters and its name, the name looked up only for a
+// message.
+struct language_words
 {
-    const QByteArray letters = cached_language_letters(language);
-    // The language's letters and name only for a message.
-    const auto lang = [&letters] { return QString::fromLatin1(letters); };
-    const auto name = [this] {
+    uint32_t language = 0;
+    QByteArray letters;
+
+    bool undefined() const { return language == 0; }
+    QString lang() const { return QString::fromLatin1(letters); }
+    QString name() const
+    {
         QString text;
         language_letters(language, &text);
         return text;
-    };
-    const bool undefined = language == 0;
+    }
+};
 
-    if (title.isEmpty()) {
-        fail(error, undefined ? tr("не задано название передачи (для неопределённого языка)")
-                              : tr("не задано название передачи для языка %1 (%2)").arg(lang(), name()));
-        return false;
+// Steps 1 and 2: a title, and title and short text within the short_event's room.
+bool check_short_texts(const tepg_event_text& set, const language_words& w, QString* error)
+{
+    if (set.title.isEmpty())
+        return fail(error, w.undefined()
+                               ? tepg_event::tr("не задано название передачи (для неопределённого языка)")
+                               : tepg_event::tr("не задано название передачи для языка %1 (%2)").arg(w.lang(), w.name()));
+    if (set.title.size() + set.short_text.size() > kShortEventText) {
+        const int sum = int(set.title.size() + set.short_text.size());
+        return fail(error,
+                    w.undefined()
+                        ? tepg_event::tr("название передачи+примечание (для неопределённого языка)\nсоставляет %1 байт (байта) и превышает максимально допустимую длину\n(%2 байт в dvb-кодировке)")
+                              .arg(sum)
+                              .arg(kShortEventText)
+                        : tepg_event::tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
+                              .arg(w.lang(), w.name(), QString::number(sum), QString::number(kShortEventText)));
     }
-    if (title.size() + short_text.size() > kShortEventText) {
-        const int sum = int(title.size() + short_text.size());
-        fail(error,
-             undefined
-                 ? tr("название передачи+примечание (для неопределённого языка)\nсоставляет %1 байт (байта) и превышает максимально допустимую длину\n(%2 байт в dvb-кодировке)")
-                       .arg(sum)
-                       .arg(kShortEventText)
-                 : tr("название передачи+примечание для языка %1 (%2)\nсоставляет %3 байт (байта) и превышает максимально допустимую длину\n(%4 байт в dvb-кодировке)")
-                       .arg(lang(), name(), QString::number(sum), QString::number(kShortEventText)));
-        return false;
-    }
+    return true;
+}
 
-    QByteArray text = short_text;
-    bool moved = false;
-    if (text.isEmpty() && short_from_extended && !extended_text.isEmpty() &&
-        extended_text.size() <= kShortEventText - title.size()) {
-        text = extended_text;
-        moved = true;
-    }
-    // Written in place: every event's check writes one per language.
+// Step 3, written in place: every event's check writes one per language.
+void write_short_event(QByteArray& out, const QByteArray& letters, const QByteArray& title, const QByteArray& text)
+{
     const qsizetype at = out.size();
     out.resize(at + 7 + title.size() + text.size());
-    char* p = out.data() + at;
-    *p++ = char(kTagShortEvent);
-    *p++ = char(5 + title.size() + text.size());
-    p = std::copy_n(letters.constData(), 3, p);
-    *p++ = char(title.size());
-    p = std::copy(title.cbegin(), title.cend(), p);
-    *p++ = char(text.size());
-    std::copy(text.cbegin(), text.cend(), p);
+    ByteWriter w(out.data() + at, size_t(out.size() - at));
+    w.put_u8(kTagShortEvent);
+    w.put_u8(uint32_t(5 + title.size() + text.size()));
+    w.put_bytes(letters.constData(), 3);
+    w.put_u8(uint32_t(title.size()));
+    w.put_bytes(title.constData(), size_t(title.size()));
+    w.put_u8(uint32_t(text.size()));
+    w.put_bytes(text.constData(), size_t(text.size()));
+}
 
-    const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
-    if (items.isEmpty() && !write_text)
+// Step 5: the items from `next` on that fit one descriptor's room, taken off the room.
+bool take_items(const QList<tepg_event_item>& items, int* next, int* room, QByteArray* bytes,
+                const language_words& w, QString* error)
+{
+    for (; *next < items.size(); ++*next) {
+        const tepg_event_item& item = items[*next];
+        if (item.key.isEmpty())
+            return fail(error, w.undefined()
+                                   ? tepg_event::tr("не задан ключ атрибута программы (для неопределённого языка)")
+                                   : tepg_event::tr("не задан ключ атрибута программы для языка %1 (%2)").arg(w.lang(), w.name()));
+        const int size = int(item.key.size() + item.value.size()) + 2;
+        if (size > kExtendedRoom)
+            return fail(error,
+                        w.undefined()
+                            ? tepg_event::tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
+                                  .arg(kExtendedRoom - 2)
+                            : tepg_event::tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
+                                  .arg(w.lang(), w.name(), QString::number(kExtendedRoom - 2)));
+        if (size > *room)
+            break;
+        bytes->append(char(item.key.size()));
+        bytes->append(item.key);
+        bytes->append(char(item.value.size()));
+        bytes->append(item.value);
+        *room -= size;
+    }
+    return true;
+}
+
+// Step 6: as much of the text left as fits the room, coded with the text's own code page.
+bool take_text(int room, int code_page, bool have_items, QString* rest, QByteArray* piece, QString* error)
+{
+    if (rest->isEmpty() || room <= 0)
         return true;
+    int status = dvb_text_fits;
+    const QString left = dvb_text_encode_limited(room, code_page, *rest, piece, &status);
+    if (status == dvb_text_unencodable || piece->size() > room || (status == dvb_text_no_room && !have_items))
+        return fail(error, tepg_event::tr("ошибка при создании цикла дескрипторов"));
+    if (status == dvb_text_no_room)
+        piece->clear();
+    else
+        *rest = left;
+    return true;
+}
 
+// Steps 5 to 7: the bodies of the extended_event descriptors, their numbers still unset.
+bool extended_bodies(const tepg_event_text& set, bool write_text, const language_words& w,
+                     QList<QByteArray>* bodies, QString* error)
+{
     int code_page = dvb_cp_id_auto;
-    QString rest = write_text ? dvb_text_decode(extended_text, &code_page) : QString();
-    QList<QByteArray> bodies;
+    QString rest = write_text ? dvb_text_decode(set.extended_text, &code_page) : QString();
     int next_item = 0;
-    while (next_item < items.size() || !rest.isEmpty()) {
-        if (bodies.size() == kMaxExtended) {
-            fail(error,
-                 undefined
-                     ? tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
-                           .arg(kMaxExtended * kExtendedRoom)
-                     : tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
-                           .arg(lang(), name(), QString::number(kMaxExtended * kExtendedRoom)));
-            return false;
-        }
+    while (next_item < set.items.size() || !rest.isEmpty()) {
+        if (bodies->size() == kMaxExtended)
+            return fail(error,
+                        w.undefined()
+                            ? tepg_event::tr("описание передачи+аттрибуты (для неопределённого языка)\nпревышает максимально допустимую длину\n(%1 байт в dvb-кодировке)")
+                                  .arg(kMaxExtended * kExtendedRoom)
+                            : tepg_event::tr("описание передачи+аттрибуты для языка %1 (%2)\nпревышает максимально допустимую длину\n(%3 байт в dvb-кодировке)")
+                                  .arg(w.lang(), w.name(), QString::number(kMaxExtended * kExtendedRoom)));
         QByteArray item_bytes;
         int room = kExtendedRoom;
-        while (next_item < items.size()) {
-            const tepg_event_item& item = items[next_item];
-            if (item.key.isEmpty()) {
-                fail(error, undefined
-                                ? tr("не задан ключ атрибута программы (для неопределённого языка)")
-                                : tr("не задан ключ атрибута программы для языка %1 (%2)").arg(lang(), name()));
-                return false;
-            }
-            const int size = int(item.key.size() + item.value.size()) + 2;
-            if (size > kExtendedRoom) {
-                fail(error,
-                     undefined
-                         ? tr("суммарная длина ключ атрибута+значение (для неопределённого языка)\nпревышает максимально допустимую длину (%1 байт в dvb-кодировке)")
-                               .arg(kExtendedRoom - 2)
-                         : tr("суммарная длина ключ атрибута+значение для языка %1 (%2)\nпревышает максимально допустимую длину (%3 байт в dvb-кодировке)")
-                               .arg(lang(), name(), QString::number(kExtendedRoom - 2)));
-                return false;
-            }
-            if (size > room)
-                break;
-            item_bytes.append(char(item.key.size()));
-            item_bytes.append(item.key);
-            item_bytes.append(char(item.value.size()));
-            item_bytes.append(item.value);
-            room -= size;
-            ++next_item;
-        }
+        if (!take_items(set.items, &next_item, &room, &item_bytes, w, error))
+            return false;
         QByteArray piece;
-        if (!rest.isEmpty() && room > 0) {
-            int status = dvb_text_fits;
-            const QString left = dvb_text_encode_limited(room, code_page, rest, &piece, &status);
-            if (status == dvb_text_unencodable || piece.size() > room ||
-                (status == dvb_text_no_room && item_bytes.isEmpty())) {
-                fail(error, tr("ошибка при создании цикла дескрипторов"));
-                return false;
-            }
-            if (status == dvb_text_no_room)
-                piece.clear();
-            else
-                rest = left;
-        }
+        if (!take_text(room, code_page, !item_bytes.isEmpty(), &rest, &piece, error))
+            return false;
         QByteArray body;
         body.append(char(0));  // numbers set below
-        body.append(letters);
+        body.append(w.letters);
         body.append(char(item_bytes.size()));
         body.append(item_bytes);
         body.append(char(piece.size()));
         body.append(piece);
-        bodies.append(body);
+        bodies->append(body);
     }
+    return true;
+}
+
+// Step 8: numbered, each after its tag and length.
+void write_extended_events(QByteArray& out, QList<QByteArray>& bodies)
+{
     const int last = int(bodies.size()) - 1;
     for (int i = 0; i < bodies.size(); ++i) {
         bodies[i][0] = char(i << 4 | last);
@@ -205,6 +222,27 @@ bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extend
         out.append(char(bodies[i].size()));
         out.append(bodies[i]);
     }
+}
+
+}  // namespace
+
+bool tepg_event_text::append_descriptors(QByteArray& out, bool short_from_extended, bool extended_also,
+                                         QString* error) const
+{
+    const language_words words{language, cached_language_letters(language)};
+    if (!check_short_texts(*this, words, error))
+        return false;
+    // Step 4: an extended text short enough may stand in for a missing short text.
+    const bool moved = short_text.isEmpty() && short_from_extended && !extended_text.isEmpty() &&
+                       extended_text.size() <= kShortEventText - title.size();
+    write_short_event(out, words.letters, title, moved ? extended_text : short_text);
+    const bool write_text = !extended_text.isEmpty() && (!moved || extended_also);
+    if (items.isEmpty() && !write_text)
+        return true;
+    QList<QByteArray> bodies;
+    if (!extended_bodies(*this, write_text, words, &bodies, error))
+        return false;
+    write_extended_events(out, bodies);
     return true;
 }
 
@@ -316,20 +354,19 @@ QByteArray tepg_event::binary_image(bool short_from_extended, bool extended_also
         fail(error, tr("размер передачи не может превышать %1 байт").arg(max_entry_size));
         return {};
     }
-    uint8_t* head = reinterpret_cast<uint8_t*>(out.data());
-    head[0] = uint8_t(event_id >> 8);
-    head[1] = uint8_t(event_id);
-    if (!dvbtime_to_utc5(&start, head + 2)) {
+    ByteWriter head(out.data(), kEntryHead);
+    head.put_u16(event_id);
+    uint8_t* time = head.here();
+    if (!head.put_zeros(5) || !dvbtime_to_utc5(&start, time)) {
         fail(error, tr("ошибка при преобразовании даты/времени начала передачи в dvb-формат"));
         return {};
     }
-    if (!secs_to_bcd_time(duration, head + 7)) {
+    time = head.here();
+    if (!head.put_zeros(3) || !secs_to_bcd_time(duration, time)) {
         fail(error, tr("ошибка при преобразовании продолжительности передачи в dvb-формат"));
         return {};
     }
-    const uint16_t flags = uint16_t((scrambled ? 0x1000 : 0) | (loop_size & 0x0FFF));
-    head[10] = uint8_t(flags >> 8);
-    head[11] = uint8_t(flags);
+    head.put_u16(uint32_t((scrambled ? 0x1000 : 0) | (loop_size & 0x0FFF)));
     if (load_info) {
         load_info->max_title = max_title;
         load_info->max_short_text = max_short;
@@ -348,88 +385,18 @@ struct language_parts
     bool have_short = false;
     QByteArray title;
     QByteArray short_text;
-    const uint8_t* extended[kMaxExtended] = {};
+    ByteReader extended[kMaxExtended];  // each body, from its number on; none unset
 };
 
-// The items and text of one extended_event body (after its number and language); false on a
-// wrong layout.
-bool read_extended(const uint8_t* body, int length, QList<tepg_event_item>* items, QString* text)
+// What the descriptors of one loop give, before the text sets are made.
+struct loop_parts
 {
-    int pos = 4;
-    const int items_length = body[pos++];
-    // the items and then the text length byte
-    if (items_length > length - pos - 1)
-        return false;
-    const int items_end = pos + items_length;
-    while (pos < items_end) {
-        const int key_length = body[pos++];
-        if (items_end - pos < key_length + 1)
-            return false;
-        QByteArray key(reinterpret_cast<const char*>(body + pos), key_length);
-        pos += key_length;
-        const int value_length = body[pos++];
-        if (items_end - pos < value_length)
-            return false;
-        QByteArray value(reinterpret_cast<const char*>(body + pos), value_length);
-        pos += value_length;
-        if (!key.isEmpty())
-            items->append({key, value});
-    }
-    const int text_length = body[pos++];
-    if (text_length != length - pos)
-        return false;
-    text->append(dvb_text_decode(body + pos, text_length));
-    return true;
-}
-
-}  // namespace
-
-tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
-{
-    const auto bad_format = [] { return tr("недопустимый формат образа epg-передачи"); };
-    if (!bytes || count < kEntryHead) {
-        fail(error, bad_format());
-        return nullptr;
-    }
-    auto event = std::make_unique<tepg_event>();
-    event->event_id = uint16_t(bytes[0] << 8 | bytes[1]);
-    if (!dvbtime_from_utc5(bytes + 2, &event->start)) {
-        fail(error, tr("недопустимое время начала передачи"));
-        return nullptr;
-    }
-    bool valid = false;
-    event->duration = bcd_time_to_secs(bytes + 7, &valid);
-    if (!valid) {
-        fail(error, tr("недопустимая продолжительность передачи"));
-        return nullptr;
-    }
-    const int flags = bytes[10] << 8 | bytes[11];
-    event->scrambled = (flags & 0x1000) ? 1 : 0;
-    const int loop_length = flags & 0x0FFF;
-    if (loop_length > count - kEntryHead) {
-        fail(error, bad_format());
-        return nullptr;
-    }
-    if (used)
-        *used = kEntryHead + loop_length;
-    if (loop_length == 0)
-        return event.release();
-
-    // The loop is checked whole first, then walked in place: the scan reads millions of
-    // entries.
-    const uint8_t* loop = bytes + kEntryHead;
-    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
-        if (loop_length - pos < 2 || loop_length - pos < 2 + loop[pos + 1]) {
-            fail(error, tr("ошибка в цикле дескрипторов передачи"));
-            return nullptr;
-        }
-    }
-    const auto bad_descriptor = [error](const char* name) {
-        fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
-        return nullptr;
-    };
     QVarLengthArray<language_parts, 4> languages;
-    const auto parts_of = [&languages](const uint8_t* letters) -> language_parts& {
+    QList<uint16_t> codes;
+    QList<uint32_t> ratings;
+
+    language_parts& of(const uint8_t* letters)
+    {
         const uint32_t code = iso639_code_parse3(reinterpret_cast<const char*>(letters));
         for (language_parts& p : languages)
             if (p.language == code)
@@ -437,69 +404,162 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
         languages.append(language_parts{});
         languages.back().language = code;
         return languages.back();
-    };
-    QList<uint16_t> codes;
-    QList<uint32_t> ratings;
-    for (int pos = 0; pos < loop_length; pos += 2 + loop[pos + 1]) {
-        const uint8_t* d = loop + pos;
-        const int length = d[1];
-        const uint8_t* body = d + 2;
-        switch (d[0]) {
-        case kTagShortEvent: {
-            if (length < 5)
-                return bad_descriptor("short_event");
-            const int title_length = body[3];
-            if (title_length + 1 > length - 4)
-                return bad_descriptor("short_event");
-            const int text_length = body[4 + title_length];
-            if (length != title_length + text_length + 5)
-                return bad_descriptor("short_event");
-            language_parts& p = parts_of(body);
-            if (p.have_short)
-                break;
-            p.have_short = true;
-            p.title = QByteArray(reinterpret_cast<const char*>(body + 4), title_length);
-            p.short_text = QByteArray(reinterpret_cast<const char*>(body + 5 + title_length), text_length);
+    }
+};
+
+QByteArray bytes_of(ByteReader r)
+{
+    const size_t n = r.remaining();
+    return QByteArray(reinterpret_cast<const char*>(r.get_bytes(n)), qsizetype(n));
+}
+
+QString bad_format()
+{
+    return tepg_event::tr("недопустимый формат образа epg-передачи");
+}
+
+// The event_id, start, duration and scrambled bit into the event; the reader of its descriptor
+// loop, or false with the message.
+bool read_head(ByteReader& in, tepg_event* event, ByteReader* loop, QString* error)
+{
+    event->event_id = in.get_u16();
+    if (!dvbtime_from_utc5(in.get_bytes(5), &event->start))
+        return fail(error, tepg_event::tr("недопустимое время начала передачи"));
+    bool valid = false;
+    event->duration = bcd_time_to_secs(in.get_bytes(3), &valid);
+    if (!valid)
+        return fail(error, tepg_event::tr("недопустимая продолжительность передачи"));
+    in.skip_bits(3);  // running_status
+    event->scrambled = uint8_t(in.get_bits(1));
+    *loop = in.sub_prefixed(12);
+    return in.ok() || fail(error, bad_format());
+}
+
+// Whether every descriptor of the loop ends inside it: the loop is checked whole first, then
+// walked, as the scan reads millions of entries.
+bool loop_is_whole(ByteReader loop)
+{
+    while (loop.ok() && !loop.at_end()) {
+        loop.skip(1);
+        loop.sub_prefixed(8);
+    }
+    return loop.ok();
+}
+
+bool read_short_event(ByteReader body, loop_parts* parts)
+{
+    const uint8_t* letters = body.get_bytes(3);
+    const ByteReader title = body.sub_prefixed(8);
+    const ByteReader text = body.sub_prefixed(8);
+    if (!body.ok() || !body.at_end())
+        return false;
+    language_parts& p = parts->of(letters);
+    if (!p.have_short) {
+        p.have_short = true;
+        p.title = bytes_of(title);
+        p.short_text = bytes_of(text);
+    }
+    return true;
+}
+
+bool read_extended_event(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() < 6)
+        return false;
+    ByteReader head = body;
+    const int number = head.get_u8() >> 4;
+    language_parts& p = parts->of(head.get_bytes(3));
+    if (!p.extended[number].here())
+        p.extended[number] = body;
+    return true;
+}
+
+bool read_content(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() % 2)
+        return false;
+    while (!body.at_end())
+        parts->codes.append(body.get_u16());
+    return true;
+}
+
+bool read_parental_rating(ByteReader body, loop_parts* parts)
+{
+    if (body.remaining() % 4)
+        return false;
+    while (!body.at_end()) {
+        const uint32_t country = body.get_u24();
+        parts->ratings.append(uint32_t(body.get_u8()) << 24 | country);
+    }
+    return true;
+}
+
+// Each descriptor by its tag, others passed over; the name of one of a wrong layout, or null.
+const char* read_descriptors(ByteReader loop, loop_parts* parts)
+{
+    while (!loop.at_end()) {
+        const uint8_t tag = loop.get_u8();
+        const ByteReader body = loop.sub_prefixed(8);
+        switch (tag) {
+        case kTagShortEvent:
+            if (!read_short_event(body, parts))
+                return "short_event";
             break;
-        }
-        case kTagExtendedEvent: {
-            if (length < 6)
-                return bad_descriptor("extended_event");
-            language_parts& p = parts_of(body + 1);
-            const int number = body[0] >> 4;
-            if (!p.extended[number])
-                p.extended[number] = d;
+        case kTagExtendedEvent:
+            if (!read_extended_event(body, parts))
+                return "extended_event";
             break;
-        }
         case kTagContent:
-            if (length % 2)
-                return bad_descriptor("content");
-            for (int i = 0; i < length; i += 2)
-                codes.append(uint16_t(body[i] << 8 | body[i + 1]));
+            if (!read_content(body, parts))
+                return "content";
             break;
         case kTagParentalRating:
-            if (length % 4)
-                return bad_descriptor("parental_rating");
-            for (int i = 0; i < length; i += 4)
-                ratings.append(uint32_t(body[i + 3]) << 24 | uint32_t(body[i]) << 16 |
-                               uint32_t(body[i + 1]) << 8 | body[i + 2]);
+            if (!read_parental_rating(body, parts))
+                return "parental_rating";
             break;
         default:
             break;
         }
     }
+    return nullptr;
+}
 
-    event->texts.reserve(languages.size());
-    for (const language_parts& p : languages) {
+// The items and text of one extended_event body; false on a wrong layout.
+bool read_extended(ByteReader body, QList<tepg_event_item>* items, QString* text)
+{
+    body.skip(4);  // the numbers and the language
+    ByteReader list = body.sub_prefixed(8);
+    const ByteReader own = body.sub_prefixed(8);
+    if (!body.ok() || !body.at_end())
+        return false;
+    while (!list.at_end()) {
+        const ByteReader key = list.sub_prefixed(8);
+        const ByteReader value = list.sub_prefixed(8);
+        if (!list.ok())
+            return false;
+        if (key.remaining())
+            items->append({bytes_of(key), bytes_of(value)});
+    }
+    ByteReader t = own;
+    const size_t n = t.remaining();
+    text->append(dvb_text_decode(t.get_bytes(n), int(n)));
+    return true;
+}
+
+// One text set per language, its extended texts joined and coded again; false on an
+// extended_event of a wrong layout.
+bool make_text_sets(const loop_parts& parts, tepg_event* event)
+{
+    event->texts.reserve(parts.languages.size());
+    for (const language_parts& p : parts.languages) {
         tepg_event_text& set = event->texts.emplaceBack();
         set.language = p.language;
         set.title = p.title;
         set.short_text = p.short_text;
         QString extended;
-        for (const uint8_t* d : p.extended) {
-            if (d && !read_extended(d + 2, d[1], &set.items, &extended))
-                return bad_descriptor("extended_event");
-        }
+        for (const ByteReader& body : p.extended)
+            if (body.here() && !read_extended(body, &set.items, &extended))
+                return false;
         if (!extended.isEmpty()) {
             int id_used = 0, fail_pos = 0;
             char32_t fail_char = 0;
@@ -508,16 +568,55 @@ tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, 
                 set.extended_text = encoded;
         }
     }
-    for (uint16_t code : codes)
+    return true;
+}
+
+// Each content code once, and each country's first rating.
+void add_classification(const loop_parts& parts, tepg_event* event)
+{
+    for (uint16_t code : parts.codes)
         if (!event->content_codes.contains(code))
             event->content_codes.append(code);
     QSet<uint32_t> countries;
-    for (uint32_t r : ratings) {
+    for (uint32_t r : parts.ratings) {
         if (countries.contains(r & 0xFFFFFF))
             continue;
         countries.insert(r & 0xFFFFFF);
         event->parental_ratings.append(r);
     }
+}
+
+}  // namespace
+
+tepg_event* tepg_event::from_binary(const uint8_t* bytes, int count, int* used, QString* error)
+{
+    if (!bytes || count < kEntryHead) {
+        fail(error, bad_format());
+        return nullptr;
+    }
+    ByteReader in(bytes, size_t(count));
+    auto event = std::make_unique<tepg_event>();
+    ByteReader loop;
+    if (!read_head(in, event.get(), &loop, error))
+        return nullptr;
+    if (used)
+        *used = int(in.position());
+    if (loop.at_end())
+        return event.release();
+    if (!loop_is_whole(loop)) {
+        fail(error, tr("ошибка в цикле дескрипторов передачи"));
+        return nullptr;
+    }
+    const auto bad_descriptor = [error](const char* name) {
+        fail(error, tr("недопустимый формат %1 дескриптора").arg(QLatin1String(name)));
+        return nullptr;
+    };
+    loop_parts parts;
+    if (const char* bad = read_descriptors(loop, &parts))
+        return bad_descriptor(bad);
+    if (!make_text_sets(parts, event.get()))
+        return bad_descriptor("extended_event");
+    add_classification(parts, event.get());
     return event.release();
 }
 

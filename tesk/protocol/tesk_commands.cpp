@@ -1,5 +1,6 @@
 #include "tesk/protocol/tesk_commands.h"
 
+#include "core/byte_cursor.h"
 #include "core/byte_order.h"
 #include "core/exception.h"
 #include "device/search/tesk_search_port.h"
@@ -11,9 +12,12 @@ namespace {
 
 constexpr int kBodyHeader = 3;  // type and code before the payload
 
-const uchar* at(const QByteArray& a, int offset)
+// The code after the type byte of a body of at least three bytes.
+quint16 bodyCode(const QByteArray& body)
 {
-    return reinterpret_cast<const uchar*>(a.constData()) + offset;
+    ByteReader in(body.constData(), size_t(body.size()));
+    in.skip(1);
+    return in.get_u16_le();
 }
 
 QByteArray u32Bytes(quint32 value)
@@ -30,7 +34,7 @@ void checkBody(const QByteArray& body, bool lengthOk, quint16 code)
         throw CommandLengthException();
     if (quint8(body[0]) != PacketType::Answer)
         throw CommandTypeException();
-    if (get_u16_le(at(body, 1)) != code)
+    if (bodyCode(body) != code)
         throw CommandCodeException();
 }
 
@@ -62,14 +66,26 @@ int hardwareTypeOfBoardKind(quint16 kind)
 
 // ---- answers ----
 
+namespace {
+
+// A cursor over the data from `offset` on; failed, so that every field reads 0, outside it.
+ByteReader readerAt(const QByteArray& data, int offset)
+{
+    ByteReader in(data.constData(), size_t(data.size()));
+    in.skip(offset < 0 ? size_t(data.size()) + 1 : size_t(offset));
+    return in;
+}
+
+}  // namespace
+
 quint32 AnswerCommand::u32At(int offset) const
 {
-    return offset + 4 <= m_data.size() ? get_u32_le(at(m_data, offset)) : 0;
+    return readerAt(m_data, offset).get_u32_le();
 }
 
 quint16 AnswerCommand::u16At(int offset) const
 {
-    return offset + 2 <= m_data.size() ? get_u16_le(at(m_data, offset)) : 0;
+    return readerAt(m_data, offset).get_u16_le();
 }
 
 std::unique_ptr<GetStatusAnswer> GetStatusAnswer::fromBody(const QByteArray& body)
@@ -146,12 +162,12 @@ void SetConnectedParamsCommand::setParams(quint32 serial, quint16 boardKind, con
 QByteArray SetConnectedParamsCommand::payload() const
 {
     QByteArray b(13, '\0');
-    uchar* p = reinterpret_cast<uchar*>(b.data());
-    put_u32_le(p, m_address);
-    p[4] = m_port;
-    put_u32_le(p + 5, m_serial);
-    put_u16_le(p + 9, m_boardKind);
-    put_u16_le(p + 11, quint16(m_data.size()));
+    ByteWriter w(b.data(), size_t(b.size()));
+    w.put_u32_le(m_address);
+    w.put_u8(m_port);
+    w.put_u32_le(m_serial);
+    w.put_u16_le(m_boardKind);
+    w.put_u16_le(quint16(m_data.size()));
     return b + m_data;
 }
 
@@ -162,7 +178,7 @@ std::unique_ptr<Command> answerFromBody(const QByteArray& body)
     if (body.size() <= 2)
         throw CommandLengthException();
     const quint8 type = quint8(body[0]);
-    const quint16 code = get_u16_le(at(body, 1));
+    const quint16 code = bodyCode(body);
     switch (type) {
     case PacketType::Ack:
         if (body.size() != kBodyHeader)

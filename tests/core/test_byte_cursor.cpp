@@ -6,7 +6,7 @@
 
 // Each case is a little script of calls, one word each: u8 u16 u24 u32 u16le u32le, b<n> (bits),
 // s<n> (skip bytes), k<n> (skip bits); for the writer the same words with ":<value>", raw:<hex>,
-// open<bits>:<high> and close:<extra> (closing the field opened last).
+// zeros:<n>, open<bits>:<high> and close:<extra> (closing the field opened last).
 
 namespace {
 
@@ -70,6 +70,8 @@ void run_writes(ByteWriter& out, const QString& script)
             out.put_u16_le(number(arg));
         else if (name == QLatin1String("u32le"))
             out.put_u32_le(number(arg));
+        else if (name == QLatin1String("zeros"))
+            out.put_zeros(number(arg));
         else if (name == QLatin1String("raw")) {
             const QByteArray bytes = QByteArray::fromHex(arg.toLatin1());
             out.put_bytes(bytes.constData(), size_t(bytes.size()));
@@ -236,6 +238,8 @@ private Q_SLOTS:
         QTest::newRow("the error state stays") << 3 << "u16:0x0102 u16:0x0304 u8:5" << hex("0102") << false;
         QTest::newRow("raw bytes") << 4 << "u8:9 raw:aabbcc" << hex("09aabbcc") << true;
         QTest::newRow("raw bytes past the end") << 3 << "u8:9 raw:aabbcc" << hex("09") << false;
+        QTest::newRow("zeros between fields") << 4 << "u8:9 zeros:2 u8:7" << hex("09000007") << true;
+        QTest::newRow("zeros past the end") << 3 << "u8:9 zeros:3" << hex("09") << false;
         QTest::newRow("a PID behind reserved bits") << 2 << "b3:7 b13:0x1ff" << hex("e1ff") << true;
         QTest::newRow("version byte") << 1 << "b2:3 b5:0x1f b1:1" << hex("ff") << true;
         QTest::newRow("32 bits off the boundary") << 5 << "b4:0xf b32:0x01234567 b4:8" << hex("f012345678") << true;
