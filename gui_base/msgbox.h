@@ -82,10 +82,8 @@ bool showingErrors(QWidget* parent, Work&& work)
         return true;
     } catch (const E& e) {
         MsgBox::error(parent, e.message());
-        if constexpr (std::is_base_of_v<GuiException, E>) {
-            if (e.widget)
-                e.widget->setFocus();
-        }
+        if (const auto* refused = dynamic_cast<const GuiException*>(&e); refused && refused->widget)
+            refused->widget->setFocus(Qt::OtherFocusReason);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 // (0, or hek_err::EPG_*). Every read stays inside the bytes given, whatever a length says.
 
 #include "core/dvb_time.h"
+#include "epg/model/tepg_section_limit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ constexpr uint16_t EPG_TAG_SEGMENT = 0x8C43;
 constexpr uint16_t EPG_TAG_SECTION = 0x8C53;  // also the payload's terminator
 
 constexpr uint32_t EPG_NO_TICKS = 0xFFFFFFFFu;
-constexpr uint32_t EPG_MAX_SECTION = 4078;
+constexpr uint32_t EPG_MAX_SECTION = tepg_max_section;
 constexpr uint32_t EPG_MAX_SECTIONS = 8;
 constexpr uint32_t EPG_FIRST_SEGMENT = 5431536;  // MJD 0, slot 0
 constexpr uint32_t EPG_LAST_SEGMENT = 5955815;   // MJD 65534, slot 7

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dvb_time.h"
+#include "epg/model/tepg_section_limit.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ class tepg_event
 
 public:
     // An entry must stay below this, so that one always fits a stored section.
-    static constexpr int max_entry_size = 4078;
+    static constexpr int max_entry_size = tepg_max_section;
     static constexpr int max_content_codes = 127;
     static constexpr int max_ratings = 63;
 

@@ -166,8 +166,7 @@ void tepg_device_page::storeNode(const char* name, tree_node* node)
         device()->removeSettingsNode(name);
         return;
     }
-    if (device()->putSettingsNode(node) != 0)
-        tree_free(node);
+    device()->putSettingsNode(tree_ptr(node));
 }
 
 void tepg_device_page::loadFromModel()
@@ -253,17 +252,8 @@ void tepg_device_page::onRuntimeSettingsWrite()
     if (!device())
         return;
     epg_runned_params read;
-    try {
-        read = m_runtime->params();
-    } catch (const GuiException& e) {
-        if (e.widget)
-            e.widget->setFocus(Qt::OtherFocusReason);
-        MsgBox::error(this, e.message());
+    if (!showingErrors(this, [&] { read = m_runtime->params(); }))
         return;
-    } catch (const Exception& e) {
-        MsgBox::error(this, e.message());
-        return;
-    }
     epg_runned_params sent = read;
     Epg::tepg_load_settings_thread thread(&sent, device()->serial());
     if (!run_worker(thread, tr("Загрузка параметров EPG"), nullptr))
@@ -341,7 +331,7 @@ void tepg_device_page::loadEpg()
         m_source->focusFileName();
         return;
     }
-    try {
+    showingErrors(this, [&] {
         Epg::tepg_image_request request;
         request.links.clear();
         QString error;
@@ -383,13 +373,7 @@ void tepg_device_page::loadEpg()
         if (!loadImage(image))
             return;
         storeNode(select_node, select.toNode());
-    } catch (const GuiException& e) {
-        MsgBox::error(this, e.message());
-        if (e.widget)
-            e.widget->setFocus(Qt::OtherFocusReason);
-    } catch (const Exception& e) {
-        MsgBox::error(this, e.message());
-    }
+    });
 }
 
 }  // namespace EpgUi

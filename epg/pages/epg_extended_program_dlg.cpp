@@ -100,55 +100,51 @@ void tepg_extended_program_dlg::fill()
 
 void tepg_extended_program_dlg::accept()
 {
-    try {
-        m_link->programme_name = m_name->text();
-        if (m_link->programme_name.isEmpty())
-            throw GuiException(tr("Введите название программы"), m_name);
+    if (!showingErrors<GuiException>(this, [&] {
+            m_link->programme_name = m_name->text();
+            if (m_link->programme_name.isEmpty())
+                throw GuiException(tr("Введите название программы"), m_name);
 
-        m_link->source_channel.clear();
-        bool ok = false;
-        const quint32 id = m_channel->current_data().toUInt(&ok);
-        if (m_channel->currentIndex() >= 0 && ok && m_source) {
-            const QMap<QString, int> channels = m_source->channelCaptions();
-            for (auto it = channels.begin(); it != channels.end(); ++it)
-                if (quint32(it.value()) == id) {
-                    m_link->source_channel = it.key();
-                    break;
-                }
-        }
-        if (m_link->source_channel.isEmpty())
-            throw GuiException(tr("Выберите программу из EPG - файла"), m_channel);
+            m_link->source_channel.clear();
+            bool ok = false;
+            const quint32 id = m_channel->current_data().toUInt(&ok);
+            if (m_channel->currentIndex() >= 0 && ok && m_source) {
+                const QMap<QString, int> channels = m_source->channelCaptions();
+                for (auto it = channels.begin(); it != channels.end(); ++it)
+                    if (quint32(it.value()) == id) {
+                        m_link->source_channel = it.key();
+                        break;
+                    }
+            }
+            if (m_link->source_channel.isEmpty())
+                throw GuiException(tr("Выберите программу из EPG - файла"), m_channel);
 
-        QString error;
-        const quint32 pid = m_pid->value_or_ffff(&ok, &error);
-        if (!ok)
-            throw GuiException(error, m_pid);
-        m_link->pid = quint16(pid);
+            QString error;
+            const quint32 pid = m_pid->value_or_ffff(&ok, &error);
+            if (!ok)
+                throw GuiException(error, m_pid);
+            m_link->pid = quint16(pid);
 
-        const int type = m_type->currentIndex();
-        if (type != 0 && type != 1)
-            throw GuiException(tr("Выберите тип EPG - таблицы"), m_type);
-        m_link->is_actual = m_type->current_data().toInt() != 0;
+            const int type = m_type->currentIndex();
+            if (type != 0 && type != 1)
+                throw GuiException(tr("Выберите тип EPG - таблицы"), m_type);
+            m_link->is_actual = m_type->current_data().toInt() != 0;
 
-        const qint64 ts_id = m_ts_id->value(&ok, &error);
-        if (!ok)
-            throw GuiException(error, m_ts_id);
-        m_link->ts_id = quint16(ts_id);
-        const qint64 on_id = m_on_id->value(&ok, &error);
-        if (!ok)
-            throw GuiException(error, m_on_id);
-        m_link->org_net_id = quint16(on_id);
+            const qint64 ts_id = m_ts_id->value(&ok, &error);
+            if (!ok)
+                throw GuiException(error, m_ts_id);
+            m_link->ts_id = quint16(ts_id);
+            const qint64 on_id = m_on_id->value(&ok, &error);
+            if (!ok)
+                throw GuiException(error, m_on_id);
+            m_link->org_net_id = quint16(on_id);
 
-        const quint32 pn = m_pn->value_or_zero(&ok, &error);
-        if (!ok)
-            throw GuiException(error, m_pn);
-        m_link->pn = quint16(pn);
-    } catch (const GuiException& e) {
-        MsgBox::error(this, e.message());
-        if (e.widget)
-            e.widget->setFocus(Qt::OtherFocusReason);
+            const quint32 pn = m_pn->value_or_zero(&ok, &error);
+            if (!ok)
+                throw GuiException(error, m_pn);
+            m_link->pn = quint16(pn);
+        }))
         return;
-    }
     txdialog::accept();
 }
 

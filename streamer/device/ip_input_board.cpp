@@ -114,9 +114,8 @@ int IpInputBoardOem::applyNetworkChange(DeviceCommandProcessor* processor, bool,
         error = e.message();
         return hek_err::UNSPECIFIED;
     }
-    tree_node* node = command.config.toNode();
-    if (node && putSettingsNode(node) != 0)
-        tree_free(node);
+    if (tree_node* node = command.config.toNode())
+        putSettingsNode(tree_ptr(node));
     setIoParams(connectionAfterChange(command.config));
     return 0;
 }

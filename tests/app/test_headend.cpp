@@ -124,12 +124,20 @@ QStringList namespacesOf(const QString& prefix)
 
 // Those of the processes that still run. A process is looked for by its id, not by its
 // namespace, as the ids of deleted namespaces are given to new ones.
+// A process that has ended but waits to be reaped (its parent gone, the machine's first process
+// slow to reap) is a zombie: it runs no more.
 QStringList stillRunning(const QStringList& pids)
 {
     QStringList out;
-    for (const QString& pid : pids)
-        if (QFile::exists("/proc/" + pid))
+    for (const QString& pid : pids) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int end = line.lastIndexOf(')');
+        if (end < 0 || line.mid(end + 2, 1) != "Z")
             out << pid;
+    }
     return out;
 }
 

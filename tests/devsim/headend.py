@@ -276,9 +276,18 @@ def kill_inside(ns):
 KEPT = '.kept'
 
 
+def running(pid):
+    """False for no such process and for one that ended but is not yet reaped (a zombie)."""
+    try:
+        with open('/proc/%s/stat' % pid) as f:
+            return f.read().rpartition(')')[2].split()[0] != 'Z'
+    except (OSError, IndexError):
+        return False
+
+
 def dead_launcher(name, sep):
     pid = name[len(PREFIX):].split(sep)[0]
-    return name.startswith(PREFIX) and pid.isdigit() and not os.path.exists('/proc/' + pid)
+    return name.startswith(PREFIX) and pid.isdigit() and not running(pid)
 
 
 def remove_orphans(folder):
