@@ -1,6 +1,7 @@
 #include "epg/xmltv/txml_bounded_source.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +77,18 @@ void txml_bounded_source::detect()
 
 void txml_bounded_source::filter(const char* data, qsizetype size)
 {
+    if (m_coding == coding::bytes && m_raw.isEmpty()) {
+        // Nothing held back: filtered straight from the caller's bytes.
+        const auto* p = reinterpret_cast<const uchar*>(data);
+        m_out.reserve(m_out.size() + size);
+        for (qsizetype i = 0; i < size;) {
+            if (const qsizetype n = pass_run(p + i, size - i))
+                i += n;
+            else
+                unit(char16_t(p[i++]));
+        }
+        return;
+    }
     m_raw.append(data, size);
     if (m_coding == coding::unknown) {
         if (m_raw.size() < 4 && !m_source_done)
@@ -91,13 +104,60 @@ void txml_bounded_source::filter(const char* data, qsizetype size)
     const qsizetype width = m_coding == coding::bytes ? 1 : 2;
     const qsizetype whole = m_raw.size() / width * width;
     m_out.reserve(m_out.size() + whole);
-    for (qsizetype i = 0; i < whole; i += width) {
+    for (qsizetype i = 0; i < whole;) {
+        if (width == 1) {
+            if (const qsizetype n = pass_run(p + i, whole - i)) {
+                i += n;
+                continue;
+            }
+        }
         const char16_t u = width == 1                      ? char16_t(p[i])
                            : m_coding == coding::utf16le ? char16_t(p[i] | p[i + 1] << 8)
                                                          : char16_t(p[i] << 8 | p[i + 1]);
         unit(u);
+        i += width;
     }
     m_raw.remove(0, whole);
+}
+
+qsizetype txml_bounded_source::pass_run(const uchar* data, qsizetype size)
+{
+    // Up to the next unit that changes the state, as unit() would pass each of them.
+    const auto run_until = [&](auto stops) {
+        qsizetype n = 0;
+        while (n < size && !stops(data[n]))
+            ++n;
+        return n;
+    };
+    qsizetype n = 0;
+    switch (m_state) {
+    case state::text: {
+        const qsizetype room = m_keep - m_run;
+        if (room <= 0)
+            return 0;
+        const auto* lt = static_cast<const uchar*>(std::memchr(data, '<', size_t(std::min(size, room))));
+        n = lt ? lt - data : std::min(size, room);
+        // The last '&' or ';' of the run tells whether a reference is open at its end.
+        for (qsizetype i = n; i-- > 0;)
+            if (data[i] == '&' || data[i] == ';') {
+                m_in_reference = data[i] == '&';
+                break;
+            }
+        m_run += n;
+        break;
+    }
+    case state::markup:
+        n = run_until([](uchar c) { return c == '"' || c == '\'' || c == '<' || c == '>' || c == '['; });
+        break;
+    case state::quoted:
+        n = run_until([q = m_quote](uchar c) { return c == q; });
+        break;
+    default:
+        return 0;
+    }
+    m_out.append(reinterpret_cast<const char*>(data), n);
+    m_lines += std::count(data, data + n, uchar('\n'));
+    return n;
 }
 
 void txml_bounded_source::put(char16_t u)

@@ -32,6 +32,8 @@ private:
     void detect();
     void filter(const char* data, qsizetype size);
     void put(char16_t unit);
+    // Single-byte codings: a run of bytes that passes unchanged in the current state, put at once.
+    qsizetype pass_run(const uchar* data, qsizetype size);
     void unit(char16_t u);
     void content(char16_t u, bool cdata);
     void dropped(char16_t u);

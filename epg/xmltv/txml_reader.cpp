@@ -1,6 +1,7 @@
 #include "epg/xmltv/txml_reader.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -169,11 +170,23 @@ unsigned txml_reader::attributes(const char* const* names, int count, QString* v
             if ((found & (1u << i)) || qstrcmp(n, names[i]) != 0)
                 continue;
             const char* v = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
-            values[i] = QString::fromUtf8(v ? v : "");
+            values[i].resize(0);
+            append_utf16(values[i], v ? QByteArrayView(v) : QByteArrayView());
             found |= 1u << i;
             break;
         }
     }
     xmlTextReaderMoveToElement(r);
     return found;
+}
+
+void txml_reader::append_utf16(QString& out, QByteArrayView utf8)
+{
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype at = out.size();
+    // No more units than bytes.
+    out.resize(at + utf8.size());
+    QChar* end = decoder.appendToBuffer(out.data() + at, utf8);
+    out.truncate(end - out.constData());
 }

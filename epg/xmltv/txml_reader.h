@@ -44,6 +44,10 @@ public:
     // found, its value then in values[i] (at most 32 names).
     unsigned attributes(const char* const* names, int count, QString* values) const;
 
+    // Appends the UTF-16 form of a UTF-8 text to out, in the room out already has where it
+    // suffices (a byte order mark kept as a character, as QString::fromUtf8 keeps it).
+    static void append_utf16(QString& out, QByteArrayView utf8);
+
     bool has_error() const { return !m_error.isNull(); }
     // The parser's own message and the line it gave.
     QString error_string() const { return m_error; }

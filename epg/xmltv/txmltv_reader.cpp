@@ -65,7 +65,6 @@ QStringView element_text(txml_reader& xml, bool* cut)
     text.resize(0);
     *cut = false;
     int depth = 1;
-    thread_local QString part;
     while (depth > 0 && !xml.at_end()) {
         switch (xml.read_next()) {
         case txml_reader::start_element:
@@ -76,10 +75,10 @@ QStringView element_text(txml_reader& xml, bool* cut)
             break;
         case txml_reader::characters:
             if (depth == 1 && !*cut) {
-                part = QString::fromUtf8(xml.text());
-                const qsizetype room = txmltv_reader::max_element_text - text.size();
-                *cut = part.size() > room;
-                text += QStringView(part).left(room);
+                txml_reader::append_utf16(text, xml.text());
+                *cut = text.size() > txmltv_reader::max_element_text;
+                if (*cut)
+                    text.truncate(txmltv_reader::max_element_text);
             }
             break;
         default:
@@ -277,7 +276,8 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     report.clear();
 
     txml_bounded_source source(device, source_text_units);
-    source.open(QIODevice::ReadOnly);
+    // The reader has buffers of its own.
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     txml_reader xml(&source);
     QMap<QString, tepg_src_channel> channels;
     QList<tepg_event*> events;
