@@ -1,6 +1,7 @@
 #include "epg/xmltv/txml_bounded_source.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -79,14 +80,7 @@ void txml_bounded_source::filter(const char* data, qsizetype size)
 {
     if (m_coding == coding::bytes && m_raw.isEmpty()) {
         // Nothing held back: filtered straight from the caller's bytes.
-        const auto* p = reinterpret_cast<const uchar*>(data);
-        m_out.reserve(m_out.size() + size);
-        for (qsizetype i = 0; i < size;) {
-            if (const qsizetype n = pass_run(p + i, size - i))
-                i += n;
-            else
-                unit(char16_t(p[i++]));
-        }
+        filter_units(reinterpret_cast<const uchar*>(data), size, 1);
         return;
     }
     m_raw.append(data, size);
@@ -100,13 +94,22 @@ void txml_bounded_source::filter(const char* data, qsizetype size)
         m_raw.clear();
         return;
     }
-    const auto* p = reinterpret_cast<const uchar*>(m_raw.constData());
     const qsizetype width = m_coding == coding::bytes ? 1 : 2;
     const qsizetype whole = m_raw.size() / width * width;
-    m_out.reserve(m_out.size() + whole);
-    for (qsizetype i = 0; i < whole;) {
+    filter_units(reinterpret_cast<const uchar*>(m_raw.constData()), whole, width);
+    m_raw.remove(0, whole);
+}
+
+void txml_bounded_source::filter_units(const uchar* p, qsizetype size, qsizetype width)
+{
+    // At most every unit, the ']' or '-' held back before them and the end of a comment or
+    // CDATA section.
+    const qsizetype at = m_out.size();
+    m_out.resize(at + size + width * (qsizetype(m_dashes) + 3));
+    m_put = m_out.data() + at;
+    for (qsizetype i = 0; i < size;) {
         if (width == 1) {
-            if (const qsizetype n = pass_run(p + i, whole - i)) {
+            if (const qsizetype n = pass_run(p + i, size - i)) {
                 i += n;
                 continue;
             }
@@ -117,7 +120,8 @@ void txml_bounded_source::filter(const char* data, qsizetype size)
         unit(u);
         i += width;
     }
-    m_raw.remove(0, whole);
+    m_out.truncate(m_put - m_out.constData());
+    m_put = nullptr;
 }
 
 qsizetype txml_bounded_source::pass_run(const uchar* data, qsizetype size)
@@ -146,16 +150,26 @@ qsizetype txml_bounded_source::pass_run(const uchar* data, qsizetype size)
         m_run += n;
         break;
     }
-    case state::markup:
-        n = run_until([](uchar c) { return c == '"' || c == '\'' || c == '<' || c == '>' || c == '['; });
+    case state::markup: {
+        static constexpr auto stops = [] {
+            std::array<bool, 256> t{};
+            for (uchar c : {'"', '\'', '<', '>', '['})
+                t[c] = true;
+            return t;
+        }();
+        n = run_until([](uchar c) { return stops[c]; });
         break;
-    case state::quoted:
-        n = run_until([q = m_quote](uchar c) { return c == q; });
+    }
+    case state::quoted: {
+        const auto* q = static_cast<const uchar*>(std::memchr(data, m_quote, size_t(size)));
+        n = q ? q - data : size;
         break;
+    }
     default:
         return 0;
     }
-    m_out.append(reinterpret_cast<const char*>(data), n);
+    std::memcpy(m_put, data, size_t(n));
+    m_put += n;
     m_lines += std::count(data, data + n, uchar('\n'));
     return n;
 }
@@ -163,13 +177,13 @@ qsizetype txml_bounded_source::pass_run(const uchar* data, qsizetype size)
 void txml_bounded_source::put(char16_t u)
 {
     if (m_coding == coding::bytes) {
-        m_out += char(u);
+        *m_put++ = char(u);
     } else if (m_coding == coding::utf16le) {
-        m_out += char(u & 0xFF);
-        m_out += char(u >> 8);
+        *m_put++ = char(u & 0xFF);
+        *m_put++ = char(u >> 8);
     } else {
-        m_out += char(u >> 8);
-        m_out += char(u & 0xFF);
+        *m_put++ = char(u >> 8);
+        *m_put++ = char(u & 0xFF);
     }
     if (u == u'\n')
         ++m_lines;
