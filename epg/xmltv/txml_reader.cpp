@@ -6,6 +6,9 @@
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 struct txml_reader::state
@@ -16,6 +19,8 @@ struct txml_reader::state
     // The first error the parser gave; the one it stops at when no other came before.
     QString message;
     qint64 line = 0;
+    // What the library reports without a parser context (an input it cannot decode).
+    QString loose;
 };
 
 namespace {
@@ -33,6 +38,21 @@ void refuse_external_everywhere()
         xmlInitParser();
         xmlSetExternalEntityLoader(refuse_external);
     });
+}
+
+// The reader running on this thread: the library's loose messages go to it, not to stderr.
+thread_local txml_reader::state* running = nullptr;
+
+void keep_loose(void*, const char* format, ...)
+{
+    if (!running || running->loose.size() > 1000)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    running->loose += QString::fromUtf8(text);
 }
 
 int read_device(void* context, char* buffer, int size)
@@ -92,11 +112,20 @@ txml_reader::token txml_reader::read_next()
         m_pending_end = false;
         return m_token = end_element;
     }
+    running = m_state.get();
+    xmlSetGenericErrorFunc(nullptr, keep_loose);
     const int result = m_state->reader ? xmlTextReaderRead(m_state->reader) : -1;
+    running = nullptr;
     if (result != 1) {
         if (result < 0 || !m_state->message.isNull()) {
-            m_error = m_state->message.isNull() ? QStringLiteral("Document is empty") : m_state->message;
-            m_error_line = m_state->message.isNull() ? 1 : m_state->line;
+            if (!m_state->message.isNull()) {
+                m_error = m_state->message;
+                m_error_line = m_state->line;
+            } else {
+                const QString loose = m_state->loose.simplified();
+                m_error = loose.isEmpty() ? QStringLiteral("Document is empty") : loose;
+                m_error_line = m_state->reader ? std::max(1, xmlTextReaderGetParserLineNumber(m_state->reader)) : 1;
+            }
         }
         return m_token = end_of_document;
     }

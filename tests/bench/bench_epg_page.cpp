@@ -1,12 +1,15 @@
 // Opening an XMLTV file on the EPG page driven offscreen, from the file dialog closed to the
 // lamp green with the report and the link table filled (wall time, counter `vs_import`, want at
 // most 1.3), against the import alone of the same file in this process; and the longest the GUI
-// thread was held meanwhile, from a heartbeat timer (`gui_stall_ms`, want at most 50). 10, 100
-// and 1000 MB; the smoke run of the test build takes a thousandth.
+// thread was held meanwhile, from a heartbeat timer (`gui_stall_ms`, want at most 50; beside it
+// `idle_stall_ms`, the same over an idle second, and `link_fill_ms`, the link table's part). 10,
+// 100 and 1000 MB; the smoke run of the test build takes a thousandth.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,6 +89,8 @@ void BM_epg_page_open(benchmark::State& st)
         const BenchPairs::Pair pair = BenchPairs::runPairs(
             [&] {
                 page.sourceWidget()->setFileName(QString());
+                // The file before is freed off the GUI thread: not part of this opening.
+                QThreadPool::globalInstance()->waitForDone();
                 QCoreApplication::processEvents();
                 Heartbeat heartbeat;
                 const double seconds = wall_of([&] {
@@ -110,6 +115,22 @@ void BM_epg_page_open(benchmark::State& st)
             });
         if (!ok)
             st.SkipWithError("the fixture did not load");
+        // The link table's part alone, as the page fills it once the source is ready.
+        const double fill = wall_of([&] {
+            page.linkWidget()->setSource(in->name, page.sourceWidget()->channelCaptions());
+            page.linkWidget()->refreshRows();
+        });
+        // What the machine's load alone holds the thread for, over an idle second.
+        double idle = 0;
+        {
+            Heartbeat heartbeat;
+            QEventLoop loop;
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            loop.exec();
+            idle = heartbeat.longest_ms();
+        }
+        st.counters["link_fill_ms"] = fill * 1e3;
+        st.counters["idle_stall_ms"] = idle;
         BenchPairs::report(st, pair, "page", "import");
         st.counters["vs_import"] = pair.ratio();
         st.counters["gui_stall_ms"] = stall;
