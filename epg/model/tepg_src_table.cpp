@@ -68,23 +68,59 @@ void tepg_src_table::clear()
     channels.clear();
 }
 
-bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& records,
-                                   QList<tepg_event*>& events, const Epg::tepg_load_options& options,
-                                   tepg_from_file_report& report, QString* error)
+namespace {
+
+using event_lists = QMap<QString, QList<tepg_event*>>;
+
+// One import: its options, its report and the events it drops, deleted once it succeeded.
+struct import_run
 {
-    clear();
+    const Epg::tepg_load_options& options;
+    tepg_from_file_report& report;
+    QString* error;
+    QList<tepg_event*> dropped;
+
+    // False when incorrect programmes are not ignored: the import stops with the message.
+    bool drop(tepg_event* e, const QString& message)
+    {
+        if (!options.ignore_incorrect)
+            return fail(error, message);
+        dropped.append(e);
+        report.add_warning(QStringLiteral("%1 (%2)").arg(message, tepg_src_table::tr("передача проигнорирована")));
+        return true;
+    }
+};
+
+// The reader has counted and reported the programmes it refused already.
+void reset_report(tepg_from_file_report& report)
+{
     const int reader_ignored = report.ignored;
     report.reset();
     report.ignored = reader_ignored;
+}
 
-    QList<tepg_event*> dropped;
-    const auto drop = [&](tepg_event* e, const QString& message) {
-        dropped.append(e);
-        report.add_warning(QStringLiteral("%1 (%2)").arg(message, tr("передача проигнорирована")));
-    };
+bool check_events(const QList<tepg_event*>& events, std::vector<bool>& valid, import_run& run)
+{
+    valid.assign(size_t(events.size()), false);
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        tepg_event* e = events.at(i);
+        e->normalize_texts(run.options.language_mode == 1);
+        const uint32_t duration = e->duration;
+        if (run.options.automatic_durations && duration == 0)
+            e->duration = 1;
+        QString message;
+        valid[size_t(i)] = e->make_binary(&message, true, true, true, true);
+        e->duration = duration;
+        if (!valid[size_t(i)] && !run.drop(e, message))
+            return false;
+    }
+    return true;
+}
 
-    // Checked events by their channel's id text, in input order.
-    QMap<QString, QList<tepg_event*>> by_channel;
+// Checked events by their channel's id text, in input order.
+event_lists group_by_channel(const QList<tepg_event*>& events, const std::vector<bool>& valid)
+{
+    event_lists by_channel;
     // Programmes of one channel mostly follow each other: its list is looked up once for them.
     QString last_id;
     QList<tepg_event*>* last_list = nullptr;
@@ -95,107 +131,141 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         }
         return *last_list;
     };
-    std::vector<bool> valid(size_t(events.size()));
+    // Each channel's list is made once at its size: a grown one keeps a third more room.
+    QMap<QString, qsizetype> counts;
+    QString id;
+    qsizetype* count = nullptr;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (!valid[size_t(i)])
+            continue;
+        if (!count || events.at(i)->channel_id != id) {
+            id = events.at(i)->channel_id;
+            count = &counts[id];
+        }
+        ++*count;
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        by_channel[it.key()].reserve(it.value());
     for (qsizetype i = 0; i < events.size(); ++i) {
         tepg_event* e = events.at(i);
-        e->normalize_texts(options.language_mode == 1);
-        const uint32_t duration = e->duration;
-        if (options.automatic_durations && duration == 0)
-            e->duration = 1;
-        QString message;
-        valid[size_t(i)] = e->make_binary(&message, true, true, true, true);
-        e->duration = duration;
         if (valid[size_t(i)])
+            list_of(e->channel_id).append(e);
+        else if (!e->channel_id.isEmpty())
+            // The channel keeps its place in the numbering, and is reported when nothing of it
+            // is left.
+            list_of(e->channel_id);
+    }
+    return by_channel;
+}
+
+// Kept in place: a second list of each channel, grown as it fills, costs more than its pointers.
+bool drop_conflicts(QList<tepg_event*>& list, import_run& run)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        tepg_event* e = list.at(i);
+        QString message;
+        if (count > 0 && !e->check_conflict(*list.at(count - 1), &message)) {
+            if (!run.drop(e, e->message_text(message)))
+                return false;
             continue;
-        if (!options.ignore_incorrect)
-            return fail(error, message);
-        drop(e, message);
+        }
+        if (count != i)
+            list[count] = e;
+        ++count;
     }
+    if (count != list.size())
+        list.resize(count);
+    return true;
+}
 
-    {
-        // Each channel's list is made once at its size: a grown one keeps a third more room.
-        QMap<QString, qsizetype> counts;
-        QString id;
-        qsizetype* count = nullptr;
-        for (qsizetype i = 0; i < events.size(); ++i) {
-            if (!valid[size_t(i)])
+// In place as well: an event is written back only at or before its own index.
+bool compute_durations(QList<tepg_event*>& list, import_run& run)
+{
+    qsizetype timed = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        tepg_event* e = list.at(i);
+        if (e->duration == 0) {
+            dvb_interval diff{};
+            const bool has_next =
+                i + 1 < list.size() && dvbtime_diff(&list.at(i + 1)->start, &e->start, &diff) && !diff.negative;
+            const uint64_t seconds = has_next ? uint64_t(diff.days) * 86400 + diff.ms / 1000 : 0;
+            if (seconds > 0 && seconds < tepg_base::duration_limit) {
+                e->duration = uint32_t(seconds);
+                ++run.report.automatic_durations;
+            } else {
+                if (!run.drop(e, e->message_text(tepg_src_table::tr("не удалось вычислить продолжительность передачи"))))
+                    return false;
                 continue;
-            if (!count || events.at(i)->channel_id != id) {
-                id = events.at(i)->channel_id;
-                count = &counts[id];
             }
-            ++*count;
         }
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            by_channel[it.key()].reserve(it.value());
-        for (qsizetype i = 0; i < events.size(); ++i) {
-            tepg_event* e = events.at(i);
-            if (valid[size_t(i)])
-                list_of(e->channel_id).append(e);
-            else if (!e->channel_id.isEmpty())
-                // The channel keeps its place in the numbering, and is reported when nothing
-                // of it is left.
-                list_of(e->channel_id);
-        }
+        if (timed != i)
+            list[timed] = e;
+        ++timed;
     }
+    if (timed != list.size())
+        list.resize(timed);
+    return true;
+}
 
+bool order_channels(event_lists& by_channel, import_run& run)
+{
     for (auto it = by_channel.begin(); it != by_channel.end(); ++it) {
         QList<tepg_event*>& list = it.value();
         sort_by_start(list);
-        // Kept in place: a second list of each channel, grown as it fills, costs more than its
-        // pointers.
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            tepg_event* e = list.at(i);
-            QString message;
-            if (count > 0 && !e->check_conflict(*list.at(count - 1), &message)) {
-                message = e->message_text(message);
-                if (!options.ignore_incorrect)
-                    return fail(error, message);
-                drop(e, message);
-                continue;
-            }
-            if (count != i)
-                list[count] = e;
-            ++count;
-        }
-        if (count != list.size())
-            list.resize(count);
-        if (options.automatic_durations) {
-            // In place as well: an event is written back only at or before its own index.
-            qsizetype timed = 0;
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                tepg_event* e = list.at(i);
-                if (e->duration == 0) {
-                    dvb_interval diff{};
-                    const bool has_next = i + 1 < list.size() &&
-                                          dvbtime_diff(&list.at(i + 1)->start, &e->start, &diff) && !diff.negative;
-                    const uint64_t seconds = has_next ? uint64_t(diff.days) * 86400 + diff.ms / 1000 : 0;
-                    if (seconds > 0 && seconds < tepg_base::duration_limit) {
-                        e->duration = uint32_t(seconds);
-                        ++report.automatic_durations;
-                    } else {
-                        const QString message = e->message_text(tr("не удалось вычислить продолжительность передачи"));
-                        if (!options.ignore_incorrect)
-                            return fail(error, message);
-                        drop(e, message);
-                        continue;
-                    }
-                }
-                if (timed != i)
-                    list[timed] = e;
-                ++timed;
-            }
-            if (timed != list.size())
-                list.resize(timed);
-        }
+        if (!drop_conflicts(list, run))
+            return false;
+        if (run.options.automatic_durations && !compute_durations(list, run))
+            return false;
     }
+    return true;
+}
 
+// The event's figures raise the report's records.
+void count_event(const tepg_event& e, const Epg::tepg_event_load_info& info, tepg_from_file_report& report)
+{
+    // Named only when it holds a record: building the text costs more than the rest.
+    QString named;
+    const auto d = [&]() -> const QString& {
+        if (named.isNull())
+            named = e.ident_text();
+        return named;
+    };
+    report.total_size += int(info.image_size);
+    const auto raise = [&d](int& value, QString& description, uint32_t candidate) {
+        if (candidate > uint32_t(value)) {
+            value = int(candidate);
+            description = d();
+        }
+    };
+    raise(report.largest_programme, report.largest_programme_description, info.image_size);
+    raise(report.largest_title, report.largest_title_description, info.max_title);
+    raise(report.largest_sub_title, report.largest_sub_title_description, info.max_short_text);
+    raise(report.largest_annotation, report.largest_annotation_description, info.max_extended_text);
+    raise(report.largest_items, report.largest_items_description, info.max_item);
+    if (e.duration < uint32_t(report.shortest_duration)) {
+        report.shortest_duration = int(e.duration);
+        report.shortest_description = d();
+    }
+    raise(report.longest_duration, report.longest_description, e.duration);
+    if (tepg_base::is_earlier(e.start, report.earliest_start)) {
+        report.earliest_start = e.start;
+        report.earliest_description = d();
+    }
+    if (tepg_base::is_later(e.start, report.latest_start)) {
+        report.latest_start = e.start;
+        report.latest_description = d();
+    }
+}
+
+void number_channels(event_lists& by_channel, const QMap<QString, tepg_src_channel>& records,
+                     std::map<int, tepg_src_channel>& channels, tepg_from_file_report& report)
+{
     int counter = 0;
     for (auto it = by_channel.begin(); it != by_channel.end(); ++it) {
         ++counter;
         if (it.value().isEmpty()) {
-            report.add_warning(tr("канал \"%1\" не содержит ни одной корректной программы").arg(it.key()));
+            report.add_warning(tepg_src_table::tr("канал \"%1\" не содержит ни одной корректной программы").arg(it.key()));
             continue;
         }
         tepg_src_channel channel;
@@ -206,40 +276,8 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         // The checked list itself, of its size already.
         channel.events = std::move(it.value());
         for (tepg_event* e : std::as_const(channel.events)) {
-            if (const Epg::tepg_event_load_info* info = e->load_info.get()) {
-                // Named only when it holds a record: building the text costs more than the rest.
-                QString named;
-                const auto d = [&]() -> const QString& {
-                    if (named.isNull())
-                        named = e->ident_text();
-                    return named;
-                };
-                report.total_size += int(info->image_size);
-                const auto raise = [&d](int& value, QString& description, uint32_t candidate) {
-                    if (candidate > uint32_t(value)) {
-                        value = int(candidate);
-                        description = d();
-                    }
-                };
-                raise(report.largest_programme, report.largest_programme_description, info->image_size);
-                raise(report.largest_title, report.largest_title_description, info->max_title);
-                raise(report.largest_sub_title, report.largest_sub_title_description, info->max_short_text);
-                raise(report.largest_annotation, report.largest_annotation_description, info->max_extended_text);
-                raise(report.largest_items, report.largest_items_description, info->max_item);
-                if (e->duration < uint32_t(report.shortest_duration)) {
-                    report.shortest_duration = int(e->duration);
-                    report.shortest_description = d();
-                }
-                raise(report.longest_duration, report.longest_description, e->duration);
-                if (tepg_base::is_earlier(e->start, report.earliest_start)) {
-                    report.earliest_start = e->start;
-                    report.earliest_description = d();
-                }
-                if (tepg_base::is_later(e->start, report.latest_start)) {
-                    report.latest_start = e->start;
-                    report.latest_description = d();
-                }
-            }
+            if (const Epg::tepg_event_load_info* info = e->load_info.get())
+                count_event(*e, *info, report);
             e->load_info.reset();
             e->channel_id.clear();
             e->sequence = uint32_t(counter);
@@ -248,14 +286,32 @@ bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& record
         report.channel_counts[channel.report_label()] = int(channel.events.size());
         channels.emplace(counter, std::move(channel));
     }
+}
+
+}  // namespace
+
+bool tepg_src_table::import_events(const QMap<QString, tepg_src_channel>& records,
+                                   QList<tepg_event*>& events, const Epg::tepg_load_options& options,
+                                   tepg_from_file_report& report, QString* error)
+{
+    clear();
+    reset_report(report);
+    import_run run{options, report, error, {}};
+    std::vector<bool> valid;
+    if (!check_events(events, valid, run))
+        return false;
+    event_lists by_channel = group_by_channel(events, valid);
+    if (!order_channels(by_channel, run))
+        return false;
+    number_channels(by_channel, records, channels, report);
 
     if (report.loaded == 0) {
         // Nothing was moved: every event is still the caller's.
         channels.clear();
         return fail(error, tr("EPG не содержит ни одной корректной передачи"));
     }
-    report.ignored += int(dropped.size());
-    for (tepg_event* e : dropped)
+    report.ignored += int(run.dropped.size());
+    for (tepg_event* e : std::as_const(run.dropped))
         delete e;
     // Released, not cleared: a list still shared is cleared into a new allocation.
     events = QList<tepg_event*>();

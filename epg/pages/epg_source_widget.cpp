@@ -16,11 +16,22 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <utility>
 
 namespace EpgUi {
 
 namespace {
+
+// The table of a large file takes a good part of a second to free, which would hold the GUI
+// thread: it goes on a worker.
+void free_off_gui(std::unique_ptr<tepg_src_table> table)
+{
+    if (table)
+        QThreadPool::globalInstance()->start([table = table.release()] { delete table; });
+}
 
 // A tool tip holding a file name stays plain text, whatever the name looks like.
 QString plain_tool_tip(const QString& text)
@@ -193,7 +204,7 @@ void EpgSourceWidget::setFileName(const QString& file_name)
     if (file_name == m_file_name)
         return;
     m_file_name = file_name;
-    m_table.reset();
+    free_off_gui(std::move(m_table));
     m_report.clear();
     updateState(true);
 }
@@ -259,7 +270,7 @@ bool EpgSourceWidget::loadFile(const QString& file_name, Epg::tepg_load_options&
         MsgBox::error(this, error);
         return false;
     }
-    m_table = std::move(table);
+    free_off_gui(std::exchange(m_table, std::move(table)));
     m_report = report;
     m_file_name = file_name;
     return true;
@@ -276,7 +287,7 @@ void EpgSourceWidget::showReport()
 void EpgSourceWidget::onEditFilename(const QString& text)
 {
     const bool had_table = m_table != nullptr;
-    m_table.reset();
+    free_off_gui(std::move(m_table));
     m_file_name.clear();
     m_report.clear();
     updateState(false);

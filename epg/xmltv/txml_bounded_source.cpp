@@ -1,6 +1,8 @@
 #include "epg/xmltv/txml_bounded_source.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +78,11 @@ void txml_bounded_source::detect()
 
 void txml_bounded_source::filter(const char* data, qsizetype size)
 {
+    if (m_coding == coding::bytes && m_raw.isEmpty()) {
+        // Nothing held back: filtered straight from the caller's bytes.
+        filter_units(reinterpret_cast<const uchar*>(data), size, 1);
+        return;
+    }
     m_raw.append(data, size);
     if (m_coding == coding::unknown) {
         if (m_raw.size() < 4 && !m_source_done)
@@ -87,29 +94,96 @@ void txml_bounded_source::filter(const char* data, qsizetype size)
         m_raw.clear();
         return;
     }
-    const auto* p = reinterpret_cast<const uchar*>(m_raw.constData());
     const qsizetype width = m_coding == coding::bytes ? 1 : 2;
     const qsizetype whole = m_raw.size() / width * width;
-    m_out.reserve(m_out.size() + whole);
-    for (qsizetype i = 0; i < whole; i += width) {
+    filter_units(reinterpret_cast<const uchar*>(m_raw.constData()), whole, width);
+    m_raw.remove(0, whole);
+}
+
+void txml_bounded_source::filter_units(const uchar* p, qsizetype size, qsizetype width)
+{
+    // At most every unit, the ']' or '-' held back before them and the end of a comment or
+    // CDATA section.
+    const qsizetype at = m_out.size();
+    m_out.resize(at + size + width * (qsizetype(m_dashes) + 3));
+    m_put = m_out.data() + at;
+    for (qsizetype i = 0; i < size;) {
+        if (width == 1) {
+            if (const qsizetype n = pass_run(p + i, size - i)) {
+                i += n;
+                continue;
+            }
+        }
         const char16_t u = width == 1                      ? char16_t(p[i])
                            : m_coding == coding::utf16le ? char16_t(p[i] | p[i + 1] << 8)
                                                          : char16_t(p[i] << 8 | p[i + 1]);
         unit(u);
+        i += width;
     }
-    m_raw.remove(0, whole);
+    m_out.truncate(m_put - m_out.constData());
+    m_put = nullptr;
+}
+
+qsizetype txml_bounded_source::pass_run(const uchar* data, qsizetype size)
+{
+    // Up to the next unit that changes the state, as unit() would pass each of them.
+    const auto run_until = [&](auto stops) {
+        qsizetype n = 0;
+        while (n < size && !stops(data[n]))
+            ++n;
+        return n;
+    };
+    qsizetype n = 0;
+    switch (m_state) {
+    case state::text: {
+        const qsizetype room = m_keep - m_run;
+        if (room <= 0)
+            return 0;
+        const auto* lt = static_cast<const uchar*>(std::memchr(data, '<', size_t(std::min(size, room))));
+        n = lt ? lt - data : std::min(size, room);
+        // The last '&' or ';' of the run tells whether a reference is open at its end.
+        for (qsizetype i = n; i-- > 0;)
+            if (data[i] == '&' || data[i] == ';') {
+                m_in_reference = data[i] == '&';
+                break;
+            }
+        m_run += n;
+        break;
+    }
+    case state::markup: {
+        static constexpr auto stops = [] {
+            std::array<bool, 256> t{};
+            for (uchar c : {'"', '\'', '<', '>', '['})
+                t[c] = true;
+            return t;
+        }();
+        n = run_until([](uchar c) { return stops[c]; });
+        break;
+    }
+    case state::quoted: {
+        const auto* q = static_cast<const uchar*>(std::memchr(data, m_quote, size_t(size)));
+        n = q ? q - data : size;
+        break;
+    }
+    default:
+        return 0;
+    }
+    std::memcpy(m_put, data, size_t(n));
+    m_put += n;
+    m_lines += std::count(data, data + n, uchar('\n'));
+    return n;
 }
 
 void txml_bounded_source::put(char16_t u)
 {
     if (m_coding == coding::bytes) {
-        m_out += char(u);
+        *m_put++ = char(u);
     } else if (m_coding == coding::utf16le) {
-        m_out += char(u & 0xFF);
-        m_out += char(u >> 8);
+        *m_put++ = char(u & 0xFF);
+        *m_put++ = char(u >> 8);
     } else {
-        m_out += char(u >> 8);
-        m_out += char(u & 0xFF);
+        *m_put++ = char(u >> 8);
+        *m_put++ = char(u & 0xFF);
     }
     if (u == u'\n')
         ++m_lines;

@@ -31,7 +31,10 @@ private:
 
     void detect();
     void filter(const char* data, qsizetype size);
+    void filter_units(const uchar* data, qsizetype size, qsizetype width);
     void put(char16_t unit);
+    // Single-byte codings: a run of bytes that passes unchanged in the current state, put at once.
+    qsizetype pass_run(const uchar* data, qsizetype size);
     void unit(char16_t u);
     void content(char16_t u, bool cdata);
     void dropped(char16_t u);
@@ -43,6 +46,7 @@ private:
     QByteArray m_raw;  // source bytes not yet filtered (the coding's first bytes, half a unit)
     QByteArray m_out;  // filtered bytes, read up to m_out_pos
     qsizetype m_out_pos = 0;
+    char* m_put = nullptr;  // where filter() writes in m_out, sized for the most it may put
     bool m_source_done = false;
     qsizetype m_run = 0;  // units of the current text or CDATA passed on
     int m_tail = 0;  // units passed on past the cut to end a character or a reference; -1 dropping

@@ -10,11 +10,11 @@
 #include "epg/model/tepg_src_table.h"
 #include "epg/model/tepg_records.h"
 #include "epg/xmltv/txml_bounded_source.h"
+#include "epg/xmltv/txml_reader.h"
 
 #include <QFile>
 #include <QHash>
 #include <QVarLengthArray>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -25,20 +25,17 @@
 
 namespace {
 
-constexpr char16_t tag_tv[] = u"tv";
-constexpr char16_t tag_channel[] = u"channel";
-constexpr char16_t tag_programme[] = u"programme";
-constexpr char16_t tag_display_name[] = u"display-name";
-constexpr char16_t tag_title[] = u"title";
-constexpr char16_t tag_sub_title[] = u"sub-title";
-constexpr char16_t tag_desc[] = u"desc";
-constexpr char16_t tag_description[] = u"description";
+constexpr char tag_tv[] = "tv";
+constexpr char tag_channel[] = "channel";
+constexpr char tag_programme[] = "programme";
+constexpr char tag_display_name[] = "display-name";
+constexpr char tag_title[] = "title";
+constexpr char tag_sub_title[] = "sub-title";
+constexpr char tag_desc[] = "desc";
+constexpr char tag_description[] = "description";
 
-constexpr QLatin1String attr_id("id");
-constexpr QLatin1String attr_lang("lang");
-constexpr QLatin1String attr_start("start");
-constexpr QLatin1String attr_stop("stop");
-constexpr QLatin1String attr_channel("channel");
+constexpr char attr_id[] = "id";
+constexpr char attr_lang[] = "lang";
 
 // Code units of one text that the XML reader gets to see: more than any text of
 // max_element_text characters takes in a file, references and multi-byte characters included.
@@ -52,7 +49,7 @@ bool fail(QString* error, const QString& message)
 }
 
 // Element names match in any case, attribute names exactly.
-bool is_tag(QStringView name, QStringView tag)
+bool is_tag(QByteArrayView name, QByteArrayView tag)
 {
     // Files mostly write the names as the format does: the exact match first.
     return name == tag || (name.size() == tag.size() && name.compare(tag, Qt::CaseInsensitive) == 0);
@@ -61,27 +58,27 @@ bool is_tag(QStringView name, QStringView tag)
 // The element's own text and CDATA, joined in document order, at most max_element_text
 // characters of it (*cut tells whether there was more); the reader ends on its end tag.
 // The text lives in a buffer of the thread until the next call: most are copied no further.
-QStringView element_text(QXmlStreamReader& xml, bool* cut)
+QStringView element_text(txml_reader& xml, bool* cut)
 {
     thread_local QString text;
     // Emptied, not released: the buffer serves the whole file.
     text.resize(0);
     *cut = false;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
+    while (depth > 0 && !xml.at_end()) {
+        switch (xml.read_next()) {
+        case txml_reader::start_element:
             ++depth;
             break;
-        case QXmlStreamReader::EndElement:
+        case txml_reader::end_element:
             --depth;
             break;
-        case QXmlStreamReader::Characters:
+        case txml_reader::characters:
             if (depth == 1 && !*cut) {
-                const QStringView part = xml.text();
-                const qsizetype room = txmltv_reader::max_element_text - text.size();
-                *cut = part.size() > room;
-                text += part.left(room);
+                txml_reader::append_utf16(text, xml.text());
+                *cut = text.size() > txmltv_reader::max_element_text;
+                if (*cut)
+                    text.truncate(txmltv_reader::max_element_text);
             }
             break;
         default:
@@ -92,9 +89,9 @@ QStringView element_text(QXmlStreamReader& xml, bool* cut)
 }
 
 // Reads to the end of the element whose child's end tag the reader is on.
-void skip_parent(QXmlStreamReader& xml)
+void skip_parent(txml_reader& xml)
 {
-    xml.skipCurrentElement();
+    xml.skip_current_element();
 }
 
 const QHash<QString, int64_t>& zone_map()
@@ -259,199 +256,6 @@ bool read_text_element(text_sets& sets, tepg_event& event, tepg_xmltv_event_load
 
 }  // namespace
 
-namespace {
-
-constexpr qsizetype arena_block = 16384 - 64;
-
-}  // namespace
-
-txmltv_source_texts::txmltv_source_texts()
-{
-    // Number 0 is no text.
-    add(QByteArrayView());
-}
-
-uint32_t txmltv_source_texts::add(QByteArrayView text)
-{
-    constexpr qsizetype block = qsizetype(1) << offset_bits;
-    const qsizetype size = text.size() + 1;
-    if (m_blocks.isEmpty() || m_used + size > m_blocks.last().size()) {
-        // Past the numbers' room (gigabytes of texts) a text is not kept: its messages name
-        // less of it.
-        // The numbers' top bit stays clear for the load record's flag.
-        if (m_blocks.size() >= (qsizetype(1) << (31 - offset_bits)))
-            return 0;
-        // A text longer than a block has one of its own.
-        // Not filled: pages never written are not resident.
-        m_blocks.append(QByteArray(std::max(block, size), Qt::Uninitialized));
-        m_used = 0;
-    }
-    char* at = m_blocks.last().data() + m_used;
-    std::copy_n(text.data(), text.size(), at);
-    at[text.size()] = '\0';
-    const uint32_t id = uint32_t(m_blocks.size() - 1) << offset_bits | uint32_t(m_used);
-    m_used += size;
-    return id;
-}
-
-uint32_t txmltv_source_texts::add_once(QByteArrayView text)
-{
-    // Longer texts are rare enough to be kept each time.
-    if (text.size() > qsizetype(sizeof(once_slot::text)))
-        return add(text);
-    uint32_t hash = 2166136261u;
-    for (char c : text)
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    if (m_once_count * 2 >= qsizetype(m_once.size())) {
-        // Grown at half full, the slots of the old table put anew.
-        std::vector<once_slot> old(std::max<size_t>(1024, m_once.size() * 2));
-        old.swap(m_once);
-        for (const once_slot& slot : old)
-            if (slot.id)
-                *find_slot(slot.hash, QByteArrayView(slot.text, slot.size)) = slot;
-    }
-    once_slot* slot = find_slot(hash, text);
-    if (!slot->id) {
-        std::copy_n(text.data(), text.size(), slot->text);
-        slot->size = uint8_t(text.size());
-        slot->hash = hash;
-        slot->id = add(text);
-        if (slot->id)
-            ++m_once_count;
-    }
-    return slot->id;
-}
-
-txmltv_source_texts::once_slot* txmltv_source_texts::find_slot(uint32_t hash, QByteArrayView text)
-{
-    const size_t mask = m_once.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        once_slot& slot = m_once[i];
-        if (!slot.id || (slot.hash == hash && QByteArrayView(slot.text, slot.size) == text))
-            return &slot;
-    }
-}
-
-txmltv_source_texts::~txmltv_source_texts()
-{
-    for (void* block : m_record_blocks)
-        std::free(block);
-}
-
-void* txmltv_source_texts::record_room(size_t size)
-{
-    size = (size + 7) & ~size_t(7);
-    if (m_record_used + size > record_block) {
-        void* block = std::aligned_alloc(record_block, record_block);
-        if (!block)
-            throw std::bad_alloc();
-        *static_cast<txmltv_source_texts**>(block) = this;
-        m_record_blocks.push_back(block);
-        m_record_used = record_head;
-    }
-    void* at = static_cast<char*>(m_record_blocks.back()) + m_record_used;
-    m_record_used += size;
-    return at;
-}
-
-txmltv_source_texts* txmltv_source_texts::owner_of(const void* record)
-{
-    return *reinterpret_cast<txmltv_source_texts* const*>(reinterpret_cast<uintptr_t>(record) &
-                                                          ~uintptr_t(record_block - 1));
-}
-
-static_assert(sizeof(tepg_xmltv_event_load_info) <= 40, "one record per programme: keep it small");
-
-std::unique_ptr<tepg_xmltv_event_load_info> tepg_xmltv_event_load_info::create(txmltv_source_texts& texts)
-{
-    void* room = texts.record_room(sizeof(tepg_xmltv_event_load_info));
-    texts.ref.ref();
-    return std::unique_ptr<tepg_xmltv_event_load_info>(::new (room) tepg_xmltv_event_load_info);
-}
-
-void tepg_xmltv_event_load_info::operator delete(void* record)
-{
-    // The room stays with the store, which goes with its last record or arena.
-    txmltv_source_texts* texts = txmltv_source_texts::owner_of(record);
-    if (!texts->ref.deref())
-        delete texts;
-}
-
-void txmltv_source_texts::drop_last(uint32_t id)
-{
-    const qsizetype index = qsizetype(id >> offset_bits);
-    const qsizetype offset = qsizetype(id & ((1u << offset_bits) - 1));
-    if (id == 0 || index != m_blocks.size() - 1)
-        return;
-    if (offset + text(id).size() + 1 == m_used)
-        m_used = offset;
-}
-
-QByteArrayView txmltv_source_texts::text(uint32_t id) const
-{
-    const qsizetype index = qsizetype(id >> offset_bits);
-    if (index >= m_blocks.size())
-        return {};
-    return QByteArrayView(m_blocks[index].constData() + (id & ((1u << offset_bits) - 1)));
-}
-
-txmltv_text_arena::txmltv_text_arena()
-    : m_sources(new txmltv_source_texts)
-{
-}
-
-QByteArray txmltv_text_arena::add(const char* data, qsizetype size)
-{
-    if (size <= 0)
-        return {};
-    if (m_block.constAllocatedCapacity() - m_used < size + 1) {
-        auto [header, bytes] = QTypedArrayData<char>::allocate(std::max(arena_block, size + 1));
-        // The old block stays while texts in it do.
-        m_block = QByteArray::DataPointer(header, bytes, 0);
-        m_used = 0;
-    }
-    char* at = m_block.data() + m_used;
-    std::copy_n(data, size, at);
-    at[size] = '\0';
-    m_used += size + 1;
-    QByteArray::DataPointer text(m_block);
-    text.ptr = at;
-    text.size = size;
-    return QByteArray(std::move(text));
-}
-
-QString tepg_xmltv_event_load_info::text(uint32_t id) const
-{
-    return id == 0 ? QString() : QString::fromUtf8(txmltv_source_texts::owner_of(this)->text(id));
-}
-
-QString tepg_xmltv_event_load_info::source_text() const
-{
-    return described(name(), QString());
-}
-
-QString tepg_xmltv_event_load_info::source_text(const tepg_event& event) const
-{
-    if (!(m_name & by_title))
-        return described(name(), event.channel_id);
-    const auto it = event.find_text(m_name & ~by_title);
-    return described(it == event.texts.cend() ? QString() : dvb_text_decode(it->title), event.channel_id);
-}
-
-QString tepg_xmltv_event_load_info::described(const QString& name, const QString& channel) const
-{
-    QStringList parts;
-    if (!name.isEmpty())
-        parts.append(QStringLiteral("\"%1\"").arg(name));
-    if (const QString s = start(); !s.isEmpty())
-        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("start"), s));
-    if (const QString s = stop(); !s.isEmpty())
-        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("stop"), s));
-    if (!channel.isEmpty())
-        parts.append(QStringLiteral("%1=\"%2\"").arg(QStringLiteral("channel"), channel));
-    return parts.join(QLatin1Char(' '));
-}
-
 bool txmltv_reader::load_file(const QString& file_name, Epg::tepg_load_options& options,
                               tepg_from_file_report& report, tepg_src_table& table, QString* error)
 {
@@ -472,9 +276,9 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     report.clear();
 
     txml_bounded_source source(device, source_text_units);
-    source.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&source);
-    xml.setNamespaceProcessing(false);
+    // The reader has buffers of its own.
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    txml_reader xml(&source);
     QMap<QString, tepg_src_channel> channels;
     QList<tepg_event*> events;
     // A wrong root or a bad channel; reported only when the whole document parsed.
@@ -482,21 +286,21 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     bool root_seen = false;
     txmltv_text_arena texts;
 
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    while (!xml.at_end()) {
+        if (xml.read_next() != txml_reader::start_element)
             continue;
         if (!root_seen) {
             root_seen = true;
-            if (!is_tag(xml.qualifiedName(), tag_tv))
+            if (!is_tag(xml.qualified_name(), tag_tv))
                 refusal = tr("xml-файл не является файлом xmltv");
             continue;
         }
         if (!refusal.isEmpty()) {
-            xml.skipCurrentElement();
+            xml.skip_current_element();
             continue;
         }
         // Every child of the root is read to its end tag, so this is the next child.
-        if (is_tag(xml.qualifiedName(), tag_channel)) {
+        if (is_tag(xml.qualified_name(), tag_channel)) {
             tepg_src_channel channel;
             QString message;
             if (!read_channel(xml, channel, options, report, &message)) {
@@ -504,7 +308,7 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
                 continue;
             }
             channels.insert(channel.id, channel);
-        } else if (is_tag(xml.qualifiedName(), tag_programme)) {
+        } else if (is_tag(xml.qualified_name(), tag_programme)) {
             QString message;
             if (tepg_event* e = read_programme(xml, options, report, &message, &texts)) {
                 events.append(e);
@@ -513,13 +317,13 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
                 ++report.ignored;
             }
         } else {
-            xml.skipCurrentElement();
+            xml.skip_current_element();
         }
     }
 
-    if (xml.hasError()) {
+    if (xml.has_error()) {
         qDeleteAll(events);
-        return fail(error, tr("Ошибка в строке %1: %2").arg(QString::number(source.source_line(xml.lineNumber())), xml.errorString()));
+        return fail(error, tr("Ошибка в строке %1: %2").arg(QString::number(source.source_line(xml.line_number())), xml.error_string()));
     }
     if (!refusal.isEmpty()) {
         qDeleteAll(events);
@@ -534,29 +338,28 @@ bool txmltv_reader::load(QIODevice* device, Epg::tepg_load_options& options,
     return true;
 }
 
-bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channel,
+bool txmltv_reader::read_channel(txml_reader& xml, tepg_src_channel& channel,
                                  const Epg::tepg_load_options& options,
                                  tepg_from_file_report& report, QString* error)
 {
     channel.clear();
-    const QXmlStreamAttributes attributes = xml.attributes();
-    if (!attributes.hasAttribute(attr_id)) {
-        xml.skipCurrentElement();
+    if (!xml.attribute(attr_id, &channel.id)) {
+        xml.skip_current_element();
         return fail(error, tr("пропущен обязательный атрибут %1 в теге %2")
                                .arg(QStringLiteral("id"), QStringLiteral("channel")));
     }
-    channel.id = attributes.value(attr_id).toString();
     if (channel.id.isEmpty()) {
-        xml.skipCurrentElement();
+        xml.skip_current_element();
         return fail(error, tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
                                .arg(channel.id, QStringLiteral("id")));
     }
-    while (xml.readNextStartElement()) {
-        if (!is_tag(xml.qualifiedName(), tag_display_name)) {
-            xml.skipCurrentElement();
+    while (xml.read_next_start_element()) {
+        if (!is_tag(xml.qualified_name(), tag_display_name)) {
+            xml.skip_current_element();
             continue;
         }
-        const QString lang = xml.attributes().value(attr_lang).toString();
+        QString lang;
+        xml.attribute(attr_lang, &lang);
         bool cut = false;
         const QString text = element_text(xml, &cut).toString();
         if (cut)
@@ -581,120 +384,186 @@ bool txmltv_reader::read_channel(QXmlStreamReader& xml, tepg_src_channel& channe
     return true;
 }
 
-tepg_event* txmltv_reader::read_programme(QXmlStreamReader& xml, const Epg::tepg_load_options& options,
+namespace {
+
+// A programme's attributes, as read.
+struct programme_attributes
+{
+    enum { channel, start, stop, count };
+    static constexpr const char* names[count] = {"channel", "start", "stop"};
+    unsigned present = 0;
+    QString values[count];
+
+    bool has(int which) const { return present & (1u << which); }
+    QStringView value(int which) const { return values[which]; }
+};
+
+// What a programme's attributes give its event.
+struct programme_head
+{
+    dvb_time start{0, 0};
+    uint32_t duration = 0;
+    std::unique_ptr<tepg_xmltv_event_load_info> info;
+};
+
+QString missing_attribute(const char* name)
+{
+    return txmltv_reader::tr("пропущен обязательный атрибут %1 в теге %2")
+        .arg(QLatin1String(name), QStringLiteral("programme"));
+}
+
+// Its id text goes to the arena's channel: programmes of one channel mostly follow each other
+// and share it.
+bool read_channel_attribute(const programme_attributes& attributes, txmltv_text_arena& texts, QString* error)
+{
+    if (!attributes.has(programme_attributes::channel))
+        return fail(error, missing_attribute("channel"));
+    const QStringView channel = attributes.value(programme_attributes::channel);
+    if (channel.isEmpty())
+        return fail(error, txmltv_reader::tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
+                               .arg(QString(), QStringLiteral("channel")));
+    if (channel != texts.channel)
+        texts.channel = channel.toString();
+    return true;
+}
+
+bool read_start_attribute(const programme_attributes& attributes, programme_head& head, QString* error)
+{
+    if (!attributes.has(programme_attributes::start))
+        return fail(error, missing_attribute("start"));
+    return txmltv_reader::read_time(attributes.value(programme_attributes::start), &head.start, error);
+}
+
+// The source record keeps the time texts as read, each kept once in the store.
+void keep_time_texts(QStringView start_text, QStringView stop_text, programme_head& head, txmltv_text_arena& texts)
+{
+    const auto once = [&texts](QStringView text) {
+        QVarLengthArray<char, 128> bytes;
+        append_utf8(bytes, text);
+        return texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
+    };
+    head.info->set_times(once(start_text), stop_text.isEmpty() ? 0 : once(stop_text));
+}
+
+bool programme_duration(const dvb_time& stop, programme_head& head, const QString& channel, QString* error)
+{
+    dvb_interval diff{};
+    if (!dvbtime_diff(&stop, &head.start, &diff))
+        return fail(error, txmltv_reader::tr("неизвестная ошибка при вычислении длительности программы (передачи) %1")
+                               .arg(start_channel_text(*head.info, channel)));
+    if (diff.negative || (diff.days == 0 && diff.ms == 0))
+        return fail(error, txmltv_reader::tr("передача %1 имеет нулевую или отрицательную продолжительность")
+                               .arg(start_stop_channel_text(*head.info, channel)));
+    const int64_t seconds = int64_t(diff.days) * 86400 + diff.ms / 1000;
+    if (seconds >= int64_t(tepg_base::duration_limit))
+        return fail(error, txmltv_reader::tr("продолжительность передачи %1\nпревышает максимально допустимую (%2 ч. %3 мин. %4 сек)")
+                               .arg(start_stop_channel_text(*head.info, channel), QString::number(99),
+                                    QString::number(59), QString::number(59)));
+    head.duration = uint32_t(seconds);
+    return true;
+}
+
+// Without a stop (automatic durations) the duration stays 0: the import computes it.
+bool read_stop_attribute(const programme_attributes& attributes, programme_head& head,
+                         const Epg::tepg_load_options& options, txmltv_text_arena& texts, QString* error)
+{
+    const bool has_stop = attributes.has(programme_attributes::stop);
+    if (!has_stop && !options.automatic_durations)
+        return fail(error, missing_attribute("stop"));
+    const QStringView stop_text = has_stop ? attributes.value(programme_attributes::stop) : QStringView();
+    keep_time_texts(attributes.value(programme_attributes::start), stop_text, head, texts);
+    if (!has_stop)
+        return true;
+    dvb_time stop{0, 0};
+    return txmltv_reader::read_time(stop_text, &stop, error) && programme_duration(stop, head, texts.channel, error);
+}
+
+std::unique_ptr<tepg_event> new_event(programme_head& head, const txmltv_text_arena& texts)
+{
+    auto event = std::make_unique<tepg_event>();
+    event->channel_id = texts.channel;
+    event->start = head.start;
+    event->duration = head.duration;
+    event->load_info = std::move(head.info);
+    return event;
+}
+
+// The kind of a programme's child read as text, -1 for any other child; *tag names it.
+int text_kind_of(QByteArrayView name, const Epg::tepg_load_options& options, const char** tag)
+{
+    if (is_tag(name, tag_title))
+        return *tag = tag_title, txmltv_reader::kind_title;
+    if (is_tag(name, tag_sub_title) && !options.skip_sub_titles)
+        return *tag = tag_sub_title, txmltv_reader::kind_sub_title;
+    if (is_tag(name, tag_desc) && !options.skip_annotations)
+        return *tag = tag_desc, txmltv_reader::kind_annotation;
+    if (is_tag(name, tag_description) && !options.skip_annotations)
+        return *tag = tag_description, txmltv_reader::kind_annotation;
+    return -1;
+}
+
+// The children in document order; the reader ends on the programme's end tag.
+bool read_programme_texts(txml_reader& xml, tepg_event& event, const Epg::tepg_load_options& options,
+                          tepg_from_file_report& report, txmltv_text_arena& texts, QString* error)
+{
+    auto& info = static_cast<tepg_xmltv_event_load_info&>(*event.load_info);
+    text_sets sets;
+    bool title_plain = false;
+    uint32_t title_language = 0;
+    while (xml.read_next_start_element()) {
+        const char* tag = nullptr;
+        const int kind = text_kind_of(xml.qualified_name(), options, &tag);
+        if (kind < 0) {
+            xml.skip_current_element();
+            continue;
+        }
+        // The language first: reading the text moves the reader off the attributes.
+        thread_local QString lang;
+        if (!xml.attribute(attr_lang, &lang))
+            lang.clear();
+        uint32_t language = 0;
+        txmltv_reader::read_lang(lang, kind, options, &language);
+        bool cut = false;
+        const QStringView text = element_text(xml, &cut);
+        if (cut)
+            report.add_event_warning(event, txmltv_reader::tr("текст тега %1 длиннее %2 символов и прочитан не полностью")
+                                                .arg(QLatin1String(tag), QString::number(txmltv_reader::max_element_text)));
+        if (!read_text_element(sets, event, info, texts, kind, text, language, report, options, &title_plain,
+                               &title_language, error)) {
+            skip_parent(xml);
+            return false;
+        }
+    }
+    // One allocation of the exact size: every loaded event keeps its list.
+    event.texts = QList<tepg_event_text>(std::make_move_iterator(sets.begin()), std::make_move_iterator(sets.end()));
+    if (title_plain)
+        info.name_by_title(title_language);
+    return true;
+}
+
+}  // namespace
+
+tepg_event* txmltv_reader::read_programme(txml_reader& xml, const Epg::tepg_load_options& options,
                                           tepg_from_file_report& report, QString* error,
                                           txmltv_text_arena* arena)
 {
     std::optional<txmltv_text_arena> own_arena;
     txmltv_text_arena& texts = arena ? *arena : own_arena.emplace();
-    QXmlStreamAttributes attributes = xml.attributes();
-    const auto refuse = [&](const QString& message) -> tepg_event* {
-        xml.skipCurrentElement();
-        fail(error, message);
-        return nullptr;
-    };
-    const auto missing = [] { return tr("пропущен обязательный атрибут %1 в теге %2"); };
-    auto info = tepg_xmltv_event_load_info::create(texts.sources());
-
-    if (!attributes.hasAttribute(attr_channel))
-        return refuse(missing().arg(QStringLiteral("channel"), QStringLiteral("programme")));
-    const QStringView channel = attributes.value(attr_channel);
-    if (channel.isEmpty())
-        return refuse(tr("недопустимое (или пустое) значение \"%1\" атрибута %2")
-                          .arg(QString(), QStringLiteral("channel")));
-    // Programmes of one channel mostly follow each other: they share its id text.
-    if (channel != texts.channel)
-        texts.channel = channel.toString();
-
-    if (!attributes.hasAttribute(attr_start))
-        return refuse(missing().arg(QStringLiteral("start"), QStringLiteral("programme")));
-    const QStringView start_text = attributes.value(attr_start);
-    dvb_time start{0, 0};
-    QString message;
-    if (!read_time(start_text, &start, &message))
-        return refuse(message);
-
-    const bool has_stop = attributes.hasAttribute(attr_stop);
-    if (!has_stop && !options.automatic_durations)
-        return refuse(missing().arg(QStringLiteral("stop"), QStringLiteral("programme")));
-    const QStringView stop_text = has_stop ? attributes.value(attr_stop) : QStringView();
+    programme_head head;
+    head.info = tepg_xmltv_event_load_info::create(texts.sources());
     {
-        const auto once = [&texts](QStringView text) {
-            QVarLengthArray<char, 128> bytes;
-            append_utf8(bytes, text);
-            return texts.sources().add_once(QByteArrayView(bytes.constData(), bytes.size()));
-        };
-        info->set_times(once(start_text), stop_text.isEmpty() ? 0 : once(stop_text));
-    }
-
-    uint32_t duration = 0;
-    if (has_stop) {
-        dvb_time stop{0, 0};
-        if (!read_time(stop_text, &stop, &message))
-            return refuse(message);
-        dvb_interval diff{};
-        if (!dvbtime_diff(&stop, &start, &diff))
-            return refuse(tr("неизвестная ошибка при вычислении длительности программы (передачи) %1")
-                              .arg(start_channel_text(*info, texts.channel)));
-        if (diff.negative || (diff.days == 0 && diff.ms == 0))
-            return refuse(tr("передача %1 имеет нулевую или отрицательную продолжительность")
-                              .arg(start_stop_channel_text(*info, texts.channel)));
-        const int64_t seconds = int64_t(diff.days) * 86400 + diff.ms / 1000;
-        if (seconds >= int64_t(tepg_base::duration_limit))
-            return refuse(tr("продолжительность передачи %1\nпревышает максимально допустимую (%2 ч. %3 мин. %4 сек)")
-                              .arg(start_stop_channel_text(*info, texts.channel), QString::number(99),
-                                   QString::number(59), QString::number(59)));
-        duration = uint32_t(seconds);
-    }
-
-    // Let go before the children: a copy still held makes the reader copy its own at the next
-    // element. The attribute texts are not used after this.
-    attributes = QXmlStreamAttributes();
-
-    auto event = std::make_unique<tepg_event>();
-    event->channel_id = texts.channel;
-    event->start = start;
-    event->duration = duration;
-    tepg_xmltv_event_load_info* own = info.get();
-    event->load_info = std::move(info);
-
-    text_sets sets;
-    bool title_plain = false;
-    uint32_t title_language = 0;
-    while (xml.readNextStartElement()) {
-        const QStringView name = xml.qualifiedName();
-        int kind = -1;
-        const char16_t* tag = nullptr;
-        if (is_tag(name, tag_title))
-            kind = kind_title, tag = tag_title;
-        else if (is_tag(name, tag_sub_title) && !options.skip_sub_titles)
-            kind = kind_sub_title, tag = tag_sub_title;
-        else if (is_tag(name, tag_desc) && !options.skip_annotations)
-            kind = kind_annotation, tag = tag_desc;
-        else if (is_tag(name, tag_description) && !options.skip_annotations)
-            kind = kind_annotation, tag = tag_description;
-        if (kind < 0) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        // The language first: reading the text moves the reader off the attributes.
-        uint32_t language = 0;
-        read_lang(xml.attributes().value(attr_lang), kind, options, &language);
-        bool cut = false;
-        const QStringView text = element_text(xml, &cut);
-        if (cut)
-            report.add_event_warning(*event, tr("текст тега %1 длиннее %2 символов и прочитан не полностью")
-                                                 .arg(QString::fromUtf16(tag), QString::number(max_element_text)));
-        if (!read_text_element(sets, *event, *own, texts, kind, text, language, report, options, &title_plain,
-                               &title_language, error)) {
-            skip_parent(xml);
+        // Kept per thread: the texts' room serves every programme.
+        thread_local programme_attributes attributes;
+        attributes.present = xml.attributes(programme_attributes::names, programme_attributes::count, attributes.values);
+        if (!read_channel_attribute(attributes, texts, error) || !read_start_attribute(attributes, head, error) ||
+            !read_stop_attribute(attributes, head, options, texts, error)) {
+            xml.skip_current_element();
             return nullptr;
         }
     }
-    // One allocation of the exact size: every loaded event keeps its list.
-    event->texts = QList<tepg_event_text>(std::make_move_iterator(sets.begin()), std::make_move_iterator(sets.end()));
-    if (title_plain)
-        own->name_by_title(title_language);
+    std::unique_ptr<tepg_event> event = new_event(head, texts);
+    if (!read_programme_texts(xml, *event, options, report, texts, error))
+        return nullptr;
     return event.release();
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "bench/pair_timing.h"
+#include "bench/xmltv_bench_input.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
 #include "epg/model/tepg_reports.h"
@@ -69,25 +70,6 @@ qint64 bare_pass(const QString& name)
     return seen;
 }
 
-struct Input
-{
-    explicit Input(int mb)
-    {
-        const int channels = std::max(1, mb * 118 / (BenchPairs::kFull ? 10 : 10000));
-        QProcess gen;
-        gen.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(HEK_SOURCE_DIR "/tests/epg/xmltv_gen.py"), QStringLiteral("fixture"), dir.path(),
-                   QStringLiteral("--per-day"), QStringLiteral("48"), QStringLiteral("--channels"),
-                   QString::number(channels), QStringLiteral("--bare"), QStringLiteral("1")});
-        gen.waitForFinished(-1);
-        name = dir.filePath(QStringLiteral("tv_utf8.xml"));
-        size = QFileInfo(name).size();
-    }
-    QTemporaryDir dir;
-    QString name;
-    qint64 size = 0;
-};
-
 double child_cpu(const QString& program, const QStringList& args)
 {
     const double before = BenchPairs::childrenCpu();
@@ -131,10 +113,7 @@ double base_peak_kb()
 
 void BM_xmltv_import(benchmark::State& st)
 {
-    static std::map<int, std::unique_ptr<Input>> inputs;
-    std::unique_ptr<Input>& in = inputs[int(st.range(0))];
-    if (!in)
-        in = std::make_unique<Input>(int(st.range(0)));
+    const XmltvBench::Input* in = XmltvBench::Input::of_size(int(st.range(0)));
     prepare();
     for (auto _ : st) {
         bool ok = true;

@@ -3,12 +3,12 @@
 #include <QtTest>
 
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <memory>
 
 #include "dvb/iso/tiso_tables.h"
 #include "epg/model/tepg_base.h"
+#include "epg/xmltv/txml_reader.h"
 #include "xmltv_support.h"
 
 using namespace XmltvTest;
@@ -37,8 +37,8 @@ QByteArray document(const QByteArray& body, const QByteArray& root = "tv")
 // One programme read by itself; the reader ends on its end tag.
 tepg_event* read_alone(const QByteArray& body)
 {
-    QXmlStreamReader xml(programme("20110907050000", "20110907060000", body));
-    if (!xml.readNextStartElement())
+    txml_reader xml(programme("20110907050000", "20110907060000", body));
+    if (!xml.read_next_start_element())
         return nullptr;
     Epg::tepg_load_options options;
     tepg_from_file_report report(200);
@@ -46,9 +46,9 @@ tepg_event* read_alone(const QByteArray& body)
     tepg_event* e = txmltv_reader::read_programme(xml, options, report, &error);
     if (!e)
         qWarning("%s", qPrintable(error));
-    if (!xml.isEndElement())
+    if (!xml.is_end_element())
         qWarning("not on the end tag");
-    return xml.isEndElement() ? e : nullptr;
+    return xml.is_end_element() ? e : nullptr;
 }
 
 const tepg_event* only_event(const tepg_src_table& table)
