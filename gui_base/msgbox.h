@@ -73,17 +73,20 @@ private:
 };
 
 // Runs `work`; when it throws E, the message goes into an error box over `parent` and, for a
-// refused input (GuiException), its widget takes the focus. False when `work` threw.
+// refused input (GuiException) where `focusRefused`, its widget takes the focus. False when
+// `work` threw.
 template <class E = Exception, class Work>
-bool showingErrors(QWidget* parent, Work&& work)
+bool showingErrors(QWidget* parent, Work&& work,
+                   bool focusRefused = std::is_base_of_v<GuiException, E>)
 {
     try {
         work();
         return true;
     } catch (const E& e) {
         MsgBox::error(parent, e.message());
-        if (const auto* refused = dynamic_cast<const GuiException*>(&e); refused && refused->widget)
-            refused->widget->setFocus(Qt::OtherFocusReason);
+        const auto* refused = focusRefused ? dynamic_cast<const GuiException*>(&e) : nullptr;
+        if (refused && refused->widget)
+            refused->widget->setFocus();
         return false;
     }
 }

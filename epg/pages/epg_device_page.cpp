@@ -252,7 +252,7 @@ void tepg_device_page::onRuntimeSettingsWrite()
     if (!device())
         return;
     epg_runned_params read;
-    if (!showingErrors(this, [&] { read = m_runtime->params(); }))
+    if (!showingErrors(this, [&] { read = m_runtime->params(); }, true))
         return;
     epg_runned_params sent = read;
     Epg::tepg_load_settings_thread thread(&sent, device()->serial());
@@ -373,7 +373,7 @@ void tepg_device_page::loadEpg()
         if (!loadImage(image))
             return;
         storeNode(select_node, select.toNode());
-    });
+    }, true);
 }
 
 }  // namespace EpgUi
