@@ -80,6 +80,21 @@ class TestXScan : public QObject
         return out;
     }
 
+    // Accepts the dialog's scan; the texts of the warning box it shows on the way (empty when
+    // it showed none).
+    QString acceptWithWarning(xScanDialog& dialog)
+    {
+        QString warning;
+        auto watch = TestSupport::whenModal<MsgBox>([&warning](MsgBox* box) {
+            for (QLabel* l : box->findChildren<QLabel*>())
+                warning += l->text();
+            box->accept();
+        }, 60000);
+        dialog.on_ex_button_click(2);
+        [&] { QVERIFY(*watch); }();
+        return warning;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -183,14 +198,7 @@ private slots:
         xscan_results_free(results);
         scan_params_bound()->scan_ex_pids = 0;
         xScanDialog dialog(kSimSerial, &results, {0});
-        QString warning;
-        auto watch = TestSupport::whenModal<MsgBox>([&warning](MsgBox* box) {
-            for (QLabel* l : box->findChildren<QLabel*>())
-                warning += l->text();
-            box->accept();
-        }, 60000);
-        dialog.on_ex_button_click(2);
-        QVERIFY(*watch);
+        const QString warning = acceptWithWarning(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY2(warning.contains("Со входа(ов) 1 получены пакеты, но таблица PAT в них не найдена."),
                  qPrintable(warning));
@@ -296,14 +304,7 @@ private slots:
         }
         scan_params_bound()->scan_ex_pids = 0;
         xScanDialog dialog(kSimSerial, &results, {0, 1});
-        QString warning;
-        auto watch = TestSupport::whenModal<MsgBox>([&warning](MsgBox* box) {
-            for (QLabel* l : box->findChildren<QLabel*>())
-                warning += l->text();
-            box->accept();
-        }, 60000);
-        dialog.on_ex_button_click(2);
-        QVERIFY(*watch);
+        const QString warning = acceptWithWarning(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(warning.contains("Не удалось построить список программ по таблицам входа(ов): 1.\n"
                                  "Для них сохранён пустой список."));

@@ -450,6 +450,16 @@ class HeadEnd:
             env['XAUTHORITY'] = os.path.expanduser('~/.Xauthority')
         self.program = subprocess.Popen(['ip', 'netns', 'exec', self.pc, program] + argv,
                                         env=env, cwd=self.home)
+        # `ip` enters the namespace before it runs the program: the head-end is reported up once
+        # the program stands inside it (or has ended), however slow a loaded machine is.
+        inside = os.stat('/run/netns/' + self.pc).st_ino
+        while self.program.poll() is None:
+            try:
+                if os.stat('/proc/%d/ns/net' % self.program.pid).st_ino == inside:
+                    break
+            except OSError:
+                break
+            time.sleep(0.01)
 
     def report(self):
         devices = []

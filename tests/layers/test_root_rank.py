@@ -3,10 +3,10 @@
 file fails, as does a role below another once the layer has a role list (epg/model reaching
 epg/pages), and the same small trees pass without those includes."""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+import layer_tree
 
 CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(__file__), '..', '..', 'scripts', 'layer-check'))
@@ -45,19 +45,8 @@ BAD = {
 }
 
 
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, 'w', encoding='utf-8') as f:
-            f.write(text)
-
-
 def run_check(files):
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, files)
-        run = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return run.returncode, run.stdout + run.stderr
+    return layer_tree.run_check(CHECK, files)
 
 
 class RootRank(unittest.TestCase):

@@ -5,10 +5,10 @@ widget roles (HEK_<LAYER>_WIDGET_ROLES), and passes the same tree once those inc
 Usage: test_widget_roles.py [path of scripts/layer-check]
 """
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+import layer_tree
 
 CHECK = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(__file__), '..', '..', 'scripts', 'layer-check'))
@@ -60,26 +60,9 @@ BAD = {
 QT_WIDGETS = ['QLineEdit', 'QWidget', 'qwidget.h']
 
 
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, 'w', encoding='utf-8') as f:
-            f.write(text)
-
-
 class WidgetRoles(unittest.TestCase):
     def run_check(self, files):
-        with tempfile.TemporaryDirectory() as tmp:
-            tree = os.path.join(tmp, 'tree')
-            qt = os.path.join(tmp, 'QtWidgets')
-            os.makedirs(qt)
-            for name in QT_WIDGETS:
-                open(os.path.join(qt, name), 'w').close()
-            write_tree(tree, files)
-            run = subprocess.run([sys.executable, CHECK, '--qt-widgets', qt, tree],
-                                 capture_output=True, text=True)
-            return run.returncode, run.stdout + run.stderr
+        return layer_tree.run_check(CHECK, files, QT_WIDGETS)
 
     def test_clean_tree_passes(self):
         code, out = self.run_check(CLEAN)
