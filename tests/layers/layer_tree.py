@@ -3,6 +3,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import unittest
 
 
 def write_tree(root, files):
@@ -28,3 +29,24 @@ def run_check(check, files, qt_widgets=None):
         write_tree(tree, files)
         run = subprocess.run(args + [tree], capture_output=True, text=True)
         return run.returncode, run.stdout + run.stderr
+
+
+class WidgetHeaderRule(unittest.TestCase):
+    """A clean tree passes, and each file of BAD makes exactly its faults: the lines of the
+    check's output that hold FAULT. Set CHECK, CLEAN, BAD, QT_WIDGETS and FAULT."""
+    CHECK = CLEAN = BAD = QT_WIDGETS = FAULT = None
+
+    def run_check(self, files):
+        return run_check(self.CHECK, files, self.QT_WIDGETS)
+
+    def test_clean_tree_passes(self):
+        code, out = self.run_check(self.CLEAN)
+        self.assertEqual(code, 0, out)
+
+    def test_each_widget_header_fails(self):
+        for path, (text, expected) in self.BAD.items():
+            with self.subTest(path=path):
+                code, out = self.run_check({**self.CLEAN, path: text})
+                self.assertEqual(code, 1, out)
+                found = [line for line in out.splitlines() if self.FAULT in line]
+                self.assertEqual(found, expected, out)

@@ -72,21 +72,9 @@ BAD = {
 QT_WIDGETS = ['QComboBox', 'QLabel', 'qcombobox.h', 'qlabel.h', 'QWidget']
 
 
-class WidgetFreeBytes(unittest.TestCase):
-    def run_check(self, files):
-        return layer_tree.run_check(CHECK, files, QT_WIDGETS)
-
-    def test_clean_tree_passes(self):
-        code, out = self.run_check(CLEAN)
-        self.assertEqual(code, 0, out)
-
-    def test_each_widget_header_fails(self):
-        for path, (text, expected) in BAD.items():
-            with self.subTest(path=path):
-                code, out = self.run_check({**CLEAN, path: text})
-                self.assertEqual(code, 1, out)
-                found = [l for l in out.splitlines() if 'byte code includes a widget header' in l]
-                self.assertEqual(found, expected, out)
+class WidgetFreeBytes(layer_tree.WidgetHeaderRule):
+    CHECK, CLEAN, BAD, QT_WIDGETS = CHECK, CLEAN, BAD, QT_WIDGETS
+    FAULT = 'byte code includes a widget header'
 
     def test_a_folder_without_widgets_library_is_not_held(self):
         files = {k: v for k, v in CLEAN.items() if not k.startswith('dvb/widgets/')}

@@ -60,21 +60,9 @@ BAD = {
 QT_WIDGETS = ['QLineEdit', 'QWidget', 'qwidget.h']
 
 
-class WidgetRoles(unittest.TestCase):
-    def run_check(self, files):
-        return layer_tree.run_check(CHECK, files, QT_WIDGETS)
-
-    def test_clean_tree_passes(self):
-        code, out = self.run_check(CLEAN)
-        self.assertEqual(code, 0, out)
-
-    def test_each_widget_header_fails(self):
-        for path, (text, expected) in BAD.items():
-            with self.subTest(path=path):
-                code, out = self.run_check({**CLEAN, path: text})
-                self.assertEqual(code, 1, out)
-                faults = [line for line in out.splitlines() if 'widget header' in line]
-                self.assertEqual(faults, expected, out)
+class WidgetRoles(layer_tree.WidgetHeaderRule):
+    CHECK, CLEAN, BAD, QT_WIDGETS = CHECK, CLEAN, BAD, QT_WIDGETS
+    FAULT = 'widget header'
 
     def test_layer_without_widget_roles_is_not_held(self):
         files = {**CLEAN, 'muxer/CMakeLists.txt': 'set(HEK_MUXER_ROLES device pages)\n'
