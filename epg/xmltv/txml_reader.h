@@ -8,7 +8,7 @@
 
 class QIODevice;
 
-// A pull reader of an XML document on libxml2's stream reader: names, attribute values and texts
+// A pull reader of an XML document on libxml2's push parser: names, attribute values and texts
 // in UTF-8, nothing fetched that the document names (no network, no external entity, no external
 // DTD), internal entities expanded under the library's bounds. An empty element gives its start
 // and its end token, as a written-out one does.
@@ -36,7 +36,8 @@ public:
 
     // The element's qualified name, as written: no namespace processing.
     QByteArrayView qualified_name() const;
-    // The character data, CDATA or white space read last.
+    // The character data, CDATA or white space read last: adjacent pieces come as one token or
+    // as several.
     QByteArrayView text() const;
     // The current start element's attribute of exactly this qualified name, when it has one.
     bool attribute(const char* name, QString* value) const;
@@ -56,9 +57,10 @@ public:
     struct state;
 
 private:
+    void finish();
+
     std::unique_ptr<state> m_state;
     token m_token = other;
-    bool m_pending_end = false;
     QString m_error;
     qint64 m_error_line = 0;
 };
