@@ -41,6 +41,7 @@ struct txml_reader::state
     QByteArray document;
     qsizetype document_at = 0;
     bool input_done = false;
+    bool halted = false;
 
     std::vector<token_record> tokens;
     std::vector<attribute_record> attributes;
@@ -260,16 +261,17 @@ void txml_reader::state::feed()
             parser->_private = this;
             xmlCtxtUseOptions(parser, parse_options);
             if (n < 4)
-                xmlParseChunk(parser, chunk.data(), 0, 1);
+                halted = xmlParseChunk(parser, chunk.data(), 0, 1) != 0;
         }
         input_done = !parser || n < 4;
     } else {
         const qsizetype n = read_input(chunk.data(), chunk_size);
         input_done = n == 0;
-        xmlParseChunk(parser, chunk.data(), int(n), input_done ? 1 : 0);
+        // An input it cannot decode halts the parser with the document still well formed.
+        halted = xmlParseChunk(parser, chunk.data(), int(n), input_done ? 1 : 0) != 0;
     }
     // The parser gives no more after a fatal error.
-    if (!message.isNull())
+    if (!message.isNull() || halted)
         input_done = true;
     running = nullptr;
 }
@@ -317,7 +319,7 @@ txml_reader::token txml_reader::read_next()
 void txml_reader::finish()
 {
     const state& s = *m_state;
-    const bool failed = !s.parser || !s.parser->wellFormed || !s.message.isNull();
+    const bool failed = !s.parser || s.halted || !s.parser->wellFormed || !s.message.isNull();
     if (!failed)
         return;
     if (!s.message.isNull()) {
@@ -325,7 +327,11 @@ void txml_reader::finish()
         m_error_line = s.line;
         return;
     }
-    const QString loose = s.loose.simplified();
+    // The library repeats itself here: its first line says what failed.
+    QString loose;
+    for (const QString& line : s.loose.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (loose = line.simplified(); !loose.isEmpty())
+            break;
     m_error = !s.minor.isNull() ? s.minor : loose.isEmpty() ? QStringLiteral("Document is empty") : loose;
     m_error_line = !s.minor.isNull() ? s.minor_line : s.parser ? std::max(1, xmlSAX2GetLineNumber(s.parser)) : 1;
 }

@@ -392,6 +392,31 @@ private Q_SLOTS:
         QCOMPARE(automatic.table.channels.begin()->second.events.first()->duration, 7200u);
     }
 
+    // The parser takes the file in pieces: a text, a character of several bytes or a reference
+    // cut by a piece's end reads whole, wherever the cut falls.
+    void texts_across_pieces()
+    {
+        const QString title = QString::fromUtf8("Жук & Ко ") + QString(30, QChar(0x0436));
+        const QByteArray written = QByteArray("Жук &amp; Ко ") + QString(30, QChar(0x0436)).toUtf8();
+        for (int shift = 0; shift < 160; ++shift) {
+            const QByteArray body = QByteArray(65536 - 200 + shift, ' ') +
+                                    programme("20110907050000", "20110907060000", "<title>" + written + "</title>");
+            Load l;
+            QVERIFY2(l.text(document(body)), qPrintable(l.error));
+            const tepg_event* e = only_event(l.table);
+            QVERIFY(e);
+            QCOMPARE(dvb_text_decode(e->texts.first().title), title);
+        }
+    }
+
+    // Undecodable bytes give the parser's message, not an empty document.
+    void undecodable_input()
+    {
+        Load l;
+        QVERIFY(!l.text(QByteArray("<\0\0\0<tv/>", 9)));
+        QVERIFY2(l.error.startsWith(QString::fromUtf8("Ошибка в строке 1: input conversion failed")), qPrintable(l.error));
+    }
+
     void long_title_cut()
     {
         // Read alone: a title this long does not fit the event's descriptor, which the import
