@@ -61,6 +61,13 @@ int ascii_stand_in(char16_t c, char bytes[3])
     }
 }
 
+// A first byte below 0x20 selects a table: a text of the default table, which has no selector,
+// cannot begin with a tab or a line end (it would read as one).
+bool reads_as_selector(char16_t c)
+{
+    return c < 0x20;
+}
+
 bool is_combining_mark(char16_t c)
 {
     return c >= 0x0300 && c <= 0x036F;
@@ -487,7 +494,10 @@ bool dvb_text_encode(const QString& text, int id, int* id_used, int* fail_pos,
         while (first < count && is_plain_byte(text.at(first).unicode()))
             ++first;
         const bool probe = first < count && !is_combining_mark(text.at(first).unicode());
+        const bool needs_selector = reads_as_selector(text.at(0).unicode());
         for (const tdvb_cp* cp : dvb_cp_list()) {
+            if (needs_selector && cp->selector_bytes().isEmpty())
+                continue;
             if (id_used)
                 *id_used = cp->id();
             if (probe && !cp->takes(text.at(first).unicode())) {
@@ -556,6 +566,9 @@ QString dvb_text_encode_limited(int max_bytes, int id, const QString& text, QByt
     QByteArray body;
     QByteArray unit_bytes;
     int i = 0;
+    // Where the last unit that may begin a text of this page starts, in the text and the body.
+    int last_start = 0;
+    qsizetype last_start_bytes = 0;
     while (i < count) {
         // One unit: a code point (a surrogate pair whole) and the combining marks after it.
         int j = i + 1;
@@ -578,8 +591,18 @@ QString dvb_text_encode_limited(int max_bytes, int id, const QString& text, QByt
                 return fail(dvb_text_no_room);
             break;
         }
+        if (!reads_as_selector(chars[i].unicode())) {
+            last_start = i;
+            last_start_bytes = body.size();
+        }
         body += unit_bytes;
         i = j;
+    }
+    // The rest must not begin with a tab or a line end on a page without a selector: the cut
+    // moves back before the run of them.
+    if (selector.isEmpty() && i < count && reads_as_selector(chars[i].unicode()) && last_start > 0) {
+        i = last_start;
+        body.truncate(last_start_bytes);
     }
     *out = selector + body;
     if (status)

@@ -122,6 +122,10 @@ private Q_SLOTS:
                                   << 0u;
         QTest::newRow("UTF-16") << u("П") << 0xFF00 << true << hex("11041F") << 0xFF00 << 0 << 0u;
         QTest::newRow("unknown id is 6937") << u("A") << 2 << true << hex("41") << 0 << 0 << 0u;
+        // A first byte below 0x20 would read as a selector: the default table is passed over.
+        QTest::newRow("auto line end first") << u("\nA") << 0xFFFF << true << hex("1000010A41") << 1 << 0 << 0u;
+        QTest::newRow("auto tab first") << u("\tA") << 0xFFFF << true << hex("1000010941") << 1 << 0 << 0u;
+        QTest::newRow("auto line end later") << u("A\n") << 0xFFFF << true << hex("410A") << 0 << 0 << 0u;
         QTest::newRow("fixed 8859-1 Cyrillic")
             << u("aЖ") << 1 << false << hex("61") << 1 << 1 << 0x416u;
         QTest::newRow("astral char reported whole")
@@ -180,6 +184,11 @@ private Q_SLOTS:
                                               << QByteArray() << u("\xf0\x9f\x98\x80") << 2;
         QTest::newRow("UTF-16 surrogates whole") << u("A\xf0\x9f\x98\x80") << 0xFF00 << 5
                                                  << hex("110041") << u("\xf0\x9f\x98\x80") << 0;
+        // On the default table the rest may not begin with a tab or a line end either.
+        QTest::newRow("cut moves before a line end") << u("ABC\nD") << 0 << 3 << hex("4142") << u("C\nD") << 0;
+        QTest::newRow("cut moves before a run") << u("AB\n\t\nD") << 0 << 4 << hex("41") << u("B\n\t\nD") << 0;
+        QTest::newRow("a lone letter stays") << u("A\n\nB") << 0 << 2 << hex("410A") << u("\nB") << 0;
+        QTest::newRow("selector page cuts anywhere") << u("ABC\nD") << 1 << 6 << hex("100001414243") << u("\nD") << 0;
         QTest::newRow("UTF-8 mark stays with letter")
             << u("ae\xcc\x81") << 0xFF01 << 3 << hex("1561") << u("e\xcc\x81") << 0;
     }

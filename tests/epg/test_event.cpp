@@ -387,6 +387,34 @@ private Q_SLOTS:
         QCOMPARE(u.mid(14, 3), QByteArray("zxx"));
     }
 
+    // A text of the default table cannot begin with a tab or a line end, which read as a table
+    // selector: neither a whole text nor a descriptor's piece of one starts with them.
+    void line_ends_at_the_start_data()
+    {
+        QTest::addColumn<QString>("extended");
+        QTest::newRow("line end after a full descriptor") << QString(249, u'x') + u'\n';
+        QTest::newRow("line ends first") << QStringLiteral("\n\n\n") + QString(300, u'x');
+        QTest::newRow("tab first, short") << QStringLiteral("\tx");
+        QTest::newRow("run of line ends at the cut") << QString(247, u'x') + QStringLiteral("\n\n\n\ny");
+        QTest::newRow("accented, line end at the cut") << QString(248, QChar(0xE9)) + QStringLiteral("\nz");
+    }
+    void line_ends_at_the_start()
+    {
+        QFETCH(QString, extended);
+        auto e = titled(QStringLiteral("T"));
+        e->channel_id = QStringLiteral("one");
+        e->texts[0].extended_text = EpgTest::dvb(extended);
+        e->load_info = std::make_unique<source_info>();
+        QString error;
+        QByteArray image;
+        QVERIFY2(e->make_binary(&error, false, true, true, true, &image), qPrintable(error));
+        int used = 0;
+        std::unique_ptr<tepg_event> back(tepg_event::from_binary(
+            reinterpret_cast<const uint8_t*>(image.constData()), int(image.size()), &used, &error));
+        QVERIFY(back);
+        QCOMPARE(dvb_text_decode(back->texts[0].extended_text), extended);
+    }
+
     // EN 300 468 Annex C: 93/10/13 12:45:00 is C0 79 12 45 00, 01:45:30 is 01 45 30.
     void annex_c_head()
     {
