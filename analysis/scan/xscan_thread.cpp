@@ -46,7 +46,7 @@ void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found)
     services_list_collect_pids(list, used, svc_pids::scan);
     std::set<uint16_t> extra;
     for (uint16_t pid : found)
-        if (pid < 32 || pid == dvb_null_pid || !used.count(pid))
+        if (dvb_pid_is_reserved(pid) || pid == dvb_null_pid || !used.count(pid))
             extra.insert(pid);
     if (extra.empty())
         return;

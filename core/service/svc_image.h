@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 
 struct svc_tables;
@@ -16,12 +17,6 @@ constexpr uint32_t SVC_PACKET_BLOCK_MAGIC = 0x4D207AC2u;
 
 constexpr size_t TS_PACKET_SIZE = 188;
 constexpr size_t TS_PAYLOAD_SIZE = 184;
-
-constexpr uint16_t SVC_PID_PAT = 0x0000;
-constexpr uint16_t SVC_PID_CAT = 0x0001;
-constexpr uint16_t SVC_PID_NIT = 0x0010;
-constexpr uint16_t SVC_PID_SDT = 0x0011;
-constexpr uint16_t SVC_PID_TOT = 0x0014;
 
 // Block kinds.
 constexpr uint32_t SVC_BLOCK_PAT = 0;

@@ -393,7 +393,7 @@ int read_image_head(epg_image_ctx* ctx, ByteReader& r, size_t size, uint32_t* co
         return EPG_CHANNEL_COUNT;
     ctx->pid = r.get_u16();
     if (!dvb_pid_is_usable(ctx->pid))
-        ctx->pid = EPG_DEFAULT_PID;
+        ctx->pid = SVC_PID_EIT;
     ctx->pf_table_id = r.get_u8();
     ctx->schedule_table_id = r.get_u8();
     ctx->reserved1 = r.get_u16();
