@@ -12,6 +12,7 @@
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_sections.h"
+#include "core/ts_packet.h"
 #include "core/xdvb_io_params.h"
 #include "device/io/sleep.h"
 
@@ -349,7 +350,7 @@ int32_t tdvb_scanner::loop(QString& error)
 int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
 {
     const uint8_t* packet = CaptureRecord::packet(record);
-    if (packet[0] != 0x47)
+    if (packet[0] != TS_SYNC_BYTE)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
     if (pid == dvb_null_pid || (packet[1] & 0x80) || m_slot_of[pid] == no_slot || !m_states_at[pid])
