@@ -18,6 +18,8 @@ constexpr uint16_t dvb_lowest_free_pid = 0x0020;
 constexpr uint16_t dvb_null_pid = 0x1FFF;
 // The highest PID a stream, table or unmapped-PID pair can take.
 constexpr uint16_t dvb_highest_pid = dvb_null_pid - 1;
+// PIDs are 13 bits: this many of them, 0 to the null PID.
+constexpr uint16_t dvb_pid_count = dvb_null_pid + 1;
 
 // A PID that stands for a stream: not the null PID and within 13 bits.
 constexpr bool dvb_pid_is_usable(uint32_t pid)

@@ -237,7 +237,7 @@ int xScanThread::pid_scan(DeviceCommandProcessor* session, uint16_t input, int t
                 break;
         }
     }
-    for (int pid = 0; pid < 8192; ++pid)
+    for (int pid = 0; pid < dvb_pid_count; ++pid)
         if (uint8_t(map[pid >> 3]) & (1u << (pid & 7)))
             found.insert(uint16_t(pid));
     return 0;
