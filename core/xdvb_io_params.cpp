@@ -254,7 +254,7 @@ QString xdvb_prg_num_caption(uint16_t pn)
 bool dvb_pid_is_assignable(uint32_t pid)
 {
     const uint16_t p = uint16_t(pid);
-    return p >= 32 && p <= dvb_highest_pid;
+    return !dvb_pid_is_reserved(p) && p <= dvb_highest_pid;
 }
 
 uint8_t dvb_version_valid(uint32_t version)

@@ -63,8 +63,8 @@ void s_remapping_params::loadNode(const tree_node* node)
             if (tree_node_is(c, b.key))
                 this->*b.field = static_cast<uint16_t>(tree_node_dec_or_hex(c));
     }
-    if (min_pid < 32)
-        min_pid = 32;
+    if (dvb_pid_is_reserved(min_pid))
+        min_pid = dvb_lowest_free_pid;
     // A lowest PID past the last usable one would drag the highest one out of range below.
     if (!dvb_pid_is_usable(min_pid))
         min_pid = dvb_highest_pid;

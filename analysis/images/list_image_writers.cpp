@@ -7,14 +7,13 @@
 #include "analysis/source/txdvb_src_items.h"
 #include "core/byte_order.h"
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "dvb/text/dvb_text.h"
 
 namespace {
-
-constexpr uint8_t kServiceTag = 0x48;
 
 QList<QTreeWidgetItem*> children_of(const QTreeWidgetItem* item)
 {
@@ -63,7 +62,7 @@ bool holds_service_descriptor(const QList<QTreeWidgetItem*>& rows)
 {
     for (const QTreeWidgetItem* row : rows)
         if (const auto* d = row_of<txdvb_item_xdesc>(row, txdvb_type_xdesc))
-            if (d->descriptor() && d->descriptor()->tag() == kServiceTag)
+            if (d->descriptor() && d->descriptor()->tag() == dvb_tag::service)
                 return true;
     return false;
 }

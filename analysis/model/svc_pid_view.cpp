@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "core/service/svc_model.h"
 #include "dvb/text/dvb_text.h"
 
@@ -22,7 +23,7 @@ void add_use(svc_pid_usage_map& usage, QSet<uint16_t>& reserved, uint16_t pid,
              const svc_pid_usage& use)
 {
     usage[pid].append(use);
-    if (pid < 32)
+    if (dvb_pid_is_reserved(pid))
         reserved.insert(pid);
 }
 
@@ -72,7 +73,7 @@ bool has_nit(const svc_nit* n)
 bool svc_desc_service_names(const svc_desc* d, uint8_t* service_type, QString* service_name,
                             QString* provider_name)
 {
-    if (!d || d->magic != SVC_DESC_MAGIC || d->tag != 0x48)
+    if (!d || d->magic != SVC_DESC_MAGIC || d->tag != dvb_tag::service)
         return false;
     const int length = d->length;
     if (length <= 2)
@@ -197,7 +198,7 @@ void svc_list_pid_view(const svc_list* list, QSet<uint16_t>& reserved, svc_pid_u
         if (e->pid == dvb_null_pid) {
             if (null_pid)
                 *null_pid = true;
-        } else if (e->pid < 32) {
+        } else if (dvb_pid_is_reserved(e->pid)) {
             reserved.insert(e->pid);
         } else if (dvb_pid_is_usable(e->pid) && !usage.contains(e->pid)) {
             unused_extra.insert(e->pid);

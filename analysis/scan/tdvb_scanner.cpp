@@ -12,6 +12,7 @@
 #include "core/error_codes.h"
 #include "core/service/svc_model.h"
 #include "core/service/svc_sections.h"
+#include "core/ts_packet.h"
 #include "core/xdvb_io_params.h"
 #include "device/io/sleep.h"
 
@@ -29,8 +30,10 @@ constexpr uint32_t kFailed = 0xc00000;
 constexpr uint32_t kFound = 0x006000;
 constexpr uint32_t kUnknown = 0x404040;
 
-constexpr int32_t kTableIds[tdvb_scanner::FIXED_COUNT] = {0x00, 0x42, 0x01, 0x40, 0x41};
-constexpr uint16_t kPids[tdvb_scanner::FIXED_COUNT] = {0, 17, 1, 16, 16};
+constexpr int32_t kTableIds[tdvb_scanner::FIXED_COUNT] = {
+    SVC_TID_PAT, SVC_TID_SDT_ACTUAL, SVC_TID_CAT, SVC_TID_NIT_ACTUAL, SVC_TID_NIT_OTHER};
+constexpr uint16_t kPids[tdvb_scanner::FIXED_COUNT] = {SVC_PID_PAT, SVC_PID_SDT, SVC_PID_CAT,
+                                                      SVC_PID_NIT, SVC_PID_NIT};
 constexpr uint32_t kTimeouts[tdvb_scanner::FIXED_COUNT] = {8000, 8000, 8000, 20000, 20000};
 const char* const kNames[tdvb_scanner::FIXED_COUNT] = {"PAT", "SDT-actual", "CAT", "NIT-actual",
                                                         "NIT-other"};
@@ -227,7 +230,7 @@ void tdvb_scanner::index_pmt(scan_table_state* state)
 {
     std::vector<scan_table_state*>& states = add_to_index(state->pid);
     auto later = [state](const scan_table_state* other) {
-        return other->table_id == 0x02 && other->programme_number > state->programme_number;
+        return other->table_id == SVC_TID_PMT && other->programme_number > state->programme_number;
     };
     // Waits begin in programme_number order, so this is nearly always the end.
     if (states.empty() || !later(states.back()))
@@ -347,7 +350,7 @@ int32_t tdvb_scanner::loop(QString& error)
 int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
 {
     const uint8_t* packet = CaptureRecord::packet(record);
-    if (packet[0] != 0x47)
+    if (packet[0] != TS_SYNC_BYTE)
         return 0;
     const uint16_t pid = uint16_t((packet[1] & 0x1F) << 8 | packet[2]);
     if (pid == dvb_null_pid || (packet[1] & 0x80) || m_slot_of[pid] == no_slot || !m_states_at[pid])
@@ -363,7 +366,7 @@ int32_t tdvb_scanner::put_record(const uint8_t* record, QString& error)
         if (!state->active || !state->is_complete())
             continue;
         const std::vector<uint8_t>& first = state->sections.begin()->second;
-        if (first.size() >= 5 && first[0] == 0x02) {
+        if (first.size() >= 5 && first[0] == SVC_TID_PMT) {
             const uint16_t found = uint16_t(first[3] << 8 | first[4]);
             const bool same = found == state->programme_number;
             qDebug(same ? "PMT OK %i %i" : "PMT FAILURE %i %i", int(state->programme_number),
@@ -411,7 +414,7 @@ int32_t tdvb_scanner::table_done(scan_table_state& state, uint32_t time, QString
     if (&state == &m_fixed[PAT]) {
         read_programmes();
         m_pending.assign(m_programmes.begin(), m_programmes.end());
-    } else if (state.table_id == 0x02) {
+    } else if (state.table_id == SVC_TID_PMT) {
         m_completed.insert_or_assign(state.programme_number, state);
     }
     return begin_pending(time, error);
@@ -430,7 +433,7 @@ int32_t tdvb_scanner::begin_pending(uint32_t time, QString& error)
         if (int32_t code = open_pid(pid, error))
             return code;
         scan_table_state state;
-        state.rearm(0x02, pid);
+        state.rearm(SVC_TID_PMT, pid);
         state.programme_number = pn;
         state.start_time = time;
         state.active = true;

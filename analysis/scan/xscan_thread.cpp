@@ -46,7 +46,7 @@ void xscan_add_extra_pids(svc_list* list, const std::set<uint16_t>& found)
     services_list_collect_pids(list, used, svc_pids::scan);
     std::set<uint16_t> extra;
     for (uint16_t pid : found)
-        if (pid < 32 || pid == dvb_null_pid || !used.count(pid))
+        if (dvb_pid_is_reserved(pid) || pid == dvb_null_pid || !used.count(pid))
             extra.insert(pid);
     if (extra.empty())
         return;
@@ -237,7 +237,7 @@ int xScanThread::pid_scan(DeviceCommandProcessor* session, uint16_t input, int t
                 break;
         }
     }
-    for (int pid = 0; pid < 8192; ++pid)
+    for (int pid = 0; pid < dvb_pid_count; ++pid)
         if (uint8_t(map[pid >> 3]) & (1u << (pid & 7)))
             found.insert(uint16_t(pid));
     return 0;

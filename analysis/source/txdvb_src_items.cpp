@@ -505,7 +505,7 @@ void txdvb_item_src_root_pids::load(const svc_list* list)
     std::sort(sorted.begin(), sorted.end());
     QList<QTreeWidgetItem*> rows;
     for (uint16_t pid : sorted) {
-        if (pid >= 32)
+        if (!dvb_pid_is_reserved(pid))
             break;
         rows << new txdvb_item_src_stdpid(pid, tree_context());
     }

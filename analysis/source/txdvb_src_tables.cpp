@@ -1,5 +1,6 @@
 #include "analysis/source/txdvb_src_items.h"
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "dvb/widgets/items/txdvb_item_root_cat.h"
 #include "dvb/widgets/items/txdvb_item_root_nit.h"
@@ -61,12 +62,12 @@ void txdvb_item_src_root_tables::collect_units(Baudrates::BaudUnitsMap& units) c
     if (m_cat) {
         m_cat->collect_pids(part);
         Baudrates::mergeUnits(units, part);
-        ids.insert(Baudrates::BaudUnitId(input, 1, 0));
+        ids.insert(Baudrates::BaudUnitId(input, SVC_PID_CAT, 0));
     }
     if (m_pid10) {
         m_pid10->collect_pids(part);
         Baudrates::mergeUnits(units, part);
-        ids.insert(Baudrates::BaudUnitId(input, 16, 0));
+        ids.insert(Baudrates::BaudUnitId(input, SVC_PID_NIT, 0));
     }
     Baudrates::insertUnit(units,
                           Baudrates::BaudUnit(const_cast<txdvb_item_src_root_tables*>(this), ids));

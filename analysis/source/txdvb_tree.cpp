@@ -11,6 +11,7 @@
 
 #include "analysis/images/list_images.h"
 #include "analysis/source/txdvb_src_items.h"
+#include "core/dvb_tag.h"
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/desc/xdvb_desc_ui.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kCaTag = 0x09;
 constexpr int kCatContext = 4;
 
 using ca_keys = std::set<std::pair<int, uint16_t>>;
@@ -35,7 +35,7 @@ void add_ca_key(const QTreeWidgetItem* row, ca_keys& keys)
         return;
     const auto* item = dynamic_cast<const txdvb_item_xdesc*>(row);
     const txdvb_desc* desc = item ? item->descriptor() : nullptr;
-    if (!desc || desc->tag() != kCaTag || desc->context() == kCatContext)
+    if (!desc || desc->tag() != dvb_tag::ca || desc->context() == kCatContext)
         return;
     uint16_t system = 0;
     if (desc->parse_ca(&system, nullptr, nullptr))
@@ -216,7 +216,7 @@ QList<QTreeWidgetItem*> cat_rows(const QList<txdvb_item_src_root_input*>& inputs
                 continue;
             const txdvb_desc* desc = txdvb_item_descriptor(row);
             uint16_t system = 0;
-            if (desc && desc->tag() == kCaTag && desc->parse_ca(&system, nullptr, nullptr) &&
+            if (desc && desc->tag() == dvb_tag::ca && desc->parse_ca(&system, nullptr, nullptr) &&
                 keys.count({input->input_index(), system}))
                 out << row;
         }

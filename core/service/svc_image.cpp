@@ -128,7 +128,7 @@ static size_t pack_section(const uint8_t* section, size_t total, uint16_t pid, u
     size_t done = 0;
     for (size_t k = 0; k < n; ++k) {
         uint8_t* p = out + k * TS_PACKET_SIZE;
-        p[0] = 0x47;
+        p[0] = TS_SYNC_BYTE;
         p[1] = uint8_t(((pid >> 8) & 0x1F) | (k == 0 ? 0x40 : 0));
         p[2] = uint8_t(pid);
         p[3] = 0x10;

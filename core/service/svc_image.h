@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
+#include "core/ts_packet.h"
 
 struct svc_tables;
 
@@ -13,15 +15,6 @@ struct svc_tables;
 constexpr uint32_t SVC_IMAGE_MAGIC = 0x93450876u;
 constexpr uint32_t SVC_PACKET_SET_MAGIC = 0x609E4321u;
 constexpr uint32_t SVC_PACKET_BLOCK_MAGIC = 0x4D207AC2u;
-
-constexpr size_t TS_PACKET_SIZE = 188;
-constexpr size_t TS_PAYLOAD_SIZE = 184;
-
-constexpr uint16_t SVC_PID_PAT = 0x0000;
-constexpr uint16_t SVC_PID_CAT = 0x0001;
-constexpr uint16_t SVC_PID_NIT = 0x0010;
-constexpr uint16_t SVC_PID_SDT = 0x0011;
-constexpr uint16_t SVC_PID_TOT = 0x0014;
 
 // Block kinds.
 constexpr uint32_t SVC_BLOCK_PAT = 0;

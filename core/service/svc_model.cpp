@@ -7,6 +7,7 @@
 #include "core/byte_order.h"
 #include "core/byte_stream.h"
 #include "core/crc32.h"
+#include "core/dvb_tag.h"
 
 namespace {
 
@@ -466,7 +467,7 @@ int svc_list_set_input(svc_list* list, int input)
 
 bool svc_desc_ca_info(const svc_desc* d, uint16_t* ca_system_id, uint16_t* ca_pid)
 {
-    if (!as<svc_desc>(d, SVC_DESC_MAGIC) || d->tag != 9 || d->length < 4)
+    if (!as<svc_desc>(d, SVC_DESC_MAGIC) || d->tag != dvb_tag::ca || d->length < 4)
         return false;
     if (ca_system_id)
         *ca_system_id = get_u16_be(d->data);

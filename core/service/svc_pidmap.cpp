@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kPids = 8192;
-constexpr uint32_t kWords = kPids / 64;
+constexpr uint32_t kWords = dvb_pid_count / 64;
 
 bool valid(const svc_pidmap* m) { return m && m->magic == SVC_PIDMAP_MAGIC; }
 
@@ -72,7 +71,7 @@ svc_pidmap* svc_pidmap_new(uint32_t inputs, uint32_t capacity, uint32_t pcr_capa
     m->input_records = static_cast<svc_pidmap_input*>(std::calloc(inputs, sizeof(svc_pidmap_input)));
     m->pcr_list = static_cast<uint16_t*>(std::calloc(pcr_capacity, sizeof(uint16_t)));
     m->wanted = static_cast<uint64_t*>(std::calloc(size_t(inputs) * kWords, sizeof(uint64_t)));
-    m->tables = static_cast<uint16_t*>(std::calloc(size_t(inputs) * kPids, sizeof(uint16_t)));
+    m->tables = static_cast<uint16_t*>(std::calloc(size_t(inputs) * dvb_pid_count, sizeof(uint16_t)));
     bool ok = m->input_records && m->pcr_list && m->wanted && m->tables;
     for (uint32_t i = 0; ok && i < inputs; ++i) {
         svc_pidmap_input& in = m->input_records[i];
@@ -112,7 +111,7 @@ bool svc_pidmap_clear(svc_pidmap* m)
     if (!valid(m))
         return false;
     std::memset(m->wanted, 0, size_t(m->inputs) * kWords * sizeof(uint64_t));
-    std::memset(m->tables, 0, size_t(m->inputs) * kPids * sizeof(uint16_t));
+    std::memset(m->tables, 0, size_t(m->inputs) * dvb_pid_count * sizeof(uint16_t));
     std::memset(m->pcr_bits, 0, sizeof m->pcr_bits);
     std::memset(m->pcr_list, 0, m->pcr_capacity * sizeof(uint16_t));
     m->pcr_stored = m->pcr_total = 0;
@@ -131,11 +130,11 @@ bool svc_pidmap_clear(svc_pidmap* m)
 
 bool svc_pidmap_enter(svc_pidmap* m, int input, uint32_t ipid, uint32_t pid, bool pcr)
 {
-    if (!valid(m) || input < 0 || uint32_t(input) >= m->inputs || ipid >= kPids ||
-        pid >= kPids)
+    if (!valid(m) || input < 0 || uint32_t(input) >= m->inputs || ipid >= dvb_pid_count ||
+        pid >= dvb_pid_count)
         return false;
     set_bit(m->wanted + size_t(input) * kWords, ipid);
-    m->tables[size_t(input) * kPids + ipid] = uint16_t(pid);
+    m->tables[size_t(input) * dvb_pid_count + ipid] = uint16_t(pid);
     if (pcr)
         set_bit(m->pcr_bits, pid);
     return true;
@@ -201,7 +200,7 @@ const uint16_t* svc_pidmap_input_list(svc_pidmap* m, int input, const uint8_t* e
     if (rec.magic != SVC_PIDMAP_INPUT_MAGIC)
         return nullptr;
     const uint64_t* wanted = m->wanted + size_t(input) * kWords;
-    uint16_t* table = m->tables + size_t(input) * kPids;
+    uint16_t* table = m->tables + size_t(input) * dvb_pid_count;
     uint32_t n = 0;
     for (uint32_t w = 0; w < kWords; ++w) {
         for (uint64_t bits = wanted[w]; bits; bits &= bits - 1) {
@@ -216,7 +215,7 @@ const uint16_t* svc_pidmap_input_list(svc_pidmap* m, int input, const uint8_t* e
     }
     for (int k = 0; extra && k < extra_count; ++k) {
         const uint16_t pid = get_u16_be(extra + 2 * k);
-        if (pid >= kPids || test_bit(wanted, pid))
+        if (pid >= dvb_pid_count || test_bit(wanted, pid))
             continue;
         if (n < rec.capacity) {
             rec.pairs[2 * n] = pid;

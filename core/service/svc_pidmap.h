@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 
 // Which PIDs each input must deliver and onto which output PID each goes, and which output PIDs
@@ -30,9 +31,9 @@ struct svc_pidmap {
     uint16_t* pcr_list;
     uint32_t pcr_stored;
     uint32_t pcr_total;
-    uint64_t* wanted;   // per input 8192 bits
-    uint16_t* tables;   // per input 8192 output PIDs
-    uint64_t pcr_bits[8192 / 64];
+    uint64_t* wanted;   // per input a bit per PID
+    uint16_t* tables;   // per input an output PID per PID
+    uint64_t pcr_bits[dvb_pid_count / 64];
 };
 
 svc_pidmap* svc_pidmap_new(uint32_t inputs, uint32_t capacity, uint32_t pcr_capacity);

@@ -17,6 +17,7 @@ constexpr uint8_t SVC_TID_PMT = 0x02;
 constexpr uint8_t SVC_TID_NIT_ACTUAL = 0x40;
 constexpr uint8_t SVC_TID_NIT_OTHER = 0x41;
 constexpr uint8_t SVC_TID_SDT_ACTUAL = 0x42;
+constexpr uint8_t SVC_TID_SDT_OTHER = 0x46;
 constexpr uint8_t SVC_TID_TOT = 0x73;
 
 constexpr size_t SVC_PSI_MAX_SECTION = 1024;

@@ -451,7 +451,7 @@ int pidpair_from_node(const tree_node* node, svc_pidpair** out)
 int expids_from_node(const tree_node* node, clist_item** out)
 {
     *out = nullptr;
-    bool seen[8192] = {};
+    bool seen[dvb_pid_count] = {};
     clist_item* list = nullptr;
     svc_list_appender pids(&list);
     for (const tree_node* ch = tree_node_child(node); ch; ch = tree_node_next(ch)) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 QString filterCountText(size_t count)
 {
     return QCoreApplication::translate("QObject", "Недопустимое количество фильтров %1")
@@ -35,7 +34,7 @@ CaptureRecord::Layout CaptureRecord::layoutOf(const uint8_t* records, uint32_t c
 {
     const auto all_at = [records, count](int offset) {
         for (uint32_t i = 0; i < count; ++i)
-            if (records[size_t(i) * Size + size_t(offset)] != SyncByte)
+            if (records[size_t(i) * Size + size_t(offset)] != TS_SYNC_BYTE)
                 return false;
         return true;
     };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 
+#include "core/ts_packet.h"
 #include "device/commands/payload_command.h"
 
 class DeviceCommandProcessor;
@@ -25,11 +26,10 @@ namespace CaptureRecord {
 constexpr int Size = 192;
 constexpr int TimeOffset = 0;    // u32 big-endian, ms of the device clock
 constexpr int PacketOffset = 4;  // the 188-byte transport-stream packet
-constexpr int PacketSize = 188;
+constexpr int PacketSize = int(TS_PACKET_SIZE);
 static_assert(PacketOffset + PacketSize <= Size && TimeOffset + 4 <= Size);
 // Where the packet stands in a packet-first record; the 4 bytes after it are not read.
 constexpr int PacketFirstOffset = 0;
-constexpr uint8_t SyncByte = 0x47;
 
 enum class Layout { TimeFirst, PacketFirst, Unknown };
 // The layout of `count` records back to back: the packet's sync byte at PacketOffset in every

@@ -5,6 +5,7 @@
 
 #include "core/byte_order.h"
 #include "core/device_error_text.h"
+#include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/exception.h"
 #include "core/tree_file.h"
@@ -65,7 +66,7 @@ void ReadEpgPidsCmd::parseReply(const QByteArray& reply)
         || bitmap.size() != BitmapSize)
         raiseCommandError(hek_err::BAD_DATA_FORMAT, deviceErrorText(hek_err::BAD_REPLY));
     const auto* b = reinterpret_cast<const uchar*>(bitmap.constData());
-    for (int pid = 0; pid < 8192; ++pid)
+    for (int pid = 0; pid < dvb_pid_count; ++pid)
         if (b[pid / 8] & (1u << (pid % 8)))
             m_pids.append(uint16_t(pid));
 }

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "core/dvb_tag.h"
 #include "dvb/text/dvb_text.h"
 
 txdesc48::txdesc48()
 {
-    set_tag(0x48);
+    set_tag(dvb_tag::service);
     txdesc48::set_defaults();
 }
 

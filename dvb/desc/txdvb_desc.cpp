@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 
 namespace {
-
-constexpr uint8_t kCaTag = 0x09;
 
 int32_t clamp_input(int32_t index)
 {
@@ -164,7 +163,7 @@ txdvb_common_desc::txdvb_common_desc(const uint8_t* raw, int count, int context,
 
 bool dvb_tag_is_ca(uint8_t tag)
 {
-    return tag == kCaTag;
+    return tag == dvb_tag::ca;
 }
 
 bool txdvb_desc_ca_ref_changed(const txdvb_desc* before, const txdvb_desc* after)

@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdvb_desc_tags.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_tag_registry.h"
@@ -156,7 +157,7 @@ bool txdvb_desc_check_payload(uint8_t tag, const uint8_t* data, int length, QStr
 
 int txdvb_desc_tag_admissible(uint8_t tag, int context)
 {
-    if (tag == 0xFF)
+    if (tag == dvb_tag::forbidden)
         return txdvb_desc_not_allowed;
     const int slot = context_slot(context);
     if (slot < 0)

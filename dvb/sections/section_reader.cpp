@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/crc32.h"
+#include "core/ts_packet.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ int32_t ts_packet_header::read(const uint8_t* packet)
         return ts_err::BAD_PACKET;
     header_word = uint32_t(packet[0]) << 24 | uint32_t(packet[1]) << 16 |
                   uint32_t(packet[2]) << 8 | packet[3];
-    if (packet[0] != 0x47 || (header_word & 0x800000u) || (header_word & 0xC0u))
+    if (packet[0] != TS_SYNC_BYTE || (header_word & 0x800000u) || (header_word & 0xC0u))
         return ts_err::BAD_PACKET;
     switch ((header_word >> 4) & 3) {
     case 1:
         payload = packet + 4;
-        payload_len = 184;
+        payload_len = int(TS_PAYLOAD_SIZE);
         kind = 1;
         break;
     case 2:

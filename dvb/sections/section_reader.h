@@ -7,12 +7,9 @@
 
 #include "core/error_codes.h"
 
-
-// One 188-byte transport-stream packet's header, read in place.
+// One transport-stream packet's header, read in place.
 struct ts_packet_header
 {
-    static constexpr int packet_size = 188;
-
     uint32_t header_word = 0;
     uint16_t pid = 0;
     uint8_t continuity_counter = 0;

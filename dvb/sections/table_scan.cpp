@@ -1,7 +1,10 @@
 #include "dvb/sections/table_scan.h"
 
 #include "core/crc32.h"
+#include "core/dvb_tag.h"
+#include "core/service/svc_sections.h"
 #include "dvb/desc/txdesc48.h"
+#include "dvb/sections/eit_table_ids.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ bool read_service(const uint8_t* p, int n, uint16_t* service_id, QString* name, 
         if (left < 2 || 2 + d[1] > left)
             return false;
         const int len = d[1];
-        if (d[0] == 0x48 && len >= 3 && name->isEmpty()) {
+        if (d[0] == dvb_tag::service && len >= 3 && name->isEmpty()) {
             QString service;
             if (txdesc48_parse_strings(d + 2, len, nullptr, &service, nullptr))
                 *name = service;
@@ -90,7 +93,7 @@ bool tdvb_sdt_table_scan_collection::s_sdt_section_info::parse(const dvb_section
 {
     if (!s_dvb_table_section_info::parse(section))
         return false;
-    if ((table_id != 0x42 && table_id != 0x46) || total_length < 15)
+    if ((table_id != SVC_TID_SDT_ACTUAL && table_id != SVC_TID_SDT_OTHER) || total_length < 15)
         return false;
     transport_stream_id = be16(section->data() + 3);
     original_network_id = be16(section->data() + 8);
@@ -107,7 +110,7 @@ bool tdvb_sdt_table_scan_collection::put_section(const dvb_section& section)
     s_sdt_section_info info;
     if (!info.parse(&section))
         return false;
-    const bool actual = info.table_id == 0x42;
+    const bool actual = info.table_id == SVC_TID_SDT_ACTUAL;
     if (actual ? !accept_actual : !accept_other)
         return false;
     const sdt_key key{uint8_t(actual), info.transport_stream_id, info.original_network_id};
@@ -148,7 +151,7 @@ void tdvb_sdt_table_scan_collection::service_names(names_map* names, bool includ
             s_sdt_section_info info;
             if (!info.parse(&s))
                 continue;
-            const uint8_t actual = info.table_id == 0x42;
+            const uint8_t actual = info.table_id == SVC_TID_SDT_ACTUAL;
             const uint8_t* p = s.data() + 11;
             int n = info.total_length - 15;
             while (n > 0) {
@@ -180,8 +183,9 @@ bool tdvb_one_service_epg_table_scan::s_epg_section_info::parse(const dvb_sectio
     original_network_id = be16(s + 10);
     segment_last_section_number = s[12];
     last_table_id = s[13];
-    return table_id >= 0x50 && table_id <= 0x6F && last_table_id >= table_id &&
-           last_table_id - table_id + 1 <= 16 && last_section_number >= segment_last_section_number &&
+    return table_id >= EPG_SCHEDULE_ACTUAL && table_id <= EPG_SCHEDULE_OTHER_LAST &&
+           last_table_id >= table_id && last_table_id - table_id + 1 <= EPG_SCHEDULE_TABLES &&
+           last_section_number >= segment_last_section_number &&
            segment_last_section_number >= section_number;
 }
 
@@ -190,12 +194,12 @@ bool tdvb_one_service_epg_table_scan::put_section(const dvb_section& section)
     s_epg_section_info info;
     if (!info.parse(&section))
         return false;
-    const uint8_t is_actual = info.table_id < 0x60;
+    const uint8_t is_actual = info.table_id < EPG_SCHEDULE_OTHER;
     if (is_actual != actual || info.service_id != service_id || info.transport_stream_id != ts_id ||
         info.original_network_id != on_id)
         return false;
-    const int base = is_actual ? 0x50 : 0x60;
-    if (info.last_table_id > base + 15)
+    const int base = is_actual ? EPG_SCHEDULE_ACTUAL : EPG_SCHEDULE_OTHER;
+    if (info.last_table_id > base + EPG_SCHEDULE_TABLES - 1)
         return false;
     const int slot = info.table_id - base;
     const int count = info.last_table_id - base + 1;
@@ -212,7 +216,7 @@ bool tdvb_one_service_epg_table_scan::put_section(const dvb_section& section)
 
 bool tdvb_one_service_epg_table_scan::is_complete() const
 {
-    if (table_count < 1 || table_count > 16)
+    if (table_count < 1 || table_count > EPG_SCHEDULE_TABLES)
         return false;
     for (int t = 0; t < table_count; ++t) {
         const auto& table = tables[t];
@@ -253,7 +257,7 @@ void tdvb_one_service_epg_table_scan::parse_events(std::list<tepg_event*>* event
     for (tepg_event* e : *events)
         deleter(e);
     events->clear();
-    for (int t = 0; t < table_count && t < 16; ++t) {
+    for (int t = 0; t < table_count && t < EPG_SCHEDULE_TABLES; ++t) {
         for (const auto& [number, s] : tables[t]) {
             if (s.size() <= 18)
                 continue;
@@ -284,7 +288,7 @@ void tdvb_epg_table_scan_collection::put_section(const dvb_section& section)
     tdvb_one_service_epg_table_scan::s_epg_section_info info;
     if (!info.parse(&section))
         return;
-    const bool actual = info.table_id < 0x60;
+    const bool actual = info.table_id < EPG_SCHEDULE_OTHER;
     if (actual ? !accept_actual : !accept_other)
         return;
     const key k{uint8_t(actual), info.transport_stream_id, info.original_network_id, info.service_id};

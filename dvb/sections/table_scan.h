@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dvb/sections/eit_table_ids.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -98,7 +100,7 @@ namespace Epg {
 using eit_section_parser = std::function<int(const uint8_t* section, int size, std::list<tepg_event*>* events)>;
 using event_deleter = std::function<void(tepg_event*)>;
 
-// The EIT schedule of one service: up to 16 tables of sections.
+// The EIT schedule of one service: up to EPG_SCHEDULE_TABLES tables of sections.
 class tdvb_one_service_epg_table_scan
 {
 public:
@@ -127,7 +129,7 @@ public:
     uint16_t on_id = 0;
     uint16_t service_id = 0;
     int32_t table_count = -1;
-    std::map<uint8_t, dvb_section> tables[16];
+    std::map<uint8_t, dvb_section> tables[EPG_SCHEDULE_TABLES];
 };
 
 // The EIT schedules of every service of one input.

@@ -20,7 +20,7 @@ struct tepg_channel_params
     uint16_t service_id = 0;
     uint16_t transport_stream_id = 0;
     uint16_t original_network_id = 0;
-    uint16_t eit_pid = EPG_DEFAULT_PID;
+    uint16_t eit_pid = SVC_PID_EIT;
     uint8_t schedule_table_id = EPG_SCHEDULE_ACTUAL;
     uint8_t pf_table_id = EPG_PF_ACTUAL;
     uint8_t scrambled = 0;

@@ -1,5 +1,6 @@
 #include "epg/device/tepg_scan_result.h"
 
+#include "dvb/sections/eit_table_ids.h"
 #include "epg/eit/epg_eit_section.h"
 #include "epg/model/tepg_base.h"
 #include "epg/model/tepg_event.h"
@@ -21,7 +22,7 @@ void tepg_services_scan_result::put_section(const dvb_section& section, uint16_t
     Epg::tdvb_one_service_epg_table_scan::s_epg_section_info info;
     if (!info.parse(&section))
         return;
-    if (info.table_id < 0x50 || info.table_id > 0x5F)
+    if (info.table_id < EPG_SCHEDULE_ACTUAL || info.table_id > EPG_SCHEDULE_ACTUAL_LAST)
         return;
     if (!m_queries.queries().contains(Epg::tepg_scan_service_key{input, info.service_id}))
         return;

@@ -5,6 +5,7 @@
 #include "core/dvb_pid.h"
 #include "core/error_codes.h"
 #include "core/gzip_mem.h"
+#include "core/ts_packet.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ using namespace hek_err;
 
 uint32_t air_size_of(uint32_t n)
 {
-    return epg_section_ts_packets(n) * 188 + 4;
+    return epg_section_ts_packets(n) * uint32_t(TS_PACKET_SIZE) + 4;
 }
 
 // The contexts alive: a freed one is refused by its address, never read, so that a stale
@@ -114,9 +115,9 @@ uint32_t epg_section_ts_packets(uint32_t n)
 {
     if (n > EPG_MAX_SECTION)
         return 0;
-    if (n + 19 <= 184)
+    if (n + 19 <= TS_PAYLOAD_SIZE)
         return 1;
-    return (n - 166) / 184 + 2;
+    return (n - 166) / uint32_t(TS_PAYLOAD_SIZE) + 2;
 }
 
 int epg_event_entry_write(const epg_event_entry* entry, uint8_t* out)
@@ -393,7 +394,7 @@ int read_image_head(epg_image_ctx* ctx, ByteReader& r, size_t size, uint32_t* co
         return EPG_CHANNEL_COUNT;
     ctx->pid = r.get_u16();
     if (!dvb_pid_is_usable(ctx->pid))
-        ctx->pid = EPG_DEFAULT_PID;
+        ctx->pid = SVC_PID_EIT;
     ctx->pf_table_id = r.get_u8();
     ctx->schedule_table_id = r.get_u8();
     ctx->reserved1 = r.get_u16();

@@ -4,7 +4,9 @@
 // plain records with a magic checked on every call, create/free pairs, integer result codes
 // (0, or hek_err::EPG_*). Every read stays inside the bytes given, whatever a length says.
 
+#include "core/dvb_pid.h"
 #include "core/dvb_time.h"
+#include "dvb/sections/eit_table_ids.h"
 #include "epg/model/tepg_section_limit.h"
 
 #include <cstddef>
@@ -33,9 +35,6 @@ constexpr size_t EPG_OPTIONS_SIZE = 128;
 constexpr size_t EPG_PAYLOAD_HEAD = 18;
 constexpr size_t EPG_ENTRY_SIZE = 16;
 constexpr size_t EPG_EVENT_HEAD = 12;
-constexpr uint16_t EPG_DEFAULT_PID = 18;
-constexpr uint8_t EPG_PF_ACTUAL = 0x4E;
-constexpr uint8_t EPG_SCHEDULE_ACTUAL = 0x50;
 
 // Ticks of 2 seconds since MJD 0; EPG_NO_TICKS for a null time, an MJD above 99000 or before 0,
 // or milliseconds of a day or more.
@@ -71,7 +70,7 @@ struct epg_channel_ctx
     uint32_t max_payload = 0;
     // options
     uint32_t flags = 0;
-    uint16_t pid = EPG_DEFAULT_PID;
+    uint16_t pid = SVC_PID_EIT;
     uint16_t transport_stream_id = 0;
     uint16_t original_network_id = 0;
     uint8_t pf_table_id = EPG_PF_ACTUAL;
@@ -101,7 +100,7 @@ struct epg_image_ctx
 {
     uint32_t magic = EPG_IMAGE_MAGIC;
     epg_image_limits limits;
-    uint16_t pid = EPG_DEFAULT_PID;
+    uint16_t pid = SVC_PID_EIT;
     uint8_t pf_table_id = EPG_PF_ACTUAL;
     uint8_t schedule_table_id = EPG_SCHEDULE_ACTUAL;
     uint16_t reserved1 = 0;

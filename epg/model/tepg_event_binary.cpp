@@ -3,6 +3,7 @@
 #include "epg/model/tepg_event.h"
 
 #include "core/byte_cursor.h"
+#include "core/dvb_tag.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/iso/tiso_tables.h"
 #include "dvb/text/dvb_text.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr uint8_t kTagShortEvent = 0x4D;
-constexpr uint8_t kTagExtendedEvent = 0x4E;
-constexpr uint8_t kTagContent = 0x54;
-constexpr uint8_t kTagParentalRating = 0x55;
 constexpr int kEntryHead = 12;
 // title + short text of one short_event
 constexpr int kShortEventText = 250;
@@ -124,7 +121,7 @@ void write_short_event(QByteArray& out, const QByteArray& letters, const QByteAr
     const qsizetype at = out.size();
     out.resize(at + 7 + title.size() + text.size());
     ByteWriter w(out.data() + at, size_t(out.size() - at));
-    w.put_u8(kTagShortEvent);
+    w.put_u8(dvb_tag::short_event);
     w.put_u8(uint32_t(5 + title.size() + text.size()));
     w.put_bytes(letters.constData(), 3);
     w.put_u8(uint32_t(title.size()));
@@ -218,7 +215,7 @@ void write_extended_events(QByteArray& out, QList<QByteArray>& bodies)
     const int last = int(bodies.size()) - 1;
     for (int i = 0; i < bodies.size(); ++i) {
         bodies[i][0] = char(i << 4 | last);
-        out.append(char(kTagExtendedEvent));
+        out.append(char(dvb_tag::extended_event));
         out.append(char(bodies[i].size()));
         out.append(bodies[i]);
     }
@@ -257,7 +254,7 @@ QByteArray tepg_event::content_descriptor(QString* error) const
         return {};
     }
     QByteArray out;
-    out.append(char(kTagContent));
+    out.append(char(dvb_tag::content));
     out.append(char(2 * codes.size()));
     for (uint16_t code : codes) {
         out.append(char(code >> 8));
@@ -285,7 +282,7 @@ QByteArray tepg_event::parental_descriptor(QString* error) const
         return {};
     }
     QByteArray out;
-    out.append(char(kTagParentalRating));
+    out.append(char(dvb_tag::parental_rating));
     out.append(char(4 * ratings.size()));
     for (uint32_t r : ratings) {
         out.append(char(r >> 16));
@@ -501,19 +498,19 @@ const char* read_descriptors(ByteReader loop, loop_parts* parts)
         const uint8_t tag = loop.get_u8();
         const ByteReader body = loop.sub_prefixed(8);
         switch (tag) {
-        case kTagShortEvent:
+        case dvb_tag::short_event:
             if (!read_short_event(body, parts))
                 return "short_event";
             break;
-        case kTagExtendedEvent:
+        case dvb_tag::extended_event:
             if (!read_extended_event(body, parts))
                 return "extended_event";
             break;
-        case kTagContent:
+        case dvb_tag::content:
             if (!read_content(body, parts))
                 return "content";
             break;
-        case kTagParentalRating:
+        case dvb_tag::parental_rating:
             if (!read_parental_rating(body, parts))
                 return "parental_rating";
             break;

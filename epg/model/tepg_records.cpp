@@ -165,7 +165,7 @@ tree_node* tepg_link::toNode() const
         out.add(names::id, source_channel);
     if (output != -1)
         out.add_int(names::out, output);
-    if (pid != 18)
+    if (pid != SVC_PID_EIT)
         out.add_int(names::pid, pid);
     if (pn != 0)
         out.add_int(names::pn, pn);

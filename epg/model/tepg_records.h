@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/dvb_pid.h"
 #include "core/dvb_time.h"
+#include "dvb/sections/eit_table_ids.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,7 +67,7 @@ struct tepg_link
     QString programme_name;
     QString source_channel;
     int output = -1;
-    uint16_t pid = 18;
+    uint16_t pid = SVC_PID_EIT;
     uint16_t ts_id = 0;
     uint16_t org_net_id = 0;
     uint16_t pn = 0;
@@ -84,9 +86,9 @@ struct tepg_image_link
     uint16_t service_id = 1;
     uint16_t transport_stream_id = 0;
     uint16_t original_network_id = 0;
-    uint16_t eit_pid = 18;
-    uint8_t schedule_table_id = 0x50;
-    uint8_t pf_table_id = 0x4E;
+    uint16_t eit_pid = SVC_PID_EIT;
+    uint8_t schedule_table_id = EPG_SCHEDULE_ACTUAL;
+    uint8_t pf_table_id = EPG_PF_ACTUAL;
     uint8_t scrambled = 0;
     uint8_t short_from_extended = 1;
     uint8_t extended_also = 1;
@@ -106,9 +108,9 @@ struct tepg_image_request
     uint32_t max_total = 0;
     uint32_t max_channel_payload = 0;
     uint32_t max_channels = 0;
-    uint16_t eit_pid = 18;
-    uint8_t pf_table_id = 0x4E;
-    uint8_t schedule_table_id = 0x50;
+    uint16_t eit_pid = SVC_PID_EIT;
+    uint8_t pf_table_id = EPG_PF_ACTUAL;
+    uint8_t schedule_table_id = EPG_SCHEDULE_ACTUAL;
     uint16_t reserved1 = 0;
     uint16_t reserved2 = 0;
     QByteArray extra_data;

@@ -23,7 +23,7 @@ namespace EpgUi {
 struct tepg_link_row
 {
     QString name;
-    quint16 pid = 18;
+    quint16 pid = SVC_PID_EIT;
     bool actual = true;
     quint16 transport_stream_id = 0;
     quint16 original_network_id = 0;

@@ -1,5 +1,6 @@
 #include "epg/pages/epg_scan_settings_dialog.h"
 
+#include "core/dvb_pid.h"
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "epg/device/tepg_scan_result.h"
 #include "epg/device/tepg_scan_threads.h"
@@ -60,9 +61,11 @@ void tepg_scan_settings_dialog_impl::build_form()
     m_wait->setObjectName(QStringLiteral("epg_scan_wait"));
     m_wait->setRange(wait_min, wait_max);
     m_wait->setAlignment(Qt::AlignRight);
-    m_epg_pid = new txpid_edit(kPidClasses, 18, QStringLiteral("epg_scan_epg_pid"), m_dialog);
+    m_epg_pid =
+        new txpid_edit(kPidClasses, SVC_PID_EIT, QStringLiteral("epg_scan_epg_pid"), m_dialog);
     m_epg_pid->setObjectName(QStringLiteral("epg_scan_epg_pid"));
-    m_sdt_pid = new txpid_edit(kPidClasses, 17, QStringLiteral("epg_scan_sdt_pid"), m_dialog);
+    m_sdt_pid =
+        new txpid_edit(kPidClasses, SVC_PID_SDT, QStringLiteral("epg_scan_sdt_pid"), m_dialog);
     m_sdt_pid->setObjectName(QStringLiteral("epg_scan_sdt_pid"));
     int row = 0;
     grid->addWidget(new tlabel(tr("Время ожидания EPG, sec ( %1-%2 )").arg(wait_min).arg(wait_max), m_dialog),

@@ -50,8 +50,8 @@ void tepg_scan_params::fromNode(const tree_node* node)
     }
     if (epg_wait_time < 5 || epg_wait_time > 480)
         epg_wait_time = 30;
-    epg_pid = uint32_t(pid) > dvb_highest_pid ? 18 : uint16_t(pid);
-    sdt_pid = uint32_t(sdt) > dvb_highest_pid ? 17 : uint16_t(sdt);
+    epg_pid = uint32_t(pid) > dvb_highest_pid ? SVC_PID_EIT : uint16_t(pid);
+    sdt_pid = uint32_t(sdt) > dvb_highest_pid ? SVC_PID_SDT : uint16_t(sdt);
 }
 
 }  // namespace Epg

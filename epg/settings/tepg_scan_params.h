@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dvb_pid.h"
+
 #include <cstdint>
 
 struct tree_node;
@@ -14,8 +16,8 @@ struct tepg_scan_params
 
     // Capture time per input, seconds.
     int32_t epg_wait_time = 40;
-    uint16_t epg_pid = 18;
-    uint16_t sdt_pid = 17;
+    uint16_t epg_pid = SVC_PID_EIT;
+    uint16_t sdt_pid = SVC_PID_SDT;
     uint8_t scan_others = 0;
 
     // A new node_name node; the caller owns it. None when it cannot be made.

@@ -1,5 +1,6 @@
 #include "muxer/tree/tepg_muxer_interface.h"
 
+#include "core/dvb_pid.h"
 #include "muxer/tree/txmuxer_items.h"
 #include "muxer/tree/txmuxer_tree.h"
 #include "muxer/tree/txmuxer_tree_impl.h"
@@ -63,7 +64,7 @@ void tepg_muxer_interface::eit_ids(quint16* pid, quint16* ts_id, quint16* org_ne
 {
     const txmuxer_item_root* root = m_tree ? m_tree->output_root() : nullptr;
     if (pid)
-        *pid = eit_pid;
+        *pid = SVC_PID_EIT;
     if (ts_id)
         *ts_id = root ? root->params.ts_id : 0;
     if (org_net_id)

@@ -26,8 +26,6 @@ public:
     // handle.
     bool set_program_number(quintptr handle, quint16 number);
 
-    static constexpr quint16 eit_pid = 0x12;
-
 private:
     txmuxer_item_program* programme(quintptr handle) const;
 

@@ -15,11 +15,6 @@ using Baudrates::BaudUnitIds;
 using Baudrates::BaudUnitsMap;
 
 constexpr int kOutputSide = -1;  // a table the multiplexer makes itself
-constexpr uint16_t kPatPid = 0x00;
-constexpr uint16_t kCatPid = 0x01;
-constexpr uint16_t kNitPid = 0x10;
-constexpr uint16_t kSdtPid = 0x11;
-constexpr uint16_t kTotPid = 0x14;
 
 BaudUnitId unit_id(int input, uint16_t pid)
 {
@@ -138,17 +133,17 @@ void txmuxer_tree_impl::tables_units(BaudUnitsMap& units, BaudUnitIds& ids) cons
     if (tot)
         add_desc_units(t->tot(), units, nullptr);
     if (cat)
-        own.insert(unit_id(kOutputSide, kCatPid));
+        own.insert(unit_id(kOutputSide, SVC_PID_CAT));
     if (nit) {
-        own.insert(unit_id(kOutputSide, kNitPid));
-        add(units, t->tables10(), unit_id(kOutputSide, kNitPid));
+        own.insert(unit_id(kOutputSide, SVC_PID_NIT));
+        add(units, t->tables10(), unit_id(kOutputSide, SVC_PID_NIT));
     }
     if (tot) {
-        own.insert(unit_id(kOutputSide, kTotPid));
-        add(units, t->tables14(), unit_id(kOutputSide, kTotPid));
+        own.insert(unit_id(kOutputSide, SVC_PID_TOT));
+        add(units, t->tables14(), unit_id(kOutputSide, SVC_PID_TOT));
     }
-    add(units, t->pat(), unit_id(kOutputSide, kPatPid));
-    own.insert(unit_id(kOutputSide, kPatPid));
+    add(units, t->pat(), unit_id(kOutputSide, SVC_PID_PAT));
+    own.insert(unit_id(kOutputSide, SVC_PID_PAT));
     if (t->parent() == m_root && m_root->child(0) == m_programmes) {
         BaudUnitIds pmts;
         for (int i = 0; i < m_programmes->childCount(); ++i) {
@@ -159,8 +154,8 @@ void txmuxer_tree_impl::tables_units(BaudUnitsMap& units, BaudUnitIds& ids) cons
         add(units, t->pmt(), pmts);
         own.insert(pmts.begin(), pmts.end());
     }
-    add(units, t->sdt(), unit_id(kOutputSide, kSdtPid));
-    own.insert(unit_id(kOutputSide, kSdtPid));
+    add(units, t->sdt(), unit_id(kOutputSide, SVC_PID_SDT));
+    own.insert(unit_id(kOutputSide, SVC_PID_SDT));
     txmuxer_item_epg_boudrate* epg = t->epg();
     const QList<uint16_t> pids = epg->pids();
     if (!pids.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "analysis/images/image_entries.h"
 #include "core/device_error_text.h"
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "core/error_codes.h"
 #include "core/service/svc_image.h"
 #include "core/service/svc_model.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kCaTag = 0x09;
 constexpr uint8_t kForbiddenEverywhere = 0xFF;
 
 // The translation context of the texts below.
@@ -126,7 +126,7 @@ bool check_item_descriptors(const QTreeWidgetItem* parent, tcheck_translate_pids
         const bool valid = txmuxer_check_desc_valid(item, &message);
         if (!valid && messages)
             messages->append(message);
-        if (!valid || !desc->is_native() || desc->tag() != kCaTag || item->childCount() == 0)
+        if (!valid || !desc->is_native() || desc->tag() != dvb_tag::ca || item->childCount() == 0)
             continue;
         uint16_t ca_system = 0;
         uint16_t ca_pid = dvb_null_pid;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/dvb_tag.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdesc48_build.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kServiceDescriptorTag = 0x48;
 constexpr uint32_t kProgrammeOn = 7;   // uf of a checked programme
 constexpr uint32_t kProgrammeOff = 6;
 
@@ -258,7 +258,7 @@ void txmuxer_item_program::set_params_ex(const s_program_params_ex& params)
 
 bool txmuxer_item_program::set_service_descriptor(const txdvb_desc* desc)
 {
-    if (!desc || desc->tag() != kServiceDescriptorTag)
+    if (!desc || desc->tag() != dvb_tag::service)
         return false;
     txdvb_desc* copy = txdvb_desc_clone(desc);
     if (!copy)
@@ -268,7 +268,7 @@ bool txmuxer_item_program::set_service_descriptor(const txdvb_desc* desc)
     txdvb_item_sdt* sdt = sdt_item();
     txdvb_item_xdesc* row = nullptr;
     for (txdvb_item_xdesc* d : desc_children(sdt))
-        if (d->descriptor() && d->descriptor()->tag() == kServiceDescriptorTag) {
+        if (d->descriptor() && d->descriptor()->tag() == dvb_tag::service) {
             row = d;
             break;
         }
@@ -290,7 +290,7 @@ bool txmuxer_item_program::set_service_descriptor(const txdvb_desc* desc)
 bool txmuxer_item_program::has_service_descriptor() const
 {
     for (txdvb_item_xdesc* d : desc_children(sdt_item()))
-        if (d->descriptor() && d->descriptor()->tag() == kServiceDescriptorTag)
+        if (d->descriptor() && d->descriptor()->tag() == dvb_tag::service)
             return true;
     return false;
 }

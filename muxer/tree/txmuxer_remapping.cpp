@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc09.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_root_cat.h"
@@ -20,8 +21,6 @@
 #include "output/muxcheck/txpids_generator.h"
 
 namespace {
-
-constexpr uint8_t kCaTag = 0x09;
 
 // The translation context of the report lines.
 class txmuxer_remapping
@@ -39,7 +38,7 @@ txmuxer_item_program* programme_above(const QTreeWidgetItem* item)
 const txdvb_desc* ca_descriptor(const QTreeWidgetItem* item, uint16_t* ca_pid)
 {
     const txdvb_desc* desc = txdvb_item_descriptor(item);
-    if (!desc || desc->tag() != kCaTag || !desc->is_valid())
+    if (!desc || desc->tag() != dvb_tag::ca || !desc->is_valid())
         return nullptr;
     if (!desc->parse_ca(nullptr, ca_pid, nullptr) || desc->pid_ref().pid >= dvb_null_pid)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "output/checks/checking_proc.h"
 
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "output/tree/dvb_tree_item.h"
 #include "output/tree/streamer_output_items.h"
@@ -23,7 +24,7 @@ void CheckingProc::enterDescriptor(QTreeWidgetItem* item)
 {
     const auto* d = dynamic_cast<DescriptorItem*>(item);
     const txdvb_desc* desc = d ? d->descriptor() : nullptr;
-    if (!desc || item->childCount() == 0 || !desc->is_valid() || desc->tag() != 0x09)
+    if (!desc || item->childCount() == 0 || !desc->is_valid() || desc->tag() != dvb_tag::ca)
         return;
     uint16_t caPid = dvb_null_pid;
     if (!desc->parse_ca(nullptr, &caPid, nullptr))

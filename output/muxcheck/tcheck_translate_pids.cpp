@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kLowPid = 32;
-
 QString name_of(const QTreeWidgetItem* item)
 {
     return txdvb_item_program_base::programme_name_of(item);
@@ -145,7 +143,7 @@ QTreeWidgetItem* tone_pid_out::check_range(QString* message) const
 {
     if (!item)
         return nullptr;
-    const uint16_t low = is_pair(item) ? 0 : kLowPid;
+    const uint16_t low = is_pair(item) ? 0 : dvb_lowest_free_pid;
     if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)
@@ -190,7 +188,7 @@ QTreeWidgetItem* tcheck_pidkey::check_range(int input_count, QString* message) c
                                 fix_it_text());
         return item;
     }
-    const uint16_t low = is_pair(item) ? 0 : kLowPid;
+    const uint16_t low = is_pair(item) ? 0 : dvb_lowest_free_pid;
     if (pid >= low && pid <= dvb_highest_pid)
         return nullptr;
     if (message)

@@ -6,14 +6,12 @@
 
 #include "core/crc32.h"
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 
 namespace {
-
-constexpr uint16_t kLowestPid = 32;
-constexpr uint8_t kCaTag = 0x09;
 
 QString remap_frame(const QString& reason)
 {
@@ -24,7 +22,7 @@ QString remap_frame(const QString& reason)
 QTreeWidgetItem* row_to_select(QTreeWidgetItem* item)
 {
     if (item && item->type() == txdvb_type_xdesc && item->childCount() > 0) {
-        if (const txdvb_desc* d = txdvb_item_descriptor(item); d && d->tag() == kCaTag)
+        if (const txdvb_desc* d = txdvb_item_descriptor(item); d && d->tag() == dvb_tag::ca)
             return item->child(0);
     }
     return item;
@@ -123,7 +121,7 @@ bool txpids_generator::range_valid(QString* message) const
 {
     const uint16_t low = m_options.min_pid;
     const uint16_t high = m_options.max_pid;
-    if (low <= high && low >= kLowestPid && high <= dvb_highest_pid)
+    if (low <= high && low >= dvb_lowest_free_pid && high <= dvb_highest_pid)
         return true;
     if (message)
         *message = tr("Недопустимый диапазон PID-ов [%1..%2]\nВыберите другой диапазон.")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/tags/txdesc09.h"
@@ -20,8 +21,6 @@
 namespace Remap {
 
 namespace {
-
-constexpr uint8_t kCaTag = 0x09;
 
 QString pidExhaustedText(uint16_t low, uint16_t high)
 {
@@ -51,7 +50,7 @@ QTreeWidgetItem* replaceCaPid(QTreeWidgetItem* detail, uint16_t pid)
 {
     DescriptorItem* row = descriptorAbove(detail);
     const txdvb_desc* old = row ? row->descriptor() : nullptr;
-    if (!old || !old->is_valid() || old->tag() != kCaTag)
+    if (!old || !old->is_valid() || old->tag() != dvb_tag::ca)
         return nullptr;
     uint16_t system = 0;
     uint16_t caPid = 0;

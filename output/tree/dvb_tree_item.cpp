@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdesc48_build.h"
 #include "dvb/desc/txdvb_desc.h"
@@ -17,9 +18,6 @@
 #include "output/tree/streamer_output_items.h"
 
 namespace {
-
-constexpr uint8_t kServiceTag = 0x48;
-constexpr uint8_t kCaTag = 0x09;
 
 template <class F>
 void forEachChild(const QTreeWidgetItem* item, F&& f)
@@ -234,7 +232,7 @@ QList<txdvb_desc*> DvbTreeItem::caDescriptors() const
     QList<txdvb_desc*> out;
     forEachChild(this, [&out](QTreeWidgetItem* c) {
         const auto* item = c->type() == DescriptorType ? dynamic_cast<DescriptorItem*>(c) : nullptr;
-        if (item && item->descriptor() && item->descriptor()->tag() == kCaTag)
+        if (item && item->descriptor() && item->descriptor()->tag() == dvb_tag::ca)
             out.append(item->descriptor());
     });
     return out;
@@ -444,7 +442,7 @@ QString DvbProgrammeItem::fallbackName() const
 
 const txdvb_desc* DvbProgrammeItem::nativeServiceDescriptor() const
 {
-    return m_sdt->findDescriptor(kServiceTag, true);
+    return m_sdt->findDescriptor(dvb_tag::service, true);
 }
 
 void DvbProgrammeItem::refreshCaption()
@@ -539,7 +537,7 @@ void DvbProgrammeItem::setSdtFlags(const s_sdt_service_params& flags, bool refre
 
 bool DvbProgrammeItem::hasCaDescriptor() const
 {
-    return findDescriptor(kCaTag, false) != nullptr;
+    return findDescriptor(dvb_tag::ca, false) != nullptr;
 }
 
 bool DvbProgrammeItem::isScrambled() const
@@ -666,12 +664,12 @@ void DvbProgrammeItem::setParamsEx(const s_program_params_ex& ex, bool refresh)
 
 void DvbProgrammeItem::setServiceDescriptor(const txdvb_desc* desc, bool refresh)
 {
-    if (!desc || desc->tag() != kServiceTag)
+    if (!desc || desc->tag() != dvb_tag::service)
         return;
     txdvb_desc* copy = copyOf(desc);
     copy->set_context(16);
     copy->set_output_flag(1);
-    DescriptorItem* item = m_sdt->findDescriptorItem(kServiceTag, false);
+    DescriptorItem* item = m_sdt->findDescriptorItem(dvb_tag::service, false);
     if (item)
         item->setDescriptorCopy(copy, false);
     else
@@ -687,7 +685,7 @@ void DvbProgrammeItem::setServiceDescriptor(const txdvb_desc* desc, bool refresh
 
 bool DvbProgrammeItem::ensureServiceDescriptor(bool refresh)
 {
-    if (m_sdt->findDescriptorItem(kServiceTag, false))
+    if (m_sdt->findDescriptorItem(dvb_tag::service, false))
         return false;
     QString error;
     txdvb_desc* desc = txdesc48_build(uint8_t(serviceType()), serviceNameBytes(), providerNameBytes(), &error);

@@ -1,5 +1,6 @@
 #include "streamer/tree/streamer_epg_services_interface.h"
 
+#include "core/dvb_pid.h"
 #include "output/tree/streamer_output_items.h"
 #include "streamer/tree/streamer_output_tree.h"
 
@@ -70,7 +71,7 @@ bool StreamerEpgServicesInterface::outputEitIds(quint32 output, quint16* pid, qu
     if (it == m_outputs.end())
         return false;
     if (pid)
-        *pid = eit_pid;
+        *pid = SVC_PID_EIT;
     if (ts_id)
         *ts_id = it->ts_id;
     if (org_net_id)

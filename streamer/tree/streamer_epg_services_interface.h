@@ -21,8 +21,6 @@ class StreamerEpgServicesInterface : public EpgServicesInterfaceBase
     Q_OBJECT
 
 public:
-    static constexpr quint16 eit_pid = 18;
-
     explicit StreamerEpgServicesInterface(StreamingUi::StreamerOutputTree* tree,
                                           QObject* parent = nullptr);
 

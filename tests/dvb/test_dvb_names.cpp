@@ -2,6 +2,7 @@
 
 #include <QTranslator>
 
+#include "core/dvb_tag.h"
 #include "dvb/names/dvb_ca_names.h"
 #include "dvb/names/dvb_names.h"
 
@@ -153,6 +154,45 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(QString, name);
         QCOMPARE(dvb_stream_type_short_name(unsigned(type)), name);
+    }
+
+    // Each named tag is the tag the standard's table gives that name, so a name in code and a
+    // name on screen cannot part.
+    void named_tags_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ca") << int(dvb_tag::ca) << "CA";
+        QTest::newRow("iso_639_language") << int(dvb_tag::iso_639_language) << "ISO 639 language";
+        QTest::newRow("network_name") << int(dvb_tag::network_name) << "network name";
+        QTest::newRow("satellite_delivery_system") << int(dvb_tag::satellite_delivery_system)
+                                                   << "satellite delivery system";
+        QTest::newRow("cable_delivery_system") << int(dvb_tag::cable_delivery_system)
+                                               << "cable delivery system";
+        QTest::newRow("service") << int(dvb_tag::service) << "service";
+        QTest::newRow("country_availability") << int(dvb_tag::country_availability)
+                                              << "country availability";
+        QTest::newRow("short_event") << int(dvb_tag::short_event) << "short event";
+        QTest::newRow("extended_event") << int(dvb_tag::extended_event) << "extended event";
+        QTest::newRow("content") << int(dvb_tag::content) << "content";
+        QTest::newRow("parental_rating") << int(dvb_tag::parental_rating) << "parental rating";
+        QTest::newRow("local_time_offset") << int(dvb_tag::local_time_offset)
+                                           << "local time offset";
+        QTest::newRow("terrestrial_delivery_system") << int(dvb_tag::terrestrial_delivery_system)
+                                                     << "terrestrial delivery system";
+        QTest::newRow("multilingual_service_name") << int(dvb_tag::multilingual_service_name)
+                                                   << "multilingual service name";
+        QTest::newRow("private_data_specifier") << int(dvb_tag::private_data_specifier)
+                                                << "private data specifier";
+        QTest::newRow("logical_channel") << int(dvb_tag::logical_channel)
+                                         << "Logical Channel Number";
+        QTest::newRow("forbidden") << int(dvb_tag::forbidden) << "forbidden";
+    }
+    void named_tags()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, name);
+        QCOMPARE(dvb_descriptor_tag_name(unsigned(tag)), name);
     }
 
     void service_icons()

@@ -2,18 +2,18 @@
 
 #include "core/byte_order.h"
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x09;
 constexpr int kMaxPrivate = 251;
 
 }  // namespace
 
 txdesc09::txdesc09()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::ca);
     txdesc09::set_defaults();
 }
 
@@ -50,7 +50,7 @@ QByteArray txdesc09::serialize(bool payload_pid) const
     const uint16_t pid = get_u16_be(reinterpret_cast<const uint8_t*>(copy.constData()) + 2) & 0x1FFF;
     copy[2] = char(0xFF);
     copy[3] = char(0xFF);
-    QByteArray out = txdvb_desc_serialize_header(pid, pid_ref().input_index, kTag, length());
+    QByteArray out = txdvb_desc_serialize_header(pid, pid_ref().input_index, dvb_tag::ca, length());
     out.append(copy);
     return out;
 }
@@ -85,7 +85,7 @@ txdesc09* txdesc09_build(uint16_t ca_system_id, uint16_t ca_pid, const QByteArra
 bool txdesc09_parse(const uint8_t* payload, int length, uint16_t* ca_system_id, uint16_t* ca_pid,
                     QByteArray* private_data)
 {
-    if (!payload || length < 4 || !txdvb_desc_check_payload(kTag, payload, length, nullptr))
+    if (!payload || length < 4 || !txdvb_desc_check_payload(dvb_tag::ca, payload, length, nullptr))
         return false;
     if (ca_system_id)
         *ca_system_id = get_u16_be(payload);
@@ -108,7 +108,7 @@ int txdesc09_compare(const txdvb_desc* a, const txdvb_desc* b)
         return b ? -1 : 0;
     if (!b)
         return 1;
-    if (a->tag() != b->tag() || a->tag() != kTag)
+    if (a->tag() != b->tag() || a->tag() != dvb_tag::ca)
         return int(a->tag()) - int(b->tag());
     const txdvb_pid_ref ra = a->pid_ref();
     const txdvb_pid_ref rb = b->pid_ref();

@@ -1,15 +1,10 @@
 #include "dvb/desc/tags/txdesc0A.h"
 
-
-namespace {
-
-constexpr uint8_t kTag = 0x0A;
-
-}  // namespace
+#include "core/dvb_tag.h"
 
 txdesc0A::txdesc0A()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::iso_639_language);
     txdesc0A::set_defaults();
 }
 

@@ -1,16 +1,11 @@
 #include "dvb/desc/tags/txdesc40.h"
 
+#include "core/dvb_tag.h"
 #include "dvb/text/dvb_text.h"
-
-namespace {
-
-constexpr uint8_t kTag = 0x40;
-
-}  // namespace
 
 txdesc40::txdesc40()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::network_name);
     txdesc40::set_defaults();
 }
 

@@ -1,11 +1,11 @@
 #include "dvb/desc/tags/txdesc43.h"
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc44.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x43;
 // 0,00001 GHz, 0,0 east, linear horizontal, DVB-S, auto, 0,0001 Msym/s, FEC_inner 0.
 constexpr uint8_t kDefaults[txdvb_delivery_desc_size] = {0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
                                                          0x80, 0x00, 0x00, 0x00, 0x10};
@@ -14,7 +14,7 @@ constexpr uint8_t kDefaults[txdvb_delivery_desc_size] = {0x00, 0x00, 0x00, 0x01,
 
 txdesc43::txdesc43()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::satellite_delivery_system);
     txdesc43::set_defaults();
 }
 

@@ -1,10 +1,10 @@
 #include "dvb/desc/tags/txdesc44.h"
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x44;
 // 0,0001 MHz, FEC_outer 0 under reserved ones, modulation 0, 0,0001 Msym/s, FEC_inner 0.
 constexpr uint8_t kDefaults[txdvb_delivery_desc_size] = {0x00, 0x00, 0x00, 0x01, 0xFF, 0xF0,
                                                          0x00, 0x00, 0x00, 0x00, 0x10};
@@ -20,7 +20,7 @@ bool txdvb_delivery_desc_check(const uint8_t* data, int length, QString* error)
 
 txdesc44::txdesc44()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::cable_delivery_system);
     txdesc44::set_defaults();
 }
 

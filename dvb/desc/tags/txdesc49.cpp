@@ -1,11 +1,11 @@
 #include "dvb/desc/tags/txdesc49.h"
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc5D.h"
 #include "dvb/iso/iso_codes.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x49;
 constexpr int kMaxCodes = 84;
 
 // No code, or one of two positions, would go out as "??" or two letters and a zero byte.
@@ -18,7 +18,7 @@ bool has_three_positions(uint32_t code)
 
 txdesc49::txdesc49()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::country_availability);
     txdesc49::set_defaults();
 }
 

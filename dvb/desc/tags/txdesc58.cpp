@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "core/dvb_time.h"
 #include "dvb/iso/iso_codes.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x58;
 constexpr int kEntry = 13;
 
 }  // namespace
@@ -66,7 +66,7 @@ bool txdesc58_element::differs(const txdesc58_element& other) const
 
 txdesc58::txdesc58()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::local_time_offset);
     txdesc58::set_defaults();
 }
 

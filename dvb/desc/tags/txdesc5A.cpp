@@ -1,13 +1,8 @@
 #include "dvb/desc/tags/txdesc5A.h"
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc44.h"
-
-namespace {
-
-constexpr uint8_t kTag = 0x5A;
-
-}  // namespace
 
 void txdesc5A_params::parse(const uint8_t* p)
 {
@@ -43,7 +38,7 @@ void txdesc5A_params::encode(uint8_t* out) const
 
 txdesc5A::txdesc5A()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::terrestrial_delivery_system);
     txdesc5A::set_defaults();
 }
 

@@ -1,11 +1,11 @@
 #include "dvb/desc/tags/txdesc5D.h"
 
+#include "core/dvb_tag.h"
 #include "dvb/iso/iso_codes.h"
 #include "dvb/text/dvb_text.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x5D;
 constexpr int kMaxNames = 250;
 
 }  // namespace
@@ -107,7 +107,7 @@ txdesc5D* txdesc5D_build(const QList<txdesc5D_element>& elements, QString* error
 
 txdesc5D::txdesc5D()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::multilingual_service_name);
     txdesc5D::set_defaults();
 }
 

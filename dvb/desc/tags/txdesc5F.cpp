@@ -1,11 +1,11 @@
 #include "dvb/desc/tags/txdesc5F.h"
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 
 namespace {
 
-constexpr uint8_t kTag = 0x5F;
 
 struct named_specifier
 {
@@ -23,7 +23,7 @@ const named_specifier kNamed[] = {
 
 txdesc5F::txdesc5F()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::private_data_specifier);
     txdesc5F::set_defaults();
 }
 

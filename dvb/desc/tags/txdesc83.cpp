@@ -1,16 +1,11 @@
 #include "dvb/desc/tags/txdesc83.h"
 
 #include "core/byte_order.h"
-
-namespace {
-
-constexpr uint8_t kTag = 0x83;
-
-}  // namespace
+#include "core/dvb_tag.h"
 
 txdesc83::txdesc83()
 {
-    set_tag(kTag);
+    set_tag(dvb_tag::logical_channel);
     txdesc83::set_defaults();
 }
 

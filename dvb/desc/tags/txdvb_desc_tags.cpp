@@ -1,5 +1,6 @@
 #include "dvb/desc/tags/txdvb_desc_tags.h"
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc09.h"
 #include "dvb/desc/tags/txdesc0A.h"
 #include "dvb/desc/tags/txdesc40.h"
@@ -33,16 +34,21 @@ QString txdesc48_description()
 
 void txdvb_desc_register_builtin_tags()
 {
-    txdvb_desc_register(0x09, {make_desc<txdesc09>, txdesc09_description});
-    txdvb_desc_register(0x0A, {make_desc<txdesc0A>, txdesc0A_description});
-    txdvb_desc_register(0x40, {make_desc<txdesc40>, txdesc40_description});
-    txdvb_desc_register(0x43, {make_desc<txdesc43>, txdesc43_description});
-    txdvb_desc_register(0x44, {make_desc<txdesc44>, txdesc44_description});
-    txdvb_desc_register(0x48, {make_desc<txdesc48>, txdesc48_description});
-    txdvb_desc_register(0x49, {make_desc<txdesc49>, txdesc49_description});
-    txdvb_desc_register(0x58, {make_desc<txdesc58>, txdesc58_description});
-    txdvb_desc_register(0x5A, {make_desc<txdesc5A>, txdesc5A_description});
-    txdvb_desc_register(0x5D, {make_desc<txdesc5D>, txdesc5D_description});
-    txdvb_desc_register(0x5F, {make_desc<txdesc5F>, txdesc5F_description});
-    txdvb_desc_register(0x83, {make_desc<txdesc83>, txdesc83_description});
+    txdvb_desc_register(dvb_tag::ca, {make_desc<txdesc09>, txdesc09_description});
+    txdvb_desc_register(dvb_tag::iso_639_language, {make_desc<txdesc0A>, txdesc0A_description});
+    txdvb_desc_register(dvb_tag::network_name, {make_desc<txdesc40>, txdesc40_description});
+    txdvb_desc_register(dvb_tag::satellite_delivery_system,
+                        {make_desc<txdesc43>, txdesc43_description});
+    txdvb_desc_register(dvb_tag::cable_delivery_system,
+                        {make_desc<txdesc44>, txdesc44_description});
+    txdvb_desc_register(dvb_tag::service, {make_desc<txdesc48>, txdesc48_description});
+    txdvb_desc_register(dvb_tag::country_availability, {make_desc<txdesc49>, txdesc49_description});
+    txdvb_desc_register(dvb_tag::local_time_offset, {make_desc<txdesc58>, txdesc58_description});
+    txdvb_desc_register(dvb_tag::terrestrial_delivery_system,
+                        {make_desc<txdesc5A>, txdesc5A_description});
+    txdvb_desc_register(dvb_tag::multilingual_service_name,
+                        {make_desc<txdesc5D>, txdesc5D_description});
+    txdvb_desc_register(dvb_tag::private_data_specifier,
+                        {make_desc<txdesc5F>, txdesc5F_description});
+    txdvb_desc_register(dvb_tag::logical_channel, {make_desc<txdesc83>, txdesc83_description});
 }

@@ -12,7 +12,7 @@ constexpr qint64 kMaxVersion = 31;
 qint64 pid_minimum(int classes)
 {
     return (classes & txpid_edit::reserved_pids) ? 0
-           : (classes & txpid_edit::ordinary_pids) ? 32
+           : (classes & txpid_edit::ordinary_pids) ? dvb_lowest_free_pid
                                                    : dvb_null_pid;
 }
 
@@ -20,7 +20,7 @@ qint64 pid_maximum(int classes)
 {
     return (classes & txpid_edit::null_pid) ? dvb_null_pid
            : (classes & txpid_edit::ordinary_pids) ? dvb_highest_pid
-                                                   : 31;
+                                                   : dvb_lowest_free_pid - 1;
 }
 
 }  // namespace

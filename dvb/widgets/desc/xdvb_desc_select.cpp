@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/widgets/attrs/dvb_type_lists.h"
 #include "dvb/desc/txdvb_desc.h"
@@ -84,7 +85,7 @@ bool txdvb_desc_select_type_dlg::tag_allowed(uint8_t tag)
 {
     // The message box shows plain text: the tag goes in as the user sees it in the list.
     const QString tag_text = xdvb_format_desc_tag(tag);
-    if (tag == 0xFF)
+    if (tag == dvb_tag::forbidden)
         return txuser_io::confirm_twice(
             this,
             tr("Выбранный тип дескриптора (%1) запрещён стандартом.<br>Всё равно продолжить?")

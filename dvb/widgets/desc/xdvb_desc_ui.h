@@ -2,6 +2,7 @@
 
 #include <QModelIndex>
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/items/txdvb_item_xdesc.h"
 #include "gui_base/tdialog.h"
 
@@ -45,7 +46,7 @@ private:
     int m_input_index;
     int m_context;
     txdvb_item* m_owner;
-    uint8_t m_tag = 0xFF;
+    uint8_t m_tag = dvb_tag::forbidden;
     txdvb_desc* m_result = nullptr;
     int m_initial_type = 256;
     txdesc_type_widget* m_list = nullptr;

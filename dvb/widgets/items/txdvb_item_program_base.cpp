@@ -2,16 +2,10 @@
 
 #include <QCoreApplication>
 
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_sdt.h"
-
-namespace {
-
-constexpr uint8_t kCaTag = 0x09;
-constexpr uint8_t kServiceTag = 0x48;
-
-}  // namespace
 
 txdvb_item_program_base::txdvb_item_program_base(const txdvb_tree_context* context)
     : txdvb_item(txdvb_type_program, context), m_sdt(new txdvb_item_sdt(tree_context()))
@@ -32,7 +26,7 @@ bool txdvb_item_program_base::is_scrambled() const
 
 const txdvb_desc* txdvb_item_program_base::service_descriptor() const
 {
-    return m_sdt->find_desc(kServiceTag, true);
+    return m_sdt->find_desc(dvb_tag::service, true);
 }
 
 int txdvb_item_program_base::service_type() const
@@ -44,7 +38,7 @@ int txdvb_item_program_base::service_type() const
 
 bool txdvb_item_program_base::has_ca_desc() const
 {
-    return const_cast<txdvb_item_program_base*>(this)->find_desc(kCaTag, false) != nullptr;
+    return const_cast<txdvb_item_program_base*>(this)->find_desc(dvb_tag::ca, false) != nullptr;
 }
 
 QString txdvb_item_program_base::default_name() const

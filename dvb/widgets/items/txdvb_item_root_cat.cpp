@@ -1,15 +1,10 @@
 #include "dvb/widgets/items/txdvb_item_root_cat.h"
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/tcolor_delg.h"
-
-namespace {
-
-constexpr uint16_t kCatPid = 0x0001;
-
-}  // namespace
 
 int txdvb_item_table_unit_input(const txdvb_item* row)
 {
@@ -46,7 +41,8 @@ void txdvb_item_root_cat::collect_pids(Baudrates::BaudUnitsMap& units)
     units.clear();
     txdvb_item::collect_desc_pids(this, units);
     const auto input = uint32_t(txdvb_item_table_unit_input(this));
-    Baudrates::insertUnit(units, Baudrates::BaudUnit(this, Baudrates::BaudUnitId(input, kCatPid, 0)));
+    Baudrates::insertUnit(units,
+                          Baudrates::BaudUnit(this, Baudrates::BaudUnitId(input, SVC_PID_CAT, 0)));
 }
 
 void txdvb_item_root_cat::update_caption()

@@ -1,16 +1,11 @@
 #include "dvb/widgets/items/txdvb_item_root_nit.h"
 
+#include "core/dvb_pid.h"
 #include "core/service/svc_model.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/widgets/items/txdvb_item_root_cat.h"
 #include "dvb/widgets/tcolor_delg.h"
-
-namespace {
-
-constexpr uint16_t kNitPid = 0x0010;
-
-}  // namespace
 
 txdvb_item_nit_network_id::txdvb_item_nit_network_id(uint16_t network_id,
                                                      const txdvb_tree_context* context)
@@ -278,7 +273,8 @@ void txdvb_item_table10_parent::collect_pids(Baudrates::BaudUnitsMap& units)
         }
     }
     const auto input = uint32_t(txdvb_item_table_unit_input(this));
-    Baudrates::insertUnit(units, Baudrates::BaudUnit(this, Baudrates::BaudUnitId(input, kNitPid, 0)));
+    Baudrates::insertUnit(units,
+                          Baudrates::BaudUnit(this, Baudrates::BaudUnitId(input, SVC_PID_NIT, 0)));
 }
 
 void txdvb_item_table10_parent::update_caption()

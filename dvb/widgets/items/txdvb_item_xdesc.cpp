@@ -3,17 +3,12 @@
 #include <cstring>
 
 #include "core/dvb_pid.h"
+#include "core/dvb_tag.h"
 #include "core/service/svc_model.h"
 #include "dvb/desc/txdvb_desc.h"
 #include "dvb/desc/txdvb_desc_registry.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_registry.h"
 #include "dvb/widgets/tcolor_delg.h"
-
-namespace {
-
-constexpr uint8_t kCaTag = 0x09;
-
-}  // namespace
 
 txdvb_item_xdesc::txdvb_item_xdesc(const txdvb_tree_context* context)
     : txdvb_item(txdvb_type_xdesc, context)
@@ -276,7 +271,7 @@ void txdvb_item_ca_pid_unit(const txdvb_item_xdesc* row, Baudrates::BaudUnitsMap
     if (!row)
         return;
     const txdvb_desc* desc = row->descriptor();
-    if (!desc || desc->tag() != kCaTag || row->childCount() == 0)
+    if (!desc || desc->tag() != dvb_tag::ca || row->childCount() == 0)
         return;
     const txdvb_tree_context& ctx = *row->tree_context();
     uint16_t pid = dvb_null_pid;

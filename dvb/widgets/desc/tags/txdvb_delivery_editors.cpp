@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "dvb/widgets/attrs/delivery_edits.h"
 #include "dvb/attrs/dvb_bcd.h"
 #include "dvb/desc/tags/txdesc43.h"
@@ -127,7 +128,7 @@ void txdvb_desc44_editor_widget::clear()
 void txdvb_desc44_editor_widget::decode(const txdvb_desc* desc)
 {
     const uint8_t* p = nullptr;
-    if (!payload_of(desc, 0x44, &p)) {
+    if (!payload_of(desc, dvb_tag::cable_delivery_system, &p)) {
         clear();
         return;
     }
@@ -230,7 +231,7 @@ void txdvb_desc43_editor_widget::clear()
 void txdvb_desc43_editor_widget::decode(const txdvb_desc* desc)
 {
     const uint8_t* p = nullptr;
-    if (!payload_of(desc, 0x43, &p)) {
+    if (!payload_of(desc, dvb_tag::satellite_delivery_system, &p)) {
         clear();
         return;
     }
@@ -407,7 +408,7 @@ void txdvb_desc5A_editor_widget::clear()
 void txdvb_desc5A_editor_widget::decode(const txdvb_desc* desc)
 {
     const uint8_t* p = nullptr;
-    if (!payload_of(desc, 0x5A, &p)) {
+    if (!payload_of(desc, dvb_tag::terrestrial_delivery_system, &p)) {
         clear();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc5A.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
@@ -36,7 +37,7 @@ public:
     txdvb_desc44_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x44; }
+    uint8_t tag() const override { return dvb_tag::cable_delivery_system; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;
@@ -56,7 +57,7 @@ public:
     txdvb_desc43_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x43; }
+    uint8_t tag() const override { return dvb_tag::satellite_delivery_system; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;
@@ -83,7 +84,7 @@ public:
     txdvb_desc5A_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x5A; }
+    uint8_t tag() const override { return dvb_tag::terrestrial_delivery_system; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/attrs/dvb_number_edits.h"
 #include "dvb/widgets/attrs/tca_system_edit.h"
 #include "core/dvb_pid.h"
@@ -123,7 +124,7 @@ void txdvb_desc09_editor_widget::decode(const txdvb_desc* desc)
     uint16_t ca_id = 0;
     uint16_t ca_pid = 0;
     QByteArray priv;
-    if (!desc || !desc->is_native() || desc->tag() != 0x09 ||
+    if (!desc || !desc->is_native() || desc->tag() != dvb_tag::ca ||
         !txdesc09_parse(desc->payload(), desc->length(), &ca_id, &ca_pid, &priv)) {
         clear();
         return;

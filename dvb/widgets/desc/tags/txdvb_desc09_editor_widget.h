@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
 class QLabel;
@@ -19,7 +20,7 @@ public:
     txdvb_desc09_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x09; }
+    uint8_t tag() const override { return dvb_tag::ca; }
     void clear() override;
     void set_input_index(int index) override;
     txdvb_desc* encode(QString* error, QString* warning) override;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/iso/iso_codes.h"
@@ -122,7 +123,8 @@ void txdvb_desc0A_elem_widget::load(const txdvb_desc* desc)
     const bool blocked = blockSignals(true);
     setRowCount(0);
     blockSignals(blocked);
-    if (!desc || desc->tag() != 0x0A || !desc->is_valid() || desc->length() == 0 ||
+    if (!desc || desc->tag() != dvb_tag::iso_639_language ||
+        !desc->is_valid() || desc->length() == 0 ||
         desc->length() % 4 != 0)
         return;
     setUpdatesEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <QTableWidget>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc0A.h"
 #include "dvb/widgets/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
@@ -72,7 +73,7 @@ public:
     txdvb_desc0A_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x0A; }
+    uint8_t tag() const override { return dvb_tag::iso_639_language; }
     txdvb_desc* encode(QString* error, QString* warning) override;
 
 public slots:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
 class txdvbstring_edit;
@@ -13,7 +14,7 @@ public:
     txdvb_desc40_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x40; }
+    uint8_t tag() const override { return dvb_tag::network_name; }
     // The code page stays for the next name.
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;

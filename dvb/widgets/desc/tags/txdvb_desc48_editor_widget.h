@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
 
 class txdvbstring_edit;
@@ -14,7 +15,7 @@ public:
     txdvb_desc48_editor_widget(int output_flag, int context, int input_count,
                                QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x48; }
+    uint8_t tag() const override { return dvb_tag::service; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;

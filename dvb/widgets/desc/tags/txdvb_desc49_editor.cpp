@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/desc/tags/txdesc5D.h"
 #include "dvb/iso/iso_codes.h"
@@ -94,7 +95,8 @@ void txdesc49_element_table::load(const txdvb_desc* desc)
     blockSignals(blocked);
     bool allow = true;
     QList<uint32_t> codes;
-    if (!desc || desc->tag() != 0x49 || !desc->is_valid() || desc->length() == 0 ||
+    if (!desc || desc->tag() != dvb_tag::country_availability ||
+        !desc->is_valid() || desc->length() == 0 ||
         !txdesc49_parse(desc->payload(), desc->length(), &allow, &codes))
         return;
     setUpdatesEnabled(false);
@@ -206,7 +208,8 @@ void txdvb_desc49_editor::clear()
 
 void txdvb_desc49_editor::decode(const txdvb_desc* desc)
 {
-    if (!desc || desc->tag() != 0x49 || !desc->is_valid() || desc->length() == 0)
+    if (!desc || desc->tag() != dvb_tag::country_availability ||
+        !desc->is_valid() || desc->length() == 0)
         return;
     set_availability((desc->payload()[0] & 0x80) ? allowed : denied);
     m_table->load(desc);

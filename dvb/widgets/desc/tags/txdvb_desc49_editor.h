@@ -2,6 +2,7 @@
 
 #include <QTableWidget>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc49.h"
 #include "dvb/widgets/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
@@ -56,7 +57,7 @@ public:
 
     txdvb_desc49_editor(int output_flag, int context, int input_count, QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x49; }
+    uint8_t tag() const override { return dvb_tag::country_availability; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;

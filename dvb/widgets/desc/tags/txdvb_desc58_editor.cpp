@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/attrs/dvb_time_edits.h"
 #include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/iso/iso_codes.h"
@@ -152,7 +153,7 @@ void txdesc58_element_table::load(const txdvb_desc* desc)
     const bool blocked = blockSignals(true);
     setRowCount(0);
     blockSignals(blocked);
-    if (!desc || desc->tag() != 0x58 || !desc->is_valid())
+    if (!desc || desc->tag() != dvb_tag::local_time_offset || !desc->is_valid())
         return;
     setUpdatesEnabled(false);
     const int n = desc->length() / kEntry;

@@ -2,6 +2,7 @@
 
 #include <QTableWidget>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc58.h"
 #include "dvb/widgets/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
@@ -91,7 +92,7 @@ class txdvb_desc58_editor : public txdvb_element_table_editor<txdesc58_element_t
 public:
     txdvb_desc58_editor(int output_flag, int context, int input_count, QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x58; }
+    uint8_t tag() const override { return dvb_tag::local_time_offset; }
     txdvb_desc* encode(QString* error, QString* warning) override;
 
 public slots:

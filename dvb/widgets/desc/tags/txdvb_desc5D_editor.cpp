@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/attrs/tiso_edits.h"
 #include "dvb/widgets/attrs/txdvbstring_edit.h"
 #include "dvb/iso/iso_codes.h"
@@ -116,7 +117,8 @@ void txdesc5D_element_table::load(const txdvb_desc* desc)
     const bool blocked = blockSignals(true);
     setRowCount(0);
     blockSignals(blocked);
-    if (!desc || desc->tag() != 0x5D || !desc->is_valid() || desc->length() == 0)
+    if (!desc || desc->tag() != dvb_tag::multilingual_service_name ||
+        !desc->is_valid() || desc->length() == 0)
         return;
     const QList<txdesc5D_element> elements = txdesc5D_parse_elements(desc->payload(), desc->length());
     setUpdatesEnabled(false);

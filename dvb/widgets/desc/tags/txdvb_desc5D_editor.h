@@ -2,6 +2,7 @@
 
 #include <QTableWidget>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc5D.h"
 #include "dvb/widgets/desc/txdvb_element_list_editor.h"
 #include "gui_base/tdialog.h"
@@ -76,7 +77,7 @@ class txdvb_desc5D_editor : public txdvb_element_table_editor<txdesc5D_element_t
 public:
     txdvb_desc5D_editor(int output_flag, int context, int input_count, QWidget* parent = nullptr);
 
-    uint8_t tag() const override { return 0x5D; }
+    uint8_t tag() const override { return dvb_tag::multilingual_service_name; }
     txdvb_desc* encode(QString* error, QString* warning) override;
 
 public slots:

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "core/dvb_tag.h"
 #include "core/exception.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/widgets/attrs/tpn_delegate.h"
@@ -521,7 +522,7 @@ void txdvb_desc83_editor_widget::decode(const txdvb_desc* desc)
 {
     clear();
     QVector<LcnEntry> entries;
-    if (desc && desc->tag() == 0x83 && desc->is_valid() &&
+    if (desc && desc->tag() == dvb_tag::logical_channel && desc->is_valid() &&
         txdesc83_parse(desc->payload(), desc->length(), &entries)) {
         try {
             for (const LcnEntry& e : entries)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 
+#include "core/dvb_tag.h"
 #include "dvb/desc/tags/txdesc83.h"
 #include "dvb/widgets/desc/tags/lcn_table_model.h"
 #include "dvb/widgets/desc/txdvb_desc_editor_widget.h"
@@ -89,7 +90,7 @@ public:
     txdvb_desc83_editor_widget(int output_flag, int context, int input_count, txdvb_item* owner,
                                QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
-    uint8_t tag() const override { return 0x83; }
+    uint8_t tag() const override { return dvb_tag::logical_channel; }
     void clear() override;
     txdvb_desc* encode(QString* error, QString* warning) override;
     void decode(const txdvb_desc* desc) override;

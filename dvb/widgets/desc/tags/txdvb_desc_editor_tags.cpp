@@ -1,5 +1,6 @@
 #include "dvb/widgets/desc/tags/txdvb_desc_editor_tags.h"
 
+#include "core/dvb_tag.h"
 #include "dvb/widgets/desc/tags/txdvb_delivery_editors.h"
 #include "dvb/widgets/desc/tags/txdvb_desc09_editor_widget.h"
 #include "dvb/widgets/desc/tags/txdvb_desc0A_editor_widget.h"
@@ -32,23 +33,27 @@ txdvb_desc_editor_widget* make_lcn_editor(int output_flag, int context, int inpu
 
 void txdvb_desc_register_builtin_editors()
 {
-    txdvb_desc_editor_register(0x09, {make_editor<txdvb_desc09_editor_widget>,
-                                      txdesc09_detail_items});
-    txdvb_desc_editor_register(0x0A, {make_editor<txdvb_desc0A_editor_widget>,
-                                      txdesc0A_detail_items});
-    txdvb_desc_editor_register(0x40, {make_editor<txdvb_desc40_editor_widget>,
-                                      txdesc40_detail_items});
-    txdvb_desc_editor_register(0x43, {make_editor<txdvb_desc43_editor_widget>,
-                                      txdesc43_detail_items});
-    txdvb_desc_editor_register(0x44, {make_editor<txdvb_desc44_editor_widget>,
-                                      txdesc44_detail_items});
-    txdvb_desc_editor_register(0x48, {make_editor<txdvb_desc48_editor_widget>, nullptr});
-    txdvb_desc_editor_register(0x49, {make_editor<txdvb_desc49_editor>, txdesc49_detail_items});
-    txdvb_desc_editor_register(0x58, {make_editor<txdvb_desc58_editor>, txdesc58_detail_items});
-    txdvb_desc_editor_register(0x5A, {make_editor<txdvb_desc5A_editor_widget>,
-                                      txdesc5A_detail_items});
-    txdvb_desc_editor_register(0x5D, {make_editor<txdvb_desc5D_editor>, txdesc5D_detail_items});
-    txdvb_desc_editor_register(0x5F, {make_editor<txdvb_desc5F_editor_widget>,
-                                      txdesc5F_detail_items});
-    txdvb_desc_editor_register(0x83, {make_lcn_editor, nullptr});
+    txdvb_desc_editor_register(dvb_tag::ca,
+                               {make_editor<txdvb_desc09_editor_widget>, txdesc09_detail_items});
+    txdvb_desc_editor_register(dvb_tag::iso_639_language,
+                               {make_editor<txdvb_desc0A_editor_widget>, txdesc0A_detail_items});
+    txdvb_desc_editor_register(dvb_tag::network_name,
+                               {make_editor<txdvb_desc40_editor_widget>, txdesc40_detail_items});
+    txdvb_desc_editor_register(dvb_tag::satellite_delivery_system,
+                               {make_editor<txdvb_desc43_editor_widget>, txdesc43_detail_items});
+    txdvb_desc_editor_register(dvb_tag::cable_delivery_system,
+                               {make_editor<txdvb_desc44_editor_widget>, txdesc44_detail_items});
+    txdvb_desc_editor_register(dvb_tag::service,
+                               {make_editor<txdvb_desc48_editor_widget>, nullptr});
+    txdvb_desc_editor_register(dvb_tag::country_availability,
+                               {make_editor<txdvb_desc49_editor>, txdesc49_detail_items});
+    txdvb_desc_editor_register(dvb_tag::local_time_offset,
+                               {make_editor<txdvb_desc58_editor>, txdesc58_detail_items});
+    txdvb_desc_editor_register(dvb_tag::terrestrial_delivery_system,
+                               {make_editor<txdvb_desc5A_editor_widget>, txdesc5A_detail_items});
+    txdvb_desc_editor_register(dvb_tag::multilingual_service_name,
+                               {make_editor<txdvb_desc5D_editor>, txdesc5D_detail_items});
+    txdvb_desc_editor_register(dvb_tag::private_data_specifier,
+                               {make_editor<txdvb_desc5F_editor_widget>, txdesc5F_detail_items});
+    txdvb_desc_editor_register(dvb_tag::logical_channel, {make_lcn_editor, nullptr});
 }

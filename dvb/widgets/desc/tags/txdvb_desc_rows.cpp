@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include "core/byte_order.h"
+#include "core/dvb_tag.h"
 #include "core/xdvb_io_params.h"
 #include "dvb/attrs/dvb_bcd.h"
 #include "dvb/desc/tags/txdesc09.h"
@@ -51,7 +52,7 @@ class txdvb_item_xdecs_ca_detail : public txdvb_item_xdesc_detail
 {
 public:
     explicit txdvb_item_xdecs_ca_detail(const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(0x09, 0, &context)
+        : txdvb_item_xdesc_detail(dvb_tag::ca, 0, &context)
     {
     }
     void update_caption() override
@@ -66,7 +67,7 @@ class txdesc0A_audio_type_subitem : public txdvb_item_xdesc_detail
 {
 public:
     txdesc0A_audio_type_subitem(uint8_t audio_type, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(0x0A, 0x0A02, &context), m_type(audio_type)
+        : txdvb_item_xdesc_detail(dvb_tag::iso_639_language, 0x0A02, &context), m_type(audio_type)
     {
     }
     void update_caption() override
@@ -86,7 +87,7 @@ class txdesc0A_language_type_subitem : public txdvb_item_xdesc_detail
 {
 public:
     txdesc0A_language_type_subitem(const uint8_t* element, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(0x0A, 0x0A01, &context)
+        : txdvb_item_xdesc_detail(dvb_tag::iso_639_language, 0x0A01, &context)
     {
         for (int i = 0; i < 4; ++i)
             m_bytes[i] = element[i];
@@ -109,7 +110,7 @@ class txdvb_item_xdecs_40_detail : public txdvb_item_xdesc_detail
 {
 public:
     explicit txdvb_item_xdecs_40_detail(const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(0x40, 0x4001, &context)
+        : txdvb_item_xdesc_detail(dvb_tag::network_name, 0x4001, &context)
     {
     }
     void update_caption() override
@@ -260,7 +261,7 @@ class txdesc5FSubitem : public txdvb_item_xdesc_detail
 {
 public:
     txdesc5FSubitem(uint32_t value, const txdvb_tree_context& context)
-        : txdvb_item_xdesc_detail(0x5F, 0, &context), m_value(value)
+        : txdvb_item_xdesc_detail(dvb_tag::private_data_specifier, 0, &context), m_value(value)
     {
     }
     void update_caption() override { set_text_silently(0, txdesc5F_caption(m_value)); }
