@@ -43,6 +43,15 @@ bool tvariant_less::operator()(const QVariant& a, const QVariant& b) const
     }
 }
 
+tstring_list::tstring_list(const QMap<QString, QVariant>& names) : names(names)
+{
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QVariant& v = it.value();
+        if (v.isValid() && !v.isNull() && has_name_type(v))
+            values.insert(tvariant_key{v}, it.key());
+    }
+}
+
 tstring_list_delegate_impl::tstring_list_delegate_impl(
     tstring_list_delegate* owner, const QString& default_text, bool colour, const QBrush& unknown,
     const QBrush& known_editable, const QBrush& disabled, const QBrush& known_read_only)
@@ -67,10 +76,10 @@ QString tstring_list_delegate_impl::name_of(const QModelIndex& index, bool* foun
     if (index.isValid()) {
         const QVariant v = index.data(Qt::UserRole);
         if (v.isValid() && !v.isNull()) {
-            const auto it = values.find(v);
-            if (it != values.end()) {
+            const auto it = values.constFind(tvariant_key{v});
+            if (it != values.cend()) {
                 *found = true;
-                return it->second;
+                return it.value();
             }
         }
     }
@@ -143,13 +152,13 @@ tstring_list_delegate::tstring_list_delegate(const QString& default_text, bool c
 
 void tstring_list_delegate::set_map(const QMap<QString, QVariant>& names)
 {
-    m_impl->names = names;
-    m_impl->values.clear();
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        const QVariant& v = it.value();
-        if (v.isValid() && !v.isNull() && has_name_type(v))
-            m_impl->values[v] = it.key();
-    }
+    set_list(tstring_list(names));
+}
+
+void tstring_list_delegate::set_list(const tstring_list& list)
+{
+    m_impl->names = list.names;
+    m_impl->values = list.values;
 }
 
 void tstring_list_delegate::set_alignment(int alignment)

@@ -6,8 +6,6 @@
 #include <QMap>
 #include <QStyledItemDelegate>
 
-#include <map>
-
 class QStyle;
 class tstring_list_delegate;
 
@@ -16,6 +14,26 @@ class tstring_list_delegate;
 struct tvariant_less
 {
     bool operator()(const QVariant& a, const QVariant& b) const;
+};
+
+// A value as a key of the value map, in that order.
+struct tvariant_key
+{
+    QVariant value;
+    bool operator<(const tvariant_key& o) const { return tvariant_less()(value, o.value); }
+};
+
+// The names of a delegate's values and the names by value. Plain data, so a long list can be
+// made once off the GUI thread and handed to any number of delegates: copies share both maps.
+struct tstring_list
+{
+    tstring_list() = default;
+    // Names of bool, int, unsigned, 64-bit, character and string values get a reverse entry;
+    // values of other types stay nameless.
+    explicit tstring_list(const QMap<QString, QVariant>& names);
+
+    QMap<QString, QVariant> names;
+    QMap<tvariant_key, QString> values;
 };
 
 class tstring_list_delegate_impl : public QObject
@@ -40,7 +58,7 @@ public:
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStyle* style = nullptr;
     QMap<QString, QVariant> names;
-    std::map<QVariant, QString, tvariant_less> values;
+    QMap<tvariant_key, QString> values;
 };
 
 // The drop-down editor: a choice commits at once; arrows and page keys on the closed editor
@@ -83,6 +101,8 @@ public:
     // Names of bool, int, unsigned, 64-bit, character and string values get a reverse entry;
     // values of other types stay nameless and show the default text.
     void set_map(const QMap<QString, QVariant>& names);
+    // The same from a list made before; it only shares the list's maps.
+    void set_list(const tstring_list& list);
     void set_alignment(int alignment);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

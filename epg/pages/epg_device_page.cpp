@@ -214,7 +214,7 @@ void tepg_device_page::storeToModel()
 
 void tepg_device_page::onSourceStateChanged(bool ready)
 {
-    m_links->setSource(m_source->fileName(), m_source->channelCaptions());
+    m_links->setPreparedSource(m_source->fileName(), m_source->channelChoices());
     m_links->refreshRows();
     m_append->setEnabled(ready);
     m_delete->setEnabled(ready);

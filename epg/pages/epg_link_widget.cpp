@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace EpgUi {
 
@@ -82,7 +83,7 @@ EpgLinkWidget::EpgLinkWidget(Epg::tepg_src_params* settings, QWidget* parent)
         connect(d, &tDvbFieldDelegate::valueChanged, this, &EpgLinkWidget::onEpgLinkDataChanged);
     }
     makeTypeDelegate();
-    setSource(QString(), {});
+    setPreparedSource(QString(), EpgChannelChoices());
     resizeColumnsToContents();
     // No minimum width of all columns: on a narrow page the table scrolls sideways inside itself.
 }
@@ -115,7 +116,7 @@ void EpgLinkWidget::retranslate()
     if (!m_headers[ChannelColumn]->toolTip().isEmpty())
         m_headers[ChannelColumn]->setToolTip(warningText());
     // The channel delegate paints "Нет EPG" in the cells without a link.
-    setSource(m_file, m_channels);
+    setPreparedSource(m_file, m_channels);
     makeTypeDelegate();
     viewport()->update();
 }
@@ -147,30 +148,31 @@ void EpgLinkWidget::setProgramInterface(Epg::tepg_program_numbers_interface* pro
 
 void EpgLinkWidget::setSource(const QString& file_name, const QMap<QString, int>& channels)
 {
+    setPreparedSource(file_name, EpgChannelChoices(channels, font()));
+}
+
+void EpgLinkWidget::setPreparedSource(const QString& file_name, EpgChannelChoices channels)
+{
     m_file = file_name;
-    m_channels = channels;
-    QMap<QString, QVariant> values;
-    for (auto it = channels.begin(); it != channels.end(); ++it)
-        if (!it.key().isEmpty() && it.value() != 0)
-            values.insert(it.key(), quint32(it.value()));
+    EpgChannelChoices before = std::exchange(m_channels, std::move(channels));
     auto* delegate = new tstring_list_delegate(tr("Нет EPG"), true, m_pale_green, m_light_grey,
                                                m_light_green, m_base, this);
-    delegate->set_map(values);
+    delegate->set_list(m_channels.list());
     // The delegate paints the captions, which the column's sizing does not see.
-    int wide = horizontalHeader()->sectionSizeHint(ChannelColumn);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        wide = std::max(wide, fontMetrics().horizontalAdvance(it.key()) + 4 * fontMetrics().averageCharWidth());
+    const int wide = std::max(horizontalHeader()->sectionSizeHint(ChannelColumn), m_channels.widest(font()));
     setColumnWidth(ChannelColumn, std::min(wide, kWidestChannelColumn));
     setItemDelegateForColumn(ChannelColumn, delegate);
     delete m_channel_delegate;
     m_channel_delegate = delegate;
     connect(delegate, &tstring_list_delegate::value_changed, this, &EpgLinkWidget::onEpgLinkChanged);
+    EpgChannelChoices::release(std::move(before));
 }
 
 bool EpgLinkWidget::linkedCaption(const QString& caption, quint32* id) const
 {
-    const auto it = m_channels.find(caption);
-    if (caption.isEmpty() || it == m_channels.end() || it.value() == 0)
+    const QMap<QString, int>& channels = m_channels.captions();
+    const auto it = channels.find(caption);
+    if (caption.isEmpty() || it == channels.end() || it.value() == 0)
         return false;
     *id = quint32(it.value());
     return true;
@@ -342,9 +344,6 @@ void EpgLinkWidget::storeLinks()
     Epg::tepg_file_link& entry = m_settings->entryFor(m_file);
     entry.programme_links.clear();
     entry.extra_links.clear();
-    QMap<quint32, QString> captions;
-    for (auto it = m_channels.begin(); it != m_channels.end(); ++it)
-        captions.insert(quint32(it.value()), it.key());
     for (int r = 0; r < rowCount(); ++r) {
         const QTableWidgetItem* channel = item(r, ChannelColumn);
         if (!channel)
@@ -352,7 +351,7 @@ void EpgLinkWidget::storeLinks()
         const bool output = channel->data(output_role).toBool();
         bool ok = false;
         const quint32 id = number_of(channel, &ok);
-        const QString caption = ok ? captions.value(id) : QString();
+        const QString caption = ok ? m_channels.caption(id) : QString();
         if (output && caption.isEmpty())
             continue;
         const quint32 pn = number_of(item(r, PnColumn), &ok);

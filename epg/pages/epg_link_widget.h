@@ -1,6 +1,7 @@
 #pragma once
 
 #include "epg/model/tepg_records.h"
+#include "epg/pages/epg_channel_choices.h"
 #include "gui_base/ttableview.h"
 
 #include <QBrush>
@@ -52,6 +53,8 @@ public:
     // Takes ownership; the interface held before is deleted.
     void setProgramInterface(Epg::tepg_program_numbers_interface* programs);
     void setSource(const QString& file_name, const QMap<QString, int>& channels);
+    // The same with the channels made ready before, which it only shares.
+    void setPreparedSource(const QString& file_name, EpgChannelChoices channels);
     // False when an output programme has number 0 or a number met before; those get no row.
     bool refreshRows(bool* repeated = nullptr, bool* zero = nullptr);
     void appendExtraProgram(const Epg::tepg_link& link);
@@ -85,7 +88,7 @@ private:
 
     QString m_file;
     Epg::tepg_src_params* m_settings;
-    QMap<QString, int> m_channels;
+    EpgChannelChoices m_channels;
     Epg::tepg_program_numbers_interface* m_programs = nullptr;
     QTableWidgetItem* m_headers[ColumnCount];
     QBrush m_base;

@@ -59,6 +59,10 @@ tepg_src_load_processing_dlg::tepg_src_load_processing_dlg(const QString& file_n
     grid->addWidget(new tlabel(tr("(Процесс может занять несколько десятков секунд)"), this), 1, 0,
                     Qt::AlignHCenter);
 
+    const QFont font = parent ? parent->font() : this->font();
+    m_thread->setAfterLoad([this, font](const tepg_src_table& table) {
+        m_choices = EpgChannelChoices(table.captions(), font);
+    });
     m_started.start();
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &tepg_src_load_processing_dlg::on_timer);
@@ -204,14 +208,15 @@ void EpgSourceWidget::setFileName(const QString& file_name)
     if (file_name == m_file_name)
         return;
     m_file_name = file_name;
-    free_off_gui(std::move(m_table));
+    dropTable();
     m_report.clear();
     updateState(true);
 }
 
-QMap<QString, int> EpgSourceWidget::channelCaptions() const
+void EpgSourceWidget::dropTable()
 {
-    return m_table ? m_table->captions() : QMap<QString, int>();
+    free_off_gui(std::move(m_table));
+    EpgChannelChoices::release(std::move(m_choices));
 }
 
 void EpgSourceWidget::focusFileName()
@@ -265,12 +270,15 @@ bool EpgSourceWidget::loadFile(const QString& file_name, Epg::tepg_load_options&
     auto* dialog = new tepg_src_load_processing_dlg(file_name, &options, &report, &error, this);
     dialog->exec();
     std::unique_ptr<tepg_src_table> table = dialog->takeTable();
+    EpgChannelChoices choices = dialog->takeChoices();
     delete dialog;
     if (!table) {
         MsgBox::error(this, error);
         return false;
     }
-    free_off_gui(std::exchange(m_table, std::move(table)));
+    dropTable();
+    m_table = std::move(table);
+    m_choices = std::move(choices);
     m_report = report;
     m_file_name = file_name;
     return true;
@@ -287,7 +295,7 @@ void EpgSourceWidget::showReport()
 void EpgSourceWidget::onEditFilename(const QString& text)
 {
     const bool had_table = m_table != nullptr;
-    free_off_gui(std::move(m_table));
+    dropTable();
     m_file_name.clear();
     m_report.clear();
     updateState(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "epg/model/tepg_records.h"
+#include "epg/pages/epg_channel_choices.h"
 #include "gui_base/tdialog.h"
 
 #include <QElapsedTimer>
@@ -30,7 +31,8 @@ class tepg_src_params;
 namespace EpgUi {
 
 // Shows the elapsed time while one XMLTV file loads on its thread; it cannot be closed before
-// the thread has finished.
+// the thread has finished. The thread also makes the channels' choices of the loaded file, in
+// the font of the dialog's parent.
 class tepg_src_load_processing_dlg : public tdialog
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
 
     // The loaded table, none when the load failed; once the dialog has ended.
     std::unique_ptr<tepg_src_table> takeTable();
+    EpgChannelChoices takeChoices() { return std::move(m_choices); }
     QString progressText() const;
 
 public slots:
@@ -59,6 +62,7 @@ private:
     QElapsedTimer m_started;
     QTimer* m_timer;
     tlabel* m_progress;
+    EpgChannelChoices m_choices;
     std::unique_ptr<Epg::tepg_load_file_thread> m_thread;
 };
 
@@ -74,7 +78,9 @@ public:
 
     void setFileName(const QString& file_name);
     const tepg_src_table* table() const { return m_table.get(); }
-    QMap<QString, int> channelCaptions() const;
+    const QMap<QString, int>& channelCaptions() const { return m_choices.captions(); }
+    // The loaded file's channels as the link table offers them.
+    const EpgChannelChoices& channelChoices() const { return m_choices; }
     void focusFileName();
     void retranslate();
 
@@ -100,10 +106,12 @@ protected:
 private:
     bool loadFile(const QString& file_name, Epg::tepg_load_options& options);
     void updateState(bool set_edit);
+    void dropTable();
     void placeReport(bool below);
 
     Epg::tepg_src_params* m_params;
     std::unique_ptr<tepg_src_table> m_table;
+    EpgChannelChoices m_choices;
     QString m_file_name;
     QString m_report;
     tlabel* m_label;

@@ -39,12 +39,16 @@ std::unique_ptr<tepg_src_table> tepg_load_file_thread::takeTable()
 void tepg_load_file_thread::run()
 {
     auto table = std::make_unique<tepg_src_table>();
-    tepg_from_file_report report(report_warnings);
-    QMutexLocker locker(&Globals::instance()->mutex);
-    if (txmltv_reader::load_file(m_file_name, *m_options, report, *table, m_error)) {
+    {
+        tepg_from_file_report report(report_warnings);
+        QMutexLocker locker(&Globals::instance()->mutex);
+        if (!txmltv_reader::load_file(m_file_name, *m_options, report, *table, m_error))
+            return;
         report.text(m_report, true, true, report_warnings);
-        m_table = std::move(table);
     }
+    if (m_after_load)
+        m_after_load(*table);
+    m_table = std::move(table);
 }
 
 }  // namespace Epg

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 class tepg_src_table;
@@ -44,6 +45,9 @@ public:
 
     // The loaded table, handed over once; none until a load succeeded.
     std::unique_ptr<tepg_src_table> takeTable();
+    // Work on the loaded table that would otherwise hold the caller's thread, done on this one
+    // after a successful load (outside the load lock); set before the thread starts.
+    void setAfterLoad(std::function<void(const tepg_src_table&)> step) { m_after_load = std::move(step); }
 
 protected:
     void run() override;
@@ -53,6 +57,7 @@ private:
     tepg_load_options* m_options;
     QString* m_report;
     QString* m_error;
+    std::function<void(const tepg_src_table&)> m_after_load;
     std::unique_ptr<tepg_src_table> m_table;
 };
 

@@ -117,7 +117,7 @@ void BM_epg_page_open(benchmark::State& st)
             st.SkipWithError("the fixture did not load");
         // The link table's part alone, as the page fills it once the source is ready.
         const double fill = wall_of([&] {
-            page.linkWidget()->setSource(in->name, page.sourceWidget()->channelCaptions());
+            page.linkWidget()->setPreparedSource(in->name, page.sourceWidget()->channelChoices());
             page.linkWidget()->refreshRows();
         });
         // What the machine's load alone holds the thread for, over an idle second.

@@ -2,6 +2,7 @@
 // loaded XMLTV source: rows, saved links, the request's links and every refusal.
 #include <QtTest>
 
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include "dvb/iso/tiso_tables.h"
@@ -38,6 +39,24 @@ Epg::tepg_link extra(const QString& name, quint16 pn, const QString& channel = Q
     l.ts_id = 7;
     l.org_net_id = 1;
     return l;
+}
+
+// An XMLTV file in `dir` of the channels given as id and display name (XML text), one
+// programme each; empty when it could not be written.
+QString write_xmltv(const QTemporaryDir& dir, const QList<std::pair<QByteArray, QByteArray>>& channels)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+    for (const auto& [id, name] : channels)
+        text += "<channel id=\"" + id + "\"><display-name lang=\"ru\">" + name + "</display-name></channel>\n";
+    for (const auto& channel : channels)
+        text += "<programme start=\"20110907050000 +0000\" stop=\"20110907060000 +0000\" channel=\"" + channel.first +
+                "\"><title>T</title></programme>\n";
+    text += "</tv>\n";
+    const QString file = dir.filePath(QStringLiteral("tv.xml"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return QString();
+    return file;
 }
 
 }  // namespace
@@ -311,17 +330,8 @@ private Q_SLOTS:
     void extra_dialog()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("tv.xml"));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
-                    "<channel id=\"a\"><display-name lang=\"ru\">A</display-name></channel>\n"
-                    "<channel id=\"b\"><display-name lang=\"ru\">B &lt;i&gt;</display-name></channel>\n"
-                    "<programme start=\"20110907050000 +0000\" stop=\"20110907060000 +0000\" channel=\"a\"><title>T</title></programme>\n"
-                    "<programme start=\"20110907050000 +0000\" stop=\"20110907060000 +0000\" channel=\"b\"><title>U</title></programme>\n"
-                    "</tv>\n");
-        }
+        const QString file = write_xmltv(dir, {{"a", "A"}, {"b", "B &lt;i&gt;"}});
+        QVERIFY(!file.isEmpty());
         Epg::tepg_src_params params;
         EpgSourceWidget source(&params);
         source.setFileName(file);
@@ -367,6 +377,51 @@ private Q_SLOTS:
         QCOMPARE(int(links[0].schedule_table_id), 0x60);
         QCOMPARE(int(links[0].pf_table_id), 0x4F);
         QCOMPARE(links[0].service_id, 300);
+    }
+
+    // The page offers a loaded file's channels, made as the file loads, as the table offers them
+    // from their captions alone: the same choices and the same column width, also when the
+    // table's font is not the one they were measured in.
+    void prepared_channels_data()
+    {
+        QTest::addColumn<int>("point_size");
+        QTest::newRow("the page's font") << 0;
+        QTest::newRow("a larger font of the table") << 11;
+    }
+    void prepared_channels()
+    {
+        QFETCH(int, point_size);
+        QTemporaryDir dir;
+        const QString file = write_xmltv(dir, {{"long", "Длинное название"}, {"b", "Б"}, {"c", "В"}});
+        QVERIFY(!file.isEmpty());
+        tepg_device_page page(nullptr);
+        page.loadFromModel();
+        EpgLinkWidget* w = page.linkWidget();
+        if (point_size) {
+            QFont font = w->font();
+            font.setPointSize(point_size);
+            w->setFont(font);
+        }
+        page.sourceWidget()->setFileName(file);
+        page.sourceWidget()->reloadFile();
+        QVERIFY(page.sourceWidget()->table());
+        const QMap<QString, int> captions = page.sourceWidget()->table()->captions();
+        QCOMPARE(page.sourceWidget()->channelCaptions(), captions);
+
+        EpgLinkWidget plain(nullptr);
+        plain.setFont(w->font());
+        plain.setSource(file, captions);
+        const auto names = [](const EpgLinkWidget& t) {
+            return qobject_cast<tstring_list_delegate*>(t.itemDelegateForColumn(EpgLinkWidget::ChannelColumn))
+                ->impl()->names;
+        };
+        QCOMPARE(names(*w), names(plain));
+        QCOMPARE(names(*w).size(), 3);
+        const int width = w->columnWidth(EpgLinkWidget::ChannelColumn);
+        QCOMPARE(width, plain.columnWidth(EpgLinkWidget::ChannelColumn));
+        // The longest caption, neither the header nor the limit, sets it.
+        QVERIFY(width > w->horizontalHeader()->sectionSizeHint(EpgLinkWidget::ChannelColumn));
+        QVERIFY(width < 320);
     }
 
     void extra_dialog_without_source()
