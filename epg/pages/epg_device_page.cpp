@@ -1,8 +1,10 @@
 #include "epg/pages/epg_device_page.h"
 
+#include "core/dvb_pid.h"
 #include "core/exception.h"
 #include "core/tree_ptr.h"
 #include "device/model/device.h"
+#include "dvb/sections/eit_table_ids.h"
 #include "epg/device/tepg_device_threads.h"
 #include "epg/model/tepg_program_numbers_interface.h"
 #include "epg/model/tepg_reports.h"
@@ -348,9 +350,9 @@ void tepg_device_page::loadEpg()
         request.max_channel_payload = info.words[6];
         request.max_channels = info.words[7];
         request.version = EPG_SYSTEM_VERSION;
-        request.eit_pid = 18;
-        request.pf_table_id = 0x4E;
-        request.schedule_table_id = 0x50;
+        request.eit_pid = SVC_PID_EIT;
+        request.pf_table_id = EPG_PF_ACTUAL;
+        request.schedule_table_id = EPG_SCHEDULE_ACTUAL;
         request.reserved1 = 0;
         request.reserved2 = 0;
         request.include_current = 1;

@@ -1,5 +1,7 @@
 #include "epg/pages/epg_link_widget.h"
 
+#include "core/dvb_pid.h"
+#include "dvb/sections/eit_table_ids.h"
 #include "dvb/widgets/dvb_service_icons.h"
 #include "dvb/widgets/tcolor_delg.h"
 #include "epg/model/tepg_program_numbers_interface.h"
@@ -20,8 +22,8 @@ namespace EpgUi {
 
 namespace {
 
-constexpr quint32 kMaxPid = 8190;
-constexpr quint16 kDefaultPid = 18;
+constexpr quint32 kMaxPid = dvb_highest_pid;
+constexpr quint16 kDefaultPid = SVC_PID_EIT;
 // Longer captions are elided rather than pushing the numbers out of view.
 constexpr int kWidestChannelColumn = 320;
 
@@ -499,8 +501,8 @@ bool EpgLinkWidget::collectLinks(QList<Epg::tepg_image_link>* links, QString* er
         link.transport_stream_id = record.transport_stream_id;
         link.original_network_id = record.original_network_id;
         link.eit_pid = record.pid;
-        link.schedule_table_id = record.actual ? 0x50 : 0x60;
-        link.pf_table_id = record.actual ? 0x4E : 0x4F;
+        link.schedule_table_id = record.actual ? EPG_SCHEDULE_ACTUAL : EPG_SCHEDULE_OTHER;
+        link.pf_table_id = record.actual ? EPG_PF_ACTUAL : EPG_PF_OTHER;
         link.scrambled = record.scrambled ? 1 : 0;
         links->append(link);
     }
