@@ -10,6 +10,9 @@
 //   Device* master = TestSupport::searchControlBoard(manager, serial);
 //   TestSupport::runSlaveSearch(configPage);
 
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "app/master/device_master_config_page.h"
@@ -87,14 +90,21 @@ inline Device* searchControlBoard(DeviceManager* manager, quint32 serial)
 
 // "Определить устройства" on the master configuration page: Add is pressed once the search
 // ends, whatever it found, so a short result fails the caller's checks instead of hanging.
-// Whether the dialog came and went.
-inline bool runSlaveSearch(DeviceMasterConfigPage* page)
+// Whether the dialog came and went; *texts gets what the dialog showed then (its labels and
+// the found table), for the message of a check that fails.
+inline bool runSlaveSearch(DeviceMasterConfigPage* page, QString* texts = nullptr)
 {
-    auto watch = whenModal<SlaveDeviceSearchDialog>([](SlaveDeviceSearchDialog* d) {
+    auto watch = whenModal<SlaveDeviceSearchDialog>([texts](SlaveDeviceSearchDialog* d) {
         auto* poll = new QTimer(d);
-        QObject::connect(poll, &QTimer::timeout, d, [d, poll] {
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll, texts] {
             if (d->addButton()->isEnabled() && !d->interruptButton()->isEnabled()) {
                 poll->stop();
+                if (texts) {
+                    for (const QLabel* l : d->findChildren<QLabel*>())
+                        *texts += l->text() + QLatin1Char('\n');
+                    for (const QTextEdit* e : d->findChildren<QTextEdit*>())
+                        *texts += e->toPlainText() + QLatin1Char('\n');
+                }
                 d->addButton()->click();
             }
         });
@@ -102,6 +112,21 @@ inline bool runSlaveSearch(DeviceMasterConfigPage* page)
     }, 300000);
     page->handleAction(65);
     return *watch;
+}
+
+// What the boards behind these ports of the control board simulator received (every key, as
+// text) and how often they restarted, and what each port holds unread.
+inline QString slavePortTrace(DevSim& sim, const QList<int>& ports)
+{
+    const auto compact = [](const QJsonObject& o) {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    QString out;
+    for (int port : ports)
+        out += QStringLiteral("port %1: %2\n")
+                   .arg(QString::number(port),
+                        compact(sim.command({{"cmd", "board"}, {"port", port}, {"request", QJsonObject{{"cmd", "keys"}}}})));
+    return out + compact(sim.command({{"cmd", "port_state"}}));
 }
 
 // The control board simulated on the machine, TCP only, with a firmware the program takes.

@@ -166,9 +166,11 @@ private Q_SLOTS:
         page->loadFromModel();
         // The boards' own answer times, unscaled: the simulator answers in real time, so a
         // shortened wait would turn a slow machine into a missing board.
-        QVERIFY(TestSupport::runSlaveSearch(page));
+        QString searchTexts;
+        QVERIFY(TestSupport::runSlaveSearch(page, &searchTexts));
         SlaveConfig shown = page->summaryModel()->config();
-        QCOMPARE(shown.keys(), (QList<int>{1, 3}));
+        QVERIFY2(shown.keys() == (QList<int>{1, 3}),
+                 qPrintable(searchTexts + TestSupport::slavePortTrace(sim, {1, 3})));
         QCOMPARE(shown.value(1).type, 577);
         QCOMPARE(shown.value(3).type, 769);
         QCOMPARE(shown.value(1).ioParams,

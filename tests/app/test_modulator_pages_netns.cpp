@@ -203,16 +203,18 @@ private Q_SLOTS:
         QVERIFY(inside.entered());
         Device* master = TestSupport::searchControlBoard(manager(), kBoardSerial);
         QVERIFY(master);
+        QString searchTexts;
         {
             const OwnedPages pages{master->createPages(nullptr)};
             auto* page = pageOf<DeviceMasterConfigPage>(pages.list);
             QVERIFY(page);
             page->loadFromModel();
             // Unscaled: the simulator answers in real time.
-            QVERIFY(TestSupport::runSlaveSearch(page));
+            QVERIFY(TestSupport::runSlaveSearch(page, &searchTexts));
             page->handleAction(128);
         }
-        QCOMPARE(master->slaves().keys(), (QList<int>{1, 3}));
+        QVERIFY2(master->slaves().keys() == (QList<int>{1, 3}),
+                 qPrintable(searchTexts + TestSupport::slavePortTrace(sim, {1, 3})));
 
         {
             ManualDeviceClock clock;
