@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kImageVersion = 0x00020001;
 constexpr int kMaxExtra = 65535;
 
 }  // namespace
@@ -130,7 +129,7 @@ void write_image_head(QByteArray& image, const Epg::tepg_image_request& request,
     ByteWriter w(h, EPG_IMAGE_HEAD + size_t(extra));
     w.put_u16(EPG_TAG_IMAGE);
     w.put_u32(uint32_t(image.size() - 6));
-    w.put_u32(kImageVersion);
+    w.put_u32(request.version);
     w.put_u32(uint32_t(totals.uncompressed));
     w.put_u32(totals.channels);
     w.put_u16(request.eit_pid);

@@ -2,6 +2,7 @@
 
 #include "core/dvb_pid.h"
 #include "core/dvb_time.h"
+#include "device/commands/epg_params.h"
 #include "dvb/sections/eit_table_ids.h"
 
 #include <QByteArray>
@@ -103,7 +104,8 @@ struct tepg_image_request
     tepg_image_request& operator=(const tepg_image_request&) = default;
     void reset() { *this = tepg_image_request(); }
 
-    uint32_t version = 0x20001;
+    // The EPG system the image is made for, written into its header.
+    uint32_t version = EPG_SYSTEM_VERSION;
     uint32_t max_image = 0;
     uint32_t max_total = 0;
     uint32_t max_channel_payload = 0;

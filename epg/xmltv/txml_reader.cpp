@@ -234,8 +234,18 @@ constexpr qsizetype chunk_size = 64 * 1024;
 
 qsizetype txml_reader::state::read_input(char* buffer, qsizetype size)
 {
-    if (device)
-        return std::max<qsizetype>(0, device->read(buffer, size));
+    if (device) {
+        // A device may give less than asked before its end; the parser takes a short piece or
+        // nothing as the end of the input.
+        qsizetype got = 0;
+        while (got < size) {
+            const qint64 n = device->read(buffer + got, size - got);
+            if (n <= 0)
+                break;
+            got += qsizetype(n);
+        }
+        return got;
+    }
     const qsizetype n = std::min(size, document.size() - document_at);
     std::memcpy(buffer, document.constData() + document_at, size_t(n));
     document_at += n;

@@ -409,6 +409,38 @@ private Q_SLOTS:
         }
     }
 
+    // A device that gives a few bytes a read, as pipes and filters may, is read to its end.
+    void short_reads()
+    {
+        class Trickle : public QIODevice
+        {
+        public:
+            explicit Trickle(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+        protected:
+            qint64 readData(char* data, qint64 max) override
+            {
+                const qint64 n = std::min<qint64>({max, 3, m_bytes.size() - m_at});
+                std::copy_n(m_bytes.constData() + m_at, n, data);
+                m_at += n;
+                return n;
+            }
+            qint64 writeData(const char*, qint64) override { return -1; }
+
+        private:
+            QByteArray m_bytes;
+            qint64 m_at = 0;
+        };
+        Trickle device(document(programme("20110907050000", "20110907060000", "<title>Жук</title>")));
+        txml_reader xml(&device);
+        QByteArray titles;
+        while (!xml.at_end())
+            if (xml.read_next() == txml_reader::characters)
+                titles += xml.text().toByteArray().trimmed();
+        QVERIFY2(!xml.has_error(), qPrintable(xml.error_string()));
+        QCOMPARE(titles, QByteArray("AЖук"));
+    }
+
     // Undecodable bytes give the parser's message, not an empty document.
     void undecodable_input()
     {
